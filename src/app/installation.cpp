@@ -1,0 +1,322 @@
+#include "app/installation.h"
+
+#include "app/password_hash.h"
+#include "app/settings.h"
+#include "common/roc_date.h"
+#include "platform/install_config.h"
+#include "platform/virtual_drive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cmath>
+#include <cstdio>
+
+namespace kavo {
+
+namespace {
+
+using db::ColumnDef;
+using db::Database;
+
+const QString kText = QStringLiteral("TEXT");
+const QString kSingle = QStringLiteral("REAL");
+const QString kDouble = QStringLiteral("REAL");
+const QString kInt16 = QStringLiteral("SMALLINT");
+const QString kInt32 = QStringLiteral("INTEGER");
+
+ColumnDef col(const char* name, const QString& type, const char* default_sql = nullptr) {
+    return {QLatin1String(name), type, default_sql ? QLatin1String(default_sql) : QString()};
+}
+
+QString random_digits(int count) {
+    QString digits;
+    for (int i = 0; i < count; ++i) digits += QChar(u'0' + QRandomGenerator::system()->bounded(10));
+    return digits;
+}
+
+QString random_key() {
+    QByteArray bytes(32, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    return QString::fromLatin1(bytes.toHex());
+}
+
+InstallConfig new_config() {
+    InstallConfig config;
+    config.db_key = random_key();
+    config.code_page = QStringLiteral("Big5");
+    config.data_site = QStringLiteral("http://127.0.0.1:18083/");
+    config.default_connection_codes = {QStringLiteral("127000000001"), QStringLiteral("127000000001"),
+                                       QStringLiteral("127000000001"), QStringLiteral("127000000001")};
+    // The lock is off on a new installation; the default password is only known through its hash.
+    config.default_password_hint = QStringLiteral("請輸入三位數字密碼");
+    config.default_password_hash = hash_password(random_digits(3));
+    config.default_sms_account = QStringLiteral("kavo_user");
+    config.default_sms_password = random_digits(6);
+    config.default_mobile = QStringLiteral("0900000000");
+    return config;
+}
+
+Status create_tables(Database& database, const QList<QPair<QString, QList<ColumnDef>>>& tables) {
+    for (const auto& [name, columns] : tables) {
+        if (Status done = database.create_table(name, columns); !done) return done;
+    }
+    return {};
+}
+
+Status fill_settings(Database& database) {
+    if (Status done = SettingsTable::create(database); !done) return done;
+    SettingsTable table(database);
+    for (int i = 1; i <= 3; ++i) {
+        if (Status done = table.save(QStringLiteral("user%1").arg(i), {QStringLiteral("0"), {}, i, {}}); !done) {
+            return done;
+        }
+    }
+    if (Status done = table.save(QStringLiteral("site1"), {QStringLiteral("http://127.0.0.1:18081/"), {}, {}, {}}); !done) {
+        return done;
+    }
+    return table.save(QStringLiteral("site2"), {QStringLiteral("http://127.0.0.1:18082/"), {}, {}, {}});
+}
+
+QList<ColumnDef> perform_columns() {
+    return {col("seq", kInt32),     col("kind", kInt16),    col("in_date", kSingle), col("in_tme", kSingle),
+            col("in_k", kSingle),   col("in_prc", kSingle), col("out_date", kSingle), col("out_tme", kSingle),
+            col("out_k", kInt32),   col("out_prc", kSingle), col("qty", kSingle),    col("profit", kSingle)};
+}
+
+QList<ColumnDef> optm_columns() {
+    QList<ColumnDef> columns;
+    for (int i = 1; i <= 6; ++i) columns.append({QStringLiteral("par%1").arg(i), kSingle, {}});
+    for (int i = 1; i <= 75; ++i) columns.append({QStringLiteral("fld%1").arg(i), kDouble, {}});
+    columns << col("prg", kText) << col("prod", kText) << col("m1", kText) << col("period", kText);
+    return columns;
+}
+
+QList<ColumnDef> msg_columns() {
+    return {col("auth_str", kText), col("prg", kText), col("dte", kText),
+            col("seq", kInt16),     col("tme", kText), col("msg", kText)};
+}
+
+QList<ColumnDef> board_columns() {
+    return {col("msg_date", kText), col("seq", kInt16), col("msg_txt", kText), col("level", kText)};
+}
+
+// ---- sounds: 16-bit mono PCM ------------------------------------------------------------------
+
+constexpr int kRate = 22050;
+
+struct Note {
+    double frequency;
+    double start;     // seconds
+    double length;
+    double decay;     // per second; 0 keeps the level
+};
+
+QByteArray wave_file(const QList<Note>& notes, double seconds) {
+    const int frames = int(seconds * kRate);
+    QList<double> mix(frames, 0.0);
+    for (const Note& note : notes) {
+        const int first = int(note.start * kRate);
+        const int count = int(note.length * kRate);
+        for (int i = 0; i < count && first + i < frames; ++i) {
+            const double t = double(i) / kRate;
+            const double attack = std::min(1.0, t / 0.005);
+            const double release = std::min(1.0, (note.length - t) / 0.01);
+            const double level = attack * release * std::exp(-note.decay * t);
+            mix[first + i] += level * (std::sin(2 * M_PI * note.frequency * t) +
+                                       0.3 * std::sin(4 * M_PI * note.frequency * t));
+        }
+    }
+    QByteArray data(frames * 2, '\0');
+    for (int i = 0; i < frames; ++i) {
+        const double v = std::clamp(mix[i] * 0.35, -1.0, 1.0);
+        qToLittleEndian<qint16>(qint16(std::lround(v * 32767)), data.data() + 2 * i);
+    }
+    QByteArray file;
+    auto put32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); file.append(b, 4); };
+    auto put16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); file.append(b, 2); };
+    file.append("RIFF");
+    put32(36 + data.size());
+    file.append("WAVEfmt ");
+    put32(16);
+    put16(1);            // PCM
+    put16(1);            // mono
+    put32(kRate);
+    put32(kRate * 2);
+    put16(2);
+    put16(16);
+    file.append("data");
+    put32(data.size());
+    file.append(data);
+    return file;
+}
+
+Status write_file(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        return fail(QStringLiteral("無法寫入檔案：%1").arg(path));
+    }
+    return {};
+}
+
+Status build_folder(const QString& folder, const InstallConfig& config, const InstallationOptions& options) {
+    auto say = [&](const QString& what) {
+        if (options.progress) options.progress(what);
+    };
+    const QString key = config.db_key;
+    auto create = [&](const char* name) {
+        return Database::open(folder + QLatin1Char('/') + QLatin1String(name), key, Database::Mode::Create,
+                              QString::fromUtf16(kInstallFolder) + QLatin1Char('\\') + QLatin1String(name));
+    };
+
+    say(QStringLiteral("產生範例K線"));
+    const QList<SampleBar> bars = generate_sample_bars(options.bars);
+
+    say(QStringLiteral("建立 qupon.fan"));
+    Result<Database> settings = create("qupon.fan");
+    if (!settings) return fail(settings.error());
+    if (Status done = fill_settings(*settings); !done) return done;
+    for (const char* table : {"tx5", "te5", "tf5", "mtx5"}) {
+        if (Status done = create_history_table(*settings, QLatin1String(table)); !done) return done;
+    }
+    if (Status done = insert_bars(*settings, QStringLiteral("tx5"), bars); !done) return done;
+    if (Status done = create_tables(*settings, {{QStringLiteral("board"), board_columns()}}); !done) return done;
+
+    for (int n = 1; n <= 3; ++n) {
+        const QByteArray name = QStringLiteral("qupon%1.fan").arg(n).toLatin1();
+        say(QStringLiteral("建立 %1").arg(QLatin1String(name)));
+        Result<Database> working = create(name.constData());
+        if (!working) return fail(working.error());
+        if (Status done = create_tables(*working, {{QStringLiteral("ts5"), bar_table_columns()},
+                                                   {QStringLiteral("perform"), perform_columns()},
+                                                   {QStringLiteral("optm"), optm_columns()},
+                                                   {QStringLiteral("msg"), msg_columns()}});
+            !done) {
+            return done;
+        }
+        if (Status done = insert_bars(*working, QStringLiteral("ts5"), bars); !done) return done;
+    }
+
+    say(QStringLiteral("建立 comb.fan 與 user.fan"));
+    Result<Database> comb = create("comb.fan");
+    if (!comb) return fail(comb.error());
+    if (Status done = comb->create_table(QStringLiteral("profile"), {col("stk_no", kText), col("fd1", kSingle)},
+                                         QStringLiteral("stk_no"));
+        !done) {
+        return done;
+    }
+    if (Status done = create_tables(*comb, {{QStringLiteral("report1"),
+                                             {col("stk_no", kText), col("stk_ym", kText), col("incm_this", kDouble),
+                                              col("total_year", kDouble), col("rate_mon", kDouble),
+                                              col("rate_year", kDouble), col("rate_total", kDouble)}},
+                                            {QStringLiteral("pres"),
+                                             {col("stk_no", kText), col("price", kSingle), col("wt", kSingle)}}});
+        !done) {
+        return done;
+    }
+    Result<Database> user = create("user.fan");
+    if (!user) return fail(user.error());
+    if (Status done = create_tables(*user, {{QStringLiteral("000"), {col("stk_date", kText), col("stk_diff", kSingle)}}});
+        !done) {
+        return done;
+    }
+
+    say(QStringLiteral("建立音效檔"));
+    if (!QDir(folder).mkpath(QStringLiteral("wav"))) return fail(QStringLiteral("無法建立資料夾：%1/wav").arg(folder));
+    for (const auto& [name, bytes] : generated_sounds()) {
+        if (Status done = write_file(folder + QStringLiteral("/wav/") + name, bytes); !done) return done;
+    }
+    return {};
+}
+
+}  // namespace
+
+QList<ColumnDef> bar_table_columns() {
+    return {col("stk_date", kText),       col("stk_hhmm", kText),       col("stk_o", kSingle, "0"),
+            col("stk_h", kSingle, "0"),   col("stk_l", kSingle, "0"),   col("stk_c", kSingle, "0"),
+            col("stk_diff", kSingle, "0"), col("stk_qty", kInt32, "0")};
+}
+
+Status create_history_table(Database& database, const QString& table) {
+    return database.create_table(table, bar_table_columns(), QStringLiteral("stk_date, stk_hhmm"),
+                                 QStringLiteral("PrimaryKey"));
+}
+
+Status insert_bars(Database& database, const QString& table, const QList<SampleBar>& bars) {
+    Result<QString> name = db::quoted_identifier(table);
+    if (!name) return fail(name.error());
+    Result<db::Transaction> tx = database.begin();
+    if (!tx) return fail(tx.error());
+    for (const SampleBar& bar : bars) {
+        const std::optional<QString> date = roc_date_text(bar.date);
+        if (!date) return fail(QStringLiteral("日期錯誤：%1").arg(bar.date));
+        Result<db::Statement> insert = database.prepare(
+            QStringLiteral("INSERT INTO %1 (stk_date, stk_hhmm, stk_o, stk_h, stk_l, stk_c, stk_diff, stk_qty) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(*name));
+        if (!insert) return fail(insert.error());
+        insert->bind(1, *date)
+            .bind(2, QStringLiteral("%1").arg(bar.time, 4, 10, QLatin1Char('0')))
+            .bind(3, double(bar.open))
+            .bind(4, double(bar.high))
+            .bind(5, double(bar.low))
+            .bind(6, double(bar.close))
+            .bind(7, double(bar.change))
+            .bind(8, qint64(std::llround(bar.volume)));
+        if (Status done = insert->run(); !done) return done;
+    }
+    return tx->commit();
+}
+
+QList<QPair<QString, QByteArray>> generated_sounds() {
+    return {
+        {QStringLiteral("CHARGE.WAV"),
+         wave_file({{392, 0.00, 0.14, 2}, {523, 0.15, 0.14, 2}, {659, 0.30, 0.14, 2}, {784, 0.45, 0.45, 3}}, 1.0)},
+        {QStringLiteral("DOORBEL2.WAV"), wave_file({{659, 0.0, 0.7, 3}, {523, 0.6, 1.0, 2.5}}, 1.7)},
+        {QStringLiteral("WAV505.WAV"), wave_file({{880, 0.0, 0.12, 0}, {880, 0.2, 0.12, 0}}, 0.4)},
+        {QStringLiteral("TELEPH1.WAV"),
+         wave_file({{440, 0.0, 0.4, 0}, {480, 0.0, 0.4, 0}, {440, 0.6, 0.4, 0}, {480, 0.6, 0.4, 0}}, 1.2)},
+        {QStringLiteral("ALARM.WAV"),
+         wave_file({{700, 0.0, 0.25, 0}, {950, 0.25, 0.25, 0}, {700, 0.5, 0.25, 0}, {950, 0.75, 0.25, 0}}, 1.0)},
+        {QStringLiteral("ding.wav"), wave_file({{1320, 0.0, 0.8, 5}}, 0.8)},
+    };
+}
+
+bool installation_exists(const QString& data_root) {
+    if (QFile::exists(InstallConfig::file_path(data_root))) return true;
+    const DriveMapper drives(data_root);
+    for (const char* folder : {"c:\\mirvap", "d:\\mirvap", "e:\\mirvap", "f:\\mirvap"}) {
+        if (drives.exists(QLatin1String(folder))) return true;
+    }
+    return false;
+}
+
+Status create_installation(const QString& data_root, const InstallationOptions& options) {
+    if (installation_exists(data_root)) {
+        return fail(QStringLiteral("安裝資料已存在，不會覆寫：%1").arg(data_root));
+    }
+    if (!QDir().mkpath(data_root)) return fail(QStringLiteral("無法建立資料夾：%1").arg(data_root));
+
+    // Built aside and moved into place, so that a failed setup leaves no half installation.
+    QTemporaryDir staging(data_root + QStringLiteral("/.setup-XXXXXX"));
+    if (!staging.isValid()) return fail(QStringLiteral("無法建立暫存資料夾：%1").arg(data_root));
+    const InstallConfig config = new_config();
+    const Status built = build_folder(staging.path(), config, options);
+    Database::close_cached();
+    if (!built) return built;
+
+    const DriveMapper drives(data_root);
+    const Result<QString> target = drives.host_path(QString::fromUtf16(kInstallFolder));
+    if (!target) return fail(target.error());
+    if (!QDir().mkpath(QFileInfo(*target).path()) || !QDir().rename(staging.path(), *target)) {
+        return fail(QStringLiteral("無法建立安裝資料夾：%1").arg(*target));
+    }
+    QFile::setPermissions(*target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The configuration comes last: without it the installation does not count as complete.
+    return config.save(data_root);
+}
+
+}  // namespace kavo

@@ -1,0 +1,39 @@
+#pragma once
+// A new installation under the data root: the configuration file and the install folder
+// c:\mirvap with its data bases, sample bars and sounds. An existing installation is never touched.
+
+#include "app/sample_bars.h"
+#include "common/result.h"
+#include "platform/database.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace kavo {
+
+inline constexpr const char16_t* kInstallFolder = u"c:\\mirvap";
+
+struct InstallationOptions {
+    SampleBarSpec bars;
+    // Told each step as it starts, for a progress line.
+    std::function<void(const QString&)> progress;
+};
+
+// True when the data root holds a configuration file or an install folder on c: to f:.
+bool installation_exists(const QString& data_root);
+
+Status create_installation(const QString& data_root, const InstallationOptions& options);
+
+// Columns shared by the chart's bar table ts5 and the history tables tx5, te5, tf5, mtx5.
+QList<db::ColumnDef> bar_table_columns();
+// Creates a history table with its key "PrimaryKey" on (stk_date, stk_hhmm).
+Status create_history_table(db::Database& database, const QString& table);
+
+// Writes bars as rows of ts5 or a history table, in one transaction.
+Status insert_bars(db::Database& database, const QString& table, const QList<SampleBar>& bars);
+
+// The sound files of the wav folder, by name.
+QList<QPair<QString, QByteArray>> generated_sounds();
+
+}  // namespace kavo

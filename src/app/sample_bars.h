@@ -1,0 +1,28 @@
+#pragma once
+// Sample five-minute bars for a new installation: a price walk over TX's day session
+// (bars ending 08:50 to 13:45, weekdays), reproducible from its seed.
+
+#include <QDate>
+#include <QList>
+#include <cstdint>
+
+namespace kavo {
+
+struct SampleBar {
+    int date;        // ROC yyymmdd
+    int time;        // hhmm, end of the bar
+    float open, high, low, close;
+    float change;    // close against the previous day's last close
+    float volume;
+};
+
+struct SampleBarSpec {
+    int count = 16200;         // at least this many bars, in whole days
+    QDate last_day;            // the bars end on this day's close (moved back to a weekday)
+    uint32_t seed = 20260315;
+    float first_price = 17000;
+};
+
+QList<SampleBar> generate_sample_bars(const SampleBarSpec& spec);
+
+}  // namespace kavo

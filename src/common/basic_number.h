@@ -1,0 +1,47 @@
+#pragma once
+// The number rules of the original Basic program: integer conversions, Int/Fix, "\" and Mod,
+// single-precision stores, "reads as a number", and numbers to text.
+// Every part of the system that converts or shows a number goes through here, so that all of
+// them agree with each other and with the original bit for bit.
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace kavo {
+
+// Round half to even, then fit the type; nullopt on overflow, NaN or infinity (a run error).
+std::optional<int16_t> to_int16(double v);
+std::optional<int32_t> to_int32(double v);
+
+double basic_int(double v);  // Int: floor
+double basic_fix(double v);  // Fix: truncation toward zero
+
+// "\" and Mod: operands rounded half to even to 32 bits first; the quotient truncates toward
+// zero, Mod takes the sign of the dividend. nullopt on overflow or division by zero.
+std::optional<int32_t> int_divide(double a, double b);
+std::optional<int32_t> int_mod(double a, double b);
+
+// Store into a single-precision variable (round to nearest). Beyond the float range the result
+// is an infinity; checked_single reports that (and NaN/infinite input) as nullopt.
+float to_single(double v);
+std::optional<float> checked_single(double v);
+
+// A decimal number with optional sign, point and exponent, blanks (spaces, tabs) around it
+// allowed. Always the C locale. A value beyond the double range does not read; one below it
+// reads as zero.
+bool reads_as_number(const QString& text);
+std::optional<double> read_number(const QString& text);
+
+// General format: at most 7 (single) or 15 (double) significant digits, shortest form, exponent
+// form ("1.5E-10", "1E+100") when the decimal exponent is >= 7 (15) or <= -5. The exact binary
+// value is rounded, a half away from zero. Infinities are "1.#INF"/"-1.#INF", NaN "1.#QNAN".
+QString single_text(float v);
+QString double_text(double v);
+
+// Fixed patterns "0", "00", "0.00", ...: zero-padded integer part, exact count of decimals,
+// rounded half away from zero after rounding v to 15 significant digits. Any other pattern
+// gives double_text(v).
+QString format_number(double v, const QString& pattern);
+
+}  // namespace kavo

@@ -1,0 +1,159 @@
+#include "common/text_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace kavo {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+Error open_error(const QString& path) { return fail(QStringLiteral("無法開啟檔案：%1").arg(path)); }
+
+Error read_error(const QString& path, const QString& why = {}) {
+    if (why.isEmpty()) return fail(QStringLiteral("無法讀取檔案：%1").arg(path));
+    return fail(QStringLiteral("無法讀取檔案：%1（%2）").arg(path, why));
+}
+
+Error write_error(const QString& path, const QString& why = {}) {
+    if (why.isEmpty()) return fail(QStringLiteral("無法寫入檔案：%1").arg(path));
+    return fail(QStringLiteral("無法寫入檔案：%1（%2）").arg(path, why));
+}
+
+Result<QByteArray> read_bytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return open_error(path);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return read_error(path);
+    return bytes;
+}
+
+Status write_bytes(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return write_error(path);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return write_error(path);
+    }
+    if (!file.commit()) return write_error(path);
+    return {};
+}
+
+// Encodes the parts joined; when that fails, encodes them one by one to say which part is at fault.
+Result<QByteArray> encode_parts(const QString& path, const QStringList& parts, const QString& joined,
+                                const QString& part_label, const CodePage& cp) {
+    Result<QByteArray> bytes = cp.encode(joined);
+    if (bytes) return bytes;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const Result<QByteArray> part = cp.encode(parts[i]);
+        if (!part) return write_error(path, part_label.arg(i + 1) + QStringLiteral("：") + part.error());
+    }
+    return write_error(path, bytes.error());
+}
+
+Result<QString> read_decoded(const QString& path, const CodePage& cp) {
+    Result<QByteArray> bytes = read_bytes(path);
+    if (!bytes) return Error{bytes.error()};
+    Result<QString> text = cp.decode(*bytes);
+    if (!text) return read_error(path, text.error());
+    return text;
+}
+
+QStringList split_lines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n') {
+            ++i;
+            continue;
+        }
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
+        start = ++i;
+    }
+    if (start < text.size()) lines.append(text.mid(start));
+    return lines;
+}
+
+bool is_blank(QChar c) { return c == u' ' || c == u'\t'; }
+
+QString value_of_line(const QString& line) {
+    qsizetype first = 0;
+    while (first < line.size() && is_blank(line.at(first))) ++first;
+    if (first < line.size() && line.at(first) == u'"') {
+        const qsizetype close = line.indexOf(u'"', first + 1);
+        return close < 0 ? line.mid(first + 1) : line.mid(first + 1, close - first - 1);
+    }
+    qsizetype last = line.size();
+    while (last > first && is_blank(line.at(last - 1))) --last;
+    return line.mid(first, last - first);
+}
+
+bool has_line_break(const QString& text) { return text.contains(u'\r') || text.contains(u'\n'); }
+
+}  // namespace
+
+Result<QString> read_text_file(const QString& path, const CodePage& cp) { return read_decoded(path, cp); }
+
+Status write_text_file(const QString& path, const QString& text, const CodePage& cp) {
+    const Result<QByteArray> bytes = cp.encode(text);
+    if (!bytes) return write_error(path, bytes.error());
+    return write_bytes(path, *bytes);
+}
+
+Result<QStringList> read_lines(const QString& path, const CodePage& cp) {
+    const Result<QString> text = read_decoded(path, cp);
+    if (!text) return Error{text.error()};
+    return split_lines(*text);
+}
+
+Status write_lines(const QString& path, const QStringList& lines, const CodePage& cp) {
+    QString joined;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (has_line_break(lines[i]))
+            return write_error(path, QStringLiteral("第 %1 行含有換行字元").arg(i + 1));
+        joined += lines[i];
+        joined += kCrLf;
+    }
+    const Result<QByteArray> bytes = encode_parts(path, lines, joined, QStringLiteral("第 %1 行"), cp);
+    if (!bytes) return Error{bytes.error()};
+    return write_bytes(path, *bytes);
+}
+
+Status write_values(const QString& path, const QList<FileValue>& values, const CodePage& cp) {
+    QString joined;
+    QStringList parts;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const FileValue& value = values[i];
+        // A quote would end a text early and turn a bare number into text.
+        if (value.text.contains(u'"'))
+            return write_error(path, QStringLiteral("第 %1 個值含有雙引號，無法以這種格式儲存").arg(i + 1));
+        if (has_line_break(value.text))
+            return write_error(path, QStringLiteral("第 %1 個值含有換行，無法以這種格式儲存").arg(i + 1));
+        if (value.quoted) {
+            joined += u'"';
+            joined += value.text;
+            joined += u'"';
+        } else {
+            joined += value.text;
+        }
+        joined += kCrLf;
+        parts.append(value.text);
+    }
+    const Result<QByteArray> bytes = encode_parts(path, parts, joined, QStringLiteral("第 %1 個值"), cp);
+    if (!bytes) return Error{bytes.error()};
+    return write_bytes(path, *bytes);
+}
+
+Result<QStringList> read_values(const QString& path, const CodePage& cp) {
+    const Result<QString> text = read_decoded(path, cp);
+    if (!text) return Error{text.error()};
+    QStringList values;
+    for (const QString& line : split_lines(*text)) values.append(value_of_line(line));
+    return values;
+}
+
+}  // namespace kavo

@@ -1,0 +1,305 @@
+#define SQLITE_HAS_CODEC 1
+#include "platform/database.h"
+
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <map>
+#include <sys/stat.h>
+
+namespace kavo::db {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+
+QByteArray key_digest(const QString& key) {
+    return QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
+}
+
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+FileId file_id(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino};
+}
+
+}  // namespace
+
+class Connection {
+public:
+    Connection(sqlite3* db, QString path, QString display, QByteArray digest)
+        : db(db), path(std::move(path)), display(std::move(display)), digest(std::move(digest)) {
+        id = file_id(this->path);
+    }
+    ~Connection() {
+        for (auto& [sql, entry] : cache) sqlite3_finalize(entry.statement);
+        sqlite3_close_v2(db);
+    }
+
+    QString message(const QString& what) const {
+        return QStringLiteral("%1：%2（%3）").arg(what, display, QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+
+    struct CacheEntry {
+        sqlite3_stmt* statement = nullptr;
+        bool in_use = false;
+    };
+
+    sqlite3* db;
+    QString path;
+    QString display;
+    QByteArray digest;
+    FileId id;
+    std::map<QString, CacheEntry> cache;
+};
+
+namespace {
+
+thread_local std::map<QString, std::shared_ptr<Connection>> t_connections;
+
+}  // namespace
+
+// ---- Statement -------------------------------------------------------------------------------
+
+Statement::Statement(std::shared_ptr<Connection> connection, sqlite3_stmt* statement, bool cached)
+    : connection_(std::move(connection)), statement_(statement), cached_(cached) {}
+
+Statement::Statement(Statement&& other) noexcept
+    : connection_(std::move(other.connection_)), statement_(other.statement_), cached_(other.cached_) {
+    other.statement_ = nullptr;
+}
+
+Statement::~Statement() {
+    if (!statement_) return;
+    if (!cached_) {
+        sqlite3_finalize(statement_);
+        return;
+    }
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    for (auto& [sql, entry] : connection_->cache) {
+        if (entry.statement == statement_) entry.in_use = false;
+    }
+}
+
+Status Statement::bind_status(int rc) {
+    if (rc == SQLITE_OK) return {};
+    return fail(connection_->message(QStringLiteral("資料庫參數錯誤")));
+}
+
+Statement& Statement::bind(int index, const QString& value) {
+    const QByteArray utf8 = value.toUtf8();
+    (void)bind_status(sqlite3_bind_text(statement_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    return *this;
+}
+
+Statement& Statement::bind(int index, qint64 value) {
+    (void)bind_status(sqlite3_bind_int64(statement_, index, value));
+    return *this;
+}
+
+Statement& Statement::bind(int index, double value) {
+    (void)bind_status(sqlite3_bind_double(statement_, index, value));
+    return *this;
+}
+
+Statement& Statement::bind_null(int index) {
+    (void)bind_status(sqlite3_bind_null(statement_, index));
+    return *this;
+}
+
+Result<bool> Statement::step() {
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    Error error{connection_->message(QStringLiteral("資料庫存取失敗"))};
+    sqlite3_reset(statement_);
+    return error;
+}
+
+Status Statement::run() {
+    for (;;) {
+        Result<bool> row = step();
+        if (!row) return fail(row.error());
+        if (!*row) return {};
+    }
+}
+
+void Statement::reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
+bool Statement::is_null(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
+QString Statement::text(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    const int size = sqlite3_column_bytes(statement_, column);
+    return data ? QString::fromUtf8(data, size) : QString();
+}
+
+qint64 Statement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
+double Statement::real(int column) const { return sqlite3_column_double(statement_, column); }
+
+// ---- Database --------------------------------------------------------------------------------
+
+Result<Database> Database::open(const QString& host_path, const QString& key, Mode mode,
+                                const QString& display_name) {
+    const QString display = display_name.isEmpty() ? host_path : display_name;
+    const QFileInfo info(host_path);
+    if (mode == Mode::Existing && !info.isFile()) {
+        return fail(QStringLiteral("找不到資料庫檔案：%1").arg(display));
+    }
+    const QString path = info.absoluteFilePath();
+    const QByteArray digest = key_digest(key);
+
+    auto found = t_connections.find(path);
+    if (found != t_connections.end()) {
+        const auto& cached = found->second;
+        if (cached->digest == digest && cached->id == file_id(path) && cached->id != FileId{}) {
+            return Database(cached);
+        }
+        t_connections.erase(found);
+    }
+
+    sqlite3* handle = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (mode == Mode::Create) flags |= SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(handle);
+        return fail(QStringLiteral("資料庫檔案無法開啟：%1").arg(display));
+    }
+    auto connection = std::make_shared<Connection>(handle, path, display, digest);
+
+    // A key of 64 hex digits is a raw 256-bit key and needs no key derivation.
+    static const QRegularExpression raw_key(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    const QByteArray material = raw_key.match(key).hasMatch() ? ("x'" + key.toLatin1() + "'") : key.toUtf8();
+    rc = sqlite3_key(handle, material.constData(), int(material.size()));
+    if (rc != SQLITE_OK) return fail(connection->message(QStringLiteral("資料庫檔案無法開啟")));
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+
+    // The key is only checked when the first page is read.
+    rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return fail(QStringLiteral("資料庫檔案無法開啟（密碼錯誤或檔案損毀）：%1").arg(display));
+    }
+    connection->id = file_id(path);
+    t_connections[path] = connection;
+    return Database(connection);
+}
+
+void Database::close_cached() { t_connections.clear(); }
+
+Result<Statement> Database::prepare(const QString& sql) {
+    auto& entry = connection_->cache[sql];
+    if (entry.statement && !entry.in_use) {
+        entry.in_use = true;
+        return Statement(connection_, entry.statement, true);
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    const bool cache_it = entry.statement == nullptr;
+    const int rc = sqlite3_prepare_v2(connection_->db, utf8.constData(), int(utf8.size()), &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        if (cache_it) connection_->cache.erase(sql);
+        return fail(connection_->message(QStringLiteral("資料庫指令錯誤")));
+    }
+    if (cache_it) {
+        entry.statement = statement;
+        entry.in_use = true;
+    }
+    return Statement(connection_, statement, cache_it);
+}
+
+Status Database::exec(const QString& sql) {
+    char* raw = nullptr;
+    const int rc = sqlite3_exec(connection_->db, sql.toUtf8().constData(), nullptr, nullptr, &raw);
+    sqlite3_free(raw);
+    if (rc != SQLITE_OK) return fail(connection_->message(QStringLiteral("資料庫存取失敗")));
+    return {};
+}
+
+Result<bool> Database::table_exists(const QString& table) {
+    Result<Statement> st = prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    if (!st) return fail(st.error());
+    st->bind(1, table);
+    return st->step();
+}
+
+Status Database::create_table(const QString& table, const QList<ColumnDef>& columns, const QString& primary_key,
+                              const QString& primary_key_name) {
+    Result<QString> name = quoted_identifier(table);
+    if (!name) return fail(name.error());
+    QStringList parts;
+    for (const ColumnDef& column : columns) {
+        Result<QString> column_name = quoted_identifier(column.name);
+        if (!column_name) return fail(column_name.error());
+        QString part = *column_name + QLatin1Char(' ') + column.type;
+        if (!column.default_sql.isEmpty()) part += QStringLiteral(" DEFAULT ") + column.default_sql;
+        parts.append(part);
+    }
+    if (!primary_key.isEmpty()) {
+        QStringList keys;
+        for (const QString& key : primary_key.split(QLatin1Char(','))) {
+            Result<QString> key_name = quoted_identifier(key.trimmed());
+            if (!key_name) return fail(key_name.error());
+            keys.append(*key_name);
+        }
+        QString constraint;
+        if (!primary_key_name.isEmpty()) {
+            Result<QString> key_name = quoted_identifier(primary_key_name);
+            if (!key_name) return fail(key_name.error());
+            constraint = QStringLiteral("CONSTRAINT %1 ").arg(*key_name);
+        }
+        parts.append(constraint + QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", "))));
+    }
+    return exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(*name, parts.join(QStringLiteral(", "))));
+}
+
+Result<Transaction> Database::begin() {
+    Status started = exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!started) return fail(started.error());
+    return Transaction(*this);
+}
+
+int Database::changes() const { return sqlite3_changes(connection_->db); }
+
+const QString& Database::display_name() const { return connection_->display; }
+
+sqlite3* Database::handle() const { return connection_->db; }
+
+// ---- Transaction -----------------------------------------------------------------------------
+
+Transaction::Transaction(Transaction&& other) noexcept : database_(other.database_), open_(other.open_) {
+    other.open_ = false;
+}
+
+Transaction::~Transaction() {
+    if (open_) (void)database_.exec(QStringLiteral("ROLLBACK"));
+}
+
+Status Transaction::commit() {
+    if (!open_) return fail(QStringLiteral("交易已結束"));
+    open_ = false;
+    Status done = database_.exec(QStringLiteral("COMMIT"));
+    if (!done) (void)database_.exec(QStringLiteral("ROLLBACK"));
+    return done;
+}
+
+Result<QString> quoted_identifier(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!plain.match(name).hasMatch()) return fail(QStringLiteral("不合法的資料表名稱：%1").arg(name));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+}  // namespace kavo::db

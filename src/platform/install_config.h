@@ -1,0 +1,32 @@
+#pragma once
+// The installation's own values, kept in "kavo.ini" in the data root and read once at start:
+// the data-base key, the code page of text files, addresses, and the defaults that the settings
+// table takes for rows that are missing. The file is written once, by the installation setup.
+
+#include "common/result.h"
+
+#include <QString>
+#include <array>
+
+namespace kavo {
+
+struct InstallConfig {
+    QString db_key;                     // secret: never logged or shown
+    QString code_page = QStringLiteral("Big5");
+    QString data_site;                  // base address of the web site with the product data pages
+    QString remote_sql_password;        // secret
+    std::array<QString, 4> default_connection_codes;
+    QString default_password_hint;
+    QString default_password_hash;      // salted hash of the default start-up password
+    QString default_sms_account;
+    QString default_sms_password;       // secret
+    QString default_mobile;
+
+    static QString file_path(const QString& data_root);
+    // Fails with a message naming the file when it is missing, unreadable or lacks a value.
+    static Result<InstallConfig> load(const QString& data_root);
+    // Written owner-readable only, through a temporary file.
+    Status save(const QString& data_root) const;
+};
+
+}  // namespace kavo

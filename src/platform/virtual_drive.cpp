@@ -1,0 +1,80 @@
+#include "platform/virtual_drive.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace kavo {
+
+namespace {
+
+const QString kForbidden = QStringLiteral("<>:\"|?*");
+
+bool valid_component(const QString& part) {
+    for (QChar c : part) {
+        if (c.unicode() < 32 || kForbidden.contains(c)) return false;
+    }
+    return true;
+}
+
+// Finds an entry of `folder` whose name equals `name` ignoring case; exact match first.
+QString match_entry(const QString& folder, const QString& name) {
+    if (QFileInfo::exists(folder + QLatin1Char('/') + name)) return name;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
+    }
+    return name;
+}
+
+}  // namespace
+
+DriveMapper::DriveMapper(QString data_root) : root_(QDir::cleanPath(std::move(data_root))) {}
+
+QString DriveMapper::default_root() {
+    const QString env = qEnvironmentVariable("KAVO_ROOT");
+    if (!env.isEmpty()) return QDir::cleanPath(QDir(env).absolutePath());
+    return QDir::homePath() + QStringLiteral("/.local/share/kavo");
+}
+
+Result<QString> DriveMapper::normalise(const QString& windows_path) {
+    QString path = windows_path.trimmed();
+    path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (path.size() < 2 || path[1] != QLatin1Char(':') || !path[0].isLetter() || path[0].unicode() > 127) {
+        return fail(QStringLiteral("路徑缺少磁碟代號：%1").arg(windows_path));
+    }
+    const QChar drive = path[0].toLower();
+    QStringList parts;
+    for (const QString& part : path.mid(2).split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".")) continue;
+        if (part == QLatin1String("..")) {
+            if (parts.isEmpty()) return fail(QStringLiteral("路徑超出磁碟範圍：%1").arg(windows_path));
+            parts.removeLast();
+            continue;
+        }
+        if (!valid_component(part)) return fail(QStringLiteral("路徑含有不合法的字元：%1").arg(windows_path));
+        parts.append(part);
+    }
+    return QString(drive) + QStringLiteral(":\\") + parts.join(QLatin1Char('\\'));
+}
+
+QString DriveMapper::drive_folder(QChar letter) const {
+    return root_ + QLatin1Char('/') + match_entry(root_, QString(letter.toLower()));
+}
+
+Result<QString> DriveMapper::host_path(const QString& windows_path) const {
+    Result<QString> normal = normalise(windows_path);
+    if (!normal) return fail(normal.error());
+    QString host = drive_folder(normal->at(0));
+    const QStringList parts = normal->mid(3).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) host += QLatin1Char('/') + match_entry(host, part);
+    return host;
+}
+
+bool DriveMapper::exists(const QString& windows_path) const {
+    Result<QString> host = host_path(windows_path);
+    return host && QFileInfo::exists(*host);
+}
+
+}  // namespace kavo

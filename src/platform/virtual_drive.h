@@ -1,0 +1,40 @@
+#pragma once
+// Windows-form paths ("c:\mirvap\qupon.fan") kept in the system's data, mapped onto folders of the
+// data root: drive x: is the folder "x" under the root. Nothing reaches the host file system
+// except through this mapper.
+
+#include "common/result.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kavo {
+
+class DriveMapper {
+public:
+    explicit DriveMapper(QString data_root);
+
+    // $KAVO_ROOT, or ~/.local/share/kavo.
+    static QString default_root();
+
+    const QString& root() const { return root_; }
+
+    // "C:/MirVap/./x/../qupon.fan" -> "c:\MirVap\qupon.fan": drive letter lower case, "/" read as
+    // "\", "." and ".." resolved. Refused: no drive letter, ".." above the drive, characters a
+    // Windows name cannot hold.
+    static Result<QString> normalise(const QString& windows_path);
+
+    // The host path of a Windows-form path. Components that exist on disk are matched ignoring
+    // case; the rest are taken as written, so the result also names files yet to be created.
+    Result<QString> host_path(const QString& windows_path) const;
+
+    // Host folder of a drive ("c" -> <root>/c), whether or not it exists.
+    QString drive_folder(QChar letter) const;
+
+    bool exists(const QString& windows_path) const;
+
+private:
+    QString root_;
+};
+
+}  // namespace kavo

@@ -1,0 +1,40 @@
+#pragma once
+// A fresh installation in a temporary data root, with a small set of sample bars.
+
+#include "app/installation.h"
+#include "platform/database.h"
+#include "platform/install_config.h"
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+class InstallationFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        kavo::InstallationOptions options;
+        options.bars.count = bar_count();
+        options.bars.last_day = QDate(2026, 3, 13);
+        const kavo::Status made = kavo::create_installation(root.path(), options);
+        ASSERT_TRUE(made.ok()) << made.error().toStdString();
+        auto loaded = kavo::InstallConfig::load(root.path());
+        ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
+        config = *loaded;
+    }
+    void TearDown() override { kavo::db::Database::close_cached(); }
+
+    virtual int bar_count() const { return 120; }
+
+    QString folder() const { return root.path() + QStringLiteral("/c/mirvap"); }
+
+    kavo::db::Database open(const char* file) {
+        auto db = kavo::db::Database::open(folder() + QLatin1Char('/') + QLatin1String(file), config.db_key);
+        EXPECT_TRUE(db.ok()) << db.error().toStdString();
+        return *db;
+    }
+
+    QTemporaryDir root;
+    kavo::InstallConfig config;
+};

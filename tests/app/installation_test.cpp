@@ -1,0 +1,192 @@
+#include "installation_fixture.h"
+
+#include "app/password_hash.h"
+#include "app/sample_bars.h"
+#include "common/roc_date.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <set>
+
+using kavo::db::Database;
+
+namespace {
+
+QByteArray file_head(const QString& path, int n = 16) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.read(n);
+}
+
+// Every file under a folder with a digest of its bytes.
+QMap<QString, QByteArray> snapshot(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        files.insert(path, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+    }
+    return files;
+}
+
+int count_rows(Database db, const char* table) {
+    auto st = db.prepare(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)));
+    EXPECT_TRUE(st.ok());
+    EXPECT_TRUE(*st->step());
+    return int(st->integer(0));
+}
+
+}  // namespace
+
+class InstallationTest : public InstallationFixture {};
+
+TEST_F(InstallationTest, DataBasesAreEncryptedAndOpenWithTheConfiguredKey) {
+    struct Expect {
+        const char* file;
+        QList<const char*> tables;
+    };
+    const Expect files[] = {
+        {"qupon.fan", {"url", "tx5", "te5", "tf5", "mtx5", "board"}},
+        {"qupon1.fan", {"ts5", "perform", "optm", "msg"}},
+        {"qupon2.fan", {"ts5", "perform", "optm", "msg"}},
+        {"qupon3.fan", {"ts5", "perform", "optm", "msg"}},
+        {"comb.fan", {"profile", "report1", "pres"}},
+        {"user.fan", {"000"}},
+    };
+    for (const Expect& e : files) {
+        const QString path = folder() + QLatin1Char('/') + QLatin1String(e.file);
+        EXPECT_NE(file_head(path), QByteArray("SQLite format 3\0", 16)) << e.file;
+        Database db = open(e.file);
+        for (const char* table : e.tables) EXPECT_TRUE(*db.table_exists(QLatin1String(table))) << e.file << " " << table;
+        Database::close_cached();
+        EXPECT_FALSE(Database::open(path, QString(config.db_key).replace(0, 1, QLatin1Char('0') == config.db_key[0] ? u'1' : u'0')).ok())
+            << e.file << " opened with a wrong key";
+    }
+    EXPECT_EQ(count_rows(open("qupon.fan"), "url"), 5);
+    EXPECT_EQ(count_rows(open("qupon1.fan"), "perform"), 0);
+}
+
+TEST_F(InstallationTest, ConfigurationIsPrivateAndComplete) {
+    const QString ini = kavo::InstallConfig::file_path(root.path());
+    EXPECT_EQ(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(config.db_key.size(), 64);
+    EXPECT_EQ(config.code_page, QStringLiteral("Big5"));
+    EXPECT_TRUE(config.default_password_hash.startsWith(QStringLiteral("sha256$")));
+    for (const QString& code : config.default_connection_codes) EXPECT_EQ(code.size(), 12);
+    EXPECT_EQ(config.default_sms_password.size(), 6);
+}
+
+TEST_F(InstallationTest, AnExistingInstallationIsNeverOverwritten) {
+    const auto before = snapshot(root.path());
+    kavo::InstallationOptions options;
+    options.bars.count = 60;
+    const kavo::Status again = kavo::create_installation(root.path(), options);
+    ASSERT_FALSE(again.ok());
+    EXPECT_TRUE(again.error().contains(root.path()));
+    EXPECT_EQ(snapshot(root.path()), before);
+
+    // An install folder without its configuration still counts: its data must not be lost.
+    QTemporaryDir other;
+    QDir(other.path()).mkpath(QStringLiteral("E/MirVap"));
+    EXPECT_TRUE(kavo::installation_exists(other.path()));
+    EXPECT_FALSE(kavo::create_installation(other.path(), options).ok());
+    EXPECT_FALSE(QFile::exists(kavo::InstallConfig::file_path(other.path())));
+}
+
+TEST_F(InstallationTest, MissingConfigurationIsNamed) {
+    QTemporaryDir empty;
+    auto loaded = kavo::InstallConfig::load(empty.path());
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_TRUE(loaded.error().contains(kavo::InstallConfig::file_path(empty.path())));
+
+    QFile ini(kavo::InstallConfig::file_path(empty.path()));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[text]\ncode_page=Big5\n");
+    ini.close();
+    loaded = kavo::InstallConfig::load(empty.path());
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_TRUE(loaded.error().contains(QStringLiteral("database/key")));
+}
+
+TEST_F(InstallationTest, SoundsAreWaveFiles) {
+    for (const char* name : {"CHARGE.WAV", "DOORBEL2.WAV", "WAV505.WAV", "TELEPH1.WAV", "ALARM.WAV", "ding.wav"}) {
+        const QByteArray head = file_head(folder() + QStringLiteral("/wav/") + QLatin1String(name), 44);
+        ASSERT_EQ(head.size(), 44) << name;
+        EXPECT_EQ(head.left(4), QByteArray("RIFF")) << name;
+        EXPECT_EQ(head.mid(8, 8), QByteArray("WAVEfmt ")) << name;
+        const QFileInfo info(folder() + QStringLiteral("/wav/") + QLatin1String(name));
+        EXPECT_GT(info.size(), 44 + 2 * 22050 / 5) << name;  // at least a fifth of a second
+    }
+}
+
+// The chart's bars and the history hold the same sample bars.
+class InstalledBarsTest : public InstallationFixture {
+protected:
+    int bar_count() const override { return 16000; }
+};
+
+TEST_F(InstalledBarsTest, BarsLieOnTheSessionAndAreWellFormed) {
+    for (const char* file : {"qupon1.fan", "qupon2.fan", "qupon3.fan", "qupon.fan"}) {
+        SCOPED_TRACE(file);
+        Database db = open(file);
+        const char* table = QByteArray(file) == "qupon.fan" ? "tx5" : "ts5";
+        auto st = db.prepare(QStringLiteral("SELECT stk_date, stk_hhmm, stk_o, stk_h, stk_l, stk_c, stk_qty FROM %1 "
+                                            "ORDER BY stk_date, stk_hhmm").arg(QLatin1String(table)));
+        ASSERT_TRUE(st.ok());
+        int rows = 0;
+        std::set<QString> days;
+        int previous_date = 0;
+        while (*st->step()) {
+            ++rows;
+            const auto date = kavo::roc_date_from_text(st->text(0));
+            ASSERT_TRUE(date.has_value()) << st->text(0).toStdString();
+            ASSERT_GE(*date, previous_date);
+            previous_date = *date;
+            days.insert(st->text(0));
+            const int time = st->text(1).toInt();
+            ASSERT_EQ(st->text(1).size(), 4);
+            ASSERT_TRUE(time >= 850 && time <= 1345 && time % 5 == 0 && time % 100 < 60) << time;
+            const double o = st->real(2), h = st->real(3), l = st->real(4), c = st->real(5);
+            ASSERT_TRUE(l <= std::min(o, c) && h >= std::max(o, c) && l > 0) << o << " " << h << " " << l << " " << c;
+            ASSERT_GT(st->integer(6), 0);
+        }
+        EXPECT_GE(rows, 16000);
+        EXPECT_EQ(rows, int(days.size()) * 60);  // whole days of 08:50 to 13:45
+        EXPECT_EQ(previous_date, 1150313);       // the last day asked for
+    }
+}
+
+TEST(SampleBars, SameSeedSameBars) {
+    kavo::SampleBarSpec spec;
+    spec.count = 600;
+    spec.last_day = QDate(2026, 3, 15);  // a Sunday: moves back to Friday
+    const auto a = kavo::generate_sample_bars(spec);
+    const auto b = kavo::generate_sample_bars(spec);
+    ASSERT_EQ(a.size(), 600);
+    EXPECT_EQ(a.last().date, 1150313);
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i].close, b[i].close);
+        ASSERT_EQ(a[i].volume, b[i].volume);
+    }
+    spec.seed += 1;
+    EXPECT_NE(kavo::generate_sample_bars(spec).last().close, a.last().close);
+    // change is against the previous day's last close
+    EXPECT_EQ(a[60].change, a[60].close - a[59].close);
+    EXPECT_EQ(a[61].change, a[61].close - a[59].close);
+}
+
+TEST(PasswordHash, SaltedAndChecked) {
+    const QString first = kavo::hash_password(QStringLiteral("123"));
+    const QString second = kavo::hash_password(QStringLiteral("123"));
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(first.contains(QStringLiteral("123$")));
+    EXPECT_TRUE(kavo::password_matches(first, QStringLiteral("123")));
+    EXPECT_TRUE(kavo::password_matches(second, QStringLiteral("123")));
+    for (const char* wrong : {"124", "", "1234", "12"}) EXPECT_FALSE(kavo::password_matches(first, QLatin1String(wrong))) << wrong;
+    for (const char* stored : {"", "123", "md5$00$00", "sha256$zz"}) {
+        EXPECT_FALSE(kavo::password_matches(QLatin1String(stored), QStringLiteral("123"))) << stored;
+    }
+}

@@ -1,0 +1,171 @@
+#include "platform/database.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using kavo::db::Database;
+
+namespace {
+
+const QString kKey = QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
+const QString kOtherKey = QStringLiteral("ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100");
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override { Database::close_cached(); }
+    QString path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
+
+    Database make(const char* name, const QString& key = kKey) {
+        auto db = Database::open(path(name), key, Database::Mode::Create);
+        EXPECT_TRUE(db.ok()) << db.error().toStdString();
+        EXPECT_TRUE(db->create_table(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("TEXT"), {}},
+                                                          {QStringLiteral("v"), QStringLiteral("REAL"), QStringLiteral("0")}})
+                        .ok());
+        return *db;
+    }
+    QTemporaryDir dir;
+};
+
+QByteArray head(const QString& file) {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return f.read(16);
+}
+
+}  // namespace
+
+TEST_F(DatabaseTest, EncryptedOnDiskAndReadableWithTheKey) {
+    Database db = make("a.fan");
+    auto insert = db.prepare(QStringLiteral("INSERT INTO t (k, v) VALUES (?, ?)"));
+    ASSERT_TRUE(insert.ok());
+    insert->bind(1, QStringLiteral("台指期")).bind(2, 1.5);
+    ASSERT_TRUE(insert->run().ok());
+    Database::close_cached();
+
+    EXPECT_NE(head(path("a.fan")), QByteArray("SQLite format 3\0", 16));
+    auto again = Database::open(path("a.fan"), kKey);
+    ASSERT_TRUE(again.ok()) << again.error().toStdString();
+    auto select = again->prepare(QStringLiteral("SELECT k, v FROM t"));
+    ASSERT_TRUE(select.ok());
+    ASSERT_TRUE(*select->step());
+    EXPECT_EQ(select->text(0), QStringLiteral("台指期"));
+    EXPECT_DOUBLE_EQ(select->real(1), 1.5);
+}
+
+TEST_F(DatabaseTest, BadFilesFailWithTheirName) {
+    make("good.fan");
+    Database::close_cached();
+    {
+        QFile junk(path("junk.fan"));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(8192, 'x'));
+    }
+    {   // A real data base whose pages were overwritten.
+        QFile::copy(path("good.fan"), path("damaged.fan"));
+        QFile damaged(path("damaged.fan"));
+        ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+        damaged.write(QByteArray(64, '\x5a'));
+    }
+    struct Case {
+        const char* file;
+        QString key;
+    };
+    const Case cases[] = {{"good.fan", kOtherKey}, {"good.fan", QStringLiteral("a passphrase")},
+                          {"junk.fan", kKey}, {"damaged.fan", kKey}, {"missing.fan", kKey}};
+    for (const Case& c : cases) {
+        const QByteArray before = QFile::exists(path(c.file)) ? head(path(c.file)) : QByteArray();
+        auto db = Database::open(path(c.file), c.key, Database::Mode::Existing, QStringLiteral("c:\\mirvap\\%1").arg(QLatin1String(c.file)));
+        ASSERT_FALSE(db.ok()) << c.file;
+        EXPECT_TRUE(db.error().contains(QStringLiteral("c:\\mirvap\\%1").arg(QLatin1String(c.file)))) << db.error().toStdString();
+        EXPECT_EQ(QFile::exists(path(c.file)) ? head(path(c.file)) : QByteArray(), before) << c.file << " was changed";
+    }
+    EXPECT_FALSE(QFile::exists(path("missing.fan")));
+}
+
+TEST_F(DatabaseTest, ConnectionIsReusedUntilTheFileIsReplaced) {
+    Database first = make("r.fan");
+    auto second = Database::open(path("r.fan"), kKey);
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(first.handle(), second->handle());
+
+    QFile::remove(path("r.fan"));
+    Database replaced = make("r.fan");
+    EXPECT_NE(replaced.handle(), first.handle());
+    auto count = replaced.prepare(QStringLiteral("SELECT count(*) FROM t"));
+    ASSERT_TRUE(count.ok() && *count->step());
+    EXPECT_EQ(count->integer(0), 0);
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
+    Database db = make("tx.fan");
+    auto insert = [&](const char* k) {
+        auto st = db.prepare(QStringLiteral("INSERT INTO t (k) VALUES (?)"));
+        st->bind(1, k);
+        return st->run();
+    };
+    {
+        auto tx = db.begin();
+        ASSERT_TRUE(tx.ok());
+        ASSERT_TRUE(insert("dropped").ok());
+    }
+    {
+        auto tx = db.begin();
+        ASSERT_TRUE(insert("kept").ok());
+        ASSERT_TRUE(tx->commit().ok());
+    }
+    auto rows = db.prepare(QStringLiteral("SELECT k, v FROM t"));
+    ASSERT_TRUE(*rows->step());
+    EXPECT_EQ(rows->text(0), QStringLiteral("kept"));
+    EXPECT_DOUBLE_EQ(rows->real(1), 0.0);  // the column default
+    EXPECT_FALSE(*rows->step());
+}
+
+TEST_F(DatabaseTest, ValuesAreBoundNotSpliced) {
+    Database db = make("b.fan");
+    const QString hostile = QStringLiteral("x'); DROP TABLE t; --");
+    auto insert = db.prepare(QStringLiteral("INSERT INTO t (k) VALUES (?)"));
+    insert->bind(1, hostile);
+    ASSERT_TRUE(insert->run().ok());
+    auto select = db.prepare(QStringLiteral("SELECT k FROM t WHERE k = ?"));
+    select->bind(1, hostile);
+    ASSERT_TRUE(*select->step());
+    EXPECT_EQ(select->text(0), hostile);
+    EXPECT_TRUE(*db.table_exists(QStringLiteral("t")));
+}
+
+TEST_F(DatabaseTest, TablesByName) {
+    Database db = make("n.fan");
+    EXPECT_TRUE(*db.table_exists(QStringLiteral("T")));
+    EXPECT_FALSE(*db.table_exists(QStringLiteral("tx5")));
+    EXPECT_TRUE(db.create_table(QStringLiteral("000"), {{QStringLiteral("a"), QStringLiteral("TEXT"), {}}}).ok());
+    EXPECT_TRUE(*db.table_exists(QStringLiteral("000")));
+    EXPECT_TRUE(db.create_table(QStringLiteral("tx5"), {{QStringLiteral("d"), QStringLiteral("TEXT"), {}},
+                                                       {QStringLiteral("t"), QStringLiteral("TEXT"), {}}},
+                                QStringLiteral("d, t"))
+                    .ok());
+    for (const char* bad : {"t; DROP TABLE t", "a b", "", "x\"y"}) {
+        EXPECT_FALSE(db.create_table(QString::fromUtf8(bad), {{QStringLiteral("a"), QStringLiteral("TEXT"), {}}}).ok()) << bad;
+    }
+    EXPECT_TRUE(*db.table_exists(QStringLiteral("t")));
+}
+
+TEST_F(DatabaseTest, StatementsOfTheSameTextCanBeOpenTogether) {
+    Database db = make("s.fan");
+    for (const char* k : {"a", "b"}) {
+        auto st = db.prepare(QStringLiteral("INSERT INTO t (k) VALUES (?)"));
+        st->bind(1, k);
+        ASSERT_TRUE(st->run().ok());
+    }
+    const QString sql = QStringLiteral("SELECT k FROM t ORDER BY k");
+    auto outer = db.prepare(sql);
+    ASSERT_TRUE(*outer->step());
+    auto inner = db.prepare(sql);
+    ASSERT_TRUE(*inner->step());
+    EXPECT_EQ(outer->text(0), QStringLiteral("a"));
+    EXPECT_EQ(inner->text(0), QStringLiteral("a"));
+    ASSERT_TRUE(*outer->step());
+    EXPECT_EQ(outer->text(0), QStringLiteral("b"));
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Readable Qt values in test failures.
+
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
