@@ -1,5 +1,7 @@
 #include "platform/install_config.h"
 
+#include "common/code_page.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +56,9 @@ Result<InstallConfig> InstallConfig::load(const QString& data_root) {
         if (!value.isEmpty()) config.*field.member = value;
     }
     for (int i = 0; i < 4; ++i) config.default_connection_codes[i] = ini.value(code_key(i)).toString();
+    if (Result<CodePage> page = CodePage::named(config.code_page); !page) {
+        return fail(QStringLiteral("%1：%2").arg(page.error(), path));
+    }
     return config;
 }
 
