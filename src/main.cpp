@@ -1,15 +1,26 @@
 #include "app/ui/main_window.h"
+#include "app/ui/message_box_notifier.h"
+#include "platform/install_config.h"
+#include "platform/virtual_drive.h"
 
 #include <QApplication>
 #include <QFont>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("kavo"));
+    app.setApplicationName(QStringLiteral("KAVO"));
     // A Ming face for the Traditional Chinese captions.
-    QFont font(QStringLiteral("AR PL UMing TW"), 10);
-    app.setFont(font);
-    kavo::MainWindow window;
+    app.setFont(QFont(QStringLiteral("AR PL UMing TW"), 10));
+
+    kavo::MessageBoxNotifier notifier;
+    const QString root = kavo::DriveMapper::default_root();
+    const kavo::Result<kavo::InstallConfig> config = kavo::InstallConfig::load(root);
+    if (!config) {
+        notifier.message(config.error());
+        return 1;
+    }
+    kavo::MainWindow window(root, *config, notifier);
+    if (!window.load()) return 1;
     window.show();
     return app.exec();
 }

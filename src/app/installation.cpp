@@ -3,6 +3,7 @@
 #include "app/password_hash.h"
 #include "app/settings.h"
 #include "common/roc_date.h"
+#include "marketdata/connection_code.h"
 #include "platform/install_config.h"
 #include "platform/virtual_drive.h"
 
@@ -49,8 +50,11 @@ InstallConfig new_config() {
     config.db_key = random_key();
     config.code_page = QStringLiteral("Big5");
     config.data_site = QStringLiteral("http://127.0.0.1:18083/");
-    config.default_connection_codes = {QStringLiteral("127000000001"), QStringLiteral("127000000001"),
-                                       QStringLiteral("127000000001"), QStringLiteral("127000000001")};
+    // The remote SQL hosts of a demo installation are on this machine.
+    for (int host = 1; host <= 4; ++host) {
+        config.default_connection_codes[host - 1] =
+            *encode_connection_code(connection_code_variant(host), QStringLiteral("127.0.0.1"));
+    }
     // The lock is off on a new installation; the default password is only known through its hash.
     config.default_password_hint = QStringLiteral("請輸入三位數字密碼");
     config.default_password_hash = hash_password(random_digits(3));

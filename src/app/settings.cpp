@@ -48,6 +48,22 @@ Result<std::optional<SettingRow>> SettingsTable::read(const QString& key) {
     return std::optional<SettingRow>(value);
 }
 
+Result<QList<QPair<QString, SettingRow>>> SettingsTable::read_from(const QString& from) {
+    Result<db::Statement> st = db_.prepare(QStringLiteral(
+        "SELECT site_no, url, password, port, username FROM url WHERE site_no >= ? ORDER BY site_no, rowid"));
+    if (!st) return fail(st.error());
+    st->bind(1, from);
+    QList<QPair<QString, SettingRow>> rows;
+    for (;;) {
+        Result<bool> row = st->step();
+        if (!row) return fail(row.error());
+        if (!*row) return rows;
+        SettingRow value{st->text(1), st->text(2), {}, st->text(4)};
+        if (!st->is_null(3)) value.port = int(st->integer(3));
+        rows.append({st->text(0), value});
+    }
+}
+
 Result<SettingRow> SettingsTable::read_or_add(const QString& key, const SettingWrite& fallback) {
     Result<std::optional<SettingRow>> found = read(key);
     if (!found) return fail(found.error());
@@ -202,14 +218,18 @@ Status SettingsLoader::sms_pwd() {
 }
 
 Status SettingsLoader::user() {
-    for (int i = 0; i < 3; ++i) {
-        const QString key = QStringLiteral("user%1").arg(i + 1);
-        Result<std::optional<SettingRow>> row = table_.read(key);
-        if (!row) return fail(row.error());
-        if (!row->has_value()) return fail(QStringLiteral("設定表缺少 %1").arg(key));
-        const std::optional<double> handle = read_number((*row)->url);
-        if (!handle) return fail(bad_value(key, (*row)->url));
-        out_.instance_slots[i] = {qint64(*handle), (*row)->port.value_or(0)};
+    Result<QList<QPair<QString, SettingRow>>> rows = table_.read_from(QStringLiteral("user"));
+    if (!rows) return fail(rows.error());
+    out_.slot_rows = {};
+    std::array<bool, 4> seen{};
+    for (const auto& [key, row] : *rows) {
+        if (!key.startsWith(QLatin1String("user"))) continue;
+        const QChar k = key.size() > 4 ? key[4] : QChar();
+        if (k < u'0' || k > u'3') return fail(bad_value(key, row.url));
+        const int entry = k.unicode() - u'0';
+        if (seen[entry]) continue;  // the first row of a key counts
+        seen[entry] = true;
+        out_.slot_rows[entry] = {row.url, row.port ? QString::number(*row.port) : QString()};
     }
 
     Result<QString> alarms = read_text(QStringLiteral("errstr"), QStringLiteral("0000000"), true);

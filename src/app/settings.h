@@ -3,6 +3,7 @@
 // for a few keys further values in password, port and username. All running copies share it.
 
 #include "app/display_settings.h"
+#include "app/instance_slots.h"
 #include "common/result.h"
 #include "platform/database.h"
 
@@ -39,6 +40,8 @@ public:
     Result<SettingRow> read_or_add(const QString& key, const SettingWrite& fallback);
     // Writes the row of the key, adding it when missing.
     Status save(const QString& key, const SettingWrite& value);
+    // Every row whose key sorts at or after `from`, in key order.
+    Result<QList<QPair<QString, SettingRow>>> read_from(const QString& from);
 
     static Status create(db::Database& database);
 
@@ -49,11 +52,6 @@ private:
 inline constexpr int kQuoteSourceCount = 16;
 inline constexpr int kCustomDdeSource = 12;
 inline constexpr int kAlarmCount = 7;
-
-struct InstanceSlotRow {
-    qint64 window = 0;       // handle of the copy holding the slot, 0 when free
-    int instance_no = 0;
-};
 
 // The settings in memory after start-up; in-memory switches are bools.
 struct Settings {
@@ -81,7 +79,7 @@ struct Settings {
     QString sms_account;
     QString sms_password;
 
-    std::array<InstanceSlotRow, 3> instance_slots;
+    SlotRows slot_rows;  // rows user0 to user3 as stored
     QString alarm_string;
     std::array<int16_t, kAlarmCount + 1> alarm_flags{};  // entries 1 to 7
     QString stall_seconds;

@@ -97,7 +97,8 @@ TEST_F(SettingsTest, FreshTableGainsEveryKeyWithItsDefault) {
     EXPECT_FALSE(s.password_lock_on);
     EXPECT_EQ(s.startup_password, config.default_password_hash);
     EXPECT_EQ(s.default_program_files[0], QStringLiteral("1001.rda"));
-    EXPECT_EQ(s.instance_slots[2].instance_no, 3);
+    EXPECT_EQ(s.slot_rows[3].number, QStringLiteral("3"));
+    EXPECT_EQ(s.slot_rows[1].handle, QStringLiteral("0"));
     EXPECT_EQ(s.pane_indicator, (std::array<int16_t, 3>{0, 1, 2}));
     EXPECT_EQ(s.pane_params[0], 10);
     EXPECT_EQ(s.pane_params[1], 9);
@@ -213,9 +214,8 @@ TEST_F(SettingsTest, ValuesThatDoNotConvertNameTheStep) {
         {"serv", "-1", u"Step2:serv.inf"},
         {"errstr", "00a0000", u"Step11:url_user"},
         {"errstr", "000", u"Step11:url_user"},
-        {"user2", nullptr, u"Step11:url_user"},
-        {"user1", "", u"Step11:url_user"},
-        {"user3", "abc", u"Step11:url_user"},
+        {"user4", "0", u"Step11:url_user"},
+        {"userx", "0", u"Step11:url_user"},
         {"pt", "0a0102", u"Step17:pt.inf"},
         {"pt", "0001", u"Step17:pt.inf"},
         {"qty0", "1x", u"Step18:技術指標初始"},

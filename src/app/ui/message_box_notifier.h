@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/notifier.h"
+
+class QWidget;
+
+namespace kavo {
+
+class MessageBoxNotifier : public Notifier {
+public:
+    explicit MessageBoxNotifier(QWidget* parent = nullptr) : parent_(parent) {}
+    void message(const QString& text, const QString& caption = {}) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace kavo
