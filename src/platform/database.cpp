@@ -1,6 +1,8 @@
 #define SQLITE_HAS_CODEC 1
 #include "platform/database.h"
 
+#include "common/basic_number.h"
+
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
@@ -149,6 +151,18 @@ QString Statement::text(int column) const {
 qint64 Statement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
 
 double Statement::real(int column) const { return sqlite3_column_double(statement_, column); }
+
+std::optional<double> Statement::number(int column) const {
+    switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement_, column);
+    case SQLITE_TEXT:
+        return read_number(text(column));
+    default:
+        return std::nullopt;
+    }
+}
 
 // ---- Database --------------------------------------------------------------------------------
 

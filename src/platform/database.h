@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -43,6 +44,9 @@ public:
     QString text(int column) const;
     qint64 integer(int column) const;
     double real(int column) const;
+    // A numeric column's value; a text column that reads as a number gives that number;
+    // NULL, a blob or other text gives nothing.
+    std::optional<double> number(int column) const;
 
 private:
     friend class Database;

@@ -1,0 +1,59 @@
+#pragma once
+// Bars in memory: single-precision rows 1 to count, oldest first; row 0 never holds a bar.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace kavo {
+
+enum BarColumn : int {
+    kBarDate = 0,     // ROC yyymmdd
+    kBarOpen = 1,
+    kBarHigh = 2,
+    kBarLow = 3,
+    kBarClose = 4,
+    kBarChange = 5,   // close minus the close of the bar before
+    kBarTime = 6,     // hhmm at the bar's end
+    kBarVolume = 7,
+    kBarMarkers = 11, // practice trades on the bar (display bars only)
+};
+
+inline constexpr int kBarColumnCount = 13;
+inline constexpr int kBarCapacity = 16000;
+
+class BarTable {
+public:
+    using Row = std::array<float, kBarColumnCount>;
+
+    BarTable() : rows_(kBarCapacity + 1, Row{}) {}
+
+    float& operator()(int row, int column) { return rows_[row][column]; }
+    float operator()(int row, int column) const { return rows_[row][column]; }
+    Row& row(int row) { return rows_[row]; }
+    const Row& row(int row) const { return rows_[row]; }
+
+    int16_t count = 0;
+
+private:
+    std::vector<Row> rows_;
+};
+
+// (date, row of that date's last five-minute bar) in date order, with a leading (0, 0).
+struct DayIndexEntry {
+    float date = 0;
+    float last_row = 0;
+};
+using DayIndex = std::vector<DayIndexEntry>;
+
+struct PracticeTrade {
+    int16_t row = 0;      // row of base_bars the trade was made on
+    float date = 0;
+    float time = 0;
+    float lots = 0;       // positive bought, negative sold, 0 everything closed
+    float price = 0;
+};
+
+inline constexpr int kPracticeTradeCapacity = 2000;
+
+}  // namespace kavo
