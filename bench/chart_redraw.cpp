@@ -1,0 +1,41 @@
+// A full redraw of the chart at the default view, as every navigation and live tick does.
+#include "app/sample_bars.h"
+#include "chart/ui/chart_area.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_RedrawChart(benchmark::State& state) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+
+    kavo::RunnerFlags runner;
+    kavo::BarBook bars(kavo::standard_session_times(), kavo::standard_period_steps(), runner);
+    kavo::SampleBarSpec spec;
+    spec.count = 16000;
+    spec.last_day = QDate(2026, 3, 13);
+    const auto sample = kavo::generate_sample_bars(spec);
+    bars.base_bars.count = 16000;
+    for (int i = 0; i < 16000; ++i) {
+        const auto& b = sample[sample.size() - 16000 + i];
+        auto& row = bars.base_bars.row(i + 1);
+        row = {float(b.date), b.open, b.high, b.low, b.close, b.change, float(b.time), b.volume};
+    }
+    (void)bars.fold_base_bars();
+    std::array<QString, 50> style;
+    style.fill(QStringLiteral("255"));
+    kavo::ChartArea area(bars, runner, style);
+    area.resize(1024, 720);
+    for (auto _ : state) {
+        area.redraw_all();
+        area.present_chart();
+    }
+}
+BENCHMARK(BM_RedrawChart)->Unit(benchmark::kMillisecond);
+
+}  // namespace

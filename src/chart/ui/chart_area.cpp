@@ -1,0 +1,351 @@
+#include "chart/ui/chart_area.h"
+
+#include "common/basic_number.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace kavo {
+
+namespace {
+
+constexpr int kChartTop = 360;
+const QColor kGrey(128, 128, 128);
+
+QRect twips_rect(double left, double top, double width, double height) {
+    return QRect(to_pixels(left), to_pixels(top), std::max(1, to_pixels(width)), std::max(1, to_pixels(height)));
+}
+
+// A painter that draws in twips.
+class TwipsPainter : public QPainter {
+public:
+    explicit TwipsPainter(QImage* image) : QPainter(image) {
+        scale(1 / kTwipsPerPixel, 1 / kTwipsPerPixel);
+        QFont text = font();
+        text.setPixelSize(int(12 * kTwipsPerPixel));  // 12 pixels on screen
+        setFont(text);
+    }
+    void box(double x1, double y1, double x2, double y2, const QColor& colour) {
+        // A filled box covers both corners, as the original draws it.
+        fillRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(0, 0, kTwipsPerPixel, kTwipsPerPixel), colour);
+    }
+    void line(double x1, double y1, double x2, double y2, const QColor& colour, Qt::PenStyle style = Qt::SolidLine) {
+        QPen pen(colour, 0, style);  // cosmetic: one pixel whatever the scale
+        setPen(pen);
+        drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    }
+    void print(double x, double y, const QString& text, const QColor& colour) {
+        setPen(colour);
+        drawText(QRectF(x, y, 6000, 600), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+    }
+};
+
+QLabel* header_label(QWidget* parent, const char* name, double left, double width) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(twips_rect(left, 60, width, 255));
+    return label;
+}
+
+}  // namespace
+
+ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QString, 50>& chart_style, QWidget* parent)
+    : QWidget(parent), bars_(bars), runner_(runner), chart_style_(chart_style) {
+    setObjectName(QStringLiteral("chart_area"));
+    top_ = new PictureBox(QStringLiteral("P_top"), this);
+    top_->set_background(QColor(0, 0, 0));
+    main_l_ = new PictureBox(QStringLiteral("P_main_l"), this);
+    main_s_ = new PictureBox(QStringLiteral("P_main_s"), this);
+    main_s_->setFocusPolicy(Qt::StrongFocus);
+    main_r_ = new PictureBox(QStringLiteral("P_main_r"), this);
+    mid_ = new PictureBox(QStringLiteral("P_mid"), this);
+    mid_->set_background(QColor(32, 32, 32));
+    for (int k = 0; k < 3; ++k) {
+        pane_l_[k] = new PictureBox(QStringLiteral("P_d1_l_%1").arg(k), this);
+        pane_m_[k] = new PictureBox(QStringLiteral("P_d1_m_%1").arg(k), this);
+        pane_r_[k] = new PictureBox(QStringLiteral("P_d1_r_%1").arg(k), this);
+        pane_names_[k] = new QLabel(pane_l_[k]);
+        pane_names_[k]->setObjectName(QStringLiteral("L_d1_name_%1").arg(k));
+        pane_names_[k]->setStyleSheet(QStringLiteral("color: yellow;"));
+        pane_names_[k]->setGeometry(twips_rect(60, 30, 1400, 255));
+    }
+
+    date_label_ = header_label(top_, "L_date", 1560, 2000);
+    const char* ohlc_names[] = {"L_o_num", "L_h_num", "L_l_num", "L_c_num"};
+    const QString ohlc_captions[] = {QStringLiteral("開"), QStringLiteral("高"), QStringLiteral("低"), QStringLiteral("收")};
+    for (int i = 0; i < 4; ++i) {
+        auto* caption = header_label(top_, "", 3700 + i * 1500, 250);
+        caption->setText(ohlc_captions[i]);
+        caption->setStyleSheet(QStringLiteral("color: rgb(192,192,192);"));
+        ohlc_labels_[i] = header_label(top_, ohlc_names[i], 3950 + i * 1500, 1200);
+    }
+    diff_label_ = header_label(top_, "L_diff", 9700, 2100);
+    auto* volume_caption = header_label(top_, "", 11850, 300);
+    volume_caption->setText(QStringLiteral("量"));
+    volume_caption->setStyleSheet(QStringLiteral("color: rgb(192,192,192);"));
+    volume_label_ = header_label(top_, "L_qty_num", 12150, 900);
+    last_diff_label_ = header_label(top_, "L_last_diff", 13100, 1000);
+    volume_label_->setStyleSheet(QStringLiteral("color: yellow;"));
+    date_label_->setStyleSheet(QStringLiteral("color: white;"));
+
+    // Zoom and overlay buttons in the panel left of the chart.
+    const double bw = 450, bh = 330;
+    button(main_l_, "C_zoom_in", QStringLiteral("＋"), QStringLiteral("放大"), 30, 30, bw, bh);
+    button(main_l_, "C_zoom_out", QStringLiteral("－"), QStringLiteral("縮小"), 30 + bw, 30, bw, bh);
+    auto* trend = button(main_l_, "C_kline", QStringLiteral("趨"), QStringLiteral("趨勢線"), 30, 30 + bh, bw, bh);
+    auto* boll = button(main_l_, "C_bol", QStringLiteral("布"), QStringLiteral("布林通道"), 30 + bw, 30 + bh, bw, bh);
+    auto* diverge = button(main_l_, "C_bali", QStringLiteral("背"), QStringLiteral("背離"), 30, 30 + 2 * bh, bw, bh);
+    pivots_button_ = button(main_l_, "C_kstylus", QStringLiteral("量"), QStringLiteral("量能轉折"), 30 + bw, 30 + 2 * bh, bw, bh);
+    auto* colour = button(main_l_, "C_color", QStringLiteral("色"), QStringLiteral("畫線顏色"), 30, 30 + 3 * bh, bw, bh);
+    button(main_l_, "C_cls", QStringLiteral("清"), QStringLiteral("清除畫面"), 30 + bw, 30 + 3 * bh, bw, bh);
+    // Their overlays and the drawing tools come with their own windows later.
+    for (QPushButton* later : {trend, boll, diverge, colour}) later->setEnabled(false);
+
+    connect(findChild<QPushButton*>(QStringLiteral("C_zoom_in")), &QPushButton::clicked, this, &ChartArea::zoom_in);
+    connect(findChild<QPushButton*>(QStringLiteral("C_zoom_out")), &QPushButton::clicked, this, &ChartArea::zoom_out);
+    connect(pivots_button_, &QPushButton::clicked, this, &ChartArea::toggle_volume_pivots);
+    connect(findChild<QPushButton*>(QStringLiteral("C_cls")), &QPushButton::clicked, this, &ChartArea::clear_drawings);
+
+    struct Nav {
+        const char* name;
+        const char16_t* text;
+        const char16_t* tip;
+        void (ChartArea::*handler)();
+    };
+    const Nav navs[] = {
+        {"C_top", u"|◀", u"最舊", &ChartArea::oldest},   {"C_bb", u"◀◀", u"上一頁", &ChartArea::back_page},
+        {"C_b1", u"◀", u"上一根", &ChartArea::back_one},  {"C_f1", u"▶", u"下一根", &ChartArea::forward_one},
+        {"C_ff", u"▶▶", u"下一頁", &ChartArea::forward_page}, {"C_last", u"▶|", u"最新", &ChartArea::newest},
+        {"C_up", u"▲", u"增加指標視窗", &ChartArea::more_panes}, {"C_down", u"▼", u"減少指標視窗", &ChartArea::fewer_panes},
+    };
+    for (const Nav& nav : navs) {
+        QPushButton* b = button(mid_, nav.name, QString::fromUtf16(nav.text), QString::fromUtf16(nav.tip), 0, 0, 330, 255);
+        connect(b, &QPushButton::clicked, this, nav.handler);
+        mid_buttons_.push_back(b);
+    }
+    apply_window_size(15360, 10800);
+}
+
+QPushButton* ChartArea::button(QWidget* parent, const char* name, const QString& text, const QString& tip, double left,
+                               double top, double width, double height) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setGeometry(twips_rect(left, top, width, height));
+    return b;
+}
+
+void ChartArea::apply_window_size(double width, double height) {
+    window_width_ = width;
+    if (height > 10800) {
+        chart_height_ = to_int32(height * 0.5).value_or(5755);
+        pane_height_ = to_int32(height * 0.5 / 3.6).value_or(1200);
+    } else {
+        chart_height_ = 5755;
+        pane_height_ = 1200;
+    }
+    const bool wide = width > 19200;
+    chart_width_ = wide ? int(width) - 7545 : 11655;
+    if (width > 3600) view_.view_span_width = to_int32(1.03 * chart_width_).value_or(12005);
+    const double right_left = wide ? width - 6000 : 13200;
+    const double strip_width = wide ? width - 4065 : 15135;
+
+    top_->setGeometry(twips_rect(60, 0, strip_width, 375));
+    mid_->resize(twips_rect(0, 0, strip_width, 255).size());
+    const double nav_left[] = {right_left, right_left + 285, right_left + 615, right_left + 945, right_left + 1275,
+                               right_left + 1605};
+    for (int i = 0; i < 6; ++i) mid_buttons_[i]->move(to_pixels(nav_left[i] - 60), 0);
+    mid_buttons_[6]->move(to_pixels(60), 0);
+    mid_buttons_[7]->move(to_pixels(400), 0);
+    for (int k = 0; k < 3; ++k) {
+        pane_l_[k]->resize(twips_rect(0, 0, 1515, pane_height_).size());
+        pane_m_[k]->resize(twips_rect(0, 0, chart_width_, pane_height_).size());
+        pane_r_[k]->resize(twips_rect(0, 0, 1995, pane_height_).size());
+    }
+    main_r_->move(to_pixels(right_left), to_pixels(kChartTop));
+    place_panes();
+    setMinimumSize(twips_rect(0, 0, right_left + 1995, 0).width(), 1);
+    redraw_all();
+    present_chart();
+}
+
+void ChartArea::place_panes() {
+    const double right_left = window_width_ > 19200 ? window_width_ - 6000 : 13200;
+    const PaneLayout layout = pane_layout(pane_count_, chart_height_, pane_height_);
+    main_l_->setGeometry(twips_rect(60, kChartTop, 1515, layout.chart_height));
+    main_s_->setGeometry(twips_rect(1560, kChartTop, chart_width_, layout.chart_height));
+    main_r_->setGeometry(twips_rect(right_left, kChartTop, 1995, layout.chart_height));
+    main_m_ = QImage(main_s_->size(), QImage::Format_RGB32);
+    main_m_.fill(basic_colour(chart_back_colour));
+    mid_->move(to_pixels(60), to_pixels(layout.mid_top + kChartTop - 360));
+    for (int k = 0; k < 3; ++k) {
+        const int top = to_pixels(layout.pane_top[k]);
+        pane_l_[k]->move(to_pixels(60), top);
+        pane_m_[k]->move(to_pixels(1560), top);
+        pane_r_[k]->move(to_pixels(right_left), top);
+        for (PictureBox* p : {pane_l_[k], pane_m_[k], pane_r_[k]}) p->setVisible(layout.pane_visible[k]);
+    }
+    const int bottom = pane_count_ > 0 ? layout.pane_top[pane_count_ - 1] + pane_height_ : layout.mid_top + 255;
+    setMinimumHeight(to_pixels(bottom));
+}
+
+void ChartArea::set_pane_labels(const std::array<QString, 3>& labels) {
+    for (int k = 0; k < 3; ++k) pane_names_[k]->setText(labels[k]);
+}
+
+void ChartArea::redraw_all() {
+    mid_->clear(QColor(32, 32, 32));
+    main_l_->clear(QColor(0, 0, 0));
+    paint_price_chart();
+    for (int k = 0; k < 3; ++k) {
+        pane_l_[k]->clear(QColor(0, 0, 0));
+        pane_m_[k]->clear(QColor(0, 0, 0));
+        pane_r_[k]->clear(QColor(0, 0, 0));
+        TwipsPainter p(&pane_m_[k]->image());
+        p.line(0, 0, pane_m_[k]->width_twips(), 0, kGrey);
+        pane_l_[k]->update();
+        pane_m_[k]->update();
+        pane_r_[k]->update();
+    }
+    // Offline the cross-hair is parked; online it keeps its place across the live repaints.
+    if (!(online_mode && crosshair_on)) {
+        crosshair_x = -80;
+        crosshair_y.fill(-80);
+    }
+}
+
+void ChartArea::present_chart() {
+    main_s_->image() = main_m_.copy();
+    main_s_->update();
+    main_l_->update();
+    mid_->update();
+}
+
+void ChartArea::paint_price_chart() {
+    const QColor back = basic_colour(chart_back_colour);
+    main_m_.fill(back);
+    const double width = main_m_.width() * kTwipsPerPixel;
+    const double height = main_m_.height() * kTwipsPerPixel;
+    ChartInputs in;
+    in.bars = &bars_.display_bars;
+    in.last_bar = bars_.view.view_last_bar;
+    in.period_index = bars_.period_index;
+    in.practice_mode = practice_mode;
+    in.width = width;
+    in.height = height;
+    in.mid_width = mid_->width_twips();
+    const ChartFrame frame = layout_chart(view_, in);
+
+    TwipsPainter chart(&main_m_);
+    if (volume_pivots_on) {
+        const PivotOverlay pivots = volume_pivot_lines(view_, bars_.display_bars, in.last_bar, width, height);
+        for (const auto& box : pivots.boxes) chart.box(box.x1, box.y1, box.x2, box.y2, QColor(56, 56, 56));
+        for (const auto& line : pivots.lines) chart.line(line.x1, line.y, line.x2, line.y, QColor(64, 0, 0));
+    }
+    {
+        TwipsPainter labels(&main_l_->image());
+        for (const auto& grid : frame.grid) {
+            chart.line(30, grid.y, width + 20, grid.y, kGrey, Qt::DotLine);
+            labels.print(820, grid.y - 100, grid.label, Qt::white);
+        }
+    }
+    TwipsPainter strip(&mid_->image());
+    const double body = view_.view_body_width;
+    for (const auto& c : frame.candles) {
+        const QColor colour = c.falling ? QColor(0, 192, 0) : QColor(255, 0, 0);
+        chart.box(c.x_left + body / 2.14, c.y_high, c.x_left + body / 1.875, c.y_low, colour);
+        chart.box(c.x_left, c.y_open, c.x_left + body, c.y_close, colour);
+        const double centre = c.x_left + body / 2;
+        if (c.buys > 0) chart.print(centre - 100, c.y_low + 100, QStringLiteral("▲%1").arg(c.buys), QColor(255, 255, 0));
+        if (c.sells > 0) chart.print(centre - 100, c.y_high - 250, QStringLiteral("▼%1").arg(c.sells), QColor(0, 255, 255));
+        if (c.flattens > 0) {
+            chart.print(centre - 100, c.y_high - 450,
+                        c.flattens == 1 ? QStringLiteral("平") : QStringLiteral("平%1").arg(c.flattens), Qt::white);
+        }
+    }
+    for (const auto& day : frame.days) {
+        strip.print(day.label_x, 10, day.date, Qt::white);
+        chart.line(day.x, 0, day.x, height, kGrey, Qt::DotLine);
+    }
+    show_quote_header(bars_.view.view_last_bar);
+}
+
+void ChartArea::show_quote_header(int bar) {
+    const auto header = quote_header(bars_.display_bars, bars_.display_bars.count, bar, bars_.period_index,
+                                     practice_mode && practice_hide_dates, previous_day_close_);
+    if (!header) return;
+    auto colour = [&](int entry) {
+        return QStringLiteral("color: %1;").arg(basic_colour(chart_style_[entry].toLong()).name());
+    };
+    date_label_->setText(header->date);
+    const QString* values[] = {&header->open, &header->high, &header->low, &header->close};
+    for (int i = 0; i < 4; ++i) {
+        ohlc_labels_[i]->setText(*values[i]);
+        ohlc_labels_[i]->setStyleSheet(colour(header->ohlc_colour_entry[i]));
+    }
+    if (header->diff) {
+        diff_label_->setText(*header->diff);
+        diff_label_->setStyleSheet(colour(header->diff_colour_entry));
+    }
+    volume_label_->setText(header->volume);
+    last_diff_label_->setText(header->last_diff);
+    last_diff_label_->setStyleSheet(colour(header->last_diff_colour_entry));
+}
+
+void ChartArea::navigate(const std::function<void()>& step) {
+    runner_.fresh_run = true;
+    bar_slots_reset = false;
+    step();
+    redraw_all();
+    if (strategy_running && strategy_running() && rerun_strategy) {
+        rerun_strategy();
+    } else {
+        present_chart();
+    }
+    main_s_->setFocus();
+}
+
+void ChartArea::zoom_in() { navigate([this] { Navigation::zoom_in(view_); }); }
+void ChartArea::zoom_out() { navigate([this] { Navigation::zoom_out(view_); }); }
+void ChartArea::forward_one() { navigate([this] { Navigation::forward_one(view_, bars_.view, bars_.display_bars.count); }); }
+void ChartArea::back_one() { navigate([this] { Navigation::back_one(view_, bars_.view); }); }
+void ChartArea::forward_page() { navigate([this] { Navigation::forward_page(view_, bars_.view, bars_.display_bars.count); }); }
+void ChartArea::back_page() { navigate([this] { Navigation::back_page(view_, bars_.view); }); }
+void ChartArea::newest() { navigate([this] { Navigation::newest(view_, bars_.view, bars_.display_bars.count); }); }
+void ChartArea::oldest() { navigate([this] { Navigation::oldest(view_, bars_.view); }); }
+
+void ChartArea::more_panes() {
+    if (pane_count_ == 3) return;
+    ++pane_count_;
+    place_panes();
+    redraw_all();
+    present_chart();
+}
+
+void ChartArea::fewer_panes() {
+    if (pane_count_ == 0) return;
+    --pane_count_;
+    place_panes();
+    redraw_all();
+    present_chart();
+}
+
+void ChartArea::toggle_volume_pivots() {
+    volume_pivots_on = !volume_pivots_on;
+    pivots_button_->setStyleSheet(volume_pivots_on ? QStringLiteral("background: rgb(255,255,0);") : QString());
+    main_l_->clear(QColor(0, 0, 0));
+    mid_->clear(QColor(32, 32, 32));
+    paint_price_chart();
+    present_chart();
+    main_s_->setFocus();
+}
+
+void ChartArea::clear_drawings() {
+    redraw_all();
+    present_chart();
+    main_s_->setFocus();
+}
+
+}  // namespace kavo

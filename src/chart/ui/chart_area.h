@@ -1,0 +1,106 @@
+#pragma once
+// The chart row, the strip under it and the three indicator panes of the main window, with the
+// buttons that move, zoom and lay them out.
+
+#include "chart/chart_view.h"
+#include "chart/ui/picture_box.h"
+
+#include <QImage>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace kavo {
+
+class ChartArea : public QWidget {
+    Q_OBJECT
+public:
+    ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QString, 50>& chart_style, QWidget* parent = nullptr);
+
+    ChartView& view() { return view_; }
+    const ChartView& view() const { return view_; }
+    BarBook& bars() { return bars_; }
+
+    // Repaints the chart and the panes into their pictures; shows nothing on screen.
+    void redraw_all();
+    // Copies the back buffer onto the visible chart.
+    void present_chart();
+    void paint_price_chart();
+
+    // Places every picture for the main window's size in twips.
+    void apply_window_size(double width, double height);
+
+    int pane_count() const { return pane_count_; }
+    void set_pane_labels(const std::array<QString, 3>& labels);
+
+    // Navigation and toggles, as their buttons do.
+    void zoom_in();
+    void zoom_out();
+    void forward_one();
+    void back_one();
+    void forward_page();
+    void back_page();
+    void newest();
+    void oldest();
+    void more_panes();
+    void fewer_panes();
+    void toggle_volume_pivots();
+    void clear_drawings();
+
+    const QImage& back_buffer() const { return main_m_; }
+    PictureBox* visible_chart() { return main_s_; }
+
+    bool online_mode = false;
+    bool practice_mode = false;
+    bool practice_hide_dates = false;
+    bool crosshair_on = false;
+    bool volume_pivots_on = false;
+    long chart_back_colour = 0;
+    int crosshair_x = -80;
+    std::array<int, 4> crosshair_y{-80, -80, -80, -80};
+    // The runner, once a strategy can run: whether one runs, and its rerun.
+    std::function<bool()> strategy_running;
+    std::function<void()> rerun_strategy;
+    bool bar_slots_reset = false;
+
+private:
+    void navigate(const std::function<void()>& step);
+    void place_panes();
+    void show_quote_header(int bar);
+    QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& tip, double left,
+                        double top, double width, double height);
+
+    BarBook& bars_;
+    RunnerFlags& runner_;
+    const std::array<QString, 50>& chart_style_;
+    ChartView view_;
+    QImage main_m_;
+    int pane_count_ = 3;
+    int chart_height_ = 5755;
+    int pane_height_ = 1200;
+    int chart_width_ = 11655;
+    double window_width_ = 15360;
+    float previous_day_close_ = 0;
+
+    PictureBox* top_ = nullptr;
+    PictureBox* main_l_ = nullptr;
+    PictureBox* main_s_ = nullptr;
+    PictureBox* main_r_ = nullptr;
+    PictureBox* mid_ = nullptr;
+    std::array<PictureBox*, 3> pane_l_{};
+    std::array<PictureBox*, 3> pane_m_{};
+    std::array<PictureBox*, 3> pane_r_{};
+    std::array<QLabel*, 3> pane_names_{};
+    QLabel* date_label_ = nullptr;
+    std::array<QLabel*, 4> ohlc_labels_{};
+    QLabel* diff_label_ = nullptr;
+    QLabel* volume_label_ = nullptr;
+    QLabel* last_diff_label_ = nullptr;
+    QPushButton* pivots_button_ = nullptr;
+    std::vector<QPushButton*> mid_buttons_;
+};
+
+}  // namespace kavo

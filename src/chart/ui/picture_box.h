@@ -1,0 +1,34 @@
+#pragma once
+// A picture with a persistent bitmap: what is drawn into it stays until it is cleared.
+
+#include <QImage>
+#include <QWidget>
+
+namespace kavo {
+
+inline constexpr double kTwipsPerPixel = 15.0;
+inline int to_pixels(double twips) { return int(twips / kTwipsPerPixel + 0.5); }
+QColor basic_colour(long rgb);  // red in the low byte, blue in the high byte
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(const QString& name, QWidget* parent = nullptr);
+
+    QImage& image() { return image_; }
+    void clear(const QColor& colour);
+    // Width and height in twips.
+    double width_twips() const { return image_.width() * kTwipsPerPixel; }
+    double height_twips() const { return image_.height() * kTwipsPerPixel; }
+    void set_background(const QColor& colour) { background_ = colour; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QImage image_;
+    QColor background_ = Qt::black;
+};
+
+}  // namespace kavo

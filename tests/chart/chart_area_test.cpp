@@ -1,0 +1,108 @@
+#include "chart/ui/chart_area.h"
+
+#include "qt_app.h"
+#include "qt_printers.h"
+
+#include <QPushButton>
+
+namespace {
+
+class ChartAreaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        style.fill(QStringLiteral("16777215"));
+        style[42] = QStringLiteral("16744448");
+        style[43] = QStringLiteral("255");
+        style[44] = QStringLiteral("32768");
+        bars.base_bars.count = 300;
+        for (int i = 1; i <= 300; ++i) {
+            auto& r = bars.base_bars.row(i);
+            const float open = 17000 + 10 * (i % 7);
+            const bool up = i % 2 == 0;
+            r[kavo::kBarDate] = float(1150301 + (i - 1) / 60);
+            r[kavo::kBarTime] = float((i - 1) % 60 * 5 / 60 * 100 + (i - 1) % 60 * 5 % 60 + 850);
+            r[kavo::kBarOpen] = open;
+            r[kavo::kBarClose] = up ? open + 8 : open - 8;
+            r[kavo::kBarHigh] = open + 12;
+            r[kavo::kBarLow] = open - 12;
+            r[kavo::kBarVolume] = 100;
+        }
+        ASSERT_TRUE(bars.build_display_bars().ok());
+        area = std::make_unique<kavo::ChartArea>(bars, runner, style);
+        area->resize(1024, 720);
+    }
+
+    int count_pixels(const QImage& image, QColor colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+        }
+        return n;
+    }
+
+    kavo::RunnerFlags runner;
+    kavo::BarBook bars{kavo::standard_session_times(), kavo::standard_period_steps(), runner};
+    std::array<QString, 50> style;
+    std::unique_ptr<kavo::ChartArea> area;
+};
+
+}  // namespace
+
+TEST_F(ChartAreaTest, PaintsCandlesIntoTheBackBufferAndPresentsThem) {
+    area->redraw_all();
+    area->present_chart();
+    const QImage& back = area->back_buffer();
+    EXPECT_GT(count_pixels(back, QColor(255, 0, 0)), 100);  // rising candles
+    EXPECT_GT(count_pixels(back, QColor(0, 192, 0)), 100);  // falling candles
+    // A repaint reaches the screen only with present_chart.
+    const QImage shown = area->visible_chart()->image();
+    for (int i = 1; i <= 300; ++i) bars.display_bars(i, kavo::kBarOpen) -= 5;
+    area->redraw_all();
+    EXPECT_EQ(area->visible_chart()->image(), shown);
+    EXPECT_NE(area->back_buffer(), shown);
+    area->present_chart();
+    EXPECT_EQ(area->visible_chart()->image(), back);
+}
+
+TEST_F(ChartAreaTest, NavigationMovesTheViewAndAsksAFullRun) {
+    area->redraw_all();
+    runner.fresh_run = false;
+    area->findChild<QPushButton*>(QStringLiteral("C_bb"))->click();
+    EXPECT_TRUE(runner.fresh_run);
+    EXPECT_LT(bars.view.view_last_bar, 300);
+    area->findChild<QPushButton*>(QStringLiteral("C_last"))->click();
+    EXPECT_EQ(bars.view.view_last_bar, 300);
+    EXPECT_EQ(area->view().view_right_margin, 4);
+    area->findChild<QPushButton*>(QStringLiteral("C_zoom_in"))->click();
+    EXPECT_FLOAT_EQ(area->view().view_bar_scale, 1.5625f);
+
+    // While a strategy runs, navigation reruns it instead of presenting.
+    int reruns = 0;
+    area->strategy_running = [] { return true; };
+    area->rerun_strategy = [&] { ++reruns; };
+    area->findChild<QPushButton*>(QStringLiteral("C_b1"))->click();
+    EXPECT_EQ(reruns, 1);
+}
+
+TEST_F(ChartAreaTest, PaneButtonsStopAtTheEnds) {
+    for (int expected : {2, 1, 0, 0}) {
+        area->findChild<QPushButton*>(QStringLiteral("C_down"))->click();
+        EXPECT_EQ(area->pane_count(), expected);
+    }
+    for (int expected : {1, 2, 3, 3}) {
+        area->findChild<QPushButton*>(QStringLiteral("C_up"))->click();
+        EXPECT_EQ(area->pane_count(), expected);
+    }
+}
+
+TEST_F(ChartAreaTest, NoBarsAndTinyWindowsPaintWithoutFailing) {
+    bars.base_bars.count = 0;
+    ASSERT_TRUE(bars.build_display_bars().ok());
+    for (QSize size : {QSize(1, 1), QSize(80, 60), QSize(4000, 2500)}) {
+        area->resize(size);
+        area->apply_window_size(size.width() * 15.0, size.height() * 15.0);
+        area->redraw_all();
+        area->present_chart();
+    }
+    SUCCEED();
+}
