@@ -23,7 +23,7 @@ public:
     explicit TwipsPainter(QImage* image) : QPainter(image) {
         scale(1 / kTwipsPerPixel, 1 / kTwipsPerPixel);
         QFont text = font();
-        text.setPixelSize(int(12 * kTwipsPerPixel));  // 12 pixels on screen
+        text.setPixelSize(int(11 * kTwipsPerPixel));  // 11 pixels on screen
         setFont(text);
     }
     void box(double x1, double y1, double x2, double y2, const QColor& colour) {
