@@ -14,20 +14,7 @@ struct Fixture {
         kavo::SampleBarSpec spec;
         spec.count = 16000;
         spec.last_day = QDate(2026, 3, 13);
-        const auto bars = kavo::generate_sample_bars(spec);
-        book.base_bars.count = 16000;
-        for (int i = 0; i < 16000; ++i) {
-            const auto& b = bars[bars.size() - 16000 + i];
-            auto& row = book.base_bars.row(i + 1);
-            row[kavo::kBarDate] = float(b.date);
-            row[kavo::kBarTime] = float(b.time);
-            row[kavo::kBarOpen] = b.open;
-            row[kavo::kBarHigh] = b.high;
-            row[kavo::kBarLow] = b.low;
-            row[kavo::kBarClose] = b.close;
-            row[kavo::kBarChange] = b.change;
-            row[kavo::kBarVolume] = b.volume;
-        }
+        kavo::copy_to_bar_table(kavo::generate_sample_bars(spec), book.base_bars);
     }
 };
 

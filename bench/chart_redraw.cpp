@@ -19,13 +19,7 @@ void BM_RedrawChart(benchmark::State& state) {
     kavo::SampleBarSpec spec;
     spec.count = 16000;
     spec.last_day = QDate(2026, 3, 13);
-    const auto sample = kavo::generate_sample_bars(spec);
-    bars.base_bars.count = 16000;
-    for (int i = 0; i < 16000; ++i) {
-        const auto& b = sample[sample.size() - 16000 + i];
-        auto& row = bars.base_bars.row(i + 1);
-        row = {float(b.date), b.open, b.high, b.low, b.close, b.change, float(b.time), b.volume};
-    }
+    kavo::copy_to_bar_table(kavo::generate_sample_bars(spec), bars.base_bars);
     (void)bars.fold_base_bars();
     std::array<QString, 50> style;
     style.fill(QStringLiteral("255"));

@@ -70,4 +70,22 @@ QList<SampleBar> generate_sample_bars(const SampleBarSpec& spec) {
     return bars;
 }
 
+void copy_to_bar_table(const QList<SampleBar>& bars, BarTable& table) {
+    const int count = int(std::min<qsizetype>(bars.size(), kBarCapacity));
+    const qsizetype first = bars.size() - count;
+    for (int i = 0; i < count; ++i) {
+        const SampleBar& b = bars[first + i];
+        auto& row = table.row(i + 1);
+        row[kBarDate] = float(b.date);
+        row[kBarOpen] = b.open;
+        row[kBarHigh] = b.high;
+        row[kBarLow] = b.low;
+        row[kBarClose] = b.close;
+        row[kBarChange] = b.change;
+        row[kBarTime] = float(b.time);
+        row[kBarVolume] = b.volume;
+    }
+    table.count = int16_t(count);
+}
+
 }  // namespace kavo

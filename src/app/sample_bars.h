@@ -2,6 +2,8 @@
 // Sample five-minute bars for a new installation: a price walk over TX's day session
 // (bars ending 08:50 to 13:45, weekdays), reproducible from its seed.
 
+#include "marketdata/bar_table.h"
+
 #include <QDate>
 #include <QList>
 #include <cstdint>
@@ -24,5 +26,8 @@ struct SampleBarSpec {
 };
 
 QList<SampleBar> generate_sample_bars(const SampleBarSpec& spec);
+
+// The newest bars that fit, as rows 1.. of a bar table.
+void copy_to_bar_table(const QList<SampleBar>& bars, BarTable& table);
 
 }  // namespace kavo
