@@ -1,0 +1,73 @@
+#include "editor/editor_model.h"
+
+#include "strategy/program/line_check.h"
+
+#include <QFile>
+
+namespace kavo {
+
+namespace {
+
+// The editor holds whatever a file carried; the 200-token limit is enforced where lines run or
+// are saved, so that nothing of a line is dropped on the way.
+QStringList tokens_of(const TokenLine& line) {
+    return line.isEmpty() ? QStringList() : line.split(kTokenSeparator);
+}
+
+}  // namespace
+
+EditorProgram::EditorProgram()
+    : program_lines(kMaxProgramLines),
+      display_rows(kMaxProgramLines),
+      period_text(period_box_texts().first()),
+      title_caption(QString::fromUtf16(kUntitledCaption)) {}
+
+QString line_label(int line_index) {
+    return QString::number(StrategyProgram::line_number(line_index)).leftJustified(line_index >= 1000 ? 5 : 4, u' ');
+}
+
+DisplayRows plain_line_layout(int line_index, const QStringList& tokens) {
+    DisplayRows rows;
+    rows[0] = line_label(line_index) + kRowJoiner + tokens.join(u' ');
+    return rows;
+}
+
+bool file_exists(const DriveMapper& drives, const QString& path) {
+    const Result<QString> host = drives.host_path(path);
+    if (!host) return false;
+    QFile file(*host);
+    return file.open(QIODevice::ReadOnly);
+}
+
+EditorModel::EditorModel(const DriveMapper& drives, CodePage code_page, QString author_identity,
+                         FileDialogFlags& flags, EditorDialogs& dialogs, EditorView& view, Notifier& notifier)
+    : drives_(drives),
+      code_page_(std::move(code_page)),
+      author_identity_(std::move(author_identity)),
+      flags_(flags),
+      dialogs_(dialogs),
+      view_(view),
+      notifier_(notifier) {}
+
+void EditorModel::load_current_line() {
+    const int i = program_.current_line;
+    program_.line_tokens = i >= 1 && i <= program_.program_lines.size() ? tokens_of(program_.program_lines[i - 1])
+                                                                          : QStringList();
+}
+
+void EditorModel::layout_line(int line_index) {
+    if (line_index < 1 || line_index > program_.program_lines.size()) return;
+    program_.display_rows[line_index - 1] = layout_(line_index, tokens_of(program_.program_lines[line_index - 1]));
+}
+
+void EditorModel::check_left_line(int line_index) {
+    check_line(program_.line_tokens, LineChecker::Editor, line_index, notifier_);
+}
+
+void EditorModel::after_program_saved(const QString&) {}
+
+QString EditorModel::path_caption(const QString& path) const {
+    return QStringLiteral("程  式  編  輯  區 - [") + path + u']';
+}
+
+}  // namespace kavo

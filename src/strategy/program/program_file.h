@@ -1,0 +1,61 @@
+#pragma once
+// Strategy program files: the items a program becomes in a container (its period code, then per
+// line the token count and the tokens), and the two readers that fill a runtime's program, the
+// main window's and the back-test window's.
+
+#include "common/code_page.h"
+#include "common/result.h"
+#include "platform/virtual_drive.h"
+#include "strategy/program/strategy_program.h"
+
+#include <QList>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+namespace kavo {
+
+// What the main window's reader shows.
+class ProgramWindow {
+public:
+    virtual ~ProgramWindow() = default;
+    // The main window's caption becomes the program's title.
+    virtual void show_program_title(const QString& title) = 0;
+    // The message and report buttons (接收即時訊息, 接收報表資料).
+    virtual void enable_message_buttons(bool enabled) = 0;
+};
+
+// A path holding no "." gets ".rda"; any other path is used as it is.
+QString with_program_extension(const QString& path);
+
+// The items of lines 1 to lines.size(). Refuses, naming the line, a token that a file cannot
+// carry: one holding a double quote, "~" or "～", a character the code page lacks, or a line of
+// more than 200 tokens.
+Result<QStringList> program_file_items(const QString& period_code, const QList<TokenLine>& lines,
+                                       const CodePage& code_page);
+
+// Lines 1 to L from the items: from item 2 on, a count n and the next n items joined by "|",
+// bare "024" completed to its default mark, items past the end read as empty tokens. A count
+// that is the last item starts no line. Fails on a count that is not a 16-bit number or on more
+// than 2000 lines.
+Result<QList<TokenLine>> rebuild_program_lines(const QStringList& items);
+
+// program_file_items, then write_container.
+Status write_program_file(const DriveMapper& drives, const QString& path, const QString& title,
+                          const QString& period_code, const QList<TokenLine>& lines, const QString& author_identity,
+                          const CodePage& code_page, QRandomGenerator& random = *QRandomGenerator::global());
+
+// The main window's reader: disables the message buttons and empties the program first; shows
+// the title as soon as the header is read; on success fills lines, period, title and author
+// code and enables the buttons when there is an author code. A failed read leaves no program
+// (line_count 0, no lines) and shows nothing; the Status says why, for the log.
+Status read_program_file(const DriveMapper& drives, const QString& file_path, const CodePage& code_page,
+                         StrategyProgram& program, ProgramWindow& window);
+
+// The back-test window's reader: no title, trailer or buttons; the header needs no "～". The
+// program and backtest_period change only when the read succeeds, and line_count only when the
+// file holds at least one line.
+Status read_backtest_program_file(const DriveMapper& drives, const QString& file_path, const CodePage& code_page,
+                                  StrategyProgram& program, int& backtest_period);
+
+}  // namespace kavo

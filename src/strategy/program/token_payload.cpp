@@ -1,0 +1,118 @@
+#include "strategy/program/token_payload.h"
+
+#include "strategy/program/line_check.h"
+
+#include <array>
+
+namespace kavo {
+
+namespace {
+
+bool in(int code, int first, int last) { return code >= first && code <= last; }
+
+bool code_alone(int code) {
+    return in(code, 0, 21) || code == 23 || code == 26 || code == 27 || in(code, 100, 111) || in(code, 120, 121) ||
+           in(code, 300, 309) || in(code, 312, 325);
+}
+
+constexpr std::array<const char16_t*, 13> kLetterCaptions = {
+    u"日", u"週", u"月", u"5分", u"10分", u"15分", u"20分", u"30分", u"60分", u"90分", u"120分", u"150分", u"300分",
+};
+
+QChar char_at(QStringView token, int position) {
+    return position >= 1 && position <= token.size() ? token[position - 1] : QChar();
+}
+
+}  // namespace
+
+std::optional<int> function_code(QStringView token) {
+    if (token.size() < kCodeLength) return std::nullopt;
+    int code = 0;
+    for (int i = 0; i < kCodeLength; ++i) {
+        const char16_t c = token[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        code = code * 10 + (c - u'0');
+    }
+    return code;
+}
+
+QString code_text(int code) { return QStringLiteral("%1").arg(code, kCodeLength, 10, QLatin1Char('0')); }
+
+Token make_token(int code, const QString& payload) { return code_text(code) + payload; }
+
+QStringView token_payload(QStringView token) { return token.size() <= kCodeLength ? QStringView() : token.mid(kCodeLength); }
+
+QStringView token_field(QStringView token, int first, int width) {
+    if (first < 1 || width <= 0 || first > token.size()) return {};
+    return token.mid(first - 1, qMin<qsizetype>(width, token.size() - (first - 1)));
+}
+
+std::optional<QChar> forbidden_token_character(QStringView text) {
+    for (QChar c : text) {
+        if (c == kTokenSeparator || c == kItemEnd || c == kEndMark || c == u'"' || c == u'\r' || c == u'\n') return c;
+    }
+    return std::nullopt;
+}
+
+PayloadShape payload_shape(int code) {
+    if (code == kNumberLiteralCode) return PayloadShape::NumberLiteral;
+    if (code == kChartMarkCode) return PayloadShape::ChartMark;
+    if (code == kTextLiteralCode) return PayloadShape::TextLiteral;
+    if (code == kNamedVariableCode) return PayloadShape::NamedVariable;
+    if (code_alone(code)) return PayloadShape::CodeAlone;
+    switch (token_class(code, LineChecker::Editor)) {
+    case TokenClass::Statement: return PayloadShape::Statement;
+    case TokenClass::Value: return PayloadShape::ValueFunction;
+    default: return PayloadShape::Other;
+    }
+}
+
+Token number_literal_token(const QString& typed) { return make_token(kNumberLiteralCode, typed); }
+
+Token text_literal_token(const QString& text) { return make_token(kTextLiteralCode, QStringLiteral("^") + text); }
+
+std::optional<QString> text_literal_text(QStringView token) {
+    if (function_code(token) != kTextLiteralCode || char_at(token, 4) != u'^') return std::nullopt;
+    return token.mid(4).toString();
+}
+
+Token named_variable_token(const QString& name) { return make_token(kNamedVariableCode, name); }
+
+Token chart_mark_token(const ChartMark& mark) {
+    return make_token(kChartMarkCode, QString(mark.direction) + mark.mark + mark.colour);
+}
+
+std::optional<ChartMark> decode_chart_mark(QStringView token) {
+    if (function_code(token) != kChartMarkCode || token.size() < 5) return std::nullopt;
+    return ChartMark{token[3], token[4], token.mid(5).toString()};
+}
+
+Token complete_chart_mark(const Token& token) {
+    if (token == QLatin1String("024")) return chart_mark_token(ChartMark{});
+    return token;
+}
+
+Token statement_token(int code, const QStringList& arguments) {
+    return make_token(code, arguments.join(QLatin1Char('/')));
+}
+
+QStringList statement_arguments(QStringView token) {
+    return token_payload(token).toString().split(QLatin1Char('/'));
+}
+
+QChar bar_offset_code(QStringView token) { return char_at(token, 4); }
+
+QChar period_letter(QStringView token) { return char_at(token, 5); }
+
+std::optional<int> period_number(QChar letter) {
+    if (letter < u'A' || letter > u'M') return std::nullopt;
+    return letter.unicode() - 64;
+}
+
+std::optional<QString> period_letter_caption(QChar letter) {
+    const std::optional<int> number = period_number(letter);
+    if (!number) return std::nullopt;
+    return QString::fromUtf16(kLetterCaptions[*number - 1]);
+}
+
+}  // namespace kavo

@@ -1,0 +1,112 @@
+#include "strategy/program/token_payload.h"
+
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace kavo {
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+TEST(TokenPayload, CodesAreThreeDigits) {
+    const struct {
+        QString token;
+        std::optional<int> code;
+    } cases[] = {
+        {u("008"), 8},     {u("025123.5"), 25}, {u("326"), 326}, {u("999x"), 999},
+        {u("12"), {}},     {u("ab1"), {}},      {QString(), {}}, {u(" 12"), {}},
+        {u("１２３"), {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(function_code(c.token), c.code) << c.token.toStdString();
+    EXPECT_EQ(code_text(8), u("008"));
+    EXPECT_EQ(make_token(17), u("017"));
+    EXPECT_EQ(token_payload(u("0251.5")), u("1.5"));
+    EXPECT_TRUE(token_payload(u("017")).isEmpty());
+}
+
+TEST(TokenPayload, ShapesOfTheCodes) {
+    const struct {
+        int code;
+        PayloadShape shape;
+    } cases[] = {
+        {0, PayloadShape::CodeAlone},       {16, PayloadShape::CodeAlone},      {21, PayloadShape::CodeAlone},
+        {23, PayloadShape::CodeAlone},      {26, PayloadShape::CodeAlone},      {27, PayloadShape::CodeAlone},
+        {105, PayloadShape::CodeAlone},     {120, PayloadShape::CodeAlone},     {121, PayloadShape::CodeAlone},
+        {309, PayloadShape::CodeAlone},     {325, PayloadShape::CodeAlone},     {25, PayloadShape::NumberLiteral},
+        {223, PayloadShape::TextLiteral},   {270, PayloadShape::NamedVariable}, {24, PayloadShape::ChartMark},
+        {250, PayloadShape::Statement},     {22, PayloadShape::Statement},      {127, PayloadShape::Statement},
+        {31, PayloadShape::ValueFunction},  {282, PayloadShape::ValueFunction}, {238, PayloadShape::Other},
+        {140, PayloadShape::Other},         {99, PayloadShape::Other},          {326, PayloadShape::Other},
+    };
+    for (const auto& c : cases) EXPECT_EQ(payload_shape(c.code), c.shape) << c.code;
+}
+
+TEST(TokenPayload, LiteralsMarksAndArguments) {
+    EXPECT_EQ(number_literal_token(u("-1.5")), u("025-1.5"));
+    EXPECT_EQ(text_literal_token(u("台指期")), u("223^台指期"));
+    EXPECT_EQ(text_literal_text(u("223^台指期")), u("台指期"));
+    EXPECT_EQ(text_literal_text(u("223^")), QString());
+    EXPECT_FALSE(text_literal_text(u("223x")).has_value());
+    EXPECT_FALSE(text_literal_text(u("2250")).has_value());
+    EXPECT_EQ(named_variable_token(u("價位")), u("270價位"));
+
+    // A bare chart mark is the default mark; every other token passes unchanged.
+    EXPECT_EQ(complete_chart_mark(u("024")), u("024U◎0"));
+    EXPECT_EQ(complete_chart_mark(u("024D★3")), u("024D★3"));
+    EXPECT_EQ(complete_chart_mark(u("0240")), u("0240"));
+    EXPECT_EQ(complete_chart_mark(u("025")), u("025"));
+    const std::optional<ChartMark> mark = decode_chart_mark(u("024D★12"));
+    ASSERT_TRUE(mark.has_value());
+    EXPECT_EQ(mark->direction, u'D');
+    EXPECT_EQ(mark->mark, u'★');
+    EXPECT_EQ(mark->colour, u("12"));
+    EXPECT_EQ(chart_mark_token(*mark), u("024D★12"));
+    EXPECT_FALSE(decode_chart_mark(u("024")).has_value());
+
+    EXPECT_EQ(statement_token(250, {u("1.多單建倉"), u("口數#"), u("參考價位#")}), u("2501.多單建倉/口數#/參考價位#"));
+    EXPECT_EQ(statement_arguments(u("2501.多單建倉/口數#/參考價位#")),
+              (QStringList{u("1.多單建倉"), u("口數#"), u("參考價位#")}));
+    EXPECT_EQ(statement_arguments(u("127//x")), (QStringList{QString(), QString(), u("x")}));
+
+    EXPECT_EQ(forbidden_token_character(u("223^a~b")), QChar(u'~'));
+    EXPECT_EQ(forbidden_token_character(u("223^\"")), QChar(u'"'));
+    EXPECT_FALSE(forbidden_token_character(u("223^台指期")).has_value());
+}
+
+TEST(TokenPayload, ValueFunctionHeaderAndPeriodLetters) {
+    const QString token = u("0313F005010");
+    EXPECT_EQ(bar_offset_code(token), u'3');
+    EXPECT_EQ(period_letter(token), u'F');
+    EXPECT_EQ(token_field(token, 6, 3), u("005"));
+    EXPECT_EQ(token_field(token, 9, 3), u("010"));
+    EXPECT_EQ(token_field(token, 10, 5), u("10"));
+    EXPECT_TRUE(token_field(token, 20, 3).isEmpty());
+    EXPECT_TRUE(bar_offset_code(u("03")).isNull());
+
+    const struct {
+        QChar letter;
+        std::optional<int> number;
+        std::optional<QString> caption;
+    } cases[] = {
+        {u'A', 1, u("日")},   {u'B', 2, u("週")},   {u'C', 3, u("月")},     {u'D', 4, u("5分")},
+        {u'H', 8, u("30分")}, {u'M', 13, u("300分")}, {u'N', {}, {}},     {u'a', {}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(period_number(c.letter), c.number) << QString(c.letter).toStdString();
+        EXPECT_EQ(period_letter_caption(c.letter), c.caption) << QString(c.letter).toStdString();
+    }
+}
+
+TEST(StrategyProgramModel, LinesAreNumberedByPosition) {
+    StrategyProgram program;
+    EXPECT_EQ(program.program_lines.size(), kMaxProgramLines);
+    program.program_lines[2] = u("017");
+    EXPECT_EQ(program.line(3), u("017"));
+    EXPECT_TRUE(program.line(0).isEmpty());
+    EXPECT_TRUE(program.line(2001).isEmpty());
+    EXPECT_EQ(StrategyProgram::line_number(3), 30);
+}
+
+}  // namespace
+}  // namespace kavo
