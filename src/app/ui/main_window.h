@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/stage_two.h"
 #include "app/startup.h"
 #include "marketdata/bar_book.h"
 
 #include <QMainWindow>
+#include <QTimer>
 #include <memory>
 
 class QLabel;
@@ -11,6 +13,7 @@ class QLabel;
 namespace kavo {
 
 class ChartArea;
+class DebugPanel;
 
 inline constexpr const char16_t* kMainWindowTitle = u"KAVO程式交易策略平台 v8.5c";
 
@@ -22,17 +25,31 @@ public:
 
     // Stage one of start-up, before the window is shown; false when the program must end.
     bool load();
-    // Stage two: the bars of this copy's working data base on the chart.
+    // Stage two, half a second after the window is on screen.
     void start_stage_two();
 
     const MainState& state() const { return state_; }
     BarBook& bars() { return *bars_; }
     ChartArea& chart() { return *chart_; }
+    const InstanceProduct& product() const { return product_; }
+    bool stage_two_done() const { return stage_two_done_; }
+
+    // The strategy's delay statement: lets events run for `ms` milliseconds.
+    void delay(int ms);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    Result<SettingsTable> settings_table();
+    Result<db::Database> working_database();
+    void tick_clock();
+    void test_end_of_day();
+    void feed_tick();
+    void toggle_debug_panel(Qt::MouseButton button);
+    void shut_down();
+
     DriveMapper drives_;
     const InstallConfig& config_;
     Notifier& notifier_;
@@ -42,6 +59,19 @@ private:
     std::unique_ptr<BarBook> bars_;
     ChartArea* chart_ = nullptr;
     QLabel* starting_label_ = nullptr;
+    DebugPanel* debug_panel_ = nullptr;
+    bool debug_panel_on_ = true;
+    bool online_mode_ = false;
+    bool delay_pending_ = false;
+    bool stage_two_done_ = false;
+    bool shut_down_done_ = false;
+    ServerBases bases_;
+    InstanceProduct product_;
+
+    QTimer clock_timer_;        // Timer10
+    QTimer end_of_day_timer_;   // Timer3
+    QTimer delay_timer_;        // Timer2
+    QTimer feed_timer_;         // Timer4
 };
 
 }  // namespace kavo

@@ -2,6 +2,8 @@
 
 #include "common/basic_number.h"
 
+#include <QColorDialog>
+#include <QComboBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -89,23 +91,61 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
     volume_label_->setStyleSheet(QStringLiteral("color: yellow;"));
     date_label_->setStyleSheet(QStringLiteral("color: white;"));
 
-    // Zoom and overlay buttons in the panel left of the chart.
-    const double bw = 450, bh = 330;
-    button(main_l_, "C_zoom_in", QStringLiteral("＋"), QStringLiteral("放大"), 30, 30, bw, bh);
-    button(main_l_, "C_zoom_out", QStringLiteral("－"), QStringLiteral("縮小"), 30 + bw, 30, bw, bh);
-    auto* trend = button(main_l_, "C_kline", QStringLiteral("趨"), QStringLiteral("趨勢線"), 30, 30 + bh, bw, bh);
-    auto* boll = button(main_l_, "C_bol", QStringLiteral("布"), QStringLiteral("布林通道"), 30 + bw, 30 + bh, bw, bh);
-    auto* diverge = button(main_l_, "C_bali", QStringLiteral("背"), QStringLiteral("背離"), 30, 30 + 2 * bh, bw, bh);
-    pivots_button_ = button(main_l_, "C_kstylus", QStringLiteral("量"), QStringLiteral("量能轉折"), 30 + bw, 30 + 2 * bh, bw, bh);
-    auto* colour = button(main_l_, "C_color", QStringLiteral("色"), QStringLiteral("畫線顏色"), 30, 30 + 3 * bh, bw, bh);
-    button(main_l_, "C_cls", QStringLiteral("清"), QStringLiteral("清除畫面"), 30 + bw, 30 + 3 * bh, bw, bh);
-    // Their overlays and the drawing tools come with their own windows later.
-    for (QPushButton* later : {trend, boll, diverge, colour}) later->setEnabled(false);
-
-    connect(findChild<QPushButton*>(QStringLiteral("C_zoom_in")), &QPushButton::clicked, this, &ChartArea::zoom_in);
-    connect(findChild<QPushButton*>(QStringLiteral("C_zoom_out")), &QPushButton::clicked, this, &ChartArea::zoom_out);
+    // The toolbar: two columns of square buttons, then one column of wide ones.
+    struct Tool {
+        const char* name;
+        const char16_t* text;
+        const char16_t* tip;
+    };
+    const Tool squares[][2] = {
+        {{"C_online", u"連", u"連線"}, {"C_min", u"週", u"K線週期"}},
+        {{"C_zoom_in", u"＋", u"放大"}, {"C_zoom_out", u"－", u"縮小"}},
+        {{"C_cross", u"十", u"十字線"}, {"C_line", u"／", u"畫線"}},
+        {{"C_unlock", u"解", u"解除鎖定"}, {"C_cls", u"清", u"清除畫面"}},
+        {{"C_hist", u"歷", u"歷史資料"}, {"C_ma_setup", u"均", u"均線設定"}},
+        {{"C_kline", u"趨", u"趨勢線"}, {"C_bol", u"布", u"布林通道"}},
+        {{"C_bali", u"背", u"背離"}, {"C_kstylus", u"量", u"量能轉折"}},
+        {{"C_color", u"色", u"畫線顏色"}, {"C_reload", u"重", u"重新下載"}},
+    };
+    int row = 0;
+    for (const auto& pair : squares) {
+        for (int column = 0; column < 2; ++column) {
+            const Tool& t = pair[column];
+            button(main_l_, t.name, QString::fromUtf16(t.text), QString::fromUtf16(t.tip), column * 360, row * 360, 375, 375);
+        }
+        ++row;
+    }
+    const Tool wide[] = {{"C_prg_open", u"開啟", u"開啟策略程式"}, {"C_prg_cancle", u"取消", u"取消策略程式"},
+                         {"C_prg_exec", u"執行", u"執行或停止策略"}, {"C_wln", u"編輯", u"策略編輯器"},
+                         {"C_perform", u"回測", u"回測視窗"},       {"C_msg", u"訊息", u"訊息視窗"}};
+    for (const Tool& t : wide) button(main_l_, t.name, QString::fromUtf16(t.text), QString::fromUtf16(t.tip), 0, row++ * 360, 735, 375);
+    // Buttons whose windows and tools arrive later stay disabled until then.
+    for (const char* later : {"C_online", "C_min", "C_cross", "C_line", "C_unlock", "C_hist", "C_ma_setup", "C_kline",
+                              "C_bol", "C_bali", "C_reload", "C_prg_open", "C_prg_cancle", "C_prg_exec", "C_wln",
+                              "C_perform", "C_msg"}) {
+        tool(later)->setEnabled(false);
+    }
+    pivots_button_ = tool("C_kstylus");
+    connect(tool("C_zoom_in"), &QPushButton::clicked, this, &ChartArea::zoom_in);
+    connect(tool("C_zoom_out"), &QPushButton::clicked, this, &ChartArea::zoom_out);
     connect(pivots_button_, &QPushButton::clicked, this, &ChartArea::toggle_volume_pivots);
-    connect(findChild<QPushButton*>(QStringLiteral("C_cls")), &QPushButton::clicked, this, &ChartArea::clear_drawings);
+    connect(tool("C_cls"), &QPushButton::clicked, this, &ChartArea::clear_drawings);
+    connect(tool("C_color"), &QPushButton::clicked, this, &ChartArea::choose_line_colour);
+
+    clock_ = new QLabel(top_);
+    clock_->setObjectName(QStringLiteral("L_tme"));
+    clock_->setStyleSheet(QStringLiteral("color: white;"));
+    product_ = new QLabel(top_);
+    product_->setObjectName(QStringLiteral("L_stk"));
+    product_->setStyleSheet(QStringLiteral("color: rgb(255,255,0);"));
+    product_->setGeometry(twips_rect(0, 60, 1500, 255));
+    lamp_ = new QLabel(top_);
+    lamp_->setObjectName(QStringLiteral("Shp1"));
+    lamp_->setStyleSheet(QStringLiteral("background: black; border: 1px solid gray; border-radius: 5px;"));
+    product_combo_ = new QComboBox(main_s_);
+    product_combo_->setObjectName(QStringLiteral("Cb_prod"));
+    product_combo_->setGeometry(twips_rect(60, 60, 2100, 330));
+    product_combo_->hide();
 
     struct Nav {
         const char* name;
@@ -125,6 +165,16 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
         mid_buttons_.push_back(b);
     }
     apply_window_size(15360, 10800);
+}
+
+QPushButton* ChartArea::tool(const char* name) const { return findChild<QPushButton*>(QLatin1String(name)); }
+
+void ChartArea::choose_line_colour() {
+    QPushButton* b = tool("C_color");
+    const QColor chosen = QColorDialog::getColor(b->palette().button().color(), this, QString(),
+                                                 QColorDialog::DontUseNativeDialog);
+    if (chosen.isValid()) b->setStyleSheet(QStringLiteral("background: %1;").arg(chosen.name()));
+    main_s_->setFocus();
 }
 
 QPushButton* ChartArea::button(QWidget* parent, const char* name, const QString& text, const QString& tip, double left,
@@ -159,6 +209,8 @@ void ChartArea::apply_window_size(double width, double height) {
     for (int i = 0; i < 6; ++i) mid_buttons_[i]->move(to_pixels(nav_left[i] - 60), 0);
     mid_buttons_[6]->move(to_pixels(60), 0);
     mid_buttons_[7]->move(to_pixels(400), 0);
+    clock_->setGeometry(twips_rect((wide ? width - 5640 : 13560) - 60, 60, 1000, 255));
+    lamp_->setGeometry(twips_rect((wide ? width - 4620 : 14580) - 60, 90, 180, 180));
     for (int k = 0; k < 3; ++k) {
         pane_l_[k]->resize(twips_rect(0, 0, 1515, pane_height_).size());
         pane_m_[k]->resize(twips_rect(0, 0, chart_width_, pane_height_).size());

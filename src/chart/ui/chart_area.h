@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -52,6 +53,14 @@ public:
 
     const QImage& back_buffer() const { return main_m_; }
     PictureBox* visible_chart() { return main_s_; }
+    PictureBox* navigation_strip() { return mid_; }
+    // A button of the toolbar beside the chart or of the navigation strip, by its name.
+    QPushButton* tool(const char* name) const;
+    QLabel* clock_label() const { return clock_; }
+    QLabel* product_label() const { return product_; }
+    QComboBox* product_combo() const { return product_combo_; }
+    QLabel* online_lamp() const { return lamp_; }
+    void choose_line_colour();
 
     bool online_mode = false;
     bool practice_mode = false;
@@ -100,6 +109,10 @@ private:
     QLabel* volume_label_ = nullptr;
     QLabel* last_diff_label_ = nullptr;
     QPushButton* pivots_button_ = nullptr;
+    QLabel* clock_ = nullptr;
+    QLabel* product_ = nullptr;
+    QLabel* lamp_ = nullptr;
+    QComboBox* product_combo_ = nullptr;
     std::vector<QPushButton*> mid_buttons_;
 };
 

@@ -1,5 +1,6 @@
 #include "chart/ui/picture_box.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace kavo {
@@ -21,6 +22,10 @@ void PictureBox::clear(const QColor& colour) {
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, image_);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    emit pressed(event->button(), event->position() * kTwipsPerPixel);
 }
 
 void PictureBox::resizeEvent(QResizeEvent*) {

@@ -22,8 +22,13 @@ public:
     double height_twips() const { return image_.height() * kTwipsPerPixel; }
     void set_background(const QColor& colour) { background_ = colour; }
 
+signals:
+    // A mouse button went down at a point given in twips.
+    void pressed(Qt::MouseButton button, QPointF twips);
+
 protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
 
 private:

@@ -1,0 +1,41 @@
+#pragma once
+// Stage two of start-up, once the window is on screen: the server bases, this copy's product
+// and its session. The bars, the first paint and the rest are the window's, which calls these.
+
+#include "app/notifier.h"
+#include "app/settings.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kavo {
+
+inline constexpr const char16_t* kSiteRowsMissingMessage = u"網址資料庫錯誤，請聯絡服務人員!!";
+
+struct ServerBases {
+    QString server_base1;
+    QString server_base2;
+};
+
+// Rows site1 and site2; a missing row shows the message and gives nothing (the window closes).
+std::optional<ServerBases> read_server_bases(SettingsTable& table, Notifier& notifier);
+
+// The product combo after stage two: the four domestic products, then these eight.
+QStringList full_product_items();
+
+struct InstanceProduct {
+    QString code;
+    QString caption;
+    int product_index = 1;       // position of the code among the thirteen
+    bool known = true;           // false: a code none of the thirteen has; TX's session is used
+    QString sql_query;
+    QString label;               // L_stk: the caption after the code, at most 10 characters
+};
+
+// Row prod<N>, added as "TX" / "TX 台指期" when missing.
+Result<InstanceProduct> read_instance_product(SettingsTable& table, const QString& instance_no);
+
+// The label of the product: the caption from the character after the code, at most 10.
+QString product_label(const QString& code, const QString& caption);
+
+}  // namespace kavo
