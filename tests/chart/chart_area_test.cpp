@@ -106,3 +106,23 @@ TEST_F(ChartAreaTest, NoBarsAndTinyWindowsPaintWithoutFailing) {
     }
     SUCCEED();
 }
+
+TEST_F(ChartAreaTest, WindowSizeRule) {
+    struct Case {
+        double width, height;
+        int chart_height, pane_height, chart_width, span;
+    };
+    const Case cases[] = {
+        {19200, 10800, 5755, 1200, 11655, 12005},
+        {19200, 10815, 5408, 1502, 11655, 12005},
+        {19215, 15360, 7680, 2133, 11670, 12020},
+        {30000, 20000, 10000, 2778, 22455, 23129},
+    };
+    for (const Case& c : cases) {
+        area->apply_window_size(c.width, c.height);
+        EXPECT_EQ(area->chart_height(), c.chart_height) << c.height;
+        EXPECT_EQ(area->pane_height(), c.pane_height) << c.height;
+        EXPECT_EQ(area->chart_width(), c.chart_width) << c.width;
+        EXPECT_EQ(area->view().view_span_width, c.span) << c.width;
+    }
+}

@@ -198,7 +198,9 @@ void ChartArea::apply_window_size(double width, double height) {
     }
     const bool wide = width > 19200;
     chart_width_ = wide ? int(width) - 7545 : 11655;
-    if (width > 3600) view_.view_span_width = to_int32(1.03 * chart_width_).value_or(12005);
+    // A window made narrow in several steps keeps its last layout width.
+    if (remembered_width_ > 3600) view_.view_span_width = to_int32(1.03 * chart_width_).value_or(12005);
+    if (width > remembered_width_ / 2.0) remembered_width_ = to_int32(width).value_or(remembered_width_);
     const double right_left = wide ? width - 6000 : 13200;
     const double strip_width = wide ? width - 4065 : 15135;
 

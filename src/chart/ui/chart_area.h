@@ -35,6 +35,9 @@ public:
     void apply_window_size(double width, double height);
 
     int pane_count() const { return pane_count_; }
+    int chart_height() const { return chart_height_; }
+    int pane_height() const { return pane_height_; }
+    int chart_width() const { return chart_width_; }
     void set_pane_labels(const std::array<QString, 3>& labels);
 
     // Navigation and toggles, as their buttons do.
@@ -92,6 +95,7 @@ private:
     int pane_height_ = 1200;
     int chart_width_ = 11655;
     double window_width_ = 15360;
+    int remembered_width_ = 11320;
     float previous_day_close_ = 0;
 
     PictureBox* top_ = nullptr;
