@@ -1,0 +1,279 @@
+#include "app/chart_bars.h"
+
+#include "app/history_tables.h"
+#include "app/products.h"
+#include "common/basic_number.h"
+#include "common/roc_date.h"
+#include "marketdata/bar_store.h"
+#include "marketdata/server_page.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace kavo {
+
+namespace {
+
+const QString kBarPage = QStringLiteral("qupon11.asp");
+const QString kA50BarPage = QStringLiteral("qupon13.asp");
+const QString kAllBars = QStringLiteral("999999");
+const QString kFirstTime = QStringLiteral("0900");
+
+// The button's run: refused while another runs, since both replace the same bars. Nothing is
+// touched once the controller is gone (its window closed during a wait).
+class BusyScope {
+public:
+    BusyScope(bool& busy, std::shared_ptr<bool> alive) : busy_(busy), alive_(std::move(alive)), taken_(!busy) {
+        busy_ = true;
+    }
+    ~BusyScope() {
+        if (taken_ && *alive_) busy_ = false;
+    }
+    bool taken() const { return taken_; }
+
+private:
+    bool& busy_;
+    std::shared_ptr<bool> alive_;
+    bool taken_;
+};
+
+// Undoes the window's waiting state on every way out.
+class ProgressScope {
+public:
+    ProgressScope(ChartWindowHooks& window, std::shared_ptr<bool> alive) : window_(window), alive_(std::move(alive)) {
+        window_.show_progress(true);
+    }
+    ~ProgressScope() {
+        if (*alive_) window_.show_progress(false);
+    }
+
+private:
+    ChartWindowHooks& window_;
+    std::shared_ptr<bool> alive_;
+};
+
+}  // namespace
+
+Status read_history_range(db::Database& settings, const QString& table, int from, int to, BarTable& out) {
+    Result<QString> name = db::quoted_identifier(table);
+    if (!name) return fail(name.error());
+    const std::optional<QString> from_text = roc_date_text(from);
+    const std::optional<QString> to_text = roc_date_text(to);
+    if (!from_text || !to_text) return fail(QStringLiteral("日期錯誤：%1 %2").arg(from).arg(to));
+    // Texts of the date form sort as dates; seven-digit texts sort among themselves.
+    Result<db::Statement> st = settings.prepare(
+        QStringLiteral("SELECT stk_date, stk_hhmm, stk_o, stk_h, stk_l, stk_c, stk_diff, stk_qty FROM %1 "
+                       "WHERE (length(stk_date) <> 7 AND stk_date >= ? AND stk_date <= ?) "
+                       "OR (length(stk_date) = 7 AND stk_date >= ? AND stk_date <= ?)")
+            .arg(*name));
+    if (!st) return fail(st.error());
+    st->bind(1, *from_text)
+        .bind(2, *to_text)
+        .bind(3, QStringLiteral("%1").arg(from, 7, 10, QLatin1Char('0')))
+        .bind(4, QStringLiteral("%1").arg(to, 7, 10, QLatin1Char('0')));
+
+    std::vector<BarTable::Row> rows;
+    for (;;) {
+        Result<bool> more = st->step();
+        if (!more) return fail(more.error());
+        if (!*more) break;
+        const std::optional<int> date = roc_date_from_text(st->text(0));
+        const std::optional<double> time = read_number(st->text(1));
+        if (!date || !time) {
+            return fail(QStringLiteral("%1 資料錯誤：日期 \"%2\" 時間 \"%3\"").arg(table, st->text(0), st->text(1)));
+        }
+        if (*date < from || *date > to) continue;
+        BarTable::Row bar{};
+        bar[kBarDate] = float(*date);
+        bar[kBarTime] = to_single(*time);
+        const BarColumn columns[] = {kBarOpen, kBarHigh, kBarLow, kBarClose, kBarChange, kBarVolume};
+        for (int i = 0; i < 6; ++i) {
+            const std::optional<double> value = st->number(2 + i);
+            if (!value) {
+                return fail(QStringLiteral("%2 資料錯誤：%3 %4 第 %1 欄不是數字").arg(3 + i).arg(table, st->text(0), st->text(1)));
+            }
+            bar[columns[i]] = to_single(*value);
+        }
+        rows.push_back(bar);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const BarTable::Row& a, const BarTable::Row& b) {
+        return a[kBarDate] != b[kBarDate] ? a[kBarDate] < b[kBarDate] : a[kBarTime] < b[kBarTime];
+    });
+    const size_t skip = rows.size() > size_t(kBarCapacity) ? rows.size() - kBarCapacity : 0;
+    out.count = int16_t(rows.size() - skip);
+    for (int i = 1; i <= out.count; ++i) out.row(i) = rows[skip + i - 1];
+    return {};
+}
+
+ChartBarsController::ChartBarsController(ChartBarsSetup setup, BarBook& book, RunnerFlags& runner,
+                                         ServerPageClient& pages, ChartWindowHooks& window, ChartPainter& chart,
+                                         DateRangePicker& picker)
+    : setup_(std::move(setup)),
+      book_(book),
+      runner_(runner),
+      pages_(pages),
+      window_(window),
+      chart_(chart),
+      picker_(picker) {
+    product.code = QStringLiteral("TX");
+    product.caption = QString::fromUtf16(kavo::product(1).caption);
+    product.sql_query = product_sql_query(1);
+    product.label = product_label(product.code, product.caption);
+}
+
+ChartBarsController::~ChartBarsController() { *alive_ = false; }
+
+void ChartBarsController::seed_if_due() {
+    if (!seed_slot_bars || !slot_bars || !slot_of_minute) return;
+    const std::optional<RocDate> day = roc_from_gregorian(today());
+    kavo::seed_slot_bars(*slot_bars, book_.base_bars, *slot_of_minute, day ? roc_date_number(*day) : 0);
+    seed_slot_bars = false;
+}
+
+Status ChartBarsController::c_hist_click() {
+    const std::shared_ptr<bool> alive = alive_;
+    const BusyScope run(busy_, alive);
+    if (!run.taken()) return fail(QString::fromUtf16(kPageBusyMessage));
+    window_.leave_online_mode(false);
+    const DateRangeChoice choice = picker_.pick_date_range();
+    if (!*alive) return fail(QString::fromUtf16(kPageCancelledText));
+    if (choice.query_date_from.isEmpty() || choice.query_date_to.isEmpty()) {
+        window_.focus_chart();
+        return {};
+    }
+    std::optional<int> from = roc_date_from_text(choice.query_date_from);
+    std::optional<int> to = roc_date_from_text(choice.query_date_to);
+    if (!from || !to) {
+        window_.focus_chart();
+        return fail(QStringLiteral("日期錯誤：%1 ~ %2").arg(choice.query_date_from, choice.query_date_to));
+    }
+    Status done = [&]() -> Status {
+        ProgressScope progress(window_, alive);
+        if (*from > *to) std::swap(from, to);
+        const std::optional<QString> table = history_table_of(product.code);
+        if (!table) return fail(QStringLiteral("沒有此商品的歷史資料表：%1").arg(product.code));
+        auto bars = std::make_unique<BarTable>();
+        if (Status read = read_history_range(setup_.settings, *table, *from, *to, *bars); !read) return read;
+        if (bars->count == 0) return fail(QString::fromUtf16(kNoBarsInRange));
+        if (Status stored = store_bars(setup_.working, *bars); !stored) return stored;
+        book_.view.shown_bar_count = 0;
+        if (Status loaded = book_.load_bars(setup_.working); !loaded) return loaded;
+        chart_.redraw_all();
+        book_.build_day_index();
+        if (window_.strategy_running()) window_.rerun_strategy();
+        else chart_.present_chart();
+        return {};
+    }();
+    window_.focus_chart();
+    return done;
+}
+
+Result<PageParse> ChartBarsController::data_page(int index, const BarPageContext& context) {
+    const char* page = kavo::product(index).data_page;
+    if (!page || setup_.data_site.isEmpty()) {
+        return fail(QStringLiteral("沒有此商品的資料網頁：%1").arg(QLatin1String(kavo::product(index).code)));
+    }
+    const QString address = page_address(setup_.data_site + QLatin1String(page), {});
+    return download_history_page(pages_, address, kDataPageKind, context);
+}
+
+Result<PageParse> ChartBarsController::first_request(const QString& code, int index, const BarPageContext& context) {
+    const int source = window_.quote_source();
+    if (source == kSourceHost2) {
+        return download_bar_page(pages_, bar_page_address(setup_.server_base2, kBarPage, kAllBars, kFirstTime, code), context);
+    }
+    if (source == kSourceHost1) {
+        return download_bar_page(pages_, bar_page_address(setup_.server_base1, kBarPage, kAllBars, kFirstTime, code), context);
+    }
+    if (code == QLatin1String("A50")) {
+        return download_bar_page(pages_, bar_page_address(setup_.server_base2, kA50BarPage, kAllBars, kFirstTime, code),
+                                 context);
+    }
+    return data_page(index, context);
+}
+
+Result<PageParse> ChartBarsController::second_request(const QString& code, int index, const BarPageContext& context) {
+    const int source = window_.quote_source();
+    if (source == kSourceHost1) {
+        window_.select_quote_source(kSourceHost2);
+        return download_bar_page(pages_, bar_page_address(setup_.server_base2, kBarPage, kAllBars, kFirstTime, code), context);
+    }
+    if (source == kSourceHost2) {
+        window_.select_quote_source(kSourceHost1);
+        return download_bar_page(pages_, bar_page_address(setup_.server_base1, kBarPage, kAllBars, kFirstTime, code), context);
+    }
+    if (code == QLatin1String("A50")) {
+        return download_bar_page(pages_, bar_page_address(setup_.server_base1, kA50BarPage, kAllBars, kFirstTime, code),
+                                 context);
+    }
+    return data_page(index, context);
+}
+
+Status ChartBarsController::c_reload_click(const QString& combo_text) {
+    const std::shared_ptr<bool> alive = alive_;
+    const BusyScope run(busy_, alive);
+    if (!run.taken()) return fail(QString::fromUtf16(kPageBusyMessage));
+    const QString code = combo_text.left(3).trimmed();
+    int index = 0;
+    for (int i = 1; i <= kProductCount; ++i) {
+        if (code == QLatin1String(kavo::product(i).code)) {
+            index = i;
+            break;
+        }
+    }
+    if (index == 0) return fail(QStringLiteral("商品代碼錯誤：%1").arg(code));
+
+    window_.leave_online_mode(true);
+    Status done = [&]() -> Status {
+        ProgressScope progress(window_, alive);
+        auto bars = std::make_unique<BarTable>();
+        BarPageContext context;
+        context.bars = bars.get();
+        context.bar_backup_on = bar_backup_on;
+        context.code_page = setup_.code_page;
+        if (bar_backup_on) {
+            Result<QString> backup = setup_.drives.host_path(setup_.base_folder + QStringLiteral("\\ksave5") + code +
+                                                             QStringLiteral(".dat"));
+            if (!backup) return fail(backup.error());
+            context.backup_file = *backup;
+        }
+        Result<PageParse> got = first_request(code, index, context);
+        if (!*alive) return fail(QString::fromUtf16(kPageCancelledText));
+        if (!got || got->page_bar_count == 0) {
+            Result<PageParse> again = second_request(code, index, context);
+            if (!*alive) return fail(QString::fromUtf16(kPageCancelledText));
+            // The first failure is the one to tell when the second brings nothing either.
+            if (again || got) got = again;
+        }
+        if (!got) return fail(got.error());
+        if (bars->count == 0) return fail(QString::fromUtf16(kNoBarsDownloaded));
+
+        product.code = code;
+        product.caption = combo_text;
+        product.product_index = index;
+        product.known = true;
+        product.sql_query = product_sql_query(index);
+        product.label = product_label(code, combo_text);
+        book_.product_index = index;
+        book_.build_period_boundaries(index);
+        std::swap(book_.base_bars, *bars);
+        seed_if_due();
+
+        runner_.fresh_run = true;
+        book_.fold_incremental = false;
+        if (Status built = book_.build_display_bars(); !built) return built;
+        chart_.redraw_all();
+        book_.build_day_index();
+        return {};
+    }();
+    if (!*alive) return done;
+    if (!done) {
+        window_.focus_chart();
+        return done;
+    }
+    chart_.present_chart();
+    window_.focus_chart();
+    return store_bars(setup_.working, book_.base_bars);
+}
+
+}  // namespace kavo

@@ -1,0 +1,118 @@
+#pragma once
+// The two buttons of the main window that replace the chart's bars: C_hist copies a date range of
+// the stored history into the chart, C_reload downloads the bars of the chosen product again.
+// Both replace the bars only once the new ones are there: a cancelled, failed or empty copy or
+// download leaves the chart, its product and table ts5 as they were.
+
+#include "app/pickers.h"
+#include "app/stage_two.h"
+#include "common/code_page.h"
+#include "common/result.h"
+#include "marketdata/bar_book.h"
+#include "marketdata/bar_page.h"
+#include "marketdata/slot_bars.h"
+#include "platform/database.h"
+#include "platform/virtual_drive.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace kavo {
+
+class ServerPageClient;
+
+inline constexpr const char16_t* kProgressText = u"查詢中，請稍侯...";
+inline constexpr const char16_t* kNoBarsDownloaded = u"沒有下載到K線資料，原有K線不變";
+inline constexpr const char16_t* kNoBarsInRange = u"此期間沒有歷史資料，原有K線不變";
+
+// Quote sources that name the bar page's host.
+inline constexpr int kSourceHost1 = 4;  // 主機1
+inline constexpr int kSourceHost2 = 5;  // 主機2
+
+// The price chart as the bar store needs it.
+class ChartPainter {
+public:
+    virtual ~ChartPainter() = default;
+    // Repaints chart, read-out and panes from the display bars into the hidden pictures.
+    virtual void redraw_all() = 0;
+    // Copies the hidden chart picture to the screen.
+    virtual void present_chart() = 0;
+};
+
+// The rest of the main window that the two buttons touch.
+class ChartWindowHooks {
+public:
+    virtual ~ChartWindowHooks() = default;
+    // online_mode 0, Timer4 stopped, C_online in the button face colour, the lamp Shp1 black;
+    // with `reset_picture` C_online shows its offline picture m01.jpg again.
+    virtual void leave_online_mode(bool reset_picture) = 0;
+    // The label L_proc with kProgressText.
+    virtual void show_progress(bool shown) = 0;
+    virtual int quote_source() const = 0;
+    // Selects a quote source option as a user's click does (its handler saves the choice).
+    virtual void select_quote_source(int option) = 0;
+    virtual bool strategy_running() const = 0;
+    virtual void rerun_strategy() = 0;
+    // Gives the focus to the chart picture P_main_s.
+    virtual void focus_chart() = 0;
+};
+
+struct ChartBarsSetup {
+    db::Database working;   // qupon<N>.fan
+    db::Database settings;  // qupon.fan
+    DriveMapper drives;
+    CodePage code_page = CodePage::big5();
+    QString base_folder;    // Windows form, "c:\mirvap"
+    QString server_base1;   // rows site1 and site2 of table url
+    QString server_base2;
+    QString data_site;      // the data web site of the product data pages
+};
+
+class ChartBarsController {
+public:
+    ChartBarsController(ChartBarsSetup setup, BarBook& book, RunnerFlags& runner, ServerPageClient& pages,
+                        ChartWindowHooks& window, ChartPainter& chart, DateRangePicker& picker);
+    ~ChartBarsController();
+
+    // The product the chart shows (TX until the window sets the copy's own).
+    InstanceProduct product;
+    bool bar_backup_on = false;
+    // Today's slot bars, seeded by the next download while seed_slot_bars is set.
+    SlotBarTable* slot_bars = nullptr;
+    const SlotOfMinuteTable* slot_of_minute = nullptr;
+    bool seed_slot_bars = false;
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+
+    // F_main.C_hist.Click: the picked range of the product's history table becomes ts5 and the
+    // chart. Cancelling only leaves online mode. Either button is refused while one of them runs.
+    Status c_hist_click();
+    // F_main.C_reload.Click with the text of the product combo: the product's bars are downloaded
+    // (from the other host, or once more, when the first reply brings none) and replace ts5 and
+    // the chart; the product becomes the combo's.
+    Status c_reload_click(const QString& combo_text);
+
+private:
+    Result<PageParse> first_request(const QString& code, int index, const BarPageContext& context);
+    Result<PageParse> second_request(const QString& code, int index, const BarPageContext& context);
+    Result<PageParse> data_page(int index, const BarPageContext& context);
+    void seed_if_due();
+
+    ChartBarsSetup setup_;
+    BarBook& book_;
+    RunnerFlags& runner_;
+    ServerPageClient& pages_;
+    ChartWindowHooks& window_;
+    ChartPainter& chart_;
+    DateRangePicker& picker_;
+    bool busy_ = false;
+    // Cleared by the destructor, so that a download whose window closed meanwhile touches nothing.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// The rows of a history table whose dates lie from `from` to `to` (ROC numbers, both included),
+// whatever form each date text has, in date and time order; the newest kBarCapacity at most.
+Status read_history_range(db::Database& settings, const QString& table, int from, int to, BarTable& out);
+
+}  // namespace kavo

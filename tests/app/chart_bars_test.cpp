@@ -1,0 +1,342 @@
+#include "app/chart_bars.h"
+
+#include "app/startup.h"
+#include "installation_fixture.h"
+#include "loopback_http_server.h"
+#include "marketdata/server_page.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+using kavo::ChartBarsController;
+using Page = FixturePage;
+
+class FakeWindow : public kavo::ChartWindowHooks {
+public:
+    void leave_online_mode(bool reset_picture) override { calls << (reset_picture ? "offline+picture" : "offline"); }
+    void show_progress(bool shown) override { calls << (shown ? "progress" : "no progress"); }
+    int quote_source() const override { return source; }
+    void select_quote_source(int option) override {
+        calls << QStringLiteral("source %1").arg(option);
+        source = option;
+    }
+    bool strategy_running() const override { return running; }
+    void rerun_strategy() override { calls << "rerun"; }
+    void focus_chart() override { calls << "focus"; }
+
+    int source = 4;
+    bool running = false;
+    QStringList calls;
+};
+
+class FakeChart : public kavo::ChartPainter {
+public:
+    explicit FakeChart(QStringList& calls) : calls_(calls) {}
+    void redraw_all() override { calls_ << "redraw"; }
+    void present_chart() override { calls_ << "present"; }
+
+private:
+    QStringList& calls_;
+};
+
+class FakeRangePicker : public kavo::DateRangePicker {
+public:
+    kavo::DateRangeChoice pick_date_range() override { return choice; }
+    kavo::DateRangeChoice choice;
+};
+
+QByteArray bar_page(const QList<QStringList>& bars) {
+    QByteArray html = "<html><table>\r\n";
+    for (const QStringList& bar : bars) {
+        html += "<tr>";
+        for (const QString& cell : bar) html += "<td>" + cell.toUtf8() + "</td>";
+        html += "</tr>\r\n";
+    }
+    return html + "</table></html>";
+}
+
+QStringList bar(const char* date, const char* time, const char* close) {
+    return {QLatin1String(date), QLatin1String(time), QLatin1String(close), QLatin1String(close),
+            QLatin1String(close), QLatin1String(close), "0", "5", "1"};
+}
+
+const QByteArray kThreeBars = bar_page({bar("B50312", "1345", "100"), bar("B50313", "0850", "101"), bar("B50313", "0855", "102")});
+const QByteArray kTwoBars = bar_page({bar("A50715", "0850", "7"), bar("A50715", "0855", "8")});
+const QByteArray kBadRow = bar_page({bar("B50313", "0850", "101"), bar("B50313", "0855", "x")});
+
+class ChartBarsTest : public InstallationFixture {
+protected:
+    void SetUp() override {
+        InstallationFixture::SetUp();
+        ASSERT_TRUE(server.listening());
+        pages.set_timeout_ms(300);
+        kavo::db::Database working = open("qupon1.fan");
+        ASSERT_TRUE(book.load_bars(working).ok());
+        kavo::ChartBarsSetup setup{working,
+                                   open("qupon.fan"),
+                                   kavo::DriveMapper(root.path()),
+                                   kavo::CodePage::big5(),
+                                   QStringLiteral("c:\\mirvap"),
+                                   server.base() + QStringLiteral("h1/"),
+                                   server.base() + QStringLiteral("h2/"),
+                                   server.base() + QStringLiteral("data/")};
+        controller = std::make_unique<ChartBarsController>(setup, book, runner, pages, window, chart, picker);
+        controller->slot_bars = &slot_bars;
+        controller->slot_of_minute = &slot_of_minute;
+        controller->today = [] { return QDate(2026, 3, 13); };
+    }
+
+    QStringList ts5() {
+        kavo::db::Database working = open("qupon1.fan");
+        auto st = working.prepare(QStringLiteral("SELECT stk_date, stk_hhmm, stk_c FROM ts5 ORDER BY stk_date, stk_hhmm"));
+        EXPECT_TRUE(st.ok());
+        QStringList rows;
+        while (*st->step()) rows << QStringLiteral("%1 %2 %3").arg(st->text(0), st->text(1)).arg(st->real(2));
+        return rows;
+    }
+
+    // Paths asked of the server, without their queries.
+    QStringList asked() const {
+        QStringList paths;
+        for (const QString& r : server.requests) paths << r.section(QLatin1Char('?'), 0, 0);
+        return paths;
+    }
+
+    LoopbackHttpServer server;
+    kavo::ServerPageClient pages;
+    kavo::RunnerFlags runner;
+    kavo::BarBook book{kavo::standard_session_times(), kavo::standard_period_steps(), runner};
+    FakeWindow window;
+    FakeChart chart{window.calls};
+    FakeRangePicker picker;
+    kavo::SlotBarTable slot_bars;
+    kavo::SlotOfMinute slot_of_minute = kavo::build_slot_of_minute();
+    std::unique_ptr<ChartBarsController> controller;
+};
+
+struct ReloadCase {
+    const char* name;
+    int source;
+    const char16_t* combo;
+    QMap<QString, Page> pages;
+    QStringList asked;          // paths, in order
+    QStringList ts5;            // empty: the bars stay as they were
+    QString error;
+    int source_after;
+};
+
+void PrintTo(const ReloadCase& c, std::ostream* os) { *os << c.name; }
+
+class Reload : public ChartBarsTest, public ::testing::WithParamInterface<ReloadCase> {};
+
+const QStringList kThreeRows{"B50312 1345 100", "B50313 0850 101", "B50313 0855 102"};
+
+TEST_P(Reload, DownloadsTheBarsOrKeepsTheOldOnes) {
+    const ReloadCase& c = GetParam();
+    for (auto it = c.pages.begin(); it != c.pages.end(); ++it) server.serve(it.key(), it.value());
+    window.source = c.source;
+    const QStringList before = ts5();
+    ASSERT_EQ(before.size(), bar_count());
+
+    const kavo::Status done = controller->c_reload_click(QString::fromUtf16(c.combo));
+
+    EXPECT_EQ(asked(), c.asked);
+    EXPECT_EQ(window.source, c.source_after);
+    EXPECT_EQ(window.calls.first(), QStringLiteral("offline+picture"));
+    EXPECT_EQ(window.calls.count(QStringLiteral("progress")), 1);
+    EXPECT_EQ(window.calls.count(QStringLiteral("no progress")), 1);
+    EXPECT_EQ(window.calls.last(), QStringLiteral("focus"));
+    if (!c.error.isEmpty()) {
+        ASSERT_FALSE(done.ok());
+        EXPECT_EQ(done.error(), c.error);
+        EXPECT_EQ(ts5(), before);
+        EXPECT_EQ(book.base_bars.count, bar_count());
+        EXPECT_EQ(book.display_bars.count, bar_count());
+        EXPECT_EQ(controller->product.code, QStringLiteral("TX"));
+        EXPECT_FALSE(window.calls.contains(QStringLiteral("present")));
+        return;
+    }
+    ASSERT_TRUE(done.ok()) << done.error().toStdString();
+    EXPECT_EQ(ts5(), c.ts5);
+    EXPECT_EQ(book.base_bars.count, c.ts5.size());
+    EXPECT_EQ(book.display_bars.count, c.ts5.size());
+    EXPECT_TRUE(runner.fresh_run);
+    const QStringList painted = window.calls.filter(QRegularExpression(QStringLiteral("^(redraw|present|no progress)$")));
+    EXPECT_EQ(painted, (QStringList{"redraw", "no progress", "present"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, Reload,
+    ::testing::Values(
+        ReloadCase{"Host1", 4, u"TX 台指期", {{"h1/qupon11.asp", Page::ok(kThreeBars)}},
+                   {"h1/qupon11.asp"}, kThreeRows, {}, 4},
+        ReloadCase{"Host1EmptyGoesToHost2", 4, u"TX 台指期",
+                   {{"h1/qupon11.asp", Page::ok("")}, {"h2/qupon11.asp", Page::ok(kThreeBars)}},
+                   {"h1/qupon11.asp", "h2/qupon11.asp"}, kThreeRows, {}, 5},
+        ReloadCase{"Host1FailingGoesToHost2", 4, u"TX 台指期",
+                   {{"h1/qupon11.asp", Page::error(500)}, {"h2/qupon11.asp", Page::ok(kThreeBars)}},
+                   {"h1/qupon11.asp", "h2/qupon11.asp"}, kThreeRows, {}, 5},
+        ReloadCase{"Host2SlowGoesToHost1", 5, u"TX 台指期",
+                   {{"h2/qupon11.asp", Page::slow(kTwoBars, 1500)}, {"h1/qupon11.asp", Page::ok(kTwoBars)}},
+                   {"h2/qupon11.asp", "h1/qupon11.asp"}, {"A50715 0850 7", "A50715 0855 8"}, {}, 4},
+        ReloadCase{"A50AsksItsOwnPageOfHost2ThenHost1", 0, u"A50",
+                   {{"h1/qupon13.asp", Page::ok(kTwoBars)}},
+                   {"h2/qupon13.asp", "h1/qupon13.asp"}, {"A50715 0850 7", "A50715 0855 8"}, {}, 0},
+        ReloadCase{"OtherSourcesTakeTheDataPage", 9, u"TE 電子期", {{"data/te.htm", Page::ok(kThreeBars)}},
+                   {"data/te.htm"}, kThreeRows, {}, 9},
+        ReloadCase{"BothHostsFailing", 4, u"TE 電子期",
+                   {{"h1/qupon11.asp", Page::error(500)}, {"h2/qupon11.asp", Page::error(503)}},
+                   {"h1/qupon11.asp", "h2/qupon11.asp"}, {}, QStringLiteral("Error: 500: Internal Server Error"), 5},
+        ReloadCase{"BothHostsEmpty", 5, u"TE 電子期",
+                   {{"h1/qupon11.asp", Page::ok("<td>Error</td>")}, {"h2/qupon11.asp", Page::ok("")}},
+                   {"h2/qupon11.asp", "h1/qupon11.asp"}, {}, QString::fromUtf16(kavo::kNoBarsDownloaded), 4},
+        ReloadCase{"ABadRowStoresNothing", 4, u"TX 台指期",
+                   {{"h1/qupon11.asp", Page::ok(kBadRow)}, {"h2/qupon11.asp", Page::truncated(kThreeBars)}},
+                   {"h1/qupon11.asp", "h2/qupon11.asp"}, {},
+                   QStringLiteral("K線網頁資料錯誤：第 12 格 \"x\" 不是數字"), 5},
+        ReloadCase{"DataPageTwiceThenNothing", 0, u"NK 日經225", {{"data/nk.htm", Page::truncated("<td>B5")}},
+                   {"data/nk.htm", "data/nk.htm"}, {}, QStringLiteral("Error: 2: Connection closed"), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChartBarsTest, ReloadTakesTheNewProductAndSeedsTodaysSlots) {
+    server.serve(QStringLiteral("h1/qupon11.asp"), Page::ok(kThreeBars));
+    controller->seed_slot_bars = true;
+    ASSERT_TRUE(controller->c_reload_click(QStringLiteral("TE 電子期")).ok());
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_TRUE(server.requests[0].startsWith(QStringLiteral("h1/qupon11.asp?dte=999999&tme=0900&prod=TE&NoCache=")));
+    EXPECT_EQ(controller->product.code, QStringLiteral("TE"));
+    EXPECT_EQ(controller->product.caption, QStringLiteral("TE 電子期"));
+    EXPECT_EQ(controller->product.label, QStringLiteral(" 電子期"));
+    EXPECT_EQ(controller->product.product_index, 2);
+    EXPECT_EQ(book.product_index, 2);
+    EXPECT_FALSE(controller->seed_slot_bars);
+    EXPECT_EQ(slot_bars(106, kavo::kSlotClose), 101);
+    EXPECT_EQ(slot_bars(107, kavo::kSlotClose), 102);
+    EXPECT_EQ(slot_bars.current_slot, 107);
+}
+
+TEST_F(ChartBarsTest, AnUnknownProductAsksNothing) {
+    const kavo::Status done = controller->c_reload_click(QStringLiteral("XYZ 不明"));
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(done.error(), QStringLiteral("商品代碼錯誤：XYZ"));
+    EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_EQ(ts5().size(), bar_count());
+}
+
+TEST_F(ChartBarsTest, ASecondClickWhileOneWaitsIsRefused) {
+    server.serve(QStringLiteral("h1/qupon11.asp"), Page::slow(kThreeBars, 100));
+    pages.set_timeout_ms(1000);
+    QString nested;
+    QTimer::singleShot(0, [&] {
+        const kavo::Status again = controller->c_hist_click();
+        nested = again.ok() ? QStringLiteral("ok") : again.error();
+    });
+    ASSERT_TRUE(controller->c_reload_click(QStringLiteral("TX 台指期")).ok());
+    EXPECT_EQ(nested, QString::fromUtf16(kavo::kPageBusyMessage));
+    EXPECT_EQ(ts5(), kThreeRows);
+}
+
+TEST_F(ChartBarsTest, ClosingTheWindowDuringTheWaitChangesNothing) {
+    server.serve(QStringLiteral("h1/qupon11.asp"), Page::slow(kThreeBars, 100));
+    pages.set_timeout_ms(1000);
+    const QStringList before = ts5();
+    ChartBarsController* running = controller.get();
+    QTimer::singleShot(0, [&] {
+        controller.reset();
+        window.calls << "closed";
+    });
+    const kavo::Status done = running->c_reload_click(QStringLiteral("TX 台指期"));
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(done.error(), QString::fromUtf16(kavo::kPageCancelledText));
+    EXPECT_EQ(window.calls.last(), QStringLiteral("closed"));
+    EXPECT_EQ(ts5(), before);
+    EXPECT_EQ(book.base_bars.count, bar_count());
+}
+
+// ---- copy of the history ------------------------------------------------------------------------
+
+class HistoryCopy : public ChartBarsTest {
+protected:
+    void add_history(const QString& date, const QString& time, double close) {
+        kavo::db::Database settings = open("qupon.fan");
+        auto st = settings.prepare(QStringLiteral(
+            "INSERT INTO tx5 (stk_date, stk_hhmm, stk_o, stk_h, stk_l, stk_c, stk_diff, stk_qty) VALUES (?, ?, ?, ?, ?, ?, 0, 1)"));
+        ASSERT_TRUE(st.ok());
+        st->bind(1, date).bind(2, time).bind(3, close).bind(4, close).bind(5, close).bind(6, close);
+        ASSERT_TRUE(st->run().ok());
+    }
+
+    QStringList copied(const char* from, const char* to) {
+        picker.choice = {QLatin1String(from), QLatin1String(to)};
+        const kavo::Status done = controller->c_hist_click();
+        EXPECT_TRUE(done.ok()) << done.error().toStdString();
+        return ts5();
+    }
+};
+
+TEST_F(HistoryCopy, CancellingOnlyLeavesOnlineMode) {
+    const QStringList before = ts5();
+    ASSERT_TRUE(controller->c_hist_click().ok());
+    EXPECT_EQ(window.calls, (QStringList{"offline", "focus"}));
+    EXPECT_EQ(ts5(), before);
+}
+
+TEST_F(HistoryCopy, ARangeGivenEndFirstCopiesBothDays) {
+    // The installation's history holds the sample days 1150312 and 1150313, 60 bars each.
+    const QStringList rows = copied("1150313", "1150312");
+    ASSERT_EQ(rows.size(), 120);
+    EXPECT_TRUE(rows.first().startsWith(QStringLiteral("B50312 0850 ")));
+    EXPECT_EQ(book.base_bars.count, 120);
+    EXPECT_EQ(book.view.shown_bar_count, 120);
+    EXPECT_EQ(window.calls, (QStringList{"offline", "progress", "redraw", "present", "no progress", "focus"}));
+
+    EXPECT_EQ(copied("1150313", "1150313").size(), 60);
+    EXPECT_EQ(book.base_bars(1, kavo::kBarDate), 1150313);
+}
+
+TEST_F(HistoryCopy, SixDigitToSevenDigitRangesCompareAsDates) {
+    add_history(QStringLiteral("991230"), QStringLiteral("1345"), 1);
+    add_history(QStringLiteral("991231"), QStringLiteral("1345"), 2);
+    add_history(QStringLiteral("A50715"), QStringLiteral("0850"), 3);
+    add_history(QStringLiteral("1050716"), QStringLiteral("0850"), 4);  // an older store's seven digits
+    add_history(QStringLiteral("A50717"), QStringLiteral("0850"), 5);
+    EXPECT_EQ(copied("991231", "1050716"), (QStringList{"991231 1345 2", "A50715 0850 3", "A50716 0850 4"}));
+    EXPECT_EQ(book.base_bars(3, kavo::kBarDate), 1050716);
+}
+
+TEST_F(HistoryCopy, ARunningStrategyRunsAgainInsteadOfAPresent) {
+    window.running = true;
+    copied("1150313", "1150313");
+    EXPECT_EQ(window.calls, (QStringList{"offline", "progress", "redraw", "rerun", "no progress", "focus"}));
+}
+
+TEST_F(HistoryCopy, NothingToCopyKeepsTheBars) {
+    const QStringList before = ts5();
+    struct Case {
+        const char* product;
+        const char* from;
+        const char* to;
+        QString error;
+    };
+    const Case cases[] = {
+        {"TX", "1000101", "1001231", QString::fromUtf16(kavo::kNoBarsInRange)},
+        {"TXA", "1150313", "1150313", QStringLiteral("沒有此商品的歷史資料表：TXA")},
+        {"TX", "1151341", "1150313", QStringLiteral("日期錯誤：1151341 ~ 1150313")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        controller->product.code = QLatin1String(c.product);
+        picker.choice = {QLatin1String(c.from), QLatin1String(c.to)};
+        const kavo::Status done = controller->c_hist_click();
+        ASSERT_FALSE(done.ok());
+        EXPECT_EQ(done.error(), c.error);
+        EXPECT_EQ(ts5(), before);
+        EXPECT_EQ(book.base_bars.count, bar_count());
+        EXPECT_FALSE(window.calls.contains(QStringLiteral("redraw")));
+    }
+}
+
+}  // namespace
