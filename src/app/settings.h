@@ -44,6 +44,7 @@ public:
     Result<QList<QPair<QString, SettingRow>>> read_from(const QString& from);
 
     static Status create(db::Database& database);
+    db::Database& database() { return db_; }
 
 private:
     db::Database db_;

@@ -6,10 +6,12 @@
 #include "common/basic_number.h"
 #include "common/text_file.h"
 #include "installation_fixture.h"
+#include "loopback_http_server.h"
 #include "qt_app.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -93,6 +95,82 @@ TEST_F(MainWindowTest, ClosingWithoutBackupWritesNone) {
     window->close();
     EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/ksave5TX.dat")));
     EXPECT_EQ((*table().read(QStringLiteral("pt")))->url, QStringLiteral("000102"));
+}
+
+namespace {
+
+QByteArray page_of(const QList<QStringList>& bars) {
+    QByteArray html = "<html><table>\r\n";
+    for (const QStringList& bar : bars) {
+        html += "<tr>";
+        for (const QString& cell : bar) html += "<td>" + cell.toUtf8() + "</td>";
+        html += "</tr>\r\n";
+    }
+    return html + "</table></html>";
+}
+
+QStringList page_bar(const char* date, const char* time, const char* close) {
+    return {QLatin1String(date), QLatin1String(time), QLatin1String(close), QLatin1String(close),
+            QLatin1String(close), QLatin1String(close), "0", "5", "1"};
+}
+
+class FixedRange : public kavo::DateRangePicker {
+public:
+    kavo::DateRangeChoice pick_date_range() override { return choice; }
+    kavo::DateRangeChoice choice;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, EmptyBarTableIsDownloadedAtStart) {
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.listening());
+    server.serve(QStringLiteral("h2/qupon11.asp"),
+                 FixturePage::ok(page_of({page_bar("B50312", "1345", "100"), page_bar("B50313", "0850", "101")})));
+    server.serve(QStringLiteral("h1/qupon11.asp"), FixturePage::ok(page_of({})));
+    ASSERT_TRUE(table().save(QStringLiteral("site1"), {server.base() + QStringLiteral("h1/"), {}, {}, {}}).ok());
+    ASSERT_TRUE(table().save(QStringLiteral("site2"), {server.base() + QStringLiteral("h2/"), {}, {}, {}}).ok());
+    ASSERT_TRUE(open("qupon1.fan").exec(QStringLiteral("DELETE FROM ts5")).ok());
+
+    auto window = start();
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(QLatin1Char('|')).toStdString();
+    // The first host had no bars, so the second was asked.
+    ASSERT_EQ(server.requests.size(), 2) << server.requests.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(server.requests[0].contains(QStringLiteral("h1/qupon11.asp?dte=999999&tme=0900&prod=TX")));
+    EXPECT_TRUE(server.requests[1].contains(QStringLiteral("h2/qupon11.asp")));
+    EXPECT_EQ(window->bars().base_bars.count, 2) << notifier.messages.join(QLatin1Char('|')).toStdString();
+    auto count = open("qupon1.fan").prepare(QStringLiteral("SELECT count(*) FROM ts5"));
+    ASSERT_TRUE(*count->step());
+    EXPECT_EQ(count->integer(0), 2);
+}
+
+TEST_F(MainWindowTest, FailedDownloadAtStartIsTold) {
+    LoopbackHttpServer server;
+    server.serve(QStringLiteral("h1/qupon11.asp"), FixturePage::error(500));
+    server.serve(QStringLiteral("h2/qupon11.asp"), FixturePage::error(503));
+    ASSERT_TRUE(table().save(QStringLiteral("site1"), {server.base() + QStringLiteral("h1/"), {}, {}, {}}).ok());
+    ASSERT_TRUE(table().save(QStringLiteral("site2"), {server.base() + QStringLiteral("h2/"), {}, {}, {}}).ok());
+    ASSERT_TRUE(open("qupon1.fan").exec(QStringLiteral("DELETE FROM ts5")).ok());
+    auto window = start();
+    EXPECT_EQ(notifier.messages, QStringList{QStringLiteral("Error: 500: Internal Server Error")});
+    EXPECT_EQ(window->bars().base_bars.count, 0);
+}
+
+TEST_F(MainWindowTest, HistoryButtonCopiesARangeIntoTheChart) {
+    auto window = start();
+    FixedRange range;
+    window->set_date_range_picker(&range);
+    // The sample history ends on 1150313 with 60 bars a day.
+    range.choice = {QStringLiteral("1150312"), QStringLiteral("1150313")};
+    window->chart().tool("C_hist")->click();
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(window->bars().base_bars.count, 120);
+    // A range without history keeps the bars and says so.
+    range.choice = {QStringLiteral("1000101"), QStringLiteral("1000105")};
+    window->chart().tool("C_hist")->click();
+    EXPECT_EQ(window->bars().base_bars.count, 120);
+    ASSERT_EQ(notifier.messages.size(), 1);
+    EXPECT_EQ(notifier.messages[0], QString::fromUtf16(kavo::kNoBarsInRange));
 }
 
 TEST(StageTwo, ProductRows) {

@@ -1,9 +1,11 @@
 #include "app/ui/main_window.h"
 
+#include "app/ui/date_range_dialog.h"
 #include "app/ui/debug_panel.h"
 #include "chart/ui/chart_area.h"
 #include "common/basic_number.h"
 #include "marketdata/bar_backup.h"
+#include "marketdata/server_page.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +19,52 @@
 #include <cstdio>
 
 namespace kavo {
+
+// What the bar buttons touch of the window.
+class MainWindow::WindowHooks : public ChartWindowHooks {
+public:
+    explicit WindowHooks(MainWindow& w) : w_(w) {}
+    void leave_online_mode(bool) override {
+        w_.online_mode_ = false;
+        w_.feed_timer_.stop();
+        w_.chart_->online_lamp()->setStyleSheet(QStringLiteral("background: black; border: 1px solid gray; border-radius: 5px;"));
+    }
+    void show_progress(bool shown) override { w_.progress_label_->setVisible(shown); }
+    int quote_source() const override { return w_.state_.settings.quote_source; }
+    void select_quote_source(int option) override {
+        w_.state_.settings.quote_source = option;
+        if (Result<SettingsTable> table = w_.settings_table()) {
+            (void)table->save(QStringLiteral("serv"), {QString::number(option), {}, {}, {}});
+        }
+    }
+    bool strategy_running() const override { return false; }
+    void rerun_strategy() override {}
+    void focus_chart() override { w_.chart_->visible_chart()->setFocus(); }
+
+private:
+    MainWindow& w_;
+};
+
+class MainWindow::ChartAdapter : public ChartPainter {
+public:
+    explicit ChartAdapter(ChartArea& chart) : chart_(chart) {}
+    void redraw_all() override { chart_.redraw_all(); }
+    void present_chart() override { chart_.present_chart(); }
+
+private:
+    ChartArea& chart_;
+};
+
+class MainWindow::PickerAdapter : public DateRangePicker {
+public:
+    explicit PickerAdapter(MainWindow& w) : w_(w) {}
+    DateRangeChoice pick_date_range() override {
+        return (w_.picker_override_ ? w_.picker_override_ : w_.date_dialog_.get())->pick_date_range();
+    }
+
+private:
+    MainWindow& w_;
+};
 
 MainWindow::MainWindow(const QString& data_root, const InstallConfig& config, Notifier& notifier, QWidget* parent)
     : QMainWindow(parent), drives_(data_root), config_(config), notifier_(notifier), locks_(data_root) {
@@ -56,6 +104,12 @@ bool MainWindow::load() {
     starting_label_->setStyleSheet(QStringLiteral("color: white; background: rgb(0,0,128); padding: 4px;"));
     starting_label_->adjustSize();
     starting_label_->move((chart_->visible_chart()->width() - starting_label_->width()) / 2, 120);
+    progress_label_ = new QLabel(QString::fromUtf16(kProgressText), chart_->visible_chart());
+    progress_label_->setObjectName(QStringLiteral("L_proc"));
+    progress_label_->setStyleSheet(QStringLiteral("color: white; background: rgb(128,0,0); padding: 4px;"));
+    progress_label_->adjustSize();
+    progress_label_->move((chart_->visible_chart()->width() - progress_label_->width()) / 2, 160);
+    progress_label_->hide();
 
     connect(&clock_timer_, &QTimer::timeout, this, &MainWindow::tick_clock);
     clock_timer_.start(250);
@@ -125,9 +179,23 @@ void MainWindow::start_stage_two() {
         notifier_.message(working.error());
         return;
     }
-    if (Status loaded = bars_->load_bars(*working); !loaded) {
-        notifier_.message(loaded.error());
+    make_bar_buttons(*working, table->database());
+    Result<db::Statement> count = working->prepare(QStringLiteral("SELECT count(*) FROM ts5"));
+    Result<bool> counted = count ? count->step() : Result<bool>(fail(count.error()));
+    if (!counted) {
+        notifier_.message(counted.error());
         return;
+    }
+    const bool stored = count->integer(0) > 0;
+    count->reset();
+    if (stored) {
+        if (Status loaded = bars_->load_bars(*working); !loaded) {
+            notifier_.message(loaded.error());
+            return;
+        }
+    } else {
+        // Nothing stored yet: the product's bars are downloaded and stored, as a reload does.
+        report(bar_buttons_->c_reload_click(product_.caption));
     }
     chart_->product_label()->setText(product_.label);
 
@@ -136,6 +204,38 @@ void MainWindow::start_stage_two() {
     bars_->build_day_index();
     chart_->present_chart();
     starting_label_->hide();
+}
+
+void MainWindow::make_bar_buttons(db::Database working, db::Database settings) {
+    Result<CodePage> page = CodePage::named(config_.code_page);
+    ChartBarsSetup setup{working, settings, drives_, page ? *page : CodePage::big5(), state_.base_folder,
+                         bases_.server_base1, bases_.server_base2, config_.data_site};
+    pages_ = std::make_unique<ServerPageClient>();
+    hooks_ = std::make_unique<WindowHooks>(*this);
+    chart_adapter_ = std::make_unique<ChartAdapter>(*chart_);
+    date_dialog_ = std::make_unique<DateRangeDialog>(this);
+    picker_ = std::make_unique<PickerAdapter>(*this);
+    bar_buttons_ = std::make_unique<ChartBarsController>(setup, *bars_, runner_, *pages_, *hooks_, *chart_adapter_, *picker_);
+    bar_buttons_->product = product_;
+    bar_buttons_->bar_backup_on = state_.settings.bar_backup_on;
+    QPushButton* hist = chart_->tool("C_hist");
+    QPushButton* reload = chart_->tool("C_reload");
+    hist->setEnabled(true);
+    reload->setEnabled(true);
+    connect(hist, &QPushButton::clicked, this, [this] {
+        report(bar_buttons_->c_hist_click());
+        product_ = bar_buttons_->product;
+    });
+    connect(reload, &QPushButton::clicked, this, [this] {
+        report(bar_buttons_->c_reload_click(chart_->product_combo()->currentText()));
+        product_ = bar_buttons_->product;
+        state_.product_code = product_.code;
+        chart_->product_label()->setText(product_.label);
+    });
+}
+
+void MainWindow::report(const Status& done) {
+    if (!done && done.error() != QString::fromUtf16(kPageCancelledText)) notifier_.message(done.error());
 }
 
 void MainWindow::tick_clock() {

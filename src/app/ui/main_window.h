@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/chart_bars.h"
 #include "app/stage_two.h"
 #include "app/startup.h"
 #include "marketdata/bar_book.h"
@@ -14,6 +15,8 @@ namespace kavo {
 
 class ChartArea;
 class DebugPanel;
+class ServerPageClient;
+class DateRangeDialog;
 
 inline constexpr const char16_t* kMainWindowTitle = u"KAVO程式交易策略平台 v8.5c";
 
@@ -33,6 +36,10 @@ public:
     ChartArea& chart() { return *chart_; }
     const InstanceProduct& product() const { return product_; }
     bool stage_two_done() const { return stage_two_done_; }
+    // The bar buttons' controller once stage two has read the server bases.
+    ChartBarsController* bar_buttons() { return bar_buttons_.get(); }
+    // A picker other than the calendar dialog (tests answer it themselves).
+    void set_date_range_picker(DateRangePicker* picker) { picker_override_ = picker; }
 
     // The strategy's delay statement: lets events run for `ms` milliseconds.
     void delay(int ms);
@@ -49,6 +56,11 @@ private:
     void feed_tick();
     void toggle_debug_panel(Qt::MouseButton button);
     void shut_down();
+    void make_bar_buttons(db::Database working, db::Database settings);
+    void report(const Status& done);
+    class WindowHooks;
+    class ChartAdapter;
+    class PickerAdapter;
 
     DriveMapper drives_;
     const InstallConfig& config_;
@@ -67,6 +79,14 @@ private:
     bool shut_down_done_ = false;
     ServerBases bases_;
     InstanceProduct product_;
+    QLabel* progress_label_ = nullptr;
+    std::unique_ptr<ServerPageClient> pages_;
+    std::unique_ptr<WindowHooks> hooks_;
+    std::unique_ptr<ChartAdapter> chart_adapter_;
+    std::unique_ptr<PickerAdapter> picker_;
+    std::unique_ptr<DateRangeDialog> date_dialog_;
+    DateRangePicker* picker_override_ = nullptr;
+    std::unique_ptr<ChartBarsController> bar_buttons_;
 
     QTimer clock_timer_;        // Timer10
     QTimer end_of_day_timer_;   // Timer3

@@ -1,0 +1,24 @@
+#pragma once
+// The picker of a history range: two dates from calendars, given back as ROC date texts.
+
+#include "app/pickers.h"
+
+#include <QDate>
+
+class QWidget;
+
+namespace kavo {
+
+class DateRangeDialog : public DateRangePicker {
+public:
+    explicit DateRangeDialog(QWidget* parent) : parent_(parent) {}
+    DateRangeChoice pick_date_range() override;
+
+private:
+    QWidget* parent_;
+};
+
+// "1150314" for 2026-03-14: the ROC year without leading zeros, month and day two digits each.
+QString roc_calendar_text(const QDate& date);
+
+}  // namespace kavo
