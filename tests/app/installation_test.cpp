@@ -1,6 +1,7 @@
 #include "installation_fixture.h"
 
 #include "app/password_hash.h"
+#include "app/password_lock.h"
 #include "app/sample_bars.h"
 #include "common/roc_date.h"
 
@@ -188,5 +189,28 @@ TEST(PasswordHash, SaltedAndChecked) {
     for (const char* wrong : {"124", "", "1234", "12"}) EXPECT_FALSE(kavo::password_matches(first, QLatin1String(wrong))) << wrong;
     for (const char* stored : {"", "123", "md5$00$00", "sha256$zz"}) {
         EXPECT_FALSE(kavo::password_matches(QLatin1String(stored), QStringLiteral("123"))) << stored;
+    }
+}
+
+TEST(PasswordCheck, ThreeWrongEntriesLock) {
+    const QString stored = kavo::hash_password(QStringLiteral("Ab7"));
+    using Answer = kavo::PasswordCheck::Answer;
+    struct Case {
+        QStringList entries;
+        std::vector<Answer> answers;
+        bool failed;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Ab7")}, {Answer::Accepted}, false},
+        {{QStringLiteral("ab7"), QStringLiteral("Ab7")}, {Answer::Wrong, Answer::Accepted}, false},
+        {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Ab7")}, {Answer::Wrong, Answer::Wrong, Answer::Accepted}, false},
+        {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("Ab7")},
+         {Answer::Wrong, Answer::Wrong, Answer::Locked, Answer::Locked}, true},
+        {{}, {}, true},  // closed without an answer
+    };
+    for (const Case& c : cases) {
+        kavo::PasswordCheck check(stored);
+        for (qsizetype i = 0; i < c.entries.size(); ++i) EXPECT_EQ(check.enter(c.entries[i]), c.answers[i]) << i;
+        EXPECT_EQ(check.failed(), c.failed);
     }
 }

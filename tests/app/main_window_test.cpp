@@ -1,5 +1,6 @@
 #include "app/ui/main_window.h"
 
+#include "app/password_hash.h"
 #include "app/stage_two.h"
 #include "app/ui/debug_panel.h"
 #include "chart/ui/chart_area.h"
@@ -11,6 +12,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 
 namespace {
@@ -171,6 +174,36 @@ TEST_F(MainWindowTest, HistoryButtonCopiesARangeIntoTheChart) {
     EXPECT_EQ(window->bars().base_bars.count, 120);
     ASSERT_EQ(notifier.messages.size(), 1);
     EXPECT_EQ(notifier.messages[0], QString::fromUtf16(kavo::kNoBarsInRange));
+}
+
+TEST_F(MainWindowTest, StartupLockAsksThePassword) {
+    struct Case {
+        QStringList typed;
+        bool started;
+    };
+    const Case cases[] = {{{QStringLiteral("9"), QStringLiteral("123")}, true},
+                          {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, false}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(table().save(QStringLiteral("password"), {QStringLiteral("hint"), kavo::hash_password(QStringLiteral("123")), 1, {}}).ok());
+        notifier.messages.clear();
+        auto window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
+        ASSERT_TRUE(window->load());
+        // Answer the modal prompt as a user would, one entry after the other.
+        QTimer typing;
+        qsizetype next = 0;
+        QObject::connect(&typing, &QTimer::timeout, [&] {
+            QWidget* prompt = QApplication::activeModalWidget();
+            if (!prompt || next >= c.typed.size()) return;
+            auto* box = prompt->findChild<QLineEdit*>(QStringLiteral("T_password"));
+            box->setText(c.typed[next++]);
+            emit box->returnPressed();
+        });
+        typing.start(20);
+        window->start_stage_two();
+        typing.stop();
+        EXPECT_EQ(window->bars().base_bars.count, c.started ? 120 : 0);
+        EXPECT_EQ(notifier.messages.count(QStringLiteral("密碼錯誤!!")), c.typed.size() - (c.started ? 1 : 0));
+    }
 }
 
 TEST(StageTwo, ProductRows) {

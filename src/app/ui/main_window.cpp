@@ -2,6 +2,7 @@
 
 #include "app/ui/date_range_dialog.h"
 #include "app/ui/debug_panel.h"
+#include "app/ui/password_dialog.h"
 #include "chart/ui/chart_area.h"
 #include "common/basic_number.h"
 #include "marketdata/bar_backup.h"
@@ -148,6 +149,13 @@ void MainWindow::start_stage_two() {
     debug_panel_->move(5, 470);
     debug_panel_->show();
     debug_panel_->hide();
+
+    if (state_.settings.password_lock_on &&
+        !ask_startup_password(this, state_.settings.startup_password, state_.settings.password_hint, notifier_)) {
+        close();
+        QApplication::exit(1);
+        return;
+    }
 
     Result<SettingsTable> table = settings_table();
     if (!table) {

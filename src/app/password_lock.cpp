@@ -1,0 +1,17 @@
+#include "app/password_lock.h"
+
+#include "app/password_hash.h"
+
+namespace kavo {
+
+PasswordCheck::Answer PasswordCheck::enter(const QString& typed) {
+    if (!failed_) return Answer::Accepted;
+    if (wrong_tries_ >= 3) return Answer::Locked;
+    if (password_matches(stored_, typed)) {
+        failed_ = false;
+        return Answer::Accepted;
+    }
+    return ++wrong_tries_ >= 3 ? Answer::Locked : Answer::Wrong;
+}
+
+}  // namespace kavo
