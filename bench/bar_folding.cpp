@@ -11,10 +11,10 @@ struct Fixture {
     kavo::BarBook book{kavo::standard_session_times(), kavo::standard_period_steps(), runner};
 
     Fixture() {
-        kavo::SampleBarSpec spec;
-        spec.count = 16000;
-        spec.last_day = QDate(2026, 3, 13);
-        kavo::copy_to_bar_table(kavo::generate_sample_bars(spec), book.base_bars);
+        kavo::SampleBarPlan plan;
+        plan.count = 16000;
+        plan.last_day = QDate(2026, 3, 13);
+        kavo::copy_to_bar_table(kavo::generate_sample_bars(plan), book.base_bars);
     }
 };
 

@@ -16,10 +16,10 @@ void BM_RedrawChart(benchmark::State& state) {
 
     kavo::RunnerFlags runner;
     kavo::BarBook bars(kavo::standard_session_times(), kavo::standard_period_steps(), runner);
-    kavo::SampleBarSpec spec;
-    spec.count = 16000;
-    spec.last_day = QDate(2026, 3, 13);
-    kavo::copy_to_bar_table(kavo::generate_sample_bars(spec), bars.base_bars);
+    kavo::SampleBarPlan plan;
+    plan.count = 16000;
+    plan.last_day = QDate(2026, 3, 13);
+    kavo::copy_to_bar_table(kavo::generate_sample_bars(plan), bars.base_bars);
     (void)bars.fold_base_bars();
     std::array<QString, 50> style;
     style.fill(QStringLiteral("255"));

@@ -145,3 +145,19 @@ private:
     QMap<QString, FixturePage> pages_;
     QMap<QTcpSocket*, QByteArray> buffers_;
 };
+
+// A bar page as the server sends it: one table row of nine cells per bar.
+inline QByteArray bar_page(const QList<QStringList>& bars) {
+    QByteArray html = "<html><table>\r\n";
+    for (const QStringList& bar : bars) {
+        html += "<tr>";
+        for (const QString& cell : bar) html += "<td>" + cell.toUtf8() + "</td>";
+        html += "</tr>\r\n";
+    }
+    return html + "</table></html>";
+}
+
+inline QStringList bar(const char* date, const char* time, const char* close) {
+    return {QLatin1String(date), QLatin1String(time), QLatin1String(close), QLatin1String(close),
+            QLatin1String(close), QLatin1String(close), "0", "5", "1"};
+}

@@ -15,7 +15,7 @@ namespace kavo {
 inline constexpr const char16_t* kInstallFolder = u"c:\\mirvap";
 
 struct InstallationOptions {
-    SampleBarSpec bars;
+    SampleBarPlan bars;
     // Told each step as it starts, for a progress line.
     std::function<void(const QString&)> progress;
 };

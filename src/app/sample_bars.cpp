@@ -27,23 +27,23 @@ double volume_shape(int slot) {
 
 }  // namespace
 
-QList<SampleBar> generate_sample_bars(const SampleBarSpec& spec) {
-    QDate last = spec.last_day.isValid() ? spec.last_day : QDate::currentDate().addDays(-1);
+QList<SampleBar> generate_sample_bars(const SampleBarPlan& plan) {
+    QDate last = plan.last_day.isValid() ? plan.last_day : QDate::currentDate().addDays(-1);
     while (!weekday(last)) last = last.addDays(-1);
 
-    const int days = (spec.count + kBarsPerDay - 1) / kBarsPerDay;
+    const int days = (plan.count + kBarsPerDay - 1) / kBarsPerDay;
     QList<QDate> dates;
     for (QDate d = last; dates.size() < days; d = d.addDays(-1)) {
         if (weekday(d)) dates.prepend(d);
     }
 
-    std::mt19937 rng(spec.seed);
+    std::mt19937 rng(plan.seed);
     std::normal_distribution<double> step(0.0, 1.0);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
 
     QList<SampleBar> bars;
     bars.reserve(days * kBarsPerDay);
-    double price = spec.first_price;
+    double price = plan.first_price;
     double drift = 0;
     double previous_day_close = price;
     for (const QDate& date : dates) {

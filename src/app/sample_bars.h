@@ -18,14 +18,14 @@ struct SampleBar {
     float volume;
 };
 
-struct SampleBarSpec {
+struct SampleBarPlan {
     int count = 16200;         // at least this many bars, in whole days
     QDate last_day;            // the bars end on this day's close (moved back to a weekday)
     uint32_t seed = 20260315;
     float first_price = 17000;
 };
 
-QList<SampleBar> generate_sample_bars(const SampleBarSpec& spec);
+QList<SampleBar> generate_sample_bars(const SampleBarPlan& plan);
 
 // The newest bars that fit, as rows 1.. of a bar table.
 void copy_to_bar_table(const QList<SampleBar>& bars, BarTable& table);

@@ -48,21 +48,6 @@ public:
     kavo::DateRangeChoice choice;
 };
 
-QByteArray bar_page(const QList<QStringList>& bars) {
-    QByteArray html = "<html><table>\r\n";
-    for (const QStringList& bar : bars) {
-        html += "<tr>";
-        for (const QString& cell : bar) html += "<td>" + cell.toUtf8() + "</td>";
-        html += "</tr>\r\n";
-    }
-    return html + "</table></html>";
-}
-
-QStringList bar(const char* date, const char* time, const char* close) {
-    return {QLatin1String(date), QLatin1String(time), QLatin1String(close), QLatin1String(close),
-            QLatin1String(close), QLatin1String(close), "0", "5", "1"};
-}
-
 const QByteArray kThreeBars = bar_page({bar("B50312", "1345", "100"), bar("B50313", "0850", "101"), bar("B50313", "0855", "102")});
 const QByteArray kTwoBars = bar_page({bar("A50715", "0850", "7"), bar("A50715", "0855", "8")});
 const QByteArray kBadRow = bar_page({bar("B50313", "0850", "101"), bar("B50313", "0855", "x")});

@@ -161,19 +161,19 @@ TEST_F(InstalledBarsTest, BarsLieOnTheSessionAndAreWellFormed) {
 }
 
 TEST(SampleBars, SameSeedSameBars) {
-    kavo::SampleBarSpec spec;
-    spec.count = 600;
-    spec.last_day = QDate(2026, 3, 15);  // a Sunday: moves back to Friday
-    const auto a = kavo::generate_sample_bars(spec);
-    const auto b = kavo::generate_sample_bars(spec);
+    kavo::SampleBarPlan plan;
+    plan.count = 600;
+    plan.last_day = QDate(2026, 3, 15);  // a Sunday: moves back to Friday
+    const auto a = kavo::generate_sample_bars(plan);
+    const auto b = kavo::generate_sample_bars(plan);
     ASSERT_EQ(a.size(), 600);
     EXPECT_EQ(a.last().date, 1150313);
     for (qsizetype i = 0; i < a.size(); ++i) {
         ASSERT_EQ(a[i].close, b[i].close);
         ASSERT_EQ(a[i].volume, b[i].volume);
     }
-    spec.seed += 1;
-    EXPECT_NE(kavo::generate_sample_bars(spec).last().close, a.last().close);
+    plan.seed += 1;
+    EXPECT_NE(kavo::generate_sample_bars(plan).last().close, a.last().close);
     // change is against the previous day's last close
     EXPECT_EQ(a[60].change, a[60].close - a[59].close);
     EXPECT_EQ(a[61].change, a[61].close - a[59].close);

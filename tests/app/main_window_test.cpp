@@ -102,21 +102,6 @@ TEST_F(MainWindowTest, ClosingWithoutBackupWritesNone) {
 
 namespace {
 
-QByteArray page_of(const QList<QStringList>& bars) {
-    QByteArray html = "<html><table>\r\n";
-    for (const QStringList& bar : bars) {
-        html += "<tr>";
-        for (const QString& cell : bar) html += "<td>" + cell.toUtf8() + "</td>";
-        html += "</tr>\r\n";
-    }
-    return html + "</table></html>";
-}
-
-QStringList page_bar(const char* date, const char* time, const char* close) {
-    return {QLatin1String(date), QLatin1String(time), QLatin1String(close), QLatin1String(close),
-            QLatin1String(close), QLatin1String(close), "0", "5", "1"};
-}
-
 class FixedRange : public kavo::DateRangePicker {
 public:
     kavo::DateRangeChoice pick_date_range() override { return choice; }
@@ -129,8 +114,8 @@ TEST_F(MainWindowTest, EmptyBarTableIsDownloadedAtStart) {
     LoopbackHttpServer server;
     ASSERT_TRUE(server.listening());
     server.serve(QStringLiteral("h2/qupon11.asp"),
-                 FixturePage::ok(page_of({page_bar("B50312", "1345", "100"), page_bar("B50313", "0850", "101")})));
-    server.serve(QStringLiteral("h1/qupon11.asp"), FixturePage::ok(page_of({})));
+                 FixturePage::ok(bar_page({bar("B50312", "1345", "100"), bar("B50313", "0850", "101")})));
+    server.serve(QStringLiteral("h1/qupon11.asp"), FixturePage::ok(bar_page({})));
     ASSERT_TRUE(table().save(QStringLiteral("site1"), {server.base() + QStringLiteral("h1/"), {}, {}, {}}).ok());
     ASSERT_TRUE(table().save(QStringLiteral("site2"), {server.base() + QStringLiteral("h2/"), {}, {}, {}}).ok());
     ASSERT_TRUE(open("qupon1.fan").exec(QStringLiteral("DELETE FROM ts5")).ok());

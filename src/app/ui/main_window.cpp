@@ -152,8 +152,7 @@ void MainWindow::start_stage_two() {
 
     if (state_.settings.password_lock_on &&
         !ask_startup_password(this, state_.settings.startup_password, state_.settings.password_hint, notifier_)) {
-        close();
-        QApplication::exit(1);
+        close();  // no other window is open yet, so the program ends with it
         return;
     }
 
