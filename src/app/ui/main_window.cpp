@@ -94,6 +94,7 @@ bool MainWindow::load() {
     bars_->daylight_end = float(read_number(state_.settings.daylight_end).value_or(0));
     chart_ = new ChartArea(*bars_, runner_, state_.chart_style, this);
     chart_->set_pane_labels(state_.pane_labels);
+    chart_->period_caption()->setText(state_.period_label);
     chart_->product_combo()->addItems(state_.product_items);
     chart_->product_combo()->setCurrentText(state_.product_text);
     setCentralWidget(chart_);

@@ -146,6 +146,14 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
     product_combo_->setObjectName(QStringLiteral("Cb_prod"));
     product_combo_->setGeometry(twips_rect(60, 60, 2100, 330));
     product_combo_->hide();
+    period_caption_ = new QLabel(main_s_);
+    period_caption_->setObjectName(QStringLiteral("L_k_stylus"));
+    period_caption_->setStyleSheet(QStringLiteral("color: rgb(255,255,0);"));
+    error_label_ = new QLabel(main_s_);
+    error_label_->setObjectName(QStringLiteral("L_err"));
+    error_label_->setStyleSheet(QStringLiteral("color: rgb(255,128,128);"));
+    auto* sniper = button(main_s_, "C_dtrade", QStringLiteral("當沖狙擊"), QStringLiteral("當沖狙擊"), 60, 420, 1100, 330);
+    sniper->setEnabled(false);  // the sniper's window comes later
 
     struct Nav {
         const char* name;
@@ -159,6 +167,7 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
         {"C_ff", u"▶▶", u"下一頁", &ChartArea::forward_page}, {"C_last", u"▶|", u"最新", &ChartArea::newest},
         {"C_up", u"▲", u"增加指標視窗", &ChartArea::more_panes}, {"C_down", u"▼", u"減少指標視窗", &ChartArea::fewer_panes},
     };
+    button(mid_, "C_sys", QStringLiteral("設定"), QStringLiteral("系統設定"), 800, 0, 600, 255)->setEnabled(false);
     for (const Nav& nav : navs) {
         QPushButton* b = button(mid_, nav.name, QString::fromUtf16(nav.text), QString::fromUtf16(nav.tip), 0, 0, 330, 255);
         connect(b, &QPushButton::clicked, this, nav.handler);
@@ -231,6 +240,9 @@ void ChartArea::place_panes() {
     main_l_->setGeometry(twips_rect(60, kChartTop, 1515, layout.chart_height));
     main_s_->setGeometry(twips_rect(1560, kChartTop, chart_width_, layout.chart_height));
     main_r_->setGeometry(twips_rect(right_left, kChartTop, 1995, layout.chart_height));
+    // The period caption and the message label keep to the chart's bottom edge.
+    period_caption_->setGeometry(twips_rect(60, layout.chart_height - 315, 1500, 255));
+    error_label_->setGeometry(twips_rect(1600, layout.chart_height - 315, chart_width_ - 1700, 255));
     main_m_ = QImage(main_s_->size(), QImage::Format_RGB32);
     main_m_.fill(basic_colour(chart_back_colour));
     mid_->move(to_pixels(60), to_pixels(layout.mid_top + kChartTop - 360));

@@ -63,6 +63,8 @@ public:
     QLabel* product_label() const { return product_; }
     QComboBox* product_combo() const { return product_combo_; }
     QLabel* online_lamp() const { return lamp_; }
+    QLabel* period_caption() const { return period_caption_; }
+    QLabel* error_label() const { return error_label_; }
     void choose_line_colour();
 
     bool online_mode = false;
@@ -117,6 +119,8 @@ private:
     QLabel* product_ = nullptr;
     QLabel* lamp_ = nullptr;
     QComboBox* product_combo_ = nullptr;
+    QLabel* period_caption_ = nullptr;
+    QLabel* error_label_ = nullptr;
     std::vector<QPushButton*> mid_buttons_;
 };
 
