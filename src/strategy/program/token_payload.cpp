@@ -1,5 +1,6 @@
 #include "strategy/program/token_payload.h"
 
+#include "common/basic_number.h"
 #include "strategy/program/line_check.h"
 
 #include <array>
@@ -114,5 +115,80 @@ std::optional<QString> period_letter_caption(QChar letter) {
     if (!number) return std::nullopt;
     return QString::fromUtf16(kLetterCaptions[*number - 1]);
 }
+
+QStringView number_literal_field(QStringView token) { return token_field(token, 4, 20); }
+
+QStringView text_literal_field(QStringView token) { return token_field(token, 4, 100); }
+
+QStringView named_variable_field(QStringView token) { return token_field(token, 4, 20); }
+
+std::optional<int> strategy_parameter_number(QStringView token) {
+    const QChar c = char_at(token, 4);
+    if (c < u'0' || c > u'9') return std::nullopt;
+    return c.unicode() - u'0';
+}
+
+VariableFieldRef variable_field(QStringView token) {
+    VariableFieldRef ref;
+    const QString field = token_field(token, 4, 20).toString();
+    ref.numeric = reads_as_number(field);
+    if (ref.numeric) ref.slot_code = read_number(token_field(token, 4, 3).toString());
+    else ref.declared = field;
+    return ref;
+}
+
+RoundPayload round_payload(QStringView token) {
+    RoundPayload payload;
+    payload.slot_code = read_number(token_field(token, 4, 3).toString());
+    if (!payload.slot_code) payload.declared = token_field(token, 9, 20).toString();
+    const QChar digit = char_at(token, 7);
+    if (digit >= u'0' && digit <= u'9') payload.decimals = digit.unicode() - u'0';
+    return payload;
+}
+
+QStringView bar_series_name(QStringView token) { return token_field(token, 6, 20); }
+
+InstitutionalRangePayload institutional_range_payload(QStringView token) {
+    return {token_field(token, 4, 2) == u"外資", token_field(token, 6, 5).toString()};
+}
+
+VariableListPayload variable_list_payload(QStringView token) {
+    const QStringView payload = token_payload(token);
+    const qsizetype bracket = payload.indexOf(u'[');
+    if (bracket < 0) {
+        QStringView list = payload.left(50);
+        while (!list.isEmpty() && list.front() == u' ') list = list.mid(1);
+        while (!list.isEmpty() && list.back() == u' ') list.chop(1);
+        return {list.toString(), std::nullopt};
+    }
+    return {payload.left(bracket).toString(), payload.mid(bracket + 1, 100).toString()};
+}
+
+QStringList variable_list_groups(QStringView list) {
+    QStringList groups;
+    for (qsizetype i = 0; i < list.size(); i += 2) groups.append(list.mid(i, 2).toString());
+    return groups;
+}
+
+std::optional<QString> declared_names_text(QStringView token) {
+    const qsizetype bracket = token.indexOf(u'[');
+    if (bracket < 0) return std::nullopt;
+    return token.mid(bracket + 1, 100).toString();
+}
+
+QStringList bracket_pieces(QStringView text) { return text.toString().split(u'['); }
+
+QStringList hash_pieces(QStringView text) {
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'#') continue;
+        pieces.append(text.mid(start, i - start + 1).toString());
+        start = i + 1;
+    }
+    return pieces;
+}
+
+QStringList slash_pieces(QStringView text) { return text.toString().split(u'/'); }
 
 }  // namespace kavo

@@ -78,4 +78,63 @@ std::optional<int> period_number(QChar letter);
 // 日, 週, 月, 5分 ... 300分.
 std::optional<QString> period_letter_caption(QChar letter);
 
+// Operand payloads, as the evaluator reads them.
+
+// 025: the number text, characters 4 to 23.
+QStringView number_literal_field(QStringView token);
+// 223: the operand text, characters 4 to 103 (the literal's own "^" first).
+QStringView text_literal_field(QStringView token);
+// 270: the name, characters 4 to 23.
+QStringView named_variable_field(QStringView token);
+// 326: the parameter number, the digit at character 4; nothing when it is not a digit.
+std::optional<int> strategy_parameter_number(QStringView token);
+
+// A variable named by characters 4 to 23: a numeric slot when they read as a number, otherwise a
+// declared "<name>#" text.
+struct VariableFieldRef {
+    bool numeric = false;
+    // Characters 4 to 6 read as a number (the slot is this minus 100); nothing when they do not.
+    std::optional<double> slot_code;
+    QString declared;  // when not numeric
+};
+VariableFieldRef variable_field(QStringView token);
+
+// 029: "029", the slot code (characters 4 to 6) or "###", the count of decimals (character 7),
+// "[" and the declared "<name>#" (characters 9 to 28).
+struct RoundPayload {
+    std::optional<double> slot_code;  // when characters 4 to 6 read as a number
+    QString declared;                 // otherwise
+    std::optional<int> decimals;      // nothing when character 7 is not a digit
+};
+RoundPayload round_payload(QStringView token);
+
+// 031 to 037 with a declared offset: the name of the named variable from character 6 (at most 20
+// characters).
+QStringView bar_series_name(QStringView token);
+
+// 054: the investor (characters 4 and 5) and the days text (characters 6 to 10).
+struct InstitutionalRangePayload {
+    bool foreign = false;  // "外資"; anything else is the investment trusts
+    QString days;
+};
+InstitutionalRangePayload institutional_range_payload(QStringView token);
+
+// 096, 097: the variable list and, after the first "[", the "#"-list of names.
+struct VariableListPayload {
+    QString list;                          // characters 4 on
+    std::optional<QString> declared_names; // at most 100 characters, when the token holds "["
+};
+VariableListPayload variable_list_payload(QStringView token);
+// The list in groups of two characters; an odd last character is a group of its own.
+QStringList variable_list_groups(QStringView list);
+
+// The text after the first "[" of a token, at most 100 characters; nothing without "[".
+std::optional<QString> declared_names_text(QStringView token);
+// Cut at every "[": k brackets give k + 1 pieces, empty ones included.
+QStringList bracket_pieces(QStringView text);
+// Pieces that each end with their "#"; text after the last "#" is dropped.
+QStringList hash_pieces(QStringView text);
+// Cut at every "/": k slashes give k + 1 pieces, empty ones included.
+QStringList slash_pieces(QStringView text);
+
 }  // namespace kavo

@@ -1,0 +1,46 @@
+#pragma once
+// Numbers travel through an expression as texts: an operand as the text of a single (7
+// significant digits), an operator's result as the text of a double (15), and every operator
+// reads its sides back as singles. These give the number such a text reads back as, without
+// making the text, bit for bit as the text would.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace kavo {
+
+float operand_read_back_general(float value);
+// The single that the text of a finite single reads back as (-0 reads as 0); an infinity or NaN
+// comes back as it is.
+inline float operand_read_back(float value) {
+    // Whole numbers of up to seven digits are their own text.
+    if (value > -1e7f && value < 1e7f && float(int32_t(value)) == value) return value == 0 ? 0.0f : value;
+    return operand_read_back_general(value);
+}
+
+enum class ReadBack : uint8_t { Ok, NotANumber, Overflow };
+ReadBack result_read_back_general(double value, float& out);
+// The single that the text of a finite double reads back as: the text of a double beyond the
+// range of doubles does not read, one beyond the range of singles overflows.
+inline ReadBack result_read_back(double value, float& out) {
+    const double a = std::fabs(value);
+    if (a > 1e-36 && a < 3e38) {
+        // A double reads back as its nearest single unless it lies next to the midpoint between
+        // two singles, where its text (at most 5e-15 relative away, 46 units of the double's
+        // last place, then rounded to a double) may fall on the other side. The 29 bits a
+        // single drops tell how far the double is from that midpoint.
+        const uint64_t dropped = std::bit_cast<uint64_t>(value) & 0x1fffffffu;
+        if (dropped - (0x10000000u - 256u) > 512u) {
+            out = static_cast<float>(value);
+            return ReadBack::Ok;
+        }
+    }
+    return result_read_back_general(value, out);
+}
+
+// The plain compositions: make the text, read it. The reference for the two above.
+float operand_read_back_by_text(float value);
+ReadBack result_read_back_by_text(double value, float& out);
+
+}  // namespace kavo

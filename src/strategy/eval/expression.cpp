@@ -1,0 +1,726 @@
+#include "strategy/eval/expression.h"
+
+#include "common/basic_number.h"
+#include "strategy/eval/entry_numbers.h"
+#include "strategy/program/token_payload.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace kavo {
+
+namespace {
+
+constexpr int kOpenCode = 6;
+constexpr int kCloseCode = 7;
+constexpr int kLowestLevel = 1;
+constexpr int kHighestLevel = 10;
+constexpr int kTextEntryWidth = 100;
+
+bool in(int code, int first, int last) { return code >= first && code <= last; }
+
+// The codes whose value evaluate_operand gives as a number.
+bool numeric_value_code(int c) {
+    return in(c, 25, 29) || in(c, 31, 98) || c == 124 || in(c, 130, 139) || in(c, 150, 209) || in(c, 216, 218) ||
+           c == 224 || c == 228 || c == 232 || in(c, 235, 240) || c == 242 || in(c, 246, 249) || in(c, 251, 257) ||
+           in(c, 261, 264) || c == 266 || c == 269 || in(c, 271, 274) || in(c, 279, 282);
+}
+
+// Codes that are no operands in the back-test runtime.
+bool backtest_unlisted(int c) { return c == 272 || c == 273 || in(c, 279, 282) || c == 326; }
+
+bool is_comparison(Operator op) { return op >= Operator::Equal && op <= Operator::NotEqual; }
+
+bool compare(Operator op, int order) {
+    switch (op) {
+    case Operator::Equal: return order == 0;
+    case Operator::Greater: return order > 0;
+    case Operator::GreaterEqual: return order >= 0;
+    case Operator::Less: return order < 0;
+    case Operator::LessEqual: return order <= 0;
+    default: return order != 0;
+    }
+}
+
+int order_of(float a, float b) { return a < b ? -1 : a > b ? 1 : 0; }
+
+}  // namespace
+
+std::optional<Operator> operator_of_code(int code) {
+    switch (code) {
+    case 0: return Operator::Plus;
+    case 1: return Operator::Minus;
+    case 2: return Operator::Times;
+    case 3: return Operator::Divide;
+    case 4: return Operator::IntDivide;
+    case 5: return Operator::Mod;
+    case 8: return Operator::Equal;
+    case 9: return Operator::Greater;
+    case 10: return Operator::GreaterEqual;
+    case 11: return Operator::Less;
+    case 12: return Operator::LessEqual;
+    case 13: return Operator::NotEqual;
+    case 14: return Operator::And;
+    case 15: return Operator::Or;
+    case 16: return Operator::Not;
+    case 120: return Operator::Power;
+    case 121: return Operator::Xor;
+    default: return std::nullopt;
+    }
+}
+
+int operator_level(Operator op) {
+    switch (op) {
+    case Operator::Power: return 1;
+    case Operator::Times:
+    case Operator::Divide: return 2;
+    case Operator::IntDivide: return 3;
+    case Operator::Mod: return 4;
+    case Operator::Plus:
+    case Operator::Minus: return 5;
+    case Operator::Not: return 7;
+    case Operator::And: return 8;
+    case Operator::Or: return 9;
+    case Operator::Xor: return 10;
+    default: return 6;
+    }
+}
+
+QString operator_symbol(Operator op) {
+    static const char* const kSymbols[] = {"^", "*", "/", "\\", "Mod", "+", "-", "=",   ">",
+                                           ">=", "<", "<=", "<>", "Not", "And", "Or", "Xor"};
+    return QString::fromLatin1(kSymbols[int(op)]);
+}
+
+// --- decoding ---
+
+DecodedExpression::Entry DecodedExpression::classify(const QString& token) {
+    auto entry = [](EntryKind kind, int index = 0) { return Entry{kind, Operator::Plus, int16_t(index)}; };
+    const std::optional<int> code = function_code(token);
+    if (!code) {
+        texts_.push_back(token);
+        return entry(EntryKind::NoCode, int(texts_.size()) - 1);
+    }
+    const int c = *code;
+    if (kind_ == RuntimeKind::Backtest && backtest_unlisted(c)) return entry(EntryKind::Unlisted);
+    if (const std::optional<Operator> op = operator_of_code(c)) return Entry{EntryKind::Operator, *op, 0};
+    auto with_operand = [&](EntryKind kind) {
+        operands_.push_back(ValueOperand::decode(token));
+        return entry(kind, int(operands_.size()) - 1);
+    };
+    auto with_text = [&](EntryKind kind, const QString& text) {
+        texts_.push_back(text);
+        return entry(kind, int(texts_.size()) - 1);
+    };
+    if (numeric_value_code(c)) {
+        ValueOperand operand = ValueOperand::decode(token);
+        if (const std::optional<float> value = operand.constant()) {
+            constants_.push_back(*value);
+            return entry(EntryKind::Constant, int(constants_.size()) - 1);
+        }
+        if (const std::optional<ValueOperand::WindowRead> read = operand.window_read()) {
+            reads_.push_back(*read);
+            return entry(EntryKind::WindowRead, int(reads_.size()) - 1);
+        }
+        operands_.push_back(std::move(operand));
+        return entry(EntryKind::Value, int(operands_.size()) - 1);
+    }
+    if (in(c, 100, 111)) return entry(EntryKind::Numeric, c - 100);
+    if (in(c, 312, 325)) return entry(EntryKind::Numeric, c - 300);
+    if (c == kNamedVariableCode) return with_text(EntryKind::Named, named_variable_field(token).toString());
+    if (c == kTextLiteralCode) return with_text(EntryKind::TextLiteral, u'^' + text_literal_field(token).toString());
+    if (in(c, 300, 309)) return entry(EntryKind::TextVariable, c - 300);
+    if (c == 128) return with_operand(EntryKind::TextValue128);
+    if (in(c, 225, 227) || in(c, 229, 231)) return with_operand(EntryKind::TextValue);
+    if (c == 260) return with_operand(EntryKind::TextValue260);
+    if (c == 326) {
+        const std::optional<int> n = strategy_parameter_number(token);
+        return entry(EntryKind::Parameter, n.value_or(0));
+    }
+    return entry(EntryKind::Unlisted);
+}
+
+void DecodedExpression::compile_list(const std::vector<int>& items, const QStringList& tokens) {
+    List list;
+    list.first_entry = int(entries_.size());
+    list.first_step = int(steps_.size());
+    bool ended = false;
+    for (int item : items) {
+        const Entry e = item < 0 ? Entry{EntryKind::Group, Operator::Plus, int16_t(-item - 1)} : classify(tokens[item]);
+        entries_.push_back(e);
+        if (e.kind == EntryKind::Unlisted) {
+            ended = true;
+            break;
+        }
+    }
+    const int m = int(entries_.size()) - list.first_entry;
+    list.entry_count = m;
+
+    // The operator scan done once on positions instead of on every bar on texts: every level
+    // from the left, again from the left after each operator; entries after an operator's
+    // operands move down and leave their old copies behind the list's end, where an operator
+    // last in the list reads.
+    std::vector<int16_t> ids(size_t(m) + 2, -1);
+    std::vector<int> levels(size_t(m) + 2, 0);
+    std::vector<Operator> ops(size_t(m) + 2, Operator::Plus);
+    for (int k = 1; k <= m; ++k) {
+        const Entry& e = entries_[size_t(list.first_entry + k - 1)];
+        ids[k] = int16_t(k - 1);
+        if (e.kind == EntryKind::Operator) {
+            levels[k] = operator_level(e.op);
+            ops[k] = e.op;
+        }
+    }
+    int next_id = m;
+    int n = m;
+    bool dead = ended;  // after a step that cannot succeed, no further step runs
+    for (int level = kLowestLevel; level <= kHighestLevel && !dead; ++level) {
+        for (;;) {
+            int k = 1;
+            while (k <= n && levels[k] != level) ++k;
+            if (k > n) break;
+            const Operator op = ops[k];
+            const int16_t result = int16_t(next_id++);
+            if (op == Operator::Not) {
+                steps_.push_back(Step{op, -1, ids[k + 1], result});
+                dead = ids[k + 1] < 0;
+                ids[k] = result;
+                levels[k] = 0;
+                for (int j = k + 2; j <= n; ++j) ids[j - 1] = ids[j], levels[j - 1] = levels[j], ops[j - 1] = ops[j];
+                n -= 1;
+            } else {
+                steps_.push_back(Step{op, ids[k - 1], ids[k + 1], result});
+                dead = ids[k - 1] < 0 || ids[k + 1] < 0;
+                ids[k - 1] = result;
+                levels[k - 1] = 0;
+                for (int j = k + 2; j <= n; ++j) ids[j - 2] = ids[j], levels[j - 2] = levels[j], ops[j - 2] = ops[j];
+                n -= 2;
+            }
+            if (dead) break;
+        }
+    }
+    list.step_count = int(steps_.size()) - list.first_step;
+    list.result = ids[1];
+    auto operand = [&](int16_t id) {
+        return id >= 0 && (id >= m || entries_[size_t(list.first_entry + id)].kind != EntryKind::Operator);
+    };
+    list.numeric = !dead && operand(list.result);
+    for (int k = 0; k < m && list.numeric; ++k) {
+        switch (entries_[size_t(list.first_entry + k)].kind) {
+        case EntryKind::Operator:
+        case EntryKind::Constant:
+        case EntryKind::WindowRead:
+        case EntryKind::Value:
+        case EntryKind::Numeric:
+        case EntryKind::Named: break;
+        case EntryKind::Group: list.numeric = lists_[size_t(entries_[size_t(list.first_entry + k)].index)].numeric; break;
+        default: list.numeric = false;
+        }
+    }
+    for (int k = 0; k < list.step_count && list.numeric; ++k) {
+        const Step& step = steps_[size_t(list.first_step + k)];
+        list.numeric = step.op != Operator::Power && operand(step.right) && (step.op == Operator::Not || operand(step.left));
+    }
+    if (list.numeric) {
+        // Reads of windows, constants and variables have no effect and cannot fail, so their
+        // order does not matter; the value functions keep theirs.
+        list.first_load = int(loads_.size());
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int k = 0; k < m; ++k) {
+                const Entry& e = entries_[size_t(list.first_entry + k)];
+                if (e.kind == EntryKind::Operator || (e.kind == EntryKind::WindowRead) != (pass == 0)) continue;
+                Load load{e.kind, int16_t(k), e.index, {}};
+                if (e.kind == EntryKind::WindowRead) load.read = reads_[size_t(e.index)];
+                loads_.push_back(load);
+            }
+            if (pass == 0) list.window_loads = int(loads_.size()) - list.first_load;
+        }
+        list.load_count = int(loads_.size()) - list.first_load;
+    }
+    value_capacity_ = std::max(value_capacity_, next_id);
+    lists_.push_back(list);
+}
+
+DecodedExpression DecodedExpression::decode(const QStringList& tokens, RuntimeKind kind) {
+    DecodedExpression x;
+    x.kind_ = kind;
+    if (tokens.size() > kMaxExpressionTokens) {
+        x.failure_ = run_error(RunFault::Subscript, QStringLiteral("%1 tokens, more than 200").arg(tokens.size())).message;
+        return x;
+    }
+    std::vector<int> codes;
+    for (const QString& t : tokens) codes.push_back(function_code(t).value_or(-1));
+
+    // Items are token indexes, or -(g + 1) for the result of group g.
+    std::vector<int> items(size_t(tokens.size()));
+    std::iota(items.begin(), items.end(), 0);
+    // Fold at the first ")" the group after the last "(" before it (position 0 when there is
+    // none): innermost first, left to right.
+    for (;;) {
+        size_t open = 0;
+        size_t close = 0;
+        for (size_t i = 1; i <= items.size(); ++i) {
+            const int item = items[i - 1];
+            if (item < 0) continue;
+            if (codes[size_t(item)] == kOpenCode) open = i;
+            else if (codes[size_t(item)] == kCloseCode) {
+                close = i;
+                break;
+            }
+        }
+        if (close == 0) break;
+        const int group = int(x.lists_.size());
+        x.compile_list(std::vector<int>(items.begin() + long(open), items.begin() + long(close) - 1), tokens);
+        std::vector<int> rest;
+        if (open >= 1) {
+            rest.assign(items.begin(), items.begin() + long(open) - 1);
+            rest.push_back(-(group + 1));
+        }
+        rest.insert(rest.end(), items.begin() + long(close), items.end());
+        items = std::move(rest);
+    }
+    x.compile_list(items, tokens);
+    return x;
+}
+
+// --- evaluation ---
+
+bool Evaluator::fail(RunFault fault, const QString& detail) {
+    error_ = run_error(fault, detail).message;
+    return false;
+}
+
+Result<float> Evaluator::evaluate(const DecodedExpression& x) {
+    if (x.kind_ != rt_.kind) return run_error(RunFault::InvalidArgument, QStringLiteral("an expression decoded for the other runtime"));
+    if (!x.failure_.isEmpty()) return Error{x.failure_};
+    if (x.lists_.empty()) return run_error(RunFault::TypeMismatch, QStringLiteral("an empty expression"));
+    if (values_.size() < size_t(x.value_capacity_)) {
+        values_.resize(size_t(x.value_capacity_));
+        registers_.resize(size_t(x.value_capacity_));
+        operands_.resize(size_t(x.value_capacity_));
+        results_.resize(size_t(x.value_capacity_));
+    }
+    if (groups_.size() < x.lists_.size()) groups_.resize(x.lists_.size());
+    float value = 0;
+    const size_t last = x.lists_.size() - 1;
+    for (size_t i = 0; i < last; ++i) {
+        if (!run_list(x, x.lists_[i], value)) return Error{error_};
+        groups_[i].value = value;
+        if (flat_text_.isEmpty()) groups_[i].text.clear();
+        else groups_[i].text = flat_text_;
+    }
+    if (!run_list(x, x.lists_[last], value)) return Error{error_};
+    if (flat_text_.isEmpty()) rt_.string_result.clear();
+    else rt_.string_result = flat_text_;
+    return value;
+}
+
+bool Evaluator::run_list(const DecodedExpression& x, const DecodedExpression::List& list, float& out) {
+    flat_text_.clear();
+    return list.numeric ? run_numeric(x, list, out) : run_general(x, list, 0, out);
+}
+
+bool Evaluator::overflowed(int16_t id) {
+    return fail(RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(double_text(results_[size_t(id)])));
+}
+
+bool Evaluator::run_numeric(const DecodedExpression& x, const DecodedExpression::List& list, float& out) {
+    using EntryKind = DecodedExpression::EntryKind;
+    float* reg = registers_.data();
+    float* operand = operands_.data();
+    bool finite = true;  // false once an operand is no finite number or a group a text
+    const DecodedExpression::Load* loads = x.loads_.data() + list.first_load;
+    for (int i = 0; i < list.window_loads; ++i) {
+        const DecodedExpression::Load& l = loads[i];
+        const float v = read_window(rt_, l.read);
+        operand[l.entry] = v;
+        reg[l.entry] = operand_read_back(v);
+        finite &= v - v == 0;
+    }
+    for (int i = list.window_loads; i < list.load_count; ++i) {
+        const DecodedExpression::Load& l = loads[i];
+        float v = 0;
+        switch (l.kind) {
+        case EntryKind::Constant: v = x.constants_[size_t(l.index)]; break;
+        case EntryKind::Numeric: v = rt_.variables.numeric[size_t(l.index)]; break;
+        case EntryKind::Named: {
+            const int index = rt_.variables.named_index(x.texts_[size_t(l.index)]);
+            v = index == 0 ? 0.0f : rt_.variables.named_values[size_t(index)];
+            break;
+        }
+        case EntryKind::Group:
+            // The group's token is "025" and the value's text.
+            v = operand_read_back(groups_[size_t(l.index)].value);
+            finite &= groups_[size_t(l.index)].text.isEmpty();
+            break;
+        default:
+            if (!evaluate_value(rt_, x.operands_[size_t(l.index)], v, error_)) return false;
+        }
+        operand[l.entry] = v;
+        reg[l.entry] = operand_read_back(v);
+        finite &= v - v == 0;
+    }
+    if (!finite) [[unlikely]]
+        return run_numeric_otherwise(x, list, out);
+
+    const DecodedExpression::Step* steps = x.steps_.data() + list.first_step;
+    for (int i = 0; i < list.step_count; ++i) {
+        const DecodedExpression::Step& s = steps[i];
+        float fa = 0;
+        float fb = 0;
+        if ((s.op != Operator::Not && !read_register(s.left, fa)) || !read_register(s.right, fb)) [[unlikely]]
+            return false;
+        const double a = fa;
+        const double b = fb;
+        double r = 0;
+        // A truth value is "1" or "0", which reads back as itself.
+        auto truth = [&](bool t) { reg[s.result] = float(t); };
+        switch (s.op) {
+        case Operator::Plus: r = a + b; break;
+        case Operator::Minus: r = a - b; break;
+        case Operator::Times: r = a * b; break;
+        case Operator::Divide:
+            if (b == 0) {
+                out = kNoValue;
+                return true;
+            }
+            r = a / b;
+            break;
+        case Operator::Equal: truth(a == b); continue;
+        case Operator::Greater: truth(a > b); continue;
+        case Operator::GreaterEqual: truth(a >= b); continue;
+        case Operator::Less: truth(a < b); continue;
+        case Operator::LessEqual: truth(a <= b); continue;
+        case Operator::NotEqual: truth(a != b); continue;
+        case Operator::And: truth((a > 0) & (b > 0)); continue;
+        case Operator::Or: truth((a > 0) | (b > 0)); continue;
+        case Operator::Xor: truth(!(((a > 0) & (b > 0)) | ((a == 0) & (b == 0)))); continue;
+        case Operator::Not: truth(b <= 0); continue;
+        case Operator::IntDivide:
+        case Operator::Mod:
+            if (!whole_number_step(s, fa, fb, r)) return false;
+            break;
+        case Operator::Power: break;  // never in a numeric list
+        }
+        if (result_read_back(r, reg[s.result]) != ReadBack::Ok) [[unlikely]] {
+            reg[s.result] = std::numeric_limits<float>::quiet_NaN();
+            results_[size_t(s.result)] = r;
+        }
+    }
+    return read_register(list.result, out);
+}
+
+bool Evaluator::whole_number_step(const DecodedExpression::Step& s, float a, float b, double& r) {
+    const std::optional<int32_t> i = to_int32(a);
+    const std::optional<int32_t> j = to_int32(b);
+    if (!i || !j)
+        return fail(RunFault::Overflow, QStringLiteral("%1 %2 %3 needs whole numbers of 32 bits")
+                                            .arg(single_text(a), operator_symbol(s.op), single_text(b)));
+    if (*j == 0) return fail(RunFault::DivisionByZero, QStringLiteral("%1 %2 0").arg(single_text(a), operator_symbol(s.op)));
+    const std::optional<int32_t> q = s.op == Operator::Mod ? int_mod(a, b) : int_divide(a, b);
+    if (!q) return fail(RunFault::Overflow, QStringLiteral("%1 %2 -1").arg(single_text(a), operator_symbol(s.op)));
+    r = *q;
+    return true;
+}
+
+bool Evaluator::run_numeric_otherwise(const DecodedExpression& x, const DecodedExpression::List& list, float& out) {
+    // An operand's text that is no number takes part: the general way, with the entries as set.
+    using EntryKind = DecodedExpression::EntryKind;
+    const DecodedExpression::Entry* entries = x.entries_.data() + list.first_entry;
+    for (int i = 0; i < list.entry_count; ++i) {
+        Value& v = values_[size_t(i)];
+        if (entries[i].kind == EntryKind::Operator) {
+            v.kind = Value::Kind::Symbol;
+            v.op = entries[i].op;
+        } else if (entries[i].kind == EntryKind::Group) {
+            (void)set_entry(x, entries[i], v);
+        } else {
+            v.set_single(operands_[size_t(i)]);
+        }
+    }
+    return run_general(x, list, list.entry_count, out);
+}
+
+bool Evaluator::run_general(const DecodedExpression& x, const DecodedExpression::List& list, int first, float& out) {
+    using EntryKind = DecodedExpression::EntryKind;
+    const DecodedExpression::Entry* entries = x.entries_.data() + list.first_entry;
+    Value* values = values_.data();
+    for (int i = first; i < list.entry_count; ++i) {
+        const DecodedExpression::Entry& e = entries[i];
+        switch (e.kind) {
+        case EntryKind::Operator:
+            values[i].kind = Value::Kind::Symbol;
+            values[i].op = e.op;
+            break;
+        case EntryKind::Unlisted: out = rt_.kind == RuntimeKind::Backtest ? kNoValue : 0.0f; return true;
+        default:
+            if (!set_entry(x, e, values[i])) return false;
+        }
+    }
+    const DecodedExpression::Step* steps = x.steps_.data() + list.first_step;
+    for (int i = 0; i < list.step_count; ++i) {
+        const DecodedExpression::Step& s = steps[i];
+        // Both sides numbers that read back and no text in the register: the result is the
+        // number, whatever the runtime. Everything else takes the general way.
+        const Value* left = s.left >= 0 ? &values[s.left] : nullptr;
+        const Value& right = values[s.right >= 0 ? s.right : 0];
+        if (s.right >= 0 && right.reads_back() && (s.op == Operator::Not || (left && left->reads_back())) &&
+            flat_text_.isEmpty()) {
+            const double a = s.op == Operator::Not ? 0 : left->single;
+            const double b = right.single;
+            Value& r = values[s.result];
+            switch (s.op) {
+            case Operator::Plus: r.set_double(a + b); continue;
+            case Operator::Minus: r.set_double(a - b); continue;
+            case Operator::Times: r.set_double(a * b); continue;
+            case Operator::Divide:
+                if (b == 0) {
+                    out = kNoValue;
+                    return true;
+                }
+                r.set_double(a / b);
+                continue;
+            case Operator::Equal: r.set_double(a == b); continue;
+            case Operator::Greater: r.set_double(a > b); continue;
+            case Operator::GreaterEqual: r.set_double(a >= b); continue;
+            case Operator::Less: r.set_double(a < b); continue;
+            case Operator::LessEqual: r.set_double(a <= b); continue;
+            case Operator::NotEqual: r.set_double(a != b); continue;
+            case Operator::And: r.set_double(a > 0 && b > 0); continue;
+            case Operator::Or: r.set_double(a > 0 || b > 0); continue;
+            case Operator::Not: r.set_double(b <= 0); continue;
+            default: break;
+            }
+        }
+        bool ended = false;
+        if (!apply(s, ended)) return false;
+        if (ended) {
+            out = kNoValue;
+            return true;
+        }
+    }
+    if (!flat_text_.isEmpty()) {
+        out = 0.0f;
+        return true;
+    }
+    return read_single(list.result, out);
+}
+
+bool Evaluator::set_entry(const DecodedExpression& x, const DecodedExpression::Entry& e, Value& v) {
+    using EntryKind = DecodedExpression::EntryKind;
+    using Kind = Value::Kind;
+    auto set_text = [&](const QString& text, bool register_text) {
+        v.kind = Kind::Text;
+        v.text = text;
+        if (register_text) flat_text_ = text;
+    };
+    switch (e.kind) {
+    case EntryKind::Operator:
+        v.kind = Kind::Symbol;
+        v.op = e.op;
+        return true;
+    case EntryKind::Constant: v.set_single(x.constants_[size_t(e.index)]); return true;
+    case EntryKind::WindowRead: v.set_single(read_window(rt_, x.reads_[size_t(e.index)])); return true;
+    case EntryKind::Value: {
+        float value = 0;
+        if (!evaluate_value(rt_, x.operands_[size_t(e.index)], value, error_)) return false;
+        v.set_single(value);
+        return true;
+    }
+    case EntryKind::Numeric: v.set_single(rt_.variables.numeric[size_t(e.index)]); return true;
+    case EntryKind::Named: {
+        const int index = rt_.variables.named_index(x.texts_[size_t(e.index)]);
+        v.set_single(index == 0 ? 0.0f : rt_.variables.named_values[size_t(index)]);
+        return true;
+    }
+    case EntryKind::TextLiteral: set_text(x.texts_[size_t(e.index)], true); return true;
+    case EntryKind::TextVariable: set_text(rt_.variables.text[size_t(e.index)], true); return true;
+    case EntryKind::Parameter:
+        if (e.index < 1 || e.index > kStrategyParameters)
+            return fail(RunFault::Subscript, QStringLiteral("strategy parameter %1").arg(e.index));
+        set_text(rt_.variables.parameters[size_t(e.index - 1)], false);
+        return true;
+    case EntryKind::TextValue128:
+    case EntryKind::TextValue:
+    case EntryKind::TextValue260: {
+        rt_.function_text.clear();
+        float value = 0;
+        if (!evaluate_value(rt_, x.operands_[size_t(e.index)], value, error_)) return false;
+        const QString& t = rt_.function_text;
+        if (e.kind == EntryKind::TextValue || (e.kind == EntryKind::TextValue128 && !t.isEmpty()))
+            set_text(u'^' + t, true);
+        else if (e.kind == EntryKind::TextValue260 && t.startsWith(u'~'))
+            set_text(u'^' + t.mid(1, kTextEntryWidth), true);
+        else
+            v.set_single(value);
+        return true;
+    }
+    case EntryKind::Group: {
+        const GroupResult& g = groups_[size_t(e.index)];
+        if (g.text.isEmpty()) {
+            // The group's token is "025" and the value's text.
+            v.set_single(operand_read_back(g.value));
+        } else {
+            // The group's token is "223^" and the text; the entry takes its characters 4 to 103.
+            set_text(u'^' + (u'^' + g.text).left(kTextEntryWidth), true);
+        }
+        return true;
+    }
+    case EntryKind::NoCode:
+        return fail(RunFault::TypeMismatch, QStringLiteral("\"%1\" has no function code").arg(x.texts_[size_t(e.index)]));
+    case EntryKind::Unlisted: break;
+    }
+    return false;
+}
+
+bool Evaluator::read_single_otherwise(int16_t id, float& out) {
+    if (id < 0) return fail(RunFault::TypeMismatch, QStringLiteral("an operator without an operand, or an empty list"));
+    const Value& v = values_[size_t(id)];
+    switch (v.kind) {
+    case Value::Kind::Single:
+    case Value::Kind::Double: {
+        const QString text = v.kind == Value::Kind::Single ? single_text(v.f) : double_text(v.d);
+        switch (v.read) {
+        case ReadBack::Ok: out = v.single; return true;
+        case ReadBack::NotANumber: return fail(RunFault::TypeMismatch, QStringLiteral("%1 is not a number").arg(text));
+        case ReadBack::Overflow: return fail(RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(text));
+        }
+        return false;
+    }
+    case Value::Kind::Text: {
+        const std::optional<double> number = read_number(v.text);
+        if (!number) return fail(RunFault::TypeMismatch, QStringLiteral("the text \"%1\" used as a number").arg(v.text));
+        const std::optional<float> single = checked_single(*number);
+        if (!single) return fail(RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(v.text));
+        out = *single;
+        return true;
+    }
+    case Value::Kind::Symbol: break;
+    }
+    return fail(RunFault::TypeMismatch, QStringLiteral("the operator %1 used as a number").arg(operator_symbol(v.op)));
+}
+
+bool Evaluator::read_double(int16_t id, double& out) {
+    QString text;
+    if (!text_of(id, text)) return false;
+    const std::optional<double> number = read_number(text);
+    if (!number) return fail(RunFault::TypeMismatch, QStringLiteral("\"%1\" used as a number").arg(text));
+    out = *number;
+    return true;
+}
+
+bool Evaluator::is_number(int16_t id, bool& out) {
+    if (id < 0) return fail(RunFault::TypeMismatch, QStringLiteral("an operator without an operand"));
+    const Value& v = values_[size_t(id)];
+    switch (v.kind) {
+    case Value::Kind::Single:
+    case Value::Kind::Double: out = v.read != ReadBack::NotANumber; break;
+    case Value::Kind::Text: out = reads_as_number(v.text); break;
+    case Value::Kind::Symbol: out = false; break;
+    }
+    return true;
+}
+
+bool Evaluator::text_of(int16_t id, QString& out) {
+    if (id < 0) return fail(RunFault::TypeMismatch, QStringLiteral("an operator without an operand"));
+    const Value& v = values_[size_t(id)];
+    switch (v.kind) {
+    case Value::Kind::Single: out = single_text(v.f); break;
+    case Value::Kind::Double: out = double_text(v.d); break;
+    case Value::Kind::Text: out = v.text; break;
+    case Value::Kind::Symbol: out = operator_symbol(v.op); break;
+    }
+    return true;
+}
+
+void Evaluator::set_result(Value& r, double value) {
+    if (flat_text_.isEmpty()) {
+        r.set_double(value);
+    } else {
+        r.kind = Value::Kind::Text;
+        r.text = flat_text_;
+    }
+}
+
+bool Evaluator::apply(const DecodedExpression::Step& s, bool& ended) {
+    const Operator op = s.op;
+    auto result = [&]() -> Value& { return values_[size_t(s.result)]; };
+    if (op == Operator::Not) {
+        float a = 0;
+        if (!read_single(s.right, a)) return false;
+        result().set_double(a <= 0 ? 1 : 0);
+        return true;
+    }
+    if (op == Operator::Plus || is_comparison(op)) {
+        const bool numeric_only = is_comparison(op) && op != Operator::Equal && rt_.kind == RuntimeKind::Backtest;
+        bool left_number = true;
+        bool right_number = true;
+        if (!numeric_only && (!is_number(s.left, left_number) || !is_number(s.right, right_number))) return false;
+        if (left_number && right_number) {
+            float a = 0;
+            float b = 0;
+            if (!read_single(s.left, a) || !read_single(s.right, b)) return false;
+            set_result(result(), op == Operator::Plus ? double(a) + double(b) : compare(op, order_of(a, b)) ? 1 : 0);
+            return true;
+        }
+        QString left;
+        QString right;
+        if (!text_of(s.left, left) || !text_of(s.right, right)) return false;
+        Value& r = result();
+        if (op == Operator::Plus) {
+            flat_text_ = u'^' + left + right;
+            r.kind = Value::Kind::Text;
+            r.text = flat_text_;
+        } else {
+            flat_text_.clear();
+            left.remove(u'^');
+            right.remove(u'^');
+            r.set_double(compare(op, QString::compare(left, right, Qt::CaseSensitive)) ? 1 : 0);
+        }
+        return true;
+    }
+
+    float a = 0;
+    if (!read_single(s.left, a)) return false;
+    if (op == Operator::Power) {
+        double exponent = 0;
+        if (!read_double(s.right, exponent)) return false;
+        exponent = std::floor(exponent);
+        if (a == 0 && exponent < 0) return fail(RunFault::DivisionByZero, QStringLiteral("0 raised to a negative power"));
+        const double power = std::pow(double(a), exponent);
+        if (!std::isfinite(power)) return fail(RunFault::Overflow, QStringLiteral("a power beyond the range of doubles"));
+        set_result(result(), power);
+        return true;
+    }
+    float b = 0;
+    if (!read_single(s.right, b)) return false;
+    const double x = a;
+    const double y = b;
+    switch (op) {
+    case Operator::Times: set_result(result(), x * y); return true;
+    case Operator::Minus: set_result(result(), x - y); return true;
+    case Operator::Divide:
+        if (b == 0) {
+            ended = true;
+            return true;
+        }
+        set_result(result(), x / y);
+        return true;
+    case Operator::IntDivide:
+    case Operator::Mod: {
+        double q = 0;
+        if (!whole_number_step(s, a, b, q)) return false;
+        set_result(result(), q);
+        return true;
+    }
+    case Operator::And: set_result(result(), a > 0 && b > 0 ? 1 : 0); return true;
+    case Operator::Or: set_result(result(), a > 0 || b > 0 ? 1 : 0); return true;
+    case Operator::Xor: set_result(result(), (a > 0 && b > 0) || (a == 0 && b == 0) ? 0 : 1); return true;
+    default: break;
+    }
+    return fail(RunFault::InvalidArgument, QStringLiteral("operator %1").arg(operator_symbol(op)));
+}
+
+}  // namespace kavo

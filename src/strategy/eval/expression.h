@@ -1,0 +1,202 @@
+#pragma once
+// The expression evaluator: the value of a range of tokens of a strategy line, with its text in
+// string_result. Values travel between operators as texts that mark text values with "^"; an
+// operand's number is the text of a single and an operator's result the text of a double, each
+// read back as a single by the next operator.
+//
+// A range is decoded once into lists without parentheses (the groups innermost first, then the
+// whole), each with its operator order worked out in advance, so that the bar loop neither
+// parses nor makes texts for numbers; the results are those of folding and scanning the texts.
+
+#include "common/result.h"
+#include "strategy/eval/entry_numbers.h"
+#include "strategy/eval/value_functions.h"
+#include "strategy/runner/strategy_runtime.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kavo {
+
+inline constexpr int kMaxExpressionTokens = 200;
+// "/" by zero ends its list with this value; so does a code the back-test runtime does not know.
+inline constexpr float kNoValue = 54321.99f;
+
+enum class Operator : uint8_t { Power, Times, Divide, IntDivide, Mod, Plus, Minus, Equal, Greater, GreaterEqual,
+                                Less, LessEqual, NotEqual, Not, And, Or, Xor };
+
+// The operator of an operator code (000-005, 008-016, 120, 121).
+std::optional<Operator> operator_of_code(int code);
+// 1 binds tightest ("^"), 10 loosest (Xor).
+int operator_level(Operator op);
+QString operator_symbol(Operator op);
+
+class DecodedExpression {
+public:
+    // An empty range, which fails as an empty expression.
+    DecodedExpression() = default;
+    // Never fails: a range of more than 200 tokens, like every fault, fails when evaluated.
+    static DecodedExpression decode(const QStringList& tokens, RuntimeKind kind);
+
+    RuntimeKind kind() const { return kind_; }
+
+private:
+    friend class Evaluator;
+
+    enum class EntryKind : uint8_t {
+        Operator,
+        Constant,      // a value function that gives the same on every bar
+        WindowRead,    // a value function that reads a window at a fixed position
+        Value,         // any other value function, numeric
+        Numeric,       // Va..Vz
+        Named,         // 270
+        TextLiteral,   // 223
+        TextVariable,  // S1$..S10$
+        Parameter,     // 326 of the main runtime
+        TextValue128,  // a value function that may leave a text
+        TextValue,     // a value function whose value is its text
+        TextValue260,  // a value function whose text begins with "~"
+        Group,         // the result of a folded group
+        NoCode,        // a token without a function code
+        Unlisted,      // ends the list
+    };
+    struct Entry {
+        EntryKind kind;
+        Operator op;
+        int16_t index;  // operand, slot, text, parameter or group, by kind
+    };
+    // Value ids: 0 to entry count - 1 the entries, then one per step; -1 a position never filled.
+    struct Step {
+        Operator op;
+        int16_t left;
+        int16_t right;
+        int16_t result;
+    };
+    struct List {
+        int first_entry = 0;
+        int entry_count = 0;
+        int first_step = 0;
+        int step_count = 0;
+        int16_t result = -1;
+        // Only numbers can arise: no text operand, no operator read as an operand, no "^". Such
+        // a list runs on singles alone unless an operand is no finite number.
+        bool numeric = false;
+        int first_load = 0;  // its operands in loads_: the window reads, then the others in token order
+        int window_loads = 0;
+        int load_count = 0;
+    };
+    struct Load {
+        EntryKind kind;  // WindowRead, Constant, Numeric, Named, Group or Value
+        int16_t entry;
+        int16_t index;  // as the entry's
+        ValueOperand::WindowRead read;
+    };
+
+    void compile_list(const std::vector<int>& items, const QStringList& tokens);
+    Entry classify(const QString& token);
+
+    RuntimeKind kind_ = RuntimeKind::Main;
+    QString failure_;
+    std::vector<Entry> entries_;
+    std::vector<Step> steps_;
+    std::vector<List> lists_;  // the groups in folding order, then the whole range
+    std::vector<ValueOperand> operands_;
+    std::vector<float> constants_;
+    std::vector<ValueOperand::WindowRead> reads_;
+    std::vector<Load> loads_;
+    std::vector<QString> texts_;
+    int value_capacity_ = 0;
+};
+
+// One per runtime: the evaluator is not re-entrant.
+class Evaluator {
+public:
+    explicit Evaluator(StrategyRuntime& runtime) : rt_(runtime) {}
+
+    // The value; string_result becomes the list's text, empty for a number. On failure
+    // string_result keeps its text and the stores keep what the value functions wrote.
+    Result<float> evaluate(const DecodedExpression& expression);
+    Result<float> evaluate(const QStringList& tokens) { return evaluate(DecodedExpression::decode(tokens, rt_.kind)); }
+
+    StrategyRuntime& runtime() { return rt_; }
+
+private:
+    // An entry of a list: the number an operand's text or an operator's result text stands for,
+    // with the single it reads back as, or a text, or an operator's symbol.
+    struct Value {
+        enum class Kind : uint8_t { Single, Double, Text, Symbol };
+        Kind kind = Kind::Single;
+        ReadBack read = ReadBack::Ok;  // Single and Double
+        Operator op = Operator::Plus;
+        float single = 0;  // what the text reads back as, when read is Ok
+        float f = 0;       // Single: the operand's value
+        double d = 0;      // Double: the result
+        QString text;
+
+        void set_single(float value) {
+            kind = Kind::Single;
+            f = value;
+            if (value - value == 0) {  // finite
+                read = ReadBack::Ok;
+                single = operand_read_back(value);
+            } else {
+                read = ReadBack::NotANumber;
+            }
+        }
+        void set_double(double value) {
+            kind = Kind::Double;
+            d = value;
+            read = result_read_back(value, single);
+        }
+        bool reads_back() const { return kind <= Kind::Double && read == ReadBack::Ok; }
+    };
+    struct GroupResult {
+        float value = 0;
+        QString text;
+    };
+
+    bool run_list(const DecodedExpression& x, const DecodedExpression::List& list, float& out);
+    bool run_numeric(const DecodedExpression& x, const DecodedExpression::List& list, float& out);
+    // A numeric list whose operands are set, one of them no finite number.
+    bool run_numeric_otherwise(const DecodedExpression& x, const DecodedExpression::List& list, float& out);
+    bool whole_number_step(const DecodedExpression::Step& s, float a, float b, double& r);
+    // The general way, from entry `first` on; the entries before it are set.
+    bool run_general(const DecodedExpression& x, const DecodedExpression::List& list, int first, float& out);
+    bool read_register(int16_t id, float& out) {
+        out = registers_[size_t(id)];
+        return out == out || overflowed(id);
+    }
+    bool overflowed(int16_t id);
+    bool set_entry(const DecodedExpression& x, const DecodedExpression::Entry& e, Value& v);
+    // False on failure; `ended` when "/" by zero ends the list.
+    bool apply(const DecodedExpression::Step& s, bool& ended);
+    bool read_single(int16_t id, float& out) {
+        if (id >= 0 && values_[size_t(id)].reads_back()) {
+            out = values_[size_t(id)].single;
+            return true;
+        }
+        return read_single_otherwise(id, out);
+    }
+    bool read_single_otherwise(int16_t id, float& out);
+    bool read_double(int16_t id, double& out);
+    bool is_number(int16_t id, bool& out);
+    bool text_of(int16_t id, QString& out);
+    void set_result(Value& r, double value);
+    bool fail(RunFault fault, const QString& detail);
+
+    StrategyRuntime& rt_;
+    std::vector<Value> values_;
+    // The numeric way: what each entry or result reads back as (NaN: a result that does not fit
+    // a single), the operands' own values, and the results that did not fit.
+    std::vector<float> registers_;
+    std::vector<float> operands_;
+    std::vector<double> results_;
+    std::vector<GroupResult> groups_;
+    QString flat_text_;
+    QString error_;
+};
+
+}  // namespace kavo

@@ -1,0 +1,72 @@
+#include "strategy/eval/operand_helpers.h"
+
+#include "common/basic_number.h"
+#include "strategy/program/token_payload.h"
+#include "strategy/runner/run_error.h"
+
+namespace kavo {
+
+Result<float> find_named_value(const VariableStore& store, QStringView text) {
+    if (text.isEmpty()) return run_error(RunFault::InvalidArgument, QStringLiteral("an empty variable name"));
+    const int index = store.named_index(text.chopped(1));
+    return index == 0 ? 0.0f : store.named_values[index];
+}
+
+Result<int16_t> find_named_int(const VariableStore& store, QStringView name) {
+    const int index = store.named_index(name);
+    if (index == 0) return int16_t(0);
+    const std::optional<int16_t> value = to_int16(store.named_values[index]);
+    if (!value)
+        return run_error(RunFault::Overflow,
+                         QStringLiteral("named variable %1 does not fit a 16-bit whole number").arg(name.toString()));
+    return *value;
+}
+
+IntArg decode_int_arg(QStringView text) {
+    if (text == u"#") return {-1, -1};
+    if (const std::optional<double> number = read_number(text.toString())) {
+        const std::optional<int16_t> whole = to_int16(*number);
+        return {whole && *whole >= -1 ? *whole : int16_t(0), -1};
+    }
+    if (text.isEmpty()) return {};
+    const int slot = text.front().unicode() - 97;
+    if (slot < 0 || slot >= kNumericSlots) return {};
+    return {0, slot};
+}
+
+int16_t int_arg_value(const IntArg& arg, const VariableStore& store) {
+    if (arg.slot < 0) return arg.constant;
+    const std::optional<int16_t> whole = to_int16(store.numeric[arg.slot]);
+    return whole && *whole >= -1 ? *whole : int16_t(0);
+}
+
+Status store_bracket_pieces(ArgumentParts& parts, const VariableStore& store, const QStringList& pieces) {
+    if (pieces.size() > kMaxArgumentParts)
+        return run_error(RunFault::Subscript, QStringLiteral("more than 255 declared names"));
+    parts.count = 0;
+    for (const QString& piece : pieces) {
+        const int index = store.named_index(piece);
+        parts.values[++parts.count] = index == 0 ? 0.0f : store.named_values[index];
+    }
+    return {};
+}
+
+Status store_hash_pieces(ArgumentParts& parts, const QStringList& pieces) {
+    if (pieces.size() > kMaxArgumentParts)
+        return run_error(RunFault::Subscript, QStringLiteral("more than 255 declared names"));
+    parts.count = 0;
+    for (const QString& piece : pieces) parts.names[++parts.count] = piece;
+    return {};
+}
+
+Result<int> split_args(StrategyRuntime& rt, QStringView text) {
+    const QStringList pieces = slash_pieces(text);
+    const int count = int(pieces.size());
+    const int limit = rt.kind == RuntimeKind::Main ? kArgListLast - 1 : kArgListLast;
+    if (count > limit) return run_error(RunFault::Subscript, QStringLiteral("more than %1 arguments").arg(limit));
+    for (int i = 0; i < count; ++i) rt.arg_list[i + 1] = pieces[i];
+    if (rt.kind == RuntimeKind::Main) rt.arg_list[count + 1].clear();
+    return count;
+}
+
+}  // namespace kavo

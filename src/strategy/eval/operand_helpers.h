@@ -1,0 +1,48 @@
+#pragma once
+// The conventions by which value functions read their arguments against the runtime's stores:
+// named-variable lookups, integer arguments, and the "[", "#" and "/" splits into the shared
+// stores. The token layouts themselves are token_payload.h's.
+
+#include "common/result.h"
+#include "strategy/program/token_payload.h"
+#include "strategy/runner/strategy_runtime.h"
+
+#include <QStringList>
+#include <QStringView>
+#include <cstdint>
+
+namespace kavo {
+
+// `text` is "<name>#": the value of the first named variable called the text without its last
+// character; 0 when there is none. An empty text fails.
+Result<float> find_named_value(const VariableStore& store, QStringView text);
+// The value of the first named variable called `name`, rounded half to even; 0 when there is
+// none. A value outside 16 bits fails.
+Result<int16_t> find_named_int(const VariableStore& store, QStringView name);
+
+// int_arg decoded once: a whole number, or a numeric slot to round when it is used.
+struct IntArg {
+    int16_t constant = 0;
+    int slot = -1;  // a numeric slot 0 to 30; -1 for a constant
+};
+// A number rounded half to even; "#" -1; otherwise the slot of the first character ("a" Va); any
+// failure 0, and below -1 0.
+IntArg decode_int_arg(QStringView text);
+int16_t int_arg_value(const IntArg& arg, const VariableStore& store);
+inline int16_t int_arg(const VariableStore& store, QStringView text) { return int_arg_value(decode_int_arg(text), store); }
+
+// `values` of the pieces between "[": each the value of the named variable called so, 0 for none.
+// More than 255 pieces fail. `names` keep what they hold.
+Status store_bracket_pieces(ArgumentParts& parts, const VariableStore& store, const QStringList& pieces);
+// `names` of the "#"-ended pieces. More than 255 fail. `values` keep what they hold.
+Status store_hash_pieces(ArgumentParts& parts, const QStringList& pieces);
+inline Status split_brackets(StrategyRuntime& rt, QStringView text) {
+    return store_bracket_pieces(rt.argument_parts, rt.variables, bracket_pieces(text));
+}
+inline Status split_hashes(StrategyRuntime& rt, QStringView text) { return store_hash_pieces(rt.argument_parts, hash_pieces(text)); }
+
+// The "/" pieces into arg_list entries 1 to count; the main runtime also empties entry
+// count + 1, so it holds at most 19 pieces and the back-test runtime 20.
+Result<int> split_args(StrategyRuntime& rt, QStringView text);
+
+}  // namespace kavo

@@ -1,0 +1,377 @@
+#include "strategy/eval/value_functions.h"
+
+#include "common/basic_number.h"
+#include "strategy/program/token_payload.h"
+
+#include <cmath>
+
+namespace kavo {
+
+namespace {
+
+constexpr float kMaxStart = -100000000.0f;
+constexpr float kMinStart = 100000000.0f;
+constexpr int kDayPlaneLimitState = 22;
+constexpr int kDayPlaneForeignNet = 7;
+constexpr int kDayPlaneTrustNet = 8;
+
+bool fault(QString& error, RunFault f, const QString& detail) {
+    error = run_error(f, detail).message;
+    return false;
+}
+
+// 0 to 9 the minute slots of D to M, 10 to 12 the day, week and month windows; -1 outside A to M.
+int window_of_letter(QChar letter) {
+    const std::optional<int> number = period_number(letter);
+    if (!number) return -1;
+    return *number <= kLongWindows ? kMinuteSlots + *number - 1 : *number - 4;
+}
+
+VariableRef slot_ref(std::optional<double> slot_code, QStringView field) {
+    VariableRef ref;
+    ref.text = field.toString();
+    if (!slot_code) return ref;
+    const std::optional<int32_t> code = to_int32(*slot_code);
+    if (!code || *code - 100 < 0 || *code - 100 >= kNumericSlots) return ref;
+    ref.kind = VariableRef::Kind::Slot;
+    ref.slot = *code - 100;
+    return ref;
+}
+
+VariableRef variable_ref(QStringView token) {
+    const VariableFieldRef field = variable_field(token);
+    if (field.numeric) return slot_ref(field.slot_code, token_field(token, 4, 3));
+    return {VariableRef::Kind::Declared, 0, field.declared};
+}
+
+bool read_ref(const StrategyRuntime& rt, const VariableRef& ref, float& out, QString& error) {
+    switch (ref.kind) {
+    case VariableRef::Kind::Slot: out = rt.variables.numeric[ref.slot]; return true;
+    case VariableRef::Kind::BadSlot:
+        return fault(error, RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(ref.text));
+    case VariableRef::Kind::Declared: {
+        const Result<float> value = find_named_value(rt.variables, ref.text);
+        if (!value) {
+            error = value.error();
+            return false;
+        }
+        out = *value;
+        return true;
+    }
+    }
+    return false;
+}
+
+bool check_position(int position, int lowest, QString& error) {
+    if (position >= lowest && position <= kNewestPosition) return true;
+    return fault(error, RunFault::Subscript, QStringLiteral("window position %1").arg(position));
+}
+
+bool store_single(double value, float& out, QString& error) {
+    const std::optional<float> single = checked_single(value);
+    if (!single) return fault(error, RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(double_text(value)));
+    out = *single;
+    return true;
+}
+
+ValueOperand::Form decode_literal(QStringView token) {
+    const QString text = number_literal_field(token).toString();
+    const std::optional<double> number = read_number(text);
+    if (!number) return ValueOperand::Failure{RunFault::TypeMismatch, QStringLiteral("\"%1\" is not a number").arg(text)};
+    const std::optional<float> single = checked_single(*number);
+    if (!single) return ValueOperand::Failure{RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(text)};
+    return ValueOperand::Constant{*single};
+}
+
+ValueOperand::Form decode_round(QStringView token) {
+    const RoundPayload payload = round_payload(token);
+    VariableRef ref = payload.slot_code ? slot_ref(payload.slot_code, token_field(token, 4, 3))
+                                        : VariableRef{VariableRef::Kind::Declared, 0, payload.declared};
+    return ValueOperand::RoundOf{ref, payload.decimals};
+}
+
+ValueOperand::Form decode_bar_series(int code, QStringView token) {
+    using Kind = ValueOperand::BarSeries::Kind;
+    ValueOperand::BarSeries s;
+    s.offset = decode_int_arg(token_field(token, 4, 1));
+    s.name = bar_series_name(token).toString();
+    s.letter = period_letter(token);
+    s.window = window_of_letter(s.letter);
+    s.kind = code == 35 ? Kind::Change : code == 36 ? Kind::ChangePercent : Kind::Plane;
+    // open, high, low, close, close, close, volume
+    static constexpr int kMinutePlanes[] = {1, 2, 3, 4, 4, 4, 7};
+    static constexpr int kLongPlanesOf[] = {1, 2, 3, 4, 4, 4, 5};
+    s.minute_plane = kMinutePlanes[code - 31];
+    s.long_plane = kLongPlanesOf[code - 31];
+    return s;
+}
+
+ValueOperand::Form decode_long_figure(int code, QStringView token) {
+    struct Figure {
+        bool letter_choice;
+        int plane;
+    };
+    static constexpr Figure kFigures[] = {
+        {true, 6},   {false, 13}, {false, 14}, {false, 15}, {false, 16}, {false, 17}, {false, 18}, {false, 19},
+        {true, 7},   {true, 8},   {true, 9},   {false, 20}, {false, 21}, {true, 10},  {true, 11},  {true, 12},
+    };
+    const Figure& figure = kFigures[code - 38];
+    ValueOperand::LongFigure f;
+    f.offset = decode_int_arg(token_field(token, 4, 1));
+    f.plane = figure.plane;
+    if (!figure.letter_choice) {
+        f.window = int(LongWindow::Day);
+    } else {
+        const QChar letter = period_letter(token);
+        f.window = letter == u'A' ? 0 : letter == u'B' ? 1 : letter == u'C' ? 2 : -1;
+    }
+    return f;
+}
+
+ValueOperand::Form decode_institutional(QStringView token) {
+    const InstitutionalRangePayload payload = institutional_range_payload(token);
+    ValueOperand::InstitutionalRange r;
+    r.foreign = payload.foreign;
+    if (const std::optional<double> number = read_number(payload.days)) {
+        r.days = *number;
+    } else if (payload.days.startsWith(u'V')) {
+        r.days_variable.text = payload.days;
+        const int slot = payload.days.back().unicode() - 97;
+        if (slot >= 0 && slot < kNumericSlots) {
+            r.days_variable.kind = VariableRef::Kind::Slot;
+            r.days_variable.slot = slot;
+        }
+    } else {
+        r.days = 1;
+    }
+    return r;
+}
+
+ValueOperand::Form decode_extreme(int code, QStringView token) {
+    using Group = ValueOperand::Extreme::Group;
+    const VariableListPayload payload = variable_list_payload(token);
+    ValueOperand::Extreme e;
+    e.max = code == 96;
+    for (const QString& text : variable_list_groups(payload.list)) {
+        Group g;
+        g.text = text;
+        if (const std::optional<double> number = read_number(text)) {
+            const std::optional<int32_t> slot = to_int32(*number);
+            g.kind = slot && *slot >= 0 && *slot < kNumericSlots ? Group::Kind::Slot : Group::Kind::BadSlot;
+            g.slot = slot.value_or(0);
+        }
+        e.groups.push_back(g);
+    }
+    if (payload.declared_names) e.names = hash_pieces(*payload.declared_names);
+    return e;
+}
+
+ValueOperand::Form decode_form(int code, QStringView token) {
+    if (code == 25) return decode_literal(token);
+    if (code == 26) return ValueOperand::Constant{1.0f};
+    if (code == 28) return ValueOperand::IntOf{variable_ref(token)};
+    if (code == 29) return decode_round(token);
+    if (code >= 31 && code <= 37) return decode_bar_series(code, token);
+    if (code >= 38 && code <= 53) return decode_long_figure(code, token);
+    if (code == 54) return decode_institutional(token);
+    if (code >= 55 && code <= 58) {
+        static constexpr float kStates[] = {4, 5, 1, 2};
+        return ValueOperand::LimitState{decode_int_arg(token_field(token, 4, 1)), kStates[code - 55]};
+    }
+    if (code == 96 || code == 97) return decode_extreme(code, token);
+    if (code == 98) return ValueOperand::AbsOf{variable_ref(token)};
+    if ((code >= 59 && code <= 95) || (code >= 100 && code <= 299)) return ValueOperand::NotAvailable{};
+    return ValueOperand::Constant{0.0f};  // 027, 030 and the codes no value function serves
+}
+
+// Sum of the newest n day-window figures, the running sum rounded after every addition; n is cut
+// to the window's count.
+bool institutional_net_sum(const WindowView& day, bool foreign, int& n, float& out, QString& error) {
+    if (day.count() < n) n = day.count();
+    const int plane = foreign ? kDayPlaneForeignNet : kDayPlaneTrustNet;
+    double sum = 0;
+    for (int p = kNewestPosition + 1 - n; p <= kNewestPosition; ++p) {
+        const std::optional<int32_t> whole = to_int32(sum + double(day.at(p, plane)));
+        if (!whole) return fault(error, RunFault::Overflow, QStringLiteral("institutional sum"));
+        sum = *whole;
+    }
+    out = float(sum);
+    return true;
+}
+
+struct Evaluate {
+    StrategyRuntime& rt;
+    int code;
+    float& out;
+    QString& error;
+
+    int16_t offset(const IntArg& arg) const { return int_arg_value(arg, rt.variables); }
+
+    bool operator()(const ValueOperand::Constant& c) {
+        out = c.value;
+        return true;
+    }
+    bool operator()(const ValueOperand::Failure& f) { return fault(error, f.fault, f.detail); }
+    bool operator()(const ValueOperand::NotAvailable&) {
+        return fault(error, RunFault::NotAvailable, QStringLiteral("value code %1 has no calculator yet").arg(code_text(code)));
+    }
+    bool operator()(const ValueOperand::IntOf& v) {
+        float value = 0;
+        if (!read_ref(rt, v.ref, value, error)) return false;
+        out = float(basic_int(value));
+        return true;
+    }
+    bool operator()(const ValueOperand::AbsOf& v) {
+        float value = 0;
+        if (!read_ref(rt, v.ref, value, error)) return false;
+        out = std::fabs(value);
+        return true;
+    }
+    bool operator()(const ValueOperand::RoundOf& v) {
+        float value = 0;
+        if (!read_ref(rt, v.ref, value, error)) return false;
+        if (!v.decimals) return fault(error, RunFault::TypeMismatch, QStringLiteral("the decimals of Round are not a digit"));
+        const double scale = std::pow(10.0, *v.decimals);
+        const QString text = format_number(double(value) * scale, QStringLiteral("0"));
+        const std::optional<double> read = read_number(text);
+        const std::optional<int32_t> whole = read ? to_int32(*read) : std::nullopt;
+        if (!whole) return fault(error, RunFault::Overflow, QStringLiteral("Round of %1").arg(text));
+        return store_single(double(*whole) / scale, out, error);
+    }
+    bool operator()(const ValueOperand::BarSeries& s) {
+        using Kind = ValueOperand::BarSeries::Kind;
+        int back = offset(s.offset);
+        if (back == -1) {
+            const Result<int16_t> named = find_named_int(rt.variables, s.name);
+            if (!named) {
+                error = named.error();
+                return false;
+            }
+            back = *named;
+        }
+        if (s.window < 0) return fault(error, RunFault::Subscript, QStringLiteral("period letter \"%1\"").arg(s.letter));
+        const int position = kNewestPosition - back;
+        if (!check_position(position, s.kind == Kind::Plane ? 0 : 1, error)) return false;
+        const int plane = s.window >= kMinuteSlots ? s.long_plane : s.minute_plane;
+        if (s.kind == Kind::Plane) {
+            out = read_window(rt, {s.window, position, plane});
+            return true;
+        }
+        const WindowView& view = window_view(rt, s.window);
+        const double close = view.at(position, 4);
+        const double before = view.at(position - 1, 4);
+        if (s.kind == Kind::Change) return store_single(close - before, out, error);
+        if (before <= 0) {
+            out = -1.0f;
+            return true;
+        }
+        return store_single((close - before) / before * 100, out, error);
+    }
+    bool operator()(const ValueOperand::LongFigure& f) {
+        if (f.window < 0) {
+            out = 0.0f;
+            return true;
+        }
+        const int position = kNewestPosition - offset(f.offset);
+        if (!check_position(position, 0, error)) return false;
+        out = rt.windows.long_windows[f.window].at(position, f.plane);
+        return true;
+    }
+    bool operator()(const ValueOperand::InstitutionalRange& r) {
+        double days = 0;
+        if (r.days) {
+            days = *r.days;
+        } else {
+            float value = 0;
+            if (!read_ref(rt, r.days_variable, value, error)) return false;
+            days = value;
+        }
+        const std::optional<int16_t> n = to_int16(days);
+        if (!n) return fault(error, RunFault::Overflow, QStringLiteral("%1 days").arg(double_text(days)));
+        int count = *n;
+        return institutional_net_sum(rt.windows.long_window(LongWindow::Day), r.foreign, count, out, error);
+    }
+    bool operator()(const ValueOperand::LimitState& s) {
+        const int position = kNewestPosition - offset(s.offset);
+        if (!check_position(position, 0, error)) return false;
+        out = rt.windows.long_window(LongWindow::Day).at(position, kDayPlaneLimitState) == s.state ? 1.0f : 0.0f;
+        return true;
+    }
+    bool operator()(const ValueOperand::Extreme& e) {
+        using Group = ValueOperand::Extreme::Group;
+        ArgumentParts& parts = rt.argument_parts;
+        if (e.names) {
+            if (Status s = store_hash_pieces(parts, *e.names); !s) {
+                error = s.error();
+                return false;
+            }
+        }
+        int cursor = 1;
+        float running = e.max ? kMaxStart : kMinStart;
+        for (const Group& g : e.groups) {
+            float value = 0;
+            switch (g.kind) {
+            case Group::Kind::Slot: value = rt.variables.numeric[g.slot]; break;
+            case Group::Kind::BadSlot:
+                return fault(error, RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(g.text));
+            case Group::Kind::Name: {
+                if (cursor > kMaxArgumentParts) return fault(error, RunFault::Subscript, QStringLiteral("name %1").arg(cursor));
+                const Result<float> named = find_named_value(rt.variables, parts.names[cursor++]);
+                if (!named) {
+                    error = named.error();
+                    return false;
+                }
+                value = *named;
+                break;
+            }
+            }
+            if (e.max ? value > running : value < running) running = value;
+        }
+        out = running;
+        return true;
+    }
+};
+
+}  // namespace
+
+ValueOperand ValueOperand::decode(QStringView token) {
+    ValueOperand operand;
+    const std::optional<int> code = function_code(token);
+    if (!code) {
+        operand.form_ = Failure{RunFault::TypeMismatch, QStringLiteral("\"%1\" has no function code").arg(token.toString())};
+        return operand;
+    }
+    operand.code_ = *code;
+    operand.form_ = decode_form(*code, token);
+    return operand;
+}
+
+std::optional<float> ValueOperand::constant() const {
+    if (const Constant* c = std::get_if<Constant>(&form_)) return c->value;
+    return std::nullopt;
+}
+
+std::optional<ValueOperand::WindowRead> ValueOperand::window_read() const {
+    const BarSeries* s = std::get_if<BarSeries>(&form_);
+    if (!s || s->kind != BarSeries::Kind::Plane || s->window < 0 || s->offset.slot >= 0) return std::nullopt;
+    const int position = kNewestPosition - s->offset.constant;
+    if (s->offset.constant < 0 || position < 0) return std::nullopt;
+    return WindowRead{s->window, position, s->window >= kMinuteSlots ? s->long_plane : s->minute_plane};
+}
+
+bool evaluate_value(StrategyRuntime& rt, const ValueOperand& operand, float& out, QString& error) {
+    return std::visit(Evaluate{rt, operand.code(), out, error}, operand.form());
+}
+
+Result<float> evaluate_operand(StrategyRuntime& rt, const ValueOperand& operand) {
+    float out = 0;
+    QString error;
+    if (!evaluate_value(rt, operand, out, error)) return fail(error);
+    return out;
+}
+
+Result<float> evaluate_operand(StrategyRuntime& rt, QStringView token) {
+    return evaluate_operand(rt, ValueOperand::decode(token));
+}
+
+}  // namespace kavo

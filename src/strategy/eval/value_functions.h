@@ -1,0 +1,124 @@
+#pragma once
+// The built-in value tokens the evaluator hands to evaluate_operand: number literals, true and
+// false, Int and Round of a variable, the price series and market figures of the period
+// windows, the institutional sum and the limit states, Max, Min and Abs. Each token is decoded
+// once; evaluating it reads the runtime's stores. A code whose calculator the system does not
+// have yet fails when it is evaluated, through the run's failure path.
+
+#include "common/result.h"
+#include "strategy/eval/operand_helpers.h"
+#include "strategy/runner/run_error.h"
+#include "strategy/runner/strategy_runtime.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace kavo {
+
+// A variable that a payload names: a numeric slot, or a declared "<name>#".
+struct VariableRef {
+    enum class Kind { Slot, Declared, BadSlot };
+    Kind kind = Kind::BadSlot;
+    int slot = 0;
+    QString text;  // Declared: "<name>#"; BadSlot: the field that named no slot
+};
+
+class ValueOperand {
+public:
+    // Never fails: what is wrong with a token fails when it is evaluated, as it would have.
+    static ValueOperand decode(QStringView token);
+
+    int code() const { return code_; }
+
+    struct Constant {
+        float value;
+    };
+    struct Failure {
+        RunFault fault;
+        QString detail;
+    };
+    struct NotAvailable {};
+    struct IntOf {
+        VariableRef ref;
+    };
+    struct AbsOf {
+        VariableRef ref;
+    };
+    struct RoundOf {
+        VariableRef ref;
+        std::optional<int> decimals;
+    };
+    struct BarSeries {
+        enum class Kind { Plane, Change, ChangePercent };
+        IntArg offset;
+        QString name;     // the named variable of a declared offset
+        int window = -1;  // 0 to 9 minute slots, 10 to 12 day, week, month; -1 no period
+        QChar letter;
+        Kind kind = Kind::Plane;
+        int minute_plane = 0;
+        int long_plane = 0;
+    };
+    struct LongFigure {
+        IntArg offset;
+        int window = -1;  // 0 to 2 day, week, month; -1 a letter that gives 0
+        int plane = 0;
+    };
+    struct InstitutionalRange {
+        bool foreign = false;
+        VariableRef days_variable;                // when the days text names a variable
+        std::optional<double> days;               // otherwise the number of days
+    };
+    struct LimitState {
+        IntArg offset;
+        float state = 0;
+    };
+    struct Extreme {
+        struct Group {
+            enum class Kind { Slot, BadSlot, Name };
+            Kind kind = Kind::Name;
+            int slot = 0;
+            QString text;
+        };
+        bool max = true;
+        std::vector<Group> groups;
+        std::optional<QStringList> names;  // the "#"-list when the token holds "["
+    };
+
+    using Form = std::variant<Constant, Failure, NotAvailable, IntOf, AbsOf, RoundOf, BarSeries, LongFigure,
+                              InstitutionalRange, LimitState, Extreme>;
+    const Form& form() const { return form_; }
+
+    // A value that is the same on every bar.
+    std::optional<float> constant() const;
+    // A price or volume at a fixed window position: what most conditions read.
+    struct WindowRead {
+        int window = 0;  // as BarSeries::window
+        int position = 0;
+        int plane = 0;
+    };
+    std::optional<WindowRead> window_read() const;
+
+private:
+    int code_ = 0;
+    Form form_ = Constant{0.0f};
+};
+
+inline const WindowView& window_view(const StrategyRuntime& rt, int window) {
+    return window >= kMinuteSlots ? rt.windows.long_windows[size_t(window - kMinuteSlots)] : rt.windows.minute[size_t(window)];
+}
+inline float read_window(const StrategyRuntime& rt, const ValueOperand::WindowRead& r) {
+    return window_view(rt, r.window).at(r.position, r.plane);
+}
+
+// The value of a built-in token, decoded on the spot: codes 0 to 99 by their value functions,
+// 100 to 299 by theirs; any other code gives 0.
+Result<float> evaluate_operand(StrategyRuntime& rt, QStringView token);
+Result<float> evaluate_operand(StrategyRuntime& rt, const ValueOperand& operand);
+// The same for the evaluator's loop: false, with the error's text, on failure.
+bool evaluate_value(StrategyRuntime& rt, const ValueOperand& operand, float& out, QString& error);
+
+}  // namespace kavo

@@ -1,0 +1,48 @@
+#pragma once
+// Every store of one strategy run. The main window keeps one runtime for chart and live runs, the
+// back-test window its own; they share nothing, so that a run can go to a worker thread.
+
+#include "strategy/runner/period_windows.h"
+#include "strategy/runner/variable_store.h"
+
+#include <QString>
+#include <array>
+
+namespace kavo {
+
+enum class RuntimeKind { Main, Backtest };
+
+inline constexpr int kMainHistoryLast = 250;
+inline constexpr int kBacktestHistoryLast = 180;
+inline constexpr int kMaxArgumentParts = 255;
+inline constexpr int kArgListLast = 20;
+
+// The pieces of the last "[" or "#" split; both splits share the count and keep the other list.
+struct ArgumentParts {
+    int count = 0;
+    std::array<float, kMaxArgumentParts + 1> values{};   // entries 1 to 255
+    std::array<QString, kMaxArgumentParts + 1> names;    // entries 1 to 255
+};
+
+class StrategyRuntime {
+public:
+    explicit StrategyRuntime(RuntimeKind kind)
+        : kind(kind), history(kind == RuntimeKind::Main ? kMainHistoryLast : kBacktestHistoryLast) {}
+    // Window views point into bars the runtime or its owner keeps: a copy would look at another's.
+    StrategyRuntime(const StrategyRuntime&) = delete;
+    StrategyRuntime& operator=(const StrategyRuntime&) = delete;
+
+    const RuntimeKind kind;
+    VariableStore variables;
+    VariableHistory history;
+    PeriodWindows windows;
+
+    // What the evaluator and the value functions leave behind; each keeps what the last writer
+    // left, also across expressions.
+    QString string_result;   // text of the last expression, "^" markers kept; empty for a number
+    QString function_text;   // the text a value function leaves for the evaluator
+    ArgumentParts argument_parts;
+    std::array<QString, kArgListLast + 1> arg_list;  // entries 1 to count of the last "/" split
+};
+
+}  // namespace kavo

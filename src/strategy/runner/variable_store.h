@@ -1,0 +1,76 @@
+#pragma once
+// The strategy's variables and the values they held on the last bars.
+
+#include "common/result.h"
+
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <vector>
+
+namespace kavo {
+
+inline constexpr int kNumericSlots = 31;       // Va..Vz are slots 0 to 25
+inline constexpr int kTextSlots = 10;          // S1$..S10$
+inline constexpr int kMaxNamedVariables = 255; // entries 1 to 255
+inline constexpr int kStrategyParameters = 8;  // entries 1 to 8
+
+struct VariableStore {
+    std::array<float, kNumericSlots> numeric{};
+    std::array<QString, kTextSlots> text;
+    // Entries 1 to named_count are in use, in order of first assignment; entry 0 holds nothing.
+    std::array<QString, kMaxNamedVariables + 1> named_names;
+    std::array<float, kMaxNamedVariables + 1> named_values{};
+    int named_count = 0;
+    // The texts the user entered for the strategy parameters 1 to 8 (entry 0 is parameter 1).
+    std::array<QString, kStrategyParameters> parameters;
+
+    // The first entry whose name equals `name` exactly; 0 when there is none.
+    int named_index(QStringView name) const;
+    // Sets the named variable, adding the name after the last one when it is new. A 256th name
+    // does not fit and fails.
+    Status assign_named(const QString& name, float value);
+    // A fresh run: numbers, texts, named values and their count. Names stay, to be overwritten.
+    void clear_values();
+};
+
+// Values of the last bars: index n is n bars back, 0 the bar being executed.
+class VariableHistory {
+public:
+    // last_index is 250 in the main window and 180 in the back-test window.
+    explicit VariableHistory(int last_index);
+
+    int last_index() const { return last_index_; }
+
+    void record_numeric(int slot, float value);
+    void record_text(int slot, const QString& value);
+    void record_named(int entry, float value);
+    // Index 0 of everything: the store's current values; named entries after its count get 0.
+    void record_all(const VariableStore& store);
+    // Index n takes index n - 1, for n = last down to 1; of the named entries only 0 to
+    // named_count move.
+    void shift(int named_count);
+
+    // A slot, entry or index outside its bounds fails.
+    Result<float> numeric(int slot, int back) const;
+    Result<QString> text(int slot, int back) const;
+    Result<float> named(int entry, int back) const;
+
+private:
+    // The newest value at head; shifting moves head instead of the values.
+    template <class T>
+    struct Ring {
+        std::vector<T> values;
+        int head = 0;
+        T& at(int back) { return values[(head + back) % values.size()]; }
+        const T& at(int back) const { return values[(head + back) % values.size()]; }
+        void shift();
+    };
+
+    int last_index_;
+    std::array<Ring<float>, kNumericSlots> numeric_;
+    std::array<Ring<QString>, kTextSlots> text_;
+    std::array<Ring<float>, kMaxNamedVariables + 1> named_;
+};
+
+}  // namespace kavo
