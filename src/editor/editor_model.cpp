@@ -32,12 +32,6 @@ DisplayRows plain_line_layout(int line_index, const QStringList& tokens) {
     return rows;
 }
 
-bool file_exists(const DriveMapper& drives, const QString& path) {
-    const Result<QString> host = drives.host_path(path);
-    if (!host) return false;
-    QFile file(*host);
-    return file.open(QIODevice::ReadOnly);
-}
 
 EditorModel::EditorModel(const DriveMapper& drives, CodePage code_page, QString author_identity,
                          FileDialogFlags& flags, EditorDialogs& dialogs, EditorView& view, Notifier& notifier)

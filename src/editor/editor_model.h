@@ -84,7 +84,6 @@ using LineLayout = std::function<DisplayRows(int line_index, const QStringList& 
 DisplayRows plain_line_layout(int line_index, const QStringList& tokens);
 
 // True when the file can be opened for reading.
-bool file_exists(const DriveMapper& drives, const QString& path);
 
 class EditorModel {
 public:

@@ -1,6 +1,7 @@
 // The editor's file commands: open a program file, save one, export the display text.
 #include "editor/editor_model.h"
 
+#include "common/basic_text.h"
 #include "common/text_file.h"
 #include "strategy/program/container.h"
 #include "strategy/program/program_file.h"
@@ -20,13 +21,6 @@ QString without_leading_blanks(const QString& text) {
     return text.mid(first);
 }
 
-QString without_end_spaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ') ++first;
-    while (last > first && text[last - 1] == u' ') --last;
-    return text.mid(first, last - first);
-}
 
 bool closes_block(const QString& word) {
     return word == QLatin1String("Els") || word == QLatin1String("End") || word == QLatin1String("Nex");
@@ -140,7 +134,7 @@ void EditorModel::indent_export_rows() {
         const qsizetype label_width = i >= 1000 ? 5 : 4;
         const QString label = rows[0].left(label_width);
         const QString text = without_leading_blanks(rows[0].mid(label_width));
-        const QString word = without_end_spaces(text.left(3));
+        const QString word = trim_spaces(text.left(3));
         if (closes_block(word)) --depth;
         const QString indent = depth > 0 ? QString(depth, kRowJoiner) : QString();
         rows[0] = label + indent + kRowJoiner + text;

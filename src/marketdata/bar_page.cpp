@@ -5,6 +5,7 @@
 #include "common/text_file.h"
 #include "marketdata/server_page.h"
 #include "marketdata/table_cells.h"
+#include "platform/virtual_drive.h"
 
 #include <QFileInfo>
 #include <QHash>

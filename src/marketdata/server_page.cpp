@@ -42,11 +42,6 @@ QString page_address(const QString& page_url, const QList<QueryKey>& keys) {
     return address;
 }
 
-bool file_exists(const QString& host_path) {
-    if (!QFileInfo(host_path).isFile()) return false;
-    QFile file(host_path);
-    return file.open(QIODevice::ReadOnly);
-}
 
 void wait_seconds(float seconds) {
     QElapsedTimer clock;

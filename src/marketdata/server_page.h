@@ -34,7 +34,6 @@ struct QueryKey {
 QString page_address(const QString& page_url, const QList<QueryKey>& keys);
 
 // True when the host file can be opened for reading.
-bool file_exists(const QString& host_path);
 // Returns once more than `seconds` have passed, without letting events run.
 void wait_seconds(float seconds);
 

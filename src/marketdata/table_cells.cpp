@@ -1,5 +1,7 @@
 #include "marketdata/table_cells.h"
 
+#include "common/basic_text.h"
+
 namespace kavo {
 
 namespace {
@@ -43,13 +45,6 @@ private:
 
 bool is_cell_tag(int a, int b) { return (a == u't' && b == u'd') || (a == u'T' && b == u'D'); }
 
-QString trim_spaces(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ') ++begin;
-    while (end > begin && text[end - 1] == u' ') --end;
-    return text.mid(begin, end - begin);
-}
 
 void find_cell_start(CharStream& in) {
     while (!in.ended()) {

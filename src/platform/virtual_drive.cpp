@@ -1,6 +1,7 @@
 #include "platform/virtual_drive.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -70,6 +71,17 @@ Result<QString> DriveMapper::host_path(const QString& windows_path) const {
     const QStringList parts = normal->mid(3).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     for (const QString& part : parts) host += QLatin1Char('/') + match_entry(host, part);
     return host;
+}
+
+bool file_exists(const QString& host_path) {
+    if (!QFileInfo(host_path).isFile()) return false;
+    QFile file(host_path);
+    return file.open(QIODevice::ReadOnly);
+}
+
+bool file_exists(const DriveMapper& drives, const QString& windows_path) {
+    const Result<QString> host = drives.host_path(windows_path);
+    return host && file_exists(*host);
 }
 
 bool DriveMapper::exists(const QString& windows_path) const {

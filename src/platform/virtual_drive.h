@@ -37,4 +37,8 @@ private:
     QString root_;
 };
 
+// Whether a file can be opened for reading (it is opened and closed at once); never fails.
+bool file_exists(const QString& host_path);
+bool file_exists(const DriveMapper& drives, const QString& windows_path);
+
 }  // namespace kavo

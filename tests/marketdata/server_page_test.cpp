@@ -1,4 +1,5 @@
 #include "marketdata/server_page.h"
+#include "platform/virtual_drive.h"
 
 #include "app/notifier.h"
 #include "loopback_http_server.h"
