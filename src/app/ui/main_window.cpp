@@ -13,9 +13,12 @@
 #include <QComboBox>
 #include <QDate>
 #include <QEventLoop>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QTime>
 #include <cstdio>
 
@@ -74,7 +77,7 @@ MainWindow::MainWindow(const QString& data_root, const InstallConfig& config, No
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0, 0, 0));
     setPalette(palette);
-    resize(1024, 740);
+    resize(1280, 713);  // the design size, 19200 x 10700 twips
 }
 
 MainWindow::~MainWindow() = default;
@@ -98,6 +101,7 @@ bool MainWindow::load() {
     chart_->product_combo()->addItems(state_.product_items);
     chart_->product_combo()->setCurrentText(state_.product_text);
     setCentralWidget(chart_);
+    build_right_column();
     connect(chart_->navigation_strip(), &PictureBox::pressed, this,
             [this](Qt::MouseButton button, QPointF) { toggle_debug_panel(button); });
 
@@ -246,6 +250,56 @@ void MainWindow::report(const Status& done) {
     if (!done && done.error() != QString::fromUtf16(kPageCancelledText)) notifier_.message(done.error());
 }
 
+void MainWindow::build_right_column() {
+    auto panel = [this](const char* name) {
+        auto* w = new QFrame(chart_);
+        w->setObjectName(QLatin1String(name));
+        w->setFrameShape(QFrame::Box);
+        w->setStyleSheet(QStringLiteral("QFrame { background: rgb(16,16,16); border: 1px solid rgb(64,64,64); }"));
+        return w;
+    };
+    // Their contents (manual orders, messages, reports) arrive with their own windows.
+    order_panel_ = panel("P_imm");
+    message_panel_ = panel("P_msg");
+    report_panel_ = panel("P_rep");
+    auto* grid = new QTableWidget(18, 2, report_panel_);
+    grid->setObjectName(QStringLiteral("MSF1"));
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    for (int row = 0; row < 18; ++row) grid->setRowHeight(row, state_.report_row_height / 15);
+    report_grid_ = grid;
+    auto* manual = new QPushButton(QStringLiteral("手  動  操  作  區"), chart_);
+    manual->setObjectName(QStringLiteral("C_mnu"));
+    auto* info = new QPushButton(QStringLiteral("即  時  資  訊  區"), chart_);
+    info->setObjectName(QStringLiteral("C_ord"));
+    manual_button_ = manual;
+    info_button_ = info;
+    connect(manual, &QPushButton::clicked, this, [this] {
+        message_panel_->hide();
+        report_panel_->hide();
+    });
+    connect(info, &QPushButton::clicked, this, [this] {
+        message_panel_->show();
+        report_panel_->show();
+    });
+    place_right_column(width() * 15.0, height() * 15.0);
+}
+
+void MainWindow::place_right_column(double w, double h) {
+    if (!manual_button_) return;
+    const bool wide = w > 19200;
+    const int ch = chart_->chart_height(), ph = chart_->pane_height();
+    auto place = [](QWidget* widget, double left, double top, double width, double height) {
+        widget->setGeometry(int(left / 15), int(top / 15), std::max(1, int(width / 15)), std::max(1, int(height / 15)));
+    };
+    place(manual_button_, wide ? w - 4020 : 15180, 0, 1995, 315);
+    place(info_button_, wide ? w - 2040 : 17160, 0, 2055, 315);
+    place(message_panel_, wide ? w - 4020 : 15180, 300, 3915, 5235);
+    place(order_panel_, wide ? w - 3960 : 15300, 360, 3915, 9915);
+    place(report_panel_, wide ? w - 4020 : 15180, 5520, 3915, 3 * ph + ch + 585);
+    place(report_grid_, 0, 0, 3915, h > 10800 ? h - 4945 : 5755);
+}
+
 void MainWindow::tick_clock() {
     chart_->clock_label()->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
 }
@@ -279,7 +333,9 @@ void MainWindow::toggle_debug_panel(Qt::MouseButton button) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (chart_) chart_->apply_window_size(event->size().width() * 15.0, event->size().height() * 15.0);
+    if (!chart_) return;
+    chart_->apply_window_size(event->size().width() * 15.0, event->size().height() * 15.0);
+    place_right_column(event->size().width() * 15.0, event->size().height() * 15.0);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

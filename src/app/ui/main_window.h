@@ -56,6 +56,8 @@ private:
     void feed_tick();
     void toggle_debug_panel(Qt::MouseButton button);
     void shut_down();
+    void build_right_column();
+    void place_right_column(double width, double height);
     void make_bar_buttons(db::Database working, db::Database settings);
     void report(const Status& done);
     class WindowHooks;
@@ -80,6 +82,12 @@ private:
     ServerBases bases_;
     InstanceProduct product_;
     QLabel* progress_label_ = nullptr;
+    QWidget* message_panel_ = nullptr;   // P_msg
+    QWidget* order_panel_ = nullptr;     // P_imm
+    QWidget* report_panel_ = nullptr;    // P_rep
+    QWidget* report_grid_ = nullptr;     // MSF1
+    QWidget* manual_button_ = nullptr;   // C_mnu
+    QWidget* info_button_ = nullptr;     // C_ord
     std::unique_ptr<ServerPageClient> pages_;
     std::unique_ptr<WindowHooks> hooks_;
     std::unique_ptr<ChartAdapter> chart_adapter_;
