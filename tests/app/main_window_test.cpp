@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QPushButton>
+#include <QResizeEvent>
 
 namespace {
 
@@ -189,6 +190,22 @@ TEST_F(MainWindowTest, StartupLockAsksThePassword) {
         EXPECT_EQ(window->bars().base_bars.count, c.started ? 120 : 0);
         EXPECT_EQ(notifier.messages.count(QStringLiteral("密碼錯誤!!")), c.typed.size() - (c.started ? 1 : 0));
     }
+}
+
+TEST_F(MainWindowTest, AnySizeLaysOut) {
+    auto window = start();
+    for (QSize size : {QSize(10, 10), QSize(320, 200), QSize(1281, 900), QSize(5000, 3000)}) {
+        window->resize(size);
+        QResizeEvent event(size, window->size());
+        QApplication::sendEvent(window.get(), &event);
+        EXPECT_GT(window->chart().chart_height(), 0);
+    }
+    // The right-hand switch buttons show and hide the information panels.
+    auto* message_panel = window->findChild<QWidget*>(QStringLiteral("P_msg"));
+    window->findChild<QPushButton*>(QStringLiteral("C_mnu"))->click();
+    EXPECT_FALSE(message_panel->isVisibleTo(window.get()));
+    window->findChild<QPushButton*>(QStringLiteral("C_ord"))->click();
+    EXPECT_TRUE(message_panel->isVisibleTo(window.get()));
 }
 
 TEST(StageTwo, ProductRows) {
