@@ -148,7 +148,7 @@ TEST(ValueFunctions, MaxAndMinLookAtNoBar) {
 
 TEST(ValueFunctions, CodesWithoutCalculatorFail) {
     Runtimes rts;
-    for (const char* token : {"0590D010", "0950D", "1240D", "2810D", "299"}) {
+    for (const char* token : {"0620D010", "0950D", "1240D", "2810D", "299"}) {
         const Result<float> got = evaluate_operand(rts.main, u(token));
         ASSERT_FALSE(got.ok()) << token;
         EXPECT_TRUE(is_run_fault(got.error(), RunFault::NotAvailable)) << got.error().toStdString();

@@ -1,6 +1,7 @@
 #include "strategy/eval/value_functions.h"
 
 #include "common/basic_number.h"
+#include "strategy/eval/indicators.h"
 #include "strategy/program/token_payload.h"
 
 #include <cmath>
@@ -166,6 +167,52 @@ ValueOperand::Form decode_extreme(int code, QStringView token) {
     return e;
 }
 
+// A length field: a number, "#" the next declared piece, or a numeric variable named by one
+// letter. 059 takes the second letter after a leading "V", 060 and 069 to 071 the last one after
+// "V", and these count any other field as 1; 061 and 072 to 078 always take the last letter.
+// 060, 061 and 072 to 078 trim the field first.
+ValueOperand::Indicator::Length decode_length(int code, const QString& raw) {
+    using Length = ValueOperand::Indicator::Length;
+    Length l;
+    const bool trimmed = code == 60 || code == 61 || code >= 72;
+    const bool always_letter = code == 61 || code >= 72;
+    const QString field = trimmed ? raw.trimmed() : raw;
+    l.text = field;
+    if (const std::optional<double> number = read_number(field)) {
+        l.number = *number;
+        return l;
+    }
+    if (field.startsWith(u'#')) {
+        l.kind = Length::Kind::Piece;
+        return l;
+    }
+    QChar letter;
+    if (always_letter) {
+        if (!field.isEmpty()) letter = field.back();
+    } else if (field.startsWith(u'V')) {
+        if (code != 59) letter = field.back();
+        else if (field.size() >= 2) letter = field[1];
+    } else {
+        return l;  // 1
+    }
+    const int slot = letter.isNull() ? -1 : letter.unicode() - 97;
+    l.kind = slot >= 0 && slot < kNumericSlots ? Length::Kind::Slot : Length::Kind::BadSlot;
+    l.slot = slot;
+    return l;
+}
+
+ValueOperand::Form decode_indicator(int code, QStringView token) {
+    const IndicatorPayload payload = indicator_payload(code, token);
+    ValueOperand::Indicator a;
+    a.offset = decode_int_arg(token_field(token, 4, 1));
+    a.window_code = period_number(period_letter(token)).value_or(0);
+    a.exponential = payload.exponential;
+    a.length_count = payload.field_count;
+    for (int i = 0; i < payload.field_count; ++i) a.lengths[size_t(i)] = decode_length(code, payload.fields[size_t(i)]);
+    a.names = declared_names_text(token);
+    return a;
+}
+
 ValueOperand::Form decode_form(int code, QStringView token) {
     if (code == 25) return decode_literal(token);
     if (code == 26) return ValueOperand::Constant{1.0f};
@@ -180,6 +227,7 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     }
     if (code == 96 || code == 97) return decode_extreme(code, token);
     if (code == 98) return ValueOperand::AbsOf{variable_ref(token)};
+    if ((code >= 59 && code <= 61) || (code >= 69 && code <= 78)) return decode_indicator(code, token);
     if ((code >= 59 && code <= 95) || (code >= 100 && code <= 299)) return ValueOperand::NotAvailable{};
     return ValueOperand::Constant{0.0f};  // 027, 030 and the codes no value function serves
 }
@@ -329,6 +377,83 @@ struct Evaluate {
         }
         out = running;
         return true;
+    }
+
+    bool length(const ValueOperand::Indicator::Length& l, int& cursor, int& value) {
+        using Kind = ValueOperand::Indicator::Length::Kind;
+        double v = l.number;
+        switch (l.kind) {
+        case Kind::Number: break;
+        case Kind::Piece:
+            if (cursor > kMaxArgumentParts) return fault(error, RunFault::Subscript, QStringLiteral("piece %1").arg(cursor));
+            v = rt.argument_parts.values[size_t(cursor++)];
+            break;
+        case Kind::Slot: v = rt.variables.numeric[l.slot]; break;
+        case Kind::BadSlot:
+            return fault(error, RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(l.text));
+        }
+        const std::optional<int16_t> whole = to_int16(v);
+        if (!whole) return fault(error, RunFault::Overflow, QStringLiteral("length %1").arg(double_text(v)));
+        value = *whole;
+        return true;
+    }
+    template <class T>
+    bool take(const Result<T>& r) {
+        if (!r.ok()) {
+            error = r.error();
+            return false;
+        }
+        out = float(*r);
+        return true;
+    }
+    // A series entry after its calculator ran: the entry of the bar m bars back.
+    bool entry(const Status& run, int m, float IndicatorPoint::*field) {
+        if (!run.ok()) {
+            error = run.error();
+            return false;
+        }
+        const int p = kNewestPosition - m;
+        if (p < 0 || p > kSeriesLast) return fault(error, RunFault::Subscript, QStringLiteral("series entry %1").arg(p));
+        out = rt.indicators.indicator_series[size_t(p)].*field;
+        return true;
+    }
+    bool operator()(const ValueOperand::Indicator& a) {
+        if (a.names) {
+            if (Status s = split_brackets(rt, *a.names); !s) {
+                error = s.error();
+                return false;
+            }
+        }
+        int cursor = 1;
+        int m = offset(a.offset);
+        if (m == -1) {
+            const std::optional<int16_t> piece = to_int16(rt.argument_parts.values[1]);
+            if (!piece) return fault(error, RunFault::Overflow, QStringLiteral("declared bar offset"));
+            m = *piece;
+            cursor = 2;
+        }
+        std::array<int, 4> n{};
+        for (int i = 0; i < a.length_count; ++i)
+            if (!length(a.lengths[size_t(i)], cursor, n[size_t(i)])) return false;
+        const PeriodWindows& w = rt.windows;
+        IndicatorStores& s = rt.indicators;
+        const int W = a.window_code;
+        const int p = kNewestPosition - m;
+        switch (code) {
+        case 59: return take(calc_avg_volume(w, W, m, n[0]));
+        case 60: return take(a.exponential ? calc_ema(w, W, m, n[0]) : calc_ma(w, W, m, n[0]));
+        case 61: return take(a.exponential ? ema_cross(w, s, W, m, n[0], n[1]) : ma_cross(w, s, W, m, n[0], n[1]));
+        case 69: return entry(calc_kd(w, s, W, m, n[0]), m, &IndicatorPoint::value1);
+        case 70: return entry(calc_kd(w, s, W, m, n[0]), m, &IndicatorPoint::value2);
+        case 71: return take(kd_cross(w, s, W, m, n[0], p));
+        case 72: return entry(calc_macd(w, s, W, m, n[0], n[1], n[2]), m, &IndicatorPoint::value1);
+        case 73: return entry(calc_macd(w, s, W, m, n[0], n[1], n[2]), m, &IndicatorPoint::value2);
+        case 74: return take(macd_cross(w, s, W, m, n[0], n[1], n[2], p));
+        case 75: return take(macd_fast_level(w, s, W, m, n[0], n[1], n[2], n[3]));
+        case 76: return entry(calc_mtm(w, s, W, m, n[0], n[1]), m, &IndicatorPoint::value1);
+        case 77: return entry(calc_mtm(w, s, W, m, n[0], n[1]), m, &IndicatorPoint::value2);
+        default: return take(mtm_cross(w, s, W, m, n[0], n[1], p));
+        }
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <array>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -88,8 +89,25 @@ public:
         std::optional<QStringList> names;  // the "#"-list when the token holds "["
     };
 
+    // 059 to 061 the averages and their cross, 069 to 078 KD, MACD and momentum.
+    struct Indicator {
+        struct Length {
+            enum class Kind { Number, Piece, Slot, BadSlot };
+            Kind kind = Kind::Number;
+            double number = 1;
+            int slot = 0;
+            QString text;
+        };
+        IntArg offset;
+        int window_code = 0;  // 1 to 13; 0 for a letter outside A to M
+        bool exponential = false;
+        std::array<Length, 4> lengths;
+        int length_count = 0;
+        std::optional<QString> names;  // the text after the first "["
+    };
+
     using Form = std::variant<Constant, Failure, NotAvailable, IntOf, AbsOf, RoundOf, BarSeries, LongFigure,
-                              InstitutionalRange, LimitState, Extreme>;
+                              InstitutionalRange, LimitState, Extreme, Indicator>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.

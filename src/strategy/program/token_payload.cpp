@@ -152,6 +152,15 @@ InstitutionalRangePayload institutional_range_payload(QStringView token) {
     return {token_field(token, 4, 2) == u"外資", token_field(token, 6, 5).toString()};
 }
 
+IndicatorPayload indicator_payload(int code, QStringView token) {
+    IndicatorPayload p;
+    p.field_count = code == 61 || (code >= 76 && code <= 78) ? 2 : code >= 72 && code <= 74 ? 3 : code == 75 ? 4 : 1;
+    for (int i = 0; i < p.field_count; ++i) p.fields[size_t(i)] = token_field(token, 6 + 3 * i, 3).toString();
+    if (code == 60) p.exponential = token_field(token, 9, 1) == u"1";
+    if (code == 61) p.exponential = token_field(token, 12, 1) == u"1";
+    return p;
+}
+
 VariableListPayload variable_list_payload(QStringView token) {
     const QStringView payload = token_payload(token);
     const qsizetype bracket = payload.indexOf(u'[');

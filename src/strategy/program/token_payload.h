@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <array>
 #include <optional>
 
 namespace kavo {
@@ -127,6 +128,16 @@ struct VariableListPayload {
 VariableListPayload variable_list_payload(QStringView token);
 // The list in groups of two characters; an odd last character is a group of its own.
 QStringList variable_list_groups(QStringView list);
+
+// 059 to 061 and 069 to 078: the three-character length fields from character 6 as they stand
+// (one for 059, 060 and 069 to 071, two for 061 and 076 to 078, three for 072 to 074, four for
+// 075), and the average kind: exponential when character 9 (060) or 12 (061) is "1".
+struct IndicatorPayload {
+    std::array<QString, 4> fields;
+    int field_count = 0;
+    bool exponential = false;
+};
+IndicatorPayload indicator_payload(int code, QStringView token);
 
 // The text after the first "[" of a token, at most 100 characters; nothing without "[".
 std::optional<QString> declared_names_text(QStringView token);

@@ -2,6 +2,7 @@
 // Every store of one strategy run. The main window keeps one runtime for chart and live runs, the
 // back-test window its own; they share nothing, so that a run can go to a worker thread.
 
+#include "strategy/eval/indicator_stores.h"
 #include "strategy/runner/period_windows.h"
 #include "strategy/runner/variable_store.h"
 
@@ -36,6 +37,7 @@ public:
     VariableStore variables;
     VariableHistory history;
     PeriodWindows windows;
+    IndicatorStores indicators;
 
     // What the evaluator and the value functions leave behind; each keeps what the last writer
     // left, also across expressions.

@@ -1,0 +1,76 @@
+// Each indicator calculator evaluated at every bar of 16000 five-minute bars: the window is
+// rebuilt as a view for each bar, as the runner does, and the calculator runs once on it.
+
+#include "strategy/eval/indicators.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace kavo;
+
+constexpr int kBars = 16000;
+
+struct Fixture {
+    std::vector<std::array<float, kMinutePlanes>> rows;
+    PeriodWindows windows;
+    IndicatorStores stores;
+
+    Fixture() {
+        rows.resize(kBars);
+        float close = 100;
+        for (int i = 0; i < kBars; ++i) {
+            const float before = close;
+            close = float(100 + 10 * std::sin(i * 0.05) + 3 * std::sin(i * 0.71));
+            auto& r = rows[size_t(i)];
+            r[2] = close + 0.5f;
+            r[3] = close - 0.5f;
+            r[4] = close;
+            r[5] = close - before;
+            r[7] = float(1000 + i % 97);
+        }
+    }
+    void at_bar(int i) {
+        const int count = std::min(i + 1, kNewestPosition);
+        windows.minute[0] = WindowView(rows[size_t(i)].data(), kMinutePlanes, count);
+    }
+};
+
+template <class Calc>
+void run_all_bars(benchmark::State& state, Calc calc) {
+    Fixture f;
+    for (auto _ : state) {
+        for (int i = 0; i < kBars; ++i) {
+            f.at_bar(i);
+            benchmark::DoNotOptimize(calc(f));
+        }
+    }
+}
+
+void BM_ma(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_ma(f.windows, 4, 0, 20).ok(); }); }
+void BM_avg_volume(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_avg_volume(f.windows, 4, 0, 20).ok(); }); }
+void BM_ema(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_ema(f.windows, 4, 0, 20).ok(); }); }
+void BM_ma_cross(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return ma_cross(f.windows, f.stores, 4, 0, 5, 20).ok(); }); }
+void BM_ema_cross(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return ema_cross(f.windows, f.stores, 4, 0, 5, 20).ok(); }); }
+void BM_kd(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_kd(f.windows, f.stores, 4, 0, 9).ok(); }); }
+void BM_macd(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_macd(f.windows, f.stores, 4, 0, 9, 12, 26).ok(); }); }
+void BM_mtm(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_mtm(f.windows, f.stores, 4, 0, 10, 10).ok(); }); }
+void BM_rsi(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_rsi(f.windows, f.stores, 4, 0, 14).ok(); }); }
+void BM_wrsi(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_wrsi(f.windows, f.stores, 4, 0, 14).ok(); }); }
+
+}  // namespace
+
+BENCHMARK(BM_ma)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_avg_volume)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ema)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ma_cross)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ema_cross)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_kd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_macd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_mtm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rsi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_wrsi)->Unit(benchmark::kMillisecond);

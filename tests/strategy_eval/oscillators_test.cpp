@@ -1,0 +1,415 @@
+#include "indicator_window.h"
+#include "strategy/runner/run_error.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace kavo::testing {
+namespace {
+
+constexpr float kMark = 7;
+
+// ---- KD ----
+
+// Three bars ending at 250: (H 12, L 8, C 12), a flat bar (10), (H 12, L 8, C 8). With n = 1 the
+// run starts at bar 3 from K = D = 50; bars 3 to 247 hold no bar (0) and carry 50 forward.
+TestWindows kd_window() {
+    return TestWindows(std::vector<Bar>{{12, 12, 8, 0, 0}, {10, 10, 10, 0, 0}, {8, 12, 8, 0, 0}});
+}
+
+TEST(Kd, ValuesFromTheSeed) {
+    TestWindows t = kd_window();
+    t.mark_series(kMark);
+    ASSERT_TRUE(calc_kd(t.windows, t.stores, kFiveMinutes, 0, 1).ok());
+    EXPECT_FLOAT_EQ(t.at(2).value1, 50);
+    EXPECT_FLOAT_EQ(t.at(2).value2, 50);
+    EXPECT_FLOAT_EQ(t.at(247).value1, 50);
+    // RSV 100: K = (50 + 50 + 100) / 3, D = (50 + 50 + K) / 3, J = 3K - 2D.
+    EXPECT_FLOAT_EQ(t.at(248).value1, 66.666664f);
+    EXPECT_FLOAT_EQ(t.at(248).value2, 55.555553f);
+    EXPECT_NEAR(t.at(248).value3, 88.888893, 1e-4);
+    // A flat bar carries all three.
+    EXPECT_FLOAT_EQ(t.at(249).value1, t.at(248).value1);
+    EXPECT_FLOAT_EQ(t.at(249).value3, t.at(248).value3);
+    // RSV 0: K = 2 x 66.666664 / 3, D = (2 x 55.555553 + K) / 3.
+    EXPECT_NEAR(t.at(250).value1, 44.444443, 1e-4);
+    EXPECT_NEAR(t.at(250).value2, 51.851849, 1e-4);
+    EXPECT_FLOAT_EQ(t.at(250).value4, kMark);
+    EXPECT_FLOAT_EQ(t.at(1).value1, kMark);
+}
+
+TEST(Kd, TooFewBarsMarkTheNewestEntries) {
+    for (int n : {2, 0, -1}) {
+        TestWindows t = kd_window();  // 3 bars; n = 2 needs 4
+        t.mark_series(kMark);
+        ASSERT_TRUE(calc_kd(t.windows, t.stores, kFiveMinutes, 0, n).ok());
+        EXPECT_FLOAT_EQ(t.at(240).value1, -1);
+        EXPECT_FLOAT_EQ(t.at(250).value2, -1);
+        EXPECT_FLOAT_EQ(t.at(250).value3, kMark);
+        EXPECT_FLOAT_EQ(t.at(239).value1, kMark);
+        EXPECT_FALSE(*kd_cross(t.windows, t.stores, kFiveMinutes, 0, n, 250));
+        EXPECT_EQ(*kd_cross_state(t.windows, t.stores, kFiveMinutes, 0, n, 250), 0);
+    }
+}
+
+TEST(Kd, CrossAndState) {
+    struct Case {
+        const char* what;
+        int b;
+        bool crossed;
+        int16_t direction, state;
+    };
+    const std::vector<Case> cases = {
+        {"equal before (50, 50), K above now", 248, true, 1, 1},
+        {"K stays above (flat bar)", 249, false, 0, 1},
+        {"K above before, below now", 250, true, -1, -1},
+        {"equal at both bars", 247, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TestWindows t = kd_window();
+        t.stores.cross_direction = 5;
+        EXPECT_EQ(*kd_cross(t.windows, t.stores, kFiveMinutes, 0, 1, c.b), c.crossed) << c.what;
+        EXPECT_EQ(t.stores.cross_direction, c.direction) << c.what;
+        EXPECT_EQ(*kd_cross_state(t.windows, t.stores, kFiveMinutes, 0, 1, c.b), c.state) << c.what;
+        EXPECT_EQ(t.stores.cross_direction, c.direction) << "the state leaves the direction alone";
+    }
+}
+
+TEST(Kd, WindowExtremesMatchTheFullScan) {
+    std::mt19937 gen(10);
+    std::uniform_real_distribution<float> price(50, 150);
+    for (int count : {250, 120, 30}) {
+        std::vector<Bar> bars;
+        for (int i = 0; i < count; ++i) {
+            const float c = price(gen);
+            const float h = (i % 7 == 0) ? c : c + price(gen) / 50;  // some flat bars
+            const float l = (i % 7 == 0) ? c : c - price(gen) / 50;
+            bars.push_back({c, h, l, 0, 0});
+        }
+        for (int n : {1, 3, 9, 14}) {
+            TestWindows t(bars);
+            ASSERT_TRUE(calc_kd(t.windows, t.stores, kFiveMinutes, 0, n).ok());
+            const WindowView& v = t.windows.minute[0];
+            const int first = std::min(count, 3 * n + 5);
+            float k = 50, d = 50;
+            for (int i = first; i <= 250; ++i) {
+                float high = 0, low = 999999;
+                for (int p = i - n + 1; p <= i; ++p) {
+                    if (v.at(p, 2) > high) high = v.at(p, 2);
+                    if (v.at(p, 3) < low) low = v.at(p, 3);
+                }
+                if (high != low) {
+                    const float rsv = float((double(v.at(i, 4)) - low) / (double(high) - low) * 100.0);
+                    k = float((double(k) + k + rsv) / 3.0);
+                    d = float((double(d) + d + k) / 3.0);
+                }
+                ASSERT_EQ(t.at(i).value1, k) << "count " << count << " n " << n << " bar " << i;
+                ASSERT_EQ(t.at(i).value2, d) << "count " << count << " n " << n << " bar " << i;
+            }
+        }
+    }
+}
+
+// ---- MACD ----
+
+// 30 bars of 10 and a newest close: S 3, A 1, B 3. The fast EMA is the close, the slow one
+// halves the way to it, and the signal halves the way to DIF.
+TestWindows macd_window(float newest) { return TestWindows(flat_then(30, 10, {newest})); }
+
+TEST(Macd, DifAndSignal) {
+    TestWindows t = macd_window(30);
+    t.mark_series(kMark);
+    ASSERT_TRUE(calc_macd(t.windows, t.stores, kFiveMinutes, 0, 3, 1, 3).ok());
+    EXPECT_FLOAT_EQ(t.at(249).value1, 0);
+    EXPECT_FLOAT_EQ(t.at(249).value2, 0);
+    EXPECT_FLOAT_EQ(t.at(250).value1, 10);  // fast 30, slow (30 + 10) / 2
+    EXPECT_FLOAT_EQ(t.at(250).value2, 5);
+    EXPECT_FLOAT_EQ(t.at(250).value3, kMark);
+    // The first bar used is 250 - (6S + B + 6) = 223: the seed difference from 222 on.
+    EXPECT_FLOAT_EQ(t.at(222).value1, 0);
+    EXPECT_FLOAT_EQ(t.at(221).value1, kMark);
+}
+
+TEST(Macd, TooFewBars) {
+    for (int sig : {3, 84}) {
+        TestWindows t(std::vector<float>(sig == 3 ? 8 : 250, 10.0f));  // 3S needs 9 bars
+        t.mark_series(kMark);
+        ASSERT_TRUE(calc_macd(t.windows, t.stores, kFiveMinutes, 0, sig, 12, 26).ok());
+        EXPECT_FLOAT_EQ(t.at(240).value1, 100);
+        EXPECT_FLOAT_EQ(t.at(250).value2, -100);
+        EXPECT_FLOAT_EQ(t.at(239).value1, kMark);
+        EXPECT_FALSE(*macd_cross(t.windows, t.stores, kFiveMinutes, 0, sig, 12, 26, 250));
+        EXPECT_EQ(*macd_cross_state(t.windows, t.stores, kFiveMinutes, 0, sig, 12, 26, 250), 0);
+        EXPECT_FLOAT_EQ(*macd_fast_level(t.windows, t.stores, kFiveMinutes, 0, sig, 12, 26, 5), -1);
+    }
+}
+
+TEST(Macd, CrossStateAndLevel) {
+    struct Case {
+        const char* what;
+        float newest;
+        int b;
+        bool crossed;
+        int16_t direction, state;
+    };
+    const std::vector<Case> cases = {
+        {"equal before, DIF above now", 30, 250, true, 1, 1},
+        {"equal before, DIF below now", -10, 250, true, -1, -1},
+        {"equal at both bars", 30, 249, false, 0, 0},
+        {"a real DIF of 100 is no value", 210, 250, false, 0, 0},  // fast 210, slow 110
+    };
+    for (const Case& c : cases) {
+        TestWindows t = macd_window(c.newest);
+        t.stores.cross_direction = 5;
+        EXPECT_EQ(*macd_cross(t.windows, t.stores, kFiveMinutes, 0, 3, 1, 3, c.b), c.crossed) << c.what;
+        EXPECT_EQ(t.stores.cross_direction, c.direction) << c.what;
+        EXPECT_EQ(*macd_cross_state(t.windows, t.stores, kFiveMinutes, 0, 3, 1, 3, c.b), c.state) << c.what;
+    }
+
+    // DIF -10 and signal -5 against 0 and 0: the lowest value, level 0.
+    TestWindows down = macd_window(-10);
+    down.stores.range_extremes.level_max_date = "x";
+    EXPECT_FLOAT_EQ(*macd_fast_level(down.windows, down.stores, kFiveMinutes, 0, 3, 1, 3, 2), 0);
+    EXPECT_EQ(down.stores.range_extremes.level_max_date, "0");
+    EXPECT_EQ(down.stores.range_extremes.level_min_date, "0");
+    // DIF 10 and signal 5 against 0: the highest, level 100.
+    TestWindows up = macd_window(30);
+    EXPECT_FLOAT_EQ(*macd_fast_level(up.windows, up.stores, kFiveMinutes, 0, 3, 1, 3, 2), 100);
+    // All equal: -1.
+    TestWindows flat = macd_window(10);
+    EXPECT_FLOAT_EQ(*macd_fast_level(flat.windows, flat.stores, kFiveMinutes, 0, 3, 1, 3, 2), -1);
+}
+
+TEST(Macd, ReachesBeyondTheWindowEndTheRun) {
+    TestWindows t(std::vector<float>(30, 10.0f));
+    const Status slow_past_newest = calc_macd(t.windows, t.stores, kFiveMinutes, 0, 3, 1, 40);
+    ASSERT_FALSE(slow_past_newest.ok());
+    EXPECT_TRUE(is_run_fault(slow_past_newest.error(), RunFault::Subscript));
+    const Result<bool> bar_zero = macd_cross(t.windows, t.stores, kFiveMinutes, 0, 3, 1, 3, 0);
+    EXPECT_FALSE(bar_zero.ok());
+    const Result<float> long_level = macd_fast_level(t.windows, t.stores, kFiveMinutes, 0, 3, 1, 3, 252);
+    EXPECT_FALSE(long_level.ok());
+}
+
+// ---- momentum and gaps ----
+
+// Closes 10, 20, 40, 30 at 247 to 250, n 1, k 2: the run starts at bar 2, bars before 247 read
+// 0, so MTM is 10, 10, 20, -10 and AVG 5, 10, 15, 5.
+TestWindows mtm_window() { return TestWindows({10, 20, 40, 30}); }
+
+TEST(Momentum, ValuesAndAverage) {
+    TestWindows t = mtm_window();
+    t.mark_series(kMark);
+    ASSERT_TRUE(calc_mtm(t.windows, t.stores, kFiveMinutes, 0, 1, 2).ok());
+    const float mtm[] = {10, 10, 20, -10}, avg[] = {5, 10, 15, 5};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(t.at(247 + i).value1, mtm[i]) << 247 + i;
+        EXPECT_FLOAT_EQ(t.at(247 + i).value2, avg[i]) << 247 + i;
+    }
+    EXPECT_FLOAT_EQ(t.at(2).value2, 0);  // the average has not filled yet
+    EXPECT_FLOAT_EQ(t.at(250).value3, kMark);
+
+    // k = 250: the average never fills.
+    ASSERT_TRUE(calc_mtm(t.windows, t.stores, kFiveMinutes, 0, 1, 250).ok());
+    EXPECT_FLOAT_EQ(t.at(250).value2, 0);
+}
+
+TEST(Momentum, NoValue) {
+    for (auto [n, k] : std::vector<std::pair<int, int>>{{3, 2}, {0, 2}, {1, 0}}) {  // 4 bars; n = 3 needs 6
+        TestWindows t = mtm_window();
+        t.mark_series(kMark);
+        ASSERT_TRUE(calc_mtm(t.windows, t.stores, kFiveMinutes, 0, n, k).ok());
+        EXPECT_FLOAT_EQ(t.at(240).value1, 100);
+        EXPECT_FLOAT_EQ(t.at(250).value2, -100);
+        EXPECT_FLOAT_EQ(t.at(239).value1, kMark);
+        EXPECT_FALSE(*mtm_cross(t.windows, t.stores, kFiveMinutes, 0, n, k, 250));
+        EXPECT_EQ(*mtm_cross_state(t.windows, t.stores, kFiveMinutes, 0, n, k, 250), 0);
+        EXPECT_FLOAT_EQ(*mtm_level(t.windows, t.stores, kFiveMinutes, 0, n, k, 2), -1);
+    }
+}
+
+TEST(Momentum, CrossStateAndLevel) {
+    struct Case {
+        const char* what;
+        std::vector<float> closes;
+        int b;
+        bool crossed;
+        int16_t direction, state;
+    };
+    const std::vector<Case> cases = {
+        {"above before, below now", {10, 20, 40, 30}, 250, true, -1, -1},
+        {"equal before (10, 10), above now", {10, 20, 40, 30}, 249, true, 1, 1},
+        {"equal at both bars", {0, 0, 0, 0}, 250, false, 0, 0},
+        {"a real momentum of 100 is no value", {0, 0, 0, 100}, 250, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TestWindows t(c.closes);
+        t.stores.cross_direction = 5;
+        EXPECT_EQ(*mtm_cross(t.windows, t.stores, kFiveMinutes, 0, 1, 2, c.b), c.crossed) << c.what;
+        EXPECT_EQ(t.stores.cross_direction, c.direction) << c.what;
+        EXPECT_EQ(*mtm_cross_state(t.windows, t.stores, kFiveMinutes, 0, 1, 2, c.b), c.state) << c.what;
+    }
+    TestWindows t = mtm_window();
+    EXPECT_FLOAT_EQ(*mtm_level(t.windows, t.stores, kFiveMinutes, 0, 1, 2, 2), 0);  // -10 lowest of 20, 15, -10, 5
+    TestWindows hundred({0, 0, 0, 100});
+    EXPECT_FLOAT_EQ(*mtm_level(hundred.windows, hundred.stores, kFiveMinutes, 0, 1, 2, 2), -1);
+    TestWindows flat(std::vector<float>(10, 5.0f));
+    EXPECT_FLOAT_EQ(*mtm_level(flat.windows, flat.stores, kFiveMinutes, 0, 1, 2, 3), -1);
+    // N beyond 251 - m runs the momentum with too few bars: its mark answers before the scan.
+    EXPECT_FLOAT_EQ(*mtm_level(t.windows, t.stores, kFiveMinutes, 0, 1, 2, 252), -1);
+}
+
+TEST(Momentum, GapType) {
+    struct Case {
+        const char* what;
+        Bar today;
+        int16_t expected;
+    };
+    const Bar yesterday{9, 10, 8, 0, 0};
+    const std::vector<Case> cases = {
+        {"low above the previous high", {12, 12, 10.5f, 0, 0}, 1},
+        {"low equal to the previous high", {12, 12, 10, 0, 0}, 0},
+        {"high below the previous low", {7, 7.5f, 6, 0, 0}, -1},
+        {"high equal to the previous low", {7, 8, 6, 0, 0}, 0},
+        {"inside", {9, 9.5f, 8.5f, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        const TestWindows t(std::vector<Bar>{yesterday, c.today});
+        EXPECT_EQ(*gap_type(t.windows, kFiveMinutes, 0), c.expected) << c.what;
+    }
+    const TestWindows t(std::vector<Bar>{yesterday});
+    EXPECT_FALSE(gap_type(t.windows, kFiveMinutes, 250).ok());
+    EXPECT_FALSE(gap_type(t.windows, 14, 0).ok());
+}
+
+// ---- RSI and wRSI ----
+
+TEST(Rsi, FirstMeansThenTheChangePlane) {
+    // m 240, n 2: the first means at 244 from closes 10, 14, 12 at 242..244 (gain 4, loss 2);
+    // the smoothing then reads the change plane (+2, -2, 0), not the closes.
+    std::vector<Bar> bars(241, Bar{10, 10, 10, 0, 0});
+    for (float c : {10.0f, 14.0f, 12.0f}) bars.push_back({c, c, c, 0, 99});
+    for (float g : {2.0f, -2.0f, 0.0f}) bars.push_back({50, 50, 50, 0, g});
+    bars.push_back({50, 50, 50, 0, 0});
+    bars.push_back({50, 50, 50, 0, 0});
+    bars.push_back({50, 50, 50, 0, 0});
+    ASSERT_EQ(bars.size(), 250u);
+    TestWindows t(bars);
+    t.mark_series(kMark);
+    ASSERT_TRUE(calc_rsi(t.windows, t.stores, kFiveMinutes, 240, 2).ok());
+    EXPECT_FLOAT_EQ(t.at(242).value1, kMark);
+    EXPECT_FLOAT_EQ(t.at(243).value1, 50);
+    EXPECT_FLOAT_EQ(t.at(244).value1, 66.666664f);  // U 2, L 1
+    EXPECT_FLOAT_EQ(t.at(245).value1, 80);          // U 2, L 0.5
+    EXPECT_NEAR(t.at(246).value1, 44.444443, 1e-4); // U 1, L 1.25
+    EXPECT_NEAR(t.at(247).value1, 44.444443, 1e-4); // U 0.5, L 0.625
+}
+
+TEST(Rsi, ShortWindowAndVanishingAverages) {
+    // Four bars, n 2: the first means (at 4) read no bars, U = L = 0 keeps the seed 50 until
+    // the change plane moves at 247: +2, -2, 0, +4.
+    std::vector<Bar> bars;
+    for (float g : {2.0f, -2.0f, 0.0f, 4.0f}) bars.push_back({10, 10, 10, 0, g});
+    TestWindows t(bars);
+    t.mark_series(kMark);
+    ASSERT_TRUE(calc_rsi(t.windows, t.stores, kFiveMinutes, 0, 2).ok());
+    EXPECT_FLOAT_EQ(t.at(2).value1, kMark);
+    EXPECT_FLOAT_EQ(t.at(4).value1, 50);
+    EXPECT_FLOAT_EQ(t.at(246).value1, 50);
+    EXPECT_FLOAT_EQ(t.at(247).value1, 100);             // U 1, L 0
+    EXPECT_NEAR(t.at(248).value1, 33.333334, 1e-4);     // U 0.5, L 1
+    EXPECT_NEAR(t.at(249).value1, 33.333334, 1e-4);     // U 0.25, L 0.5
+    EXPECT_NEAR(t.at(250).value1, 89.473686, 1e-4);     // U 2.125, L 0.25
+}
+
+TEST(Rsi, TooFewBars) {
+    struct Case {
+        int count, n;
+        bool wrsi;
+    };
+    for (const Case& c : std::vector<Case>{{3, 2, false}, {4, 0, false}, {73, 2, true}, {250, -1, true}}) {
+        TestWindows t(std::vector<float>(size_t(c.count), 10.0f));
+        t.mark_series(kMark);
+        const Status run = c.wrsi ? calc_wrsi(t.windows, t.stores, kFiveMinutes, 0, c.n)
+                                  : calc_rsi(t.windows, t.stores, kFiveMinutes, 0, c.n);
+        ASSERT_TRUE(run.ok());
+        EXPECT_FLOAT_EQ(t.at(240).value1, -1) << c.count;
+        EXPECT_FLOAT_EQ(t.at(250).value1, -1) << c.count;
+        EXPECT_FLOAT_EQ(t.at(239).value1, kMark) << c.count;
+        EXPECT_FLOAT_EQ(t.at(250).value2, kMark) << c.count;
+    }
+    // 74 bars are enough for wRSI with n 2.
+    TestWindows t(std::vector<float>(74, 10.0f));
+    ASSERT_TRUE(calc_wrsi(t.windows, t.stores, kFiveMinutes, 0, 2).ok());
+    EXPECT_NE(t.at(250).value1, -1);
+}
+
+TEST(Rsi, WrsiFromItsSeeds) {
+    struct Case {
+        const char* what;
+        int n;
+        float before, newest;
+        float expected;
+    };
+    const std::vector<Case> cases = {
+        {"n 1, a rise", 1, 10, 12, 100},
+        {"n 1, unchanged", 1, 10, 10, 100},
+        {"n 1, a fall", 1, 10, 8, 0},
+    };
+    for (const Case& c : cases) {
+        TestWindows t(flat_then(250, c.before, {c.newest}));
+        ASSERT_TRUE(calc_wrsi(t.windows, t.stores, kFiveMinutes, 0, c.n).ok());
+        EXPECT_FLOAT_EQ(t.at(250).value1, c.expected) << c.what;
+    }
+    // n 2: t = 176, seed at 175, first value at 177 from U = L = 0.5 and a rise of 1:
+    // U 0.75, L 0.25, 100 - 100 / 4.
+    std::vector<float> closes(250, 10.0f);
+    for (int p = 177; p <= 250; ++p) closes[size_t(p - 1)] = 11;
+    TestWindows t(closes);
+    t.mark_series(kMark);
+    ASSERT_TRUE(calc_wrsi(t.windows, t.stores, kFiveMinutes, 0, 2).ok());
+    EXPECT_FLOAT_EQ(t.at(174).value1, kMark);
+    EXPECT_FLOAT_EQ(t.at(175).value1, 50);
+    EXPECT_FLOAT_EQ(t.at(176).value1, kMark);
+    EXPECT_FLOAT_EQ(t.at(177).value1, 75);
+    // m + 2n = 180: t = 1, the seed goes into entry 0 and the first value into entry n.
+    TestWindows wide(std::vector<float>(250, 10.0f));
+    wide.mark_series(kMark);
+    ASSERT_TRUE(calc_wrsi(wide.windows, wide.stores, kFiveMinutes, 0, 90).ok());
+    EXPECT_FLOAT_EQ(wide.at(0).value1, 50);
+    EXPECT_FLOAT_EQ(wide.at(89).value1, kMark);
+    EXPECT_NE(wide.at(90).value1, kMark);
+}
+
+TEST(Oscillators, BadArgumentsEndTheRun) {
+    TestWindows t(std::vector<float>(250, 10.0f));
+    struct Case {
+        const char* what;
+        Status status;
+        RunFault fault;
+    };
+    IndicatorStores& s = t.stores;
+    const PeriodWindows& w = t.windows;
+    const std::vector<Case> cases = {
+        {"KD window code 0", calc_kd(w, s, 0, 0, 9), RunFault::Subscript},
+        {"MACD window code 14", calc_macd(w, s, 14, 0, 9, 12, 26), RunFault::Subscript},
+        {"momentum 2n + m beyond 16 bits", calc_mtm(w, s, kFiveMinutes, 0, 20000, 3), RunFault::Overflow},
+        {"RSI m + 2n beyond 16 bits", calc_rsi(w, s, kFiveMinutes, 1, 16384), RunFault::Overflow},
+        {"RSI negative offset puts the first close below 0", calc_rsi(w, s, kFiveMinutes, -10, 5),
+         RunFault::Subscript},
+        {"wRSI negative offset puts the start above 250", calc_wrsi(w, s, kFiveMinutes, -100, 5),
+         RunFault::Subscript},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.status.ok()) << c.what;
+        EXPECT_TRUE(is_run_fault(c.status.error(), c.fault)) << c.what << ": " << c.status.error().toStdString();
+    }
+    EXPECT_FALSE(kd_cross(w, s, kFiveMinutes, 0, 9, 0).ok());
+    EXPECT_FALSE(kd_cross_state(w, s, kFiveMinutes, 0, 9, 252).ok());
+    EXPECT_FALSE(mtm_cross(w, s, kFiveMinutes, 0, 5, 3, 0).ok());
+}
+
+}  // namespace
+}  // namespace kavo::testing
