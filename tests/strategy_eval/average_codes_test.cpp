@@ -70,7 +70,9 @@ TEST(AverageCodes, CrossOfTwoAverages) {
     for (const CrossCase& c : cases) {
         rts.main.indicators.cross_direction = 7;
         EXPECT_TRUE(same_outcome(c.expected, evaluate_operand(rts.main, u(c.token)), {})) << c.token;
-        if (!c.expected.failed) EXPECT_EQ(rts.main.indicators.cross_direction, c.direction) << c.token;
+        if (!c.expected.failed) {
+            EXPECT_EQ(rts.main.indicators.cross_direction, c.direction) << c.token;
+        }
     }
     EXPECT_EQ(rts.backtest.indicators.cross_direction, 0);
 }
@@ -106,7 +108,9 @@ TEST(OscillatorCodes, SentinelsErrorsAndValues) {
             EXPECT_TRUE(same_outcome(c.expected, evaluate_operand(rts.of(kind), u(c.token)), {})) << c.token;
             const bool cross = QString(c.token).startsWith("071") || QString(c.token).startsWith("074") ||
                                QString(c.token).startsWith("078");
-            if (cross && !c.expected.failed) EXPECT_EQ(rts.of(kind).indicators.cross_direction, 0) << c.token;
+            if (cross && !c.expected.failed) {
+                EXPECT_EQ(rts.of(kind).indicators.cross_direction, 0) << c.token;
+            }
         }
     }
 }
