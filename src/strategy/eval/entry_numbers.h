@@ -11,11 +11,20 @@
 namespace kavo {
 
 float operand_read_back_general(float value);
+// Zero and the whole numbers of up to seven digits, which are their own text (-0 reads as 0).
+// Told from the bits, which costs less than a conversion to an integer and back, and without a
+// branch, so that a caller can test many values at once.
+inline bool whole_below_1e7(float value) {
+    const uint32_t a = std::bit_cast<uint32_t>(value) & 0x7fffffffu;
+    const uint32_t point = (a >> 23) - 127u;  // the binary exponent; huge below 1
+    return (a < 0x4b189680u) &                // below 1e7, and no NaN
+           ((a == 0) | ((point < 24u) & (((a << 9) << (point & 31u)) == 0)));
+}
 // The single that the text of a finite single reads back as (-0 reads as 0); an infinity or NaN
 // comes back as it is.
 inline float operand_read_back(float value) {
-    // Whole numbers of up to seven digits are their own text.
-    if (value > -1e7f && value < 1e7f && float(int32_t(value)) == value) return value == 0 ? 0.0f : value;
+    // Adding 0 turns -0 into 0 without a branch (truth values come as 0 and 1 in any order).
+    if (whole_below_1e7(value)) return value + 0.0f;
     return operand_read_back_general(value);
 }
 

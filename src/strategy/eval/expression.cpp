@@ -282,7 +282,59 @@ DecodedExpression DecodedExpression::decode(const QStringList& tokens, RuntimeKi
         items = std::move(rest);
     }
     x.compile_list(items, tokens);
+    x.compile_flat();
     return x;
+}
+
+void DecodedExpression::compile_flat() {
+    std::vector<int> base(lists_.size());
+    int registers = 0;
+    for (size_t i = 0; i < lists_.size(); ++i) {
+        const List& list = lists_[i];
+        if (!list.numeric) return;
+        for (int k = 0; k < list.load_count; ++k) {
+            const Load& l = loads_[size_t(list.first_load + k)];
+            if (l.kind == EntryKind::Value) return;
+            if (l.kind == EntryKind::Constant && !std::isfinite(constants_[size_t(l.index)])) return;
+        }
+        base[i] = registers;
+        registers += list.entry_count + list.step_count;
+    }
+    if (registers > std::numeric_limits<int16_t>::max()) return;
+    std::vector<FlatOp> loads;
+    std::vector<FlatOp> steps;
+    auto reg = [&](size_t list, int16_t id) { return id < 0 ? id : int16_t(base[list] + id); };
+    for (size_t i = 0; i < lists_.size(); ++i) {
+        const List& list = lists_[i];
+        for (int k = 0; k < list.load_count; ++k) {
+            const Load& l = loads_[size_t(list.first_load + k)];
+            FlatOp op{FlatKind::Step, Operator::Plus, -1, -1, reg(i, l.entry), l.index, 0.0f, l.read};
+            switch (l.kind) {
+            case EntryKind::WindowRead: op.kind = FlatKind::Window; break;
+            case EntryKind::Constant:
+                op.kind = FlatKind::Constant;
+                op.constant = operand_read_back(constants_[size_t(l.index)]);
+                break;
+            case EntryKind::Numeric: op.kind = FlatKind::Numeric; break;
+            case EntryKind::Named: op.kind = FlatKind::Named; break;
+            default:
+                op.kind = FlatKind::Group;
+                op.left = reg(size_t(l.index), lists_[size_t(l.index)].result);
+                steps.push_back(op);
+                continue;
+            }
+            loads.push_back(op);
+        }
+        for (int k = 0; k < list.step_count; ++k) {
+            const Step& s = steps_[size_t(list.first_step + k)];
+            steps.push_back(FlatOp{FlatKind::Step, s.op, reg(i, s.left), reg(i, s.right), reg(i, s.result), 0, 0.0f, {}});
+        }
+    }
+    flat_loads_ = std::move(loads);
+    flat_steps_ = std::move(steps);
+    flat_registers_ = registers;
+    flat_result_ = reg(lists_.size() - 1, lists_.back().result);
+    flat_ = true;
 }
 
 // --- evaluation ---
@@ -296,6 +348,13 @@ Result<float> Evaluator::evaluate(const DecodedExpression& x) {
     if (x.kind_ != rt_.kind) return run_error(RunFault::InvalidArgument, QStringLiteral("an expression decoded for the other runtime"));
     if (!x.failure_.isEmpty()) return Error{x.failure_};
     if (x.lists_.empty()) return run_error(RunFault::TypeMismatch, QStringLiteral("an empty expression"));
+    if (x.flat_) {
+        float value = 0;
+        if (run_flat(x, value)) [[likely]] {
+            rt_.string_result.clear();
+            return value;
+        }
+    }
     if (values_.size() < size_t(x.value_capacity_)) {
         values_.resize(size_t(x.value_capacity_));
         registers_.resize(size_t(x.value_capacity_));
@@ -315,6 +374,89 @@ Result<float> Evaluator::evaluate(const DecodedExpression& x) {
     if (flat_text_.isEmpty()) rt_.string_result.clear();
     else rt_.string_result = flat_text_;
     return value;
+}
+
+bool Evaluator::run_flat(const DecodedExpression& x, float& out) {
+    using FlatKind = DecodedExpression::FlatKind;
+    if (flat_registers_.size() < size_t(x.flat_registers_)) flat_registers_.resize(size_t(x.flat_registers_));
+    float* reg = flat_registers_.data();
+    // Prices and counts are mostly whole: one test for all reads, their texts read back only
+    // when one is not.
+    bool whole = true;
+    for (const DecodedExpression::FlatOp& l : x.flat_loads_) {
+        float v = 0;
+        switch (l.kind) {
+        case FlatKind::Constant: reg[l.result] = l.constant; continue;
+        case FlatKind::Window: v = read_window(rt_, l.read); break;
+        case FlatKind::Numeric: v = rt_.variables.numeric[size_t(l.index)]; break;
+        default: {
+            const int index = rt_.variables.named_index(x.texts_[size_t(l.index)]);
+            v = index == 0 ? 0.0f : rt_.variables.named_values[size_t(index)];
+        }
+        }
+        reg[l.result] = v + 0.0f;
+        whole &= whole_below_1e7(v);
+    }
+    if (!whole) {
+        for (const DecodedExpression::FlatOp& l : x.flat_loads_) {
+            if (l.kind == FlatKind::Constant) continue;
+            const float v = reg[l.result];
+            if (v - v != 0) return false;  // no finite number: its text is none
+            reg[l.result] = operand_read_back(v);
+        }
+    }
+    // A register holds NaN for a result that did not fit a single; reading one fails, known
+    // once at the end (until then NaN only spreads).
+    bool unfit = false;
+    for (const DecodedExpression::FlatOp& s : x.flat_steps_) {
+        if (s.kind == FlatKind::Group) {
+            // A group's result is a number that fits a single, written with seven digits.
+            const float g = reg[s.left];
+            unfit |= g != g;
+            reg[s.result] = operand_read_back(g);
+            continue;
+        }
+        const float fa = s.op == Operator::Not ? 0.0f : reg[s.left];
+        const float fb = reg[s.right];
+        unfit |= (fa != fa) | (fb != fb);
+        const double a = fa;
+        const double b = fb;
+        double r = 0;
+        auto truth = [&](bool t) { reg[s.result] = float(t); };
+        switch (s.op) {
+        case Operator::Plus: r = a + b; break;
+        case Operator::Minus: r = a - b; break;
+        case Operator::Times: r = a * b; break;
+        case Operator::Divide:
+            if (b == 0) return false;
+            r = a / b;
+            break;
+        case Operator::Equal: truth(a == b); continue;
+        case Operator::Greater: truth(a > b); continue;
+        case Operator::GreaterEqual: truth(a >= b); continue;
+        case Operator::Less: truth(a < b); continue;
+        case Operator::LessEqual: truth(a <= b); continue;
+        case Operator::NotEqual: truth(a != b); continue;
+        case Operator::And: truth((a > 0) & (b > 0)); continue;
+        case Operator::Or: truth((a > 0) | (b > 0)); continue;
+        case Operator::Xor: truth(!(((a > 0) & (b > 0)) | ((a == 0) & (b == 0)))); continue;
+        case Operator::Not: truth(b <= 0); continue;
+        case Operator::IntDivide:
+        case Operator::Mod: {
+            const std::optional<int32_t> j = to_int32(fb);
+            if (!to_int32(fa) || !j || *j == 0) return false;
+            const std::optional<int32_t> q = s.op == Operator::Mod ? int_mod(fa, fb) : int_divide(fa, fb);
+            if (!q) return false;
+            r = *q;
+            break;
+        }
+        case Operator::Power: return false;  // never in a numeric list
+        }
+        if (result_read_back(r, reg[s.result]) != ReadBack::Ok) [[unlikely]]
+            reg[s.result] = std::numeric_limits<float>::quiet_NaN();
+    }
+    out = reg[x.flat_result_];
+    return !unfit && out == out;
 }
 
 bool Evaluator::run_list(const DecodedExpression& x, const DecodedExpression::List& list, float& out) {

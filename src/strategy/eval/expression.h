@@ -95,7 +95,23 @@ private:
         ValueOperand::WindowRead read;
     };
 
+    // The whole range as one program over one register file, when every list is numeric and
+    // every operand a read without effect: all reads first, then the lists' steps in folding
+    // order, a group's result entering its enclosing list as "025" and its text would.
+    enum class FlatKind : uint8_t { Window, Constant, Numeric, Named, Group, Step };
+    struct FlatOp {
+        FlatKind kind;
+        Operator op;
+        int16_t left;    // Step; Group: the group's result register
+        int16_t right;   // Step
+        int16_t result;  // the register written
+        int16_t index;   // Numeric, Named: as the entry's
+        float constant;  // Constant: what its text reads back as
+        ValueOperand::WindowRead read;
+    };
+
     void compile_list(const std::vector<int>& items, const QStringList& tokens);
+    void compile_flat();
     Entry classify(const QString& token);
 
     RuntimeKind kind_ = RuntimeKind::Main;
@@ -109,6 +125,11 @@ private:
     std::vector<Load> loads_;
     std::vector<QString> texts_;
     int value_capacity_ = 0;
+    std::vector<FlatOp> flat_loads_;
+    std::vector<FlatOp> flat_steps_;
+    bool flat_ = false;
+    int flat_registers_ = 0;
+    int16_t flat_result_ = -1;
 };
 
 // One per runtime: the evaluator is not re-entrant.
@@ -158,6 +179,9 @@ private:
         QString text;
     };
 
+    // The flat program: false when anything but numbers that fit arises, and the lists then run
+    // again the usual way (the reads have no effect), which gives the value or the fault.
+    bool run_flat(const DecodedExpression& x, float& out);
     bool run_list(const DecodedExpression& x, const DecodedExpression::List& list, float& out);
     bool run_numeric(const DecodedExpression& x, const DecodedExpression::List& list, float& out);
     // A numeric list whose operands are set, one of them no finite number.
@@ -194,6 +218,7 @@ private:
     std::vector<float> registers_;
     std::vector<float> operands_;
     std::vector<double> results_;
+    std::vector<float> flat_registers_;
     std::vector<GroupResult> groups_;
     QString flat_text_;
     QString error_;
