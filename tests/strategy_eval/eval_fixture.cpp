@@ -99,4 +99,25 @@ std::string describe(const Outcome& o) {
     return ::testing::AssertionSuccess();
 }
 
+QStringList random_expression(std::mt19937& random, const QStringList& operands, const QStringList& operators,
+                              int group_odds, int max_operands) {
+    QStringList tokens;
+    int depth = 0;
+    const int count = 1 + int(random() % max_operands);
+    for (int k = 0; k < count; ++k) {
+        if (random() % group_odds == 0) {
+            tokens << expr(random() % 3 == 0 ? "Not (" : "(");
+            ++depth;
+        }
+        tokens << operands[int(random() % operands.size())];
+        while (depth > 0 && random() % 3 == 0) {
+            tokens << expr(")");
+            --depth;
+        }
+        if (k + 1 < count) tokens << operators[int(random() % operators.size())];
+    }
+    while (depth-- > 0) tokens << expr(")");
+    return tokens;
+}
+
 }  // namespace kavo::testing

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <random>
 #include <string>
 
 namespace kavo::testing {
@@ -19,6 +20,11 @@ inline QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 // "text" (223), #name (270), P<n> (326), and @<token> for a token as it stands ("@" alone is an
 // empty token).
 QStringList expr(const char* words);
+
+// Up to `max_operands` operands joined by operators; a group opens before an operand one time in
+// `group_odds` (a third of them "Not ("), and closes after one at random.
+QStringList random_expression(std::mt19937& random, const QStringList& operands, const QStringList& operators,
+                              int group_odds, int max_operands);
 
 // Va 2.5, Vb -3.5, Vc 3.5, Vd 2.5, Ve -1, Vf -7, Vg 1.26, Vh -2.5, Vz 5; S1$ "12", S2$ "abc";
 // named price 100, up 7.5, n250 250, n251 251, big 40000, a 10, b 20; parameters "10" and "x".

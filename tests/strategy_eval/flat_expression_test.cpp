@@ -53,23 +53,7 @@ QStringList price_expression(std::mt19937& random) {
     static const QStringList operands = expr("@0310D @0320D @0330D @0340D @0341D @0342D @0313D @0344D Va Vb Vc "
                                              "#price #nothing 0 1 3 0.5 0.1 12345.678 16777217 1E-07");
     static const QStringList operators = expr("+ - * / \\ Mod = > >= < <= <> And Or Xor + - * / > < ^");
-    QStringList tokens;
-    int depth = 0;
-    const int count = 1 + int(random() % 9);
-    for (int k = 0; k < count; ++k) {
-        if (random() % 4 == 0) {
-            tokens << expr(random() % 3 == 0 ? "Not (" : "(");
-            ++depth;
-        }
-        tokens << operands[int(random() % operands.size())];
-        while (depth > 0 && random() % 3 == 0) {
-            tokens << expr(")");
-            --depth;
-        }
-        if (k + 1 < count) tokens << operators[int(random() % operators.size())];
-    }
-    while (depth-- > 0) tokens << expr(")");
-    return tokens;
+    return random_expression(random, operands, operators, 4, 9);
 }
 
 TEST(FlatExpressions, EqualThePlainReadingOnRoundingValues) {

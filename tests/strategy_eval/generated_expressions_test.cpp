@@ -44,23 +44,7 @@ QStringList well_formed(std::mt19937& random) {
                                              "S1$ S5$ #price #up \"abc\" \"12\" P1 @0340D @0313D @037cD @0360E "
                                              "@0350M @0380A @054外資3 @0960002 @098101 @0291061");
     static const QStringList operators = expr("+ - * / \\ Mod ^ = > >= < <= <> And Or Xor + - * / + -");
-    QStringList tokens;
-    int depth = 0;
-    const int count = 1 + int(random() % 10);
-    for (int k = 0; k < count; ++k) {
-        if (random() % 6 == 0) {
-            tokens << expr(random() % 3 == 0 ? "Not (" : "(");
-            ++depth;
-        }
-        tokens << operands[int(random() % operands.size())];
-        while (depth > 0 && random() % 3 == 0) {
-            tokens << expr(")");
-            --depth;
-        }
-        if (k + 1 < count) tokens << operators[int(random() % operators.size())];
-    }
-    while (depth-- > 0) tokens << expr(")");
-    return tokens;
+    return random_expression(random, operands, operators, 6, 10);
 }
 
 void prepare(StrategyRuntime& rt, float va) {
