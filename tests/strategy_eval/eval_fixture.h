@@ -2,8 +2,8 @@
 // Runtimes with known variables and bars, and expressions written with the operators' symbols.
 
 #include "strategy/eval/expression.h"
-#include "strategy/runner/run_error.h"
-#include "strategy/runner/strategy_runtime.h"
+#include "strategy/runtime/run_error.h"
+#include "strategy/runtime/strategy_runtime.h"
 
 #include <gtest/gtest.h>
 

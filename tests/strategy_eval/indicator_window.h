@@ -3,7 +3,7 @@
 // oldest first and end at position 250.
 
 #include "strategy/eval/indicators.h"
-#include "strategy/runner/period_windows.h"
+#include "strategy/runtime/period_windows.h"
 
 #include <array>
 #include <vector>

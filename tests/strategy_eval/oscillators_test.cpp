@@ -1,5 +1,5 @@
 #include "indicator_window.h"
-#include "strategy/runner/run_error.h"
+#include "strategy/runtime/run_error.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "common/basic_number.h"
 #include "strategy/eval/value_functions.h"
-#include "strategy/runner/run_error.h"
+#include "strategy/runtime/run_error.h"
 
 #include <cmath>
 #include <map>

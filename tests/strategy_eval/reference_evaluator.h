@@ -4,7 +4,7 @@
 // decoded evaluator must give the same value, text and fault on every expression.
 
 #include "common/result.h"
-#include "strategy/runner/strategy_runtime.h"
+#include "strategy/runtime/strategy_runtime.h"
 
 #include <QString>
 #include <QStringList>

@@ -11,7 +11,7 @@
 #include "common/result.h"
 #include "strategy/eval/entry_numbers.h"
 #include "strategy/eval/value_functions.h"
-#include "strategy/runner/strategy_runtime.h"
+#include "strategy/runtime/strategy_runtime.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "strategy/eval/indicators.h"
 
 #include "common/basic_number.h"
-#include "strategy/runner/run_error.h"
+#include "strategy/runtime/run_error.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "common/basic_number.h"
 #include "strategy/program/token_payload.h"
-#include "strategy/runner/run_error.h"
+#include "strategy/runtime/run_error.h"
 
 namespace kavo {
 

@@ -5,7 +5,7 @@
 
 #include "common/result.h"
 #include "strategy/program/token_payload.h"
-#include "strategy/runner/strategy_runtime.h"
+#include "strategy/runtime/strategy_runtime.h"
 
 #include <QStringList>
 #include <QStringView>

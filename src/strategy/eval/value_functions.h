@@ -7,8 +7,8 @@
 
 #include "common/result.h"
 #include "strategy/eval/operand_helpers.h"
-#include "strategy/runner/run_error.h"
-#include "strategy/runner/strategy_runtime.h"
+#include "strategy/runtime/run_error.h"
+#include "strategy/runtime/strategy_runtime.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,8 +3,8 @@
 // back-test window its own; they share nothing, so that a run can go to a worker thread.
 
 #include "strategy/eval/indicator_stores.h"
-#include "strategy/runner/period_windows.h"
-#include "strategy/runner/variable_store.h"
+#include "strategy/runtime/period_windows.h"
+#include "strategy/runtime/variable_store.h"
 
 #include <QString>
 #include <array>

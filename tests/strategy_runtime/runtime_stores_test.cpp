@@ -1,7 +1,7 @@
-#include "strategy/runner/strategy_runtime.h"
+#include "strategy/runtime/strategy_runtime.h"
 
 #include "qt_printers.h"
-#include "strategy/runner/run_error.h"
+#include "strategy/runtime/run_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "strategy/runner/run_error.h"
+#include "strategy/runtime/run_error.h"
 
 namespace kavo {
 

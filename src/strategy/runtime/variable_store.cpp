@@ -1,6 +1,6 @@
-#include "strategy/runner/variable_store.h"
+#include "strategy/runtime/variable_store.h"
 
-#include "strategy/runner/run_error.h"
+#include "strategy/runtime/run_error.h"
 
 namespace kavo {
 

@@ -1,0 +1,1 @@
+#include "strategy/runner/period_window_builder.h"
