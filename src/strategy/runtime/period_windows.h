@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace kavo {
@@ -60,6 +61,10 @@ struct PeriodWindows {
     // again after they change.
     std::array<std::vector<std::array<float, kMinutePlanes>>, kMinuteSlots> minute_bars;
     std::array<std::vector<std::array<float, kLongPlanes>>, kLongWindows> long_bars;
+
+    // Bumped by the window builder whenever it changes a view or the bars behind one, so that a
+    // result computed from the same windows can be reused. 0: views set by hand, never reused.
+    uint32_t generation = 0;
 
     const WindowView& long_window(LongWindow w) const { return long_windows[int(w)]; }
 };
