@@ -6,6 +6,7 @@
 #include "marketdata/connection_code.h"
 #include "platform/install_config.h"
 #include "platform/virtual_drive.h"
+#include "strategy/program/program_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -298,6 +299,25 @@ bool installation_exists(const QString& data_root) {
     return false;
 }
 
+static Status write_demo_program(const DriveMapper& drives, const InstallConfig& config) {
+    // Close above its 20-bar average: Vc counts the bars in a row.
+    const QList<TokenLine> lines = {
+        QStringLiteral("3261均線長度|008|02520"),
+        QStringLiteral("114收盤價站上均線時，Vc 累計連續根數"),
+        QStringLiteral("100|008|0340D"),
+        QStringLiteral("101|008|0600D020"),
+        QStringLiteral("017|100|009|101|021"),
+        QStringLiteral("102|008|102|000|0251"),
+        QStringLiteral("019"),
+        QStringLiteral("102|008|0250"),
+        QStringLiteral("020"),
+    };
+    Result<CodePage> page = CodePage::named(config.code_page);
+    if (!page) return fail(page.error());
+    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo.rda"),
+                              QStringLiteral("範例策略"), QStringLiteral("102"), lines, QString(), *page);
+}
+
 Status create_installation(const QString& data_root, const InstallationOptions& options) {
     if (installation_exists(data_root)) {
         return fail(QStringLiteral("安裝資料已存在，不會覆寫：%1").arg(data_root));
@@ -319,6 +339,7 @@ Status create_installation(const QString& data_root, const InstallationOptions& 
         return fail(QStringLiteral("無法建立安裝資料夾：%1").arg(*target));
     }
     QFile::setPermissions(*target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (Status done = write_demo_program(drives, config); !done) return done;
     // The configuration comes last: without it the installation does not count as complete.
     return config.save(data_root);
 }

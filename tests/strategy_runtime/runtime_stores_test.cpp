@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace kavo {
 namespace {
 
@@ -66,6 +69,73 @@ TEST(VariableHistory, IndexZeroIsRewrittenAndOnlyUsedNamesMove) {
     history.record_numeric(3, 7);
     EXPECT_EQ(*history.numeric(3, 0), 7.0f);
     EXPECT_EQ(*history.numeric(3, 1), 0.0f);
+}
+
+// The history as the rules state it, with every shift moving the values themselves.
+struct PlainHistory {
+    explicit PlainHistory(int last) : last(last), numeric(size_t(last) + 1), text(size_t(last) + 1), named(size_t(last) + 1) {}
+    int last;
+    std::vector<std::array<float, kNumericSlots>> numeric;
+    std::vector<std::array<QString, kTextSlots>> text;
+    std::vector<std::array<float, kMaxNamedVariables + 1>> named;
+
+    void record_all(const VariableStore& s) {
+        numeric[0] = s.numeric;
+        text[0] = s.text;
+        for (int e = 0; e <= kMaxNamedVariables; ++e) named[0][size_t(e)] = e <= s.named_count ? s.named_values[size_t(e)] : 0.0f;
+    }
+    void shift(int count) {
+        for (int n = last; n >= 1; --n) {
+            numeric[size_t(n)] = numeric[size_t(n - 1)];
+            text[size_t(n)] = text[size_t(n - 1)];
+            for (int e = 0; e <= count; ++e) named[size_t(n)][size_t(e)] = named[size_t(n - 1)][size_t(e)];
+        }
+    }
+};
+
+TEST(VariableHistory, RingsEqualThePlainShiftOnRandomRuns) {
+    for (int last : {250, 180}) {
+        std::mt19937 random{uint32_t(last)};
+        VariableHistory ring(last);
+        PlainHistory plain(last);
+        VariableStore store;
+        for (int step = 0; step < 3000; ++step) {
+            const int what = int(random() % 10);
+            if (what < 3) {
+                // An assignment: the store and index 0 at once.
+                const int slot = int(random() % kNumericSlots);
+                store.numeric[size_t(slot)] = float(step);
+                ring.record_numeric(slot, float(step));
+                plain.numeric[0][size_t(slot)] = float(step);
+                const int t = int(random() % kTextSlots);
+                store.text[size_t(t)] = QString::number(step);
+                ring.record_text(t, store.text[size_t(t)]);
+                plain.text[0][size_t(t)] = store.text[size_t(t)];
+            } else if (what < 5) {
+                // A named assignment, sometimes of a new name; now and then a fresh run drops the count.
+                if (random() % 20 == 0) store.named_count = int(random() % 4);
+                const int entry = 1 + int(random() % std::min(store.named_count + 1, kMaxNamedVariables));
+                if (entry > store.named_count) store.named_count = entry;
+                store.named_values[size_t(entry)] = float(-step);
+                ring.record_named(entry, float(-step));
+                plain.named[0][size_t(entry)] = float(-step);
+            } else {
+                ring.record_all(store);
+                plain.record_all(store);
+                if (what < 9) {
+                    ring.shift(store.named_count);
+                    plain.shift(store.named_count);
+                }
+            }
+            if (step % 97 != 0) continue;
+            for (int back = 0; back <= last; back += 7) {
+                for (int s = 0; s < kNumericSlots; ++s) ASSERT_EQ(*ring.numeric(s, back), plain.numeric[size_t(back)][size_t(s)]);
+                for (int s = 0; s < kTextSlots; ++s) ASSERT_EQ(*ring.text(s, back), plain.text[size_t(back)][size_t(s)]);
+                for (int e = 0; e <= kMaxNamedVariables; ++e)
+                    ASSERT_EQ(*ring.named(e, back), plain.named[size_t(back)][size_t(e)]) << "entry " << e << " back " << back;
+            }
+        }
+    }
 }
 
 TEST(PeriodWindows, ViewsReadTheNewestBarsAndZeroBeforeThem) {

@@ -3,6 +3,8 @@
 #include "app/ui/date_range_dialog.h"
 #include "app/ui/debug_panel.h"
 #include "app/ui/password_dialog.h"
+#include "app/ui/strategy_panel.h"
+#include "app/strategy_control.h"
 #include "chart/ui/chart_area.h"
 #include "common/basic_number.h"
 #include "marketdata/bar_backup.h"
@@ -12,6 +14,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
@@ -41,8 +46,10 @@ public:
             (void)table->save(QStringLiteral("serv"), {QString::number(option), {}, {}, {}});
         }
     }
-    bool strategy_running() const override { return false; }
-    void rerun_strategy() override {}
+    bool strategy_running() const override { return w_.strategy_ && w_.strategy_->strategy_running; }
+    void rerun_strategy() override {
+        if (w_.strategy_control_) w_.strategy_control_->rerun();
+    }
     void focus_chart() override { w_.chart_->visible_chart()->setFocus(); }
 
 private:
@@ -102,6 +109,7 @@ bool MainWindow::load() {
     chart_->product_combo()->setCurrentText(state_.product_text);
     setCentralWidget(chart_);
     build_right_column();
+    make_strategy_buttons();
     connect(chart_->navigation_strip(), &PictureBox::pressed, this,
             [this](Qt::MouseButton button, QPointF) { toggle_debug_panel(button); });
 
@@ -182,6 +190,7 @@ void MainWindow::start_stage_two() {
     }
     product_ = *product;
     state_.product_code = product_.code;
+    strategy_control_->product_code = product_.code;
     chart_->product_combo()->setCurrentText(product_.caption);
     bars_->product_index = product_.product_index;
     bars_->build_period_boundaries(product_.product_index);
@@ -216,6 +225,33 @@ void MainWindow::start_stage_two() {
     bars_->build_day_index();
     chart_->present_chart();
     starting_label_->hide();
+
+    start_default_program();
+}
+
+void MainWindow::start_default_program() {
+    const int slot = state_.instance_no.toInt();
+    if (slot < 1 || slot > 3 || !bar_buttons_) return;
+    const QString file = state_.settings.default_program_files[size_t(slot - 1)];
+    if (file.isEmpty() || !state_.settings.default_program_on) return;
+    const QString code = state_.settings.default_program_products[size_t(slot - 1)];
+    bar_buttons_->instance_no = state_.instance_no;
+    const Status switched = bar_buttons_->switch_product(code);
+    product_ = bar_buttons_->product;
+    state_.product_code = product_.code;
+    strategy_control_->product_code = product_.code;
+    chart_->product_label()->setText(product_.label);
+    report(switched);
+    // A program meant for another product is not run on this one's bars.
+    if (product_.code != code) return;
+    // The window may close while events run; nothing is started in a closed window.
+    QCoreApplication::processEvents();
+    if (shut_down_done_) return;
+    strategy_control_->load_program_file(state_.base_folder + QStringLiteral("\\") + file);
+    QCoreApplication::processEvents();
+    if (shut_down_done_) return;
+    strategy_control_->exec_click();
+    QCoreApplication::processEvents();
 }
 
 void MainWindow::make_bar_buttons(db::Database working, db::Database settings) {
@@ -242,8 +278,69 @@ void MainWindow::make_bar_buttons(db::Database working, db::Database settings) {
         report(bar_buttons_->c_reload_click(chart_->product_combo()->currentText()));
         product_ = bar_buttons_->product;
         state_.product_code = product_.code;
+        strategy_control_->product_code = product_.code;
         chart_->product_label()->setText(product_.label);
     });
+}
+
+void MainWindow::make_strategy_buttons() {
+    strategy_ = std::make_unique<StrategyRunner>(*bars_, runner_);
+    strategy_->bar_slot_file_enabled = state_.settings.counter_save_on;
+    StrategyPanel::Parts parts{*this,
+                               *chart_,
+                               notifier_,
+                               feed_timer_,
+                               *message_panel_,
+                               [this](int period) { switch_period(period); },
+                               [this] { return pick_program_file(); }};
+    strategy_panel_ = std::make_unique<StrategyPanel>(parts, *strategy_);
+    Result<CodePage> page = CodePage::named(config_.code_page);
+    strategy_control_ = std::make_unique<StrategyControl>(*strategy_, *strategy_panel_, *strategy_panel_,
+                                                          *strategy_panel_, drives_, page ? *page : CodePage::big5(),
+                                                          state_.base_folder);
+    strategy_control_->product_code = state_.product_code;
+    strategy_control_->quote_source = state_.settings.quote_source;
+    strategy_control_->heartbeat_alarm = state_.settings.alarm_flags[7] == 1;
+    chart_->strategy_running = [this] { return strategy_->strategy_running; };
+    chart_->rerun_strategy = [this] {
+        strategy_->clear_bar_slots_pending = chart_->bar_slots_reset;
+        strategy_control_->rerun();
+    };
+    const std::pair<const char*, void (StrategyControl::*)()> buttons[] = {
+        {"C_prg_open", &StrategyControl::open_click},
+        {"C_prg_cancle", &StrategyControl::cancel_click},
+        {"C_prg_exec", &StrategyControl::exec_click},
+    };
+    for (const auto& [name, handler] : buttons) {
+        QPushButton* b = chart_->tool(name);
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this, [this, handler = handler] { (strategy_control_.get()->*handler)(); });
+    }
+}
+
+void MainWindow::switch_period(int period_index) {
+    static constexpr int minutes[] = {5, 10, 15, 20, 30, 60, 90, 120, 150, 300};
+    if (period_index < 2 || period_index > 11) return;
+    bars_->period_index = int16_t(period_index);
+    chart_->period_caption()->setText(QStringLiteral("%1分鐘線").arg(minutes[period_index - 2]));
+    if (Status built = bars_->build_display_bars(); !built) notifier_.message(built.error());
+    chart_->redraw_all();
+    chart_->present_chart();
+}
+
+QString MainWindow::pick_program_file() {
+    Result<QString> folder = drives_.host_path(state_.base_folder);
+    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("檔案管理"), folder ? *folder : QString(),
+                                                        QStringLiteral("*.rda"));
+    if (chosen.isEmpty()) return {};
+    // Back into the system's form of paths: a file on one of the drives.
+    const QString file = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
+    for (char16_t letter = u'a'; letter <= u'z'; ++letter) {
+        const QString root = QDir::cleanPath(drives_.drive_folder(QChar(letter))) + u'/';
+        if (file.startsWith(root)) return QString(QChar(letter)) + QStringLiteral(":\\") + file.mid(root.size()).replace(u'/', u'\\');
+    }
+    notifier_.message(QStringLiteral("只能開啟系統磁碟內的策略程式!!"), QStringLiteral("錯誤"));
+    return {};
 }
 
 void MainWindow::report(const Status& done) {
@@ -298,6 +395,7 @@ void MainWindow::place_right_column(double w, double h) {
     place(order_panel_, wide ? w - 3960 : 15300, 360, 3915, 9915);
     place(report_panel_, wide ? w - 4020 : 15180, 5520, 3915, 3 * ph + ch + 585);
     place(report_grid_, 0, 0, 3915, h > 10800 ? h - 4945 : 5755);
+    if (strategy_panel_) strategy_panel_->place(3915);
 }
 
 void MainWindow::tick_clock() {

@@ -17,6 +17,9 @@ class ChartArea;
 class DebugPanel;
 class ServerPageClient;
 class DateRangeDialog;
+class StrategyControl;
+class StrategyPanel;
+class StrategyRunner;
 
 inline constexpr const char16_t* kMainWindowTitle = u"KAVO程式交易策略平台 v8.5c";
 
@@ -41,6 +44,10 @@ public:
     // A picker other than the calendar dialog (tests answer it themselves).
     void set_date_range_picker(DateRangePicker* picker) { picker_override_ = picker; }
 
+    StrategyRunner* strategy() { return strategy_.get(); }
+    StrategyPanel* strategy_panel() { return strategy_panel_.get(); }
+    StrategyControl* strategy_control() { return strategy_control_.get(); }
+
     // The strategy's delay statement: lets events run for `ms` milliseconds.
     void delay(int ms);
 
@@ -59,7 +66,13 @@ private:
     void build_right_column();
     void place_right_column(double width, double height);
     void make_bar_buttons(db::Database working, db::Database settings);
+    // This slot's default program: its product, then the program, then the run toggle.
+    void start_default_program();
     void report(const Status& done);
+    void make_strategy_buttons();
+    // The chart takes a period index 2 to 11, as a period button does.
+    void switch_period(int period_index);
+    QString pick_program_file();
     class WindowHooks;
     class ChartAdapter;
     class PickerAdapter;
@@ -95,6 +108,9 @@ private:
     std::unique_ptr<DateRangeDialog> date_dialog_;
     DateRangePicker* picker_override_ = nullptr;
     std::unique_ptr<ChartBarsController> bar_buttons_;
+    std::unique_ptr<StrategyRunner> strategy_;
+    std::unique_ptr<StrategyPanel> strategy_panel_;
+    std::unique_ptr<StrategyControl> strategy_control_;
 
     QTimer clock_timer_;        // Timer10
     QTimer end_of_day_timer_;   // Timer3

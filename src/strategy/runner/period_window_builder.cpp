@@ -1,1 +1,362 @@
 #include "strategy/runner/period_window_builder.h"
+
+#include "common/basic_number.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace kavo {
+
+namespace {
+
+constexpr int kTimeSlots = 10000;  // every four-digit time
+
+// Entries below which a full build of the main window stops. Slot 0 is not limited.
+constexpr std::array<int, kMinuteSlots> kMainFloors = {0, 10, 50, 50, 50, 100, 100, 100, 100, 100};
+
+int period_of(int slot) { return slot + 2; }
+
+// The bar time as the four-digit text the lists are compared with, read back as a number; -1 when
+// that text is not four digits, so that it equals no list row.
+int time_key(float time) {
+    if (time == std::floor(time) && time >= 0 && time < kTimeSlots) return int(time);
+    const QString text = format_number(time, QStringLiteral("0000"));
+    if (text.size() != 4) return -1;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9') return -1;
+    }
+    return text.toInt();
+}
+
+// Volumes add up as whole numbers; one that is none (NaN, out of range) adds nothing.
+int64_t whole_volume(float volume) {
+    const double v = std::nearbyint(double(volume));
+    return std::fabs(v) < 9.0e18 ? int64_t(v) : 0;
+}
+
+// Grows by half again so that rows appended one at a time rarely move the storage.
+template <class T>
+void reserve_for(std::vector<T>& v, size_t need) {
+    if (v.capacity() >= need) return;
+    v.reserve(std::max(need, std::min(need + need / 2, size_t(kBarCapacity) + 1)));
+}
+
+}  // namespace
+
+PeriodWindowBuilder::PeriodWindowBuilder(Kind kind, const BarTable& base_bars) : kind_(kind), base_(base_bars) {}
+
+PeriodWindowBuilder::PeriodWindowBuilder(const BarTable& base_bars, const DayIndex& day_index,
+                                         const PeriodBoundaries& boundaries)
+    : PeriodWindowBuilder(Kind::Main, base_bars) {
+    day_index_ = &day_index;
+    boundaries_ = &boundaries;
+}
+
+PeriodWindowBuilder::PeriodWindowBuilder(const BarTable& base_bars, const BacktestPeriodStarts& starts)
+    : PeriodWindowBuilder(Kind::Backtest, base_bars) {
+    for (int p = kFirstPeriod; p <= kLastPeriod; ++p) {
+        auto& first = backtest_first_[p];
+        first.assign(kTimeSlots, false);
+        const auto& list = starts[p];
+        for (size_t k = 0; k < list.size() && k < size_t(kBacktestStartRows) && list[k] != 0; ++k) {
+            if (list[k] > 0 && list[k] < kTimeSlots) first[list[k]] = true;
+        }
+    }
+}
+
+void PeriodWindowBuilder::base_bars_changed(int first_row) { note_change(std::max(1, first_row)); }
+
+void PeriodWindowBuilder::set_boundaries(const PeriodBoundaries& boundaries) {
+    boundaries_ = &boundaries;
+    for (Series& s : series_) {
+        // Labels and first bars of every row may differ: nothing folded stays.
+        s.folded = 0;
+        s.dirty_from = 1;
+        s.cut_bar = -1;
+    }
+}
+
+void PeriodWindowBuilder::note_change(int first_row) {
+    for (Series& s : series_) s.dirty_from = std::min(s.dirty_from, first_row);
+    base_touched_from_ = std::min(base_touched_from_, first_row);
+    date_runs_stale_ = true;
+    entries_check_ = true;
+    rising_valid_ = std::min(rising_valid_, first_row - 1);
+}
+
+bool PeriodWindowBuilder::is_first_bar(int period, float time) const {
+    const int key = time_key(time);
+    if (key < 0) return false;
+    return kind_ == Kind::Main ? boundaries_->is_first_bar(period, key) : bool(backtest_first_[period][key]);
+}
+
+float PeriodWindowBuilder::label_of(int period, float time) const {
+    if (kind_ == Kind::Backtest) return time;
+    const int key = time_key(time);
+    if (key >= 0) return float(boundaries_->period_end(period, key));
+    const QString text = boundaries_->period_end(period, format_number(time, QStringLiteral("0000")));
+    return to_single(read_number(text).value_or(0));
+}
+
+PeriodWindowBuilder::Series& PeriodWindowBuilder::folded_series(int slot) {
+    Series& s = series_[slot];
+    const int n = base_.count;
+    int from = s.dirty_from;
+    if (s.folded != n) from = std::min(from, std::min(s.folded, n) + 1);
+    if (from <= n || s.folded > n) refold(slot, from);
+    return s;
+}
+
+void PeriodWindowBuilder::refold(int slot, int from) {
+    Series& s = series_[slot];
+    const int period = period_of(slot);
+    const int n = std::max(0, int(base_.count));
+
+    // Rows before `from` fold as before. Row from - 1 decides where to restart: were `from` a
+    // first bar that no longer is, it would now belong to the bar of the row below it.
+    const int keep = std::min({from - 1, s.folded, n});
+    const int first_bar = keep >= 1 ? s.rows[keep].bar : 0;
+    const int restart = keep >= 1 ? s.starts[first_bar] : 1;
+
+    s.starts.resize(first_bar);
+    reserve_for(s.rows, size_t(n) + 1);
+    reserve_for(s.starts, size_t(n));
+    reserve_for(s.bars, size_t(n));
+    s.rows.resize(size_t(n) + 1);
+
+    float high = 0, low = 0;
+    int64_t volume = 0;
+    for (int r = restart; r <= n; ++r) {
+        const BarTable::Row& b = base_.row(r);
+        if (r == restart || is_first_bar(period, b[kBarTime])) {
+            s.starts.push_back(r);
+            high = b[kBarHigh];
+            low = b[kBarLow];
+            volume = whole_volume(b[kBarVolume]);
+        } else {
+            if (b[kBarHigh] > high) high = b[kBarHigh];
+            if (b[kBarLow] < low) low = b[kBarLow];
+            volume += whole_volume(b[kBarVolume]);
+        }
+        s.rows[size_t(r)] = FoldedRow{int32_t(s.starts.size()) - 1, high, low, label_of(period, b[kBarTime]), volume};
+    }
+    s.folded = n;
+    s.dirty_from = INT_MAX;
+
+    s.bars.resize(s.starts.size());
+    for (int bar = first_bar; bar < int(s.bars.size()); ++bar) s.bars[size_t(bar)] = cut(s, bar, bar_end(s, bar));
+    if (s.cut_bar >= first_bar) s.cut_bar = -1;
+    s.touched_from = std::min(s.touched_from, first_bar);
+}
+
+int PeriodWindowBuilder::bar_end(const Series& s, int bar) const {
+    return bar + 1 < int(s.starts.size()) ? s.starts[size_t(bar) + 1] - 1 : s.folded;
+}
+
+std::array<float, kMinutePlanes> PeriodWindowBuilder::cut(const Series& s, int bar, int row) const {
+    const BarTable::Row& first = base_.row(s.starts[size_t(bar)]);
+    const BarTable::Row& last = base_.row(row);
+    const FoldedRow& f = s.rows[size_t(row)];
+    return {last[kBarDate],
+            first[kBarOpen],
+            f.high,
+            f.low,
+            last[kBarClose],
+            to_single(double(last[kBarClose]) - (double(first[kBarClose]) - double(first[kBarChange]))),
+            f.label,
+            float(f.volume)};
+}
+
+void PeriodWindowBuilder::place_cut(Series& s, int bar, int row) {
+    if (s.cut_bar == bar && s.cut_row == row) return;
+    if (s.cut_bar >= 0 && s.cut_bar != bar) {
+        s.bars[size_t(s.cut_bar)] = cut(s, s.cut_bar, bar_end(s, s.cut_bar));
+        s.touched_from = std::min(s.touched_from, s.cut_bar);
+    }
+    const bool whole = row == bar_end(s, bar);
+    if (whole && s.cut_bar != bar) {
+        s.cut_bar = -1;  // the complete bar is there already
+        return;
+    }
+    s.bars[size_t(bar)] = cut(s, bar, row);
+    s.touched_from = std::min(s.touched_from, bar);
+    s.cut_bar = whole ? -1 : bar;
+    s.cut_row = row;
+}
+
+void PeriodWindowBuilder::update_rising() {
+    const int n = base_.count;
+    if (rising_valid_ >= n) return;
+    reserve_for(rising_from_, size_t(n) + 1);
+    rising_from_.resize(size_t(n) + 1);
+    for (int r = std::max(1, rising_valid_ + 1); r <= n; ++r) {
+        const bool rises = r > 1 && base_(r, kBarTime) >= base_(r - 1, kBarTime);
+        rising_from_[size_t(r)] = rises ? rising_from_[size_t(r) - 1] : r;
+    }
+    rising_valid_ = n;
+}
+
+int PeriodWindowBuilder::scan_down(int top, int bottom, float bar_time) const {
+    if (top < bottom) return 0;
+    if (rising_from_[size_t(top)] <= bottom) {
+        // Times that never fall: the first row a scan down meets is found by halving.
+        int low = bottom, high = top + 1;
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (base_(mid, kBarTime) <= bar_time) {
+                low = mid + 1;
+            } else {
+                high = mid;
+            }
+        }
+        return low > bottom ? low - 1 : 0;
+    }
+    for (int r = top; r >= bottom; --r) {
+        if (base_(r, kBarTime) <= bar_time) return r;
+    }
+    return 0;
+}
+
+int PeriodWindowBuilder::find_main(float bar_date, float bar_time) const {
+    const int n = base_.count;
+    const DayIndex& index = *day_index_;
+    const auto last_row = [&](int k) { return k >= 0 ? std::clamp(int(index[size_t(k)].last_row), 0, n) : 0; };
+    int k = int(index.size()) - 1;
+    const int covered = last_row(k);
+
+    // Rows the index does not cover yet are looked up as the entries that updating it would make.
+    for (int r = n; r > covered;) {
+        const float date = base_(r, kBarDate);
+        int low = r;
+        while (low > covered + 1 && base_(low - 1, kBarDate) == date) --low;
+        int bottom = low;
+        if (low == covered + 1 && k >= 0 && index[size_t(k)].date == date) {
+            bottom = last_row(k - 1) + 1;  // they extend the newest entry
+            --k;
+        }
+        if (date == bar_date) return scan_down(r, bottom, bar_time);
+        r = low - 1;
+    }
+    // The newest entry of the date; an entry merged above is done with.
+    auto it = std::lower_bound(entries_by_date_.begin(), entries_by_date_.end(), bar_date,
+                               [](const std::pair<float, int32_t>& e, float date) { return e.first < date; });
+    if (it == entries_by_date_.end() || it->first != bar_date || it->second > k) return 0;
+    return scan_down(last_row(it->second), last_row(it->second - 1) + 1, bar_time);
+}
+
+void PeriodWindowBuilder::update_entries_by_date() {
+    const DayIndex& index = *day_index_;
+    const auto same = [](const DayIndexEntry& a, const DayIndexEntry& b) {
+        return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    };
+    if (index.size() == entries_seen_.size() && (index.empty() || same(index.back(), entries_seen_.back()))) {
+        if (!entries_check_) return;
+        entries_check_ = false;
+        if (std::equal(index.begin(), index.end(), entries_seen_.begin(), same)) return;
+    }
+    entries_seen_.assign(index.begin(), index.end());
+    entries_check_ = false;
+    entries_by_date_.clear();
+    for (size_t k = 0; k < index.size(); ++k) {
+        if (!std::isnan(index[k].date)) entries_by_date_.emplace_back(index[k].date, int32_t(k));
+    }
+    std::sort(entries_by_date_.begin(), entries_by_date_.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second > b.second;
+    });
+}
+
+int PeriodWindowBuilder::find_backtest(float bar_date, float bar_time) {
+    if (date_runs_stale_) {
+        date_runs_.clear();
+        for (int r = 1; r <= base_.count;) {
+            const float date = base_(r, kBarDate);
+            int last = r;
+            while (last < base_.count && base_(last + 1, kBarDate) == date) ++last;
+            if (!std::isnan(date)) date_runs_.push_back({date, r, last});
+            r = last + 1;
+        }
+        std::sort(date_runs_.begin(), date_runs_.end(), [](const DateRun& a, const DateRun& b) {
+            return a.date != b.date ? a.date < b.date : a.last > b.last;
+        });
+        date_runs_stale_ = false;
+    }
+    // The newest run of the date first: the same row a scan down from the newest bar meets first.
+    auto it = std::lower_bound(date_runs_.begin(), date_runs_.end(), bar_date,
+                               [](const DateRun& run, float date) { return run.date < date; });
+    for (; it != date_runs_.end() && it->date == bar_date; ++it) {
+        if (const int r = scan_down(it->last, it->first, bar_time)) return r;
+    }
+    return 0;
+}
+
+int PeriodWindowBuilder::find_current(float bar_date, float bar_time) {
+    update_rising();
+    if (kind_ == Kind::Backtest) return find_backtest(bar_date, bar_time);
+    update_entries_by_date();
+    return find_main(bar_date, bar_time);
+}
+
+void PeriodWindowBuilder::build(PeriodWindows& windows, const PeriodMask& mask, float bar_date, float bar_time,
+                                int run_bar_number, int program_period) {
+    const int n = base_.count;
+    if (n != known_count_) {
+        note_change(std::min(n, known_count_) + 1);
+        known_count_ = n;
+    }
+
+    bool used = false, shorter = false;
+    for (int s = 0; s < kMinuteSlots; ++s) {
+        used = used || mask[s];
+        shorter = shorter || (mask[s] && period_of(s) < program_period);
+    }
+    const bool full = kind_ == Kind::Backtest || run_bar_number == 1 || shorter;
+
+    int current = used ? find_current(bar_date, bar_time) : 0;
+    if (current > 0) {
+        anchor_ = current;
+    } else if (!full && anchor_ <= n) {
+        // Nothing is copied: the windows stay at the last bar while their counts go on.
+        current = anchor_;
+    }
+
+    bool changed = windows.generation == 0;
+    for (int s = 0; s < kMinuteSlots; ++s) {
+        WindowView view;
+        if (mask[s] && current > 0) {
+            const float* newest;
+            int stride, available;
+            bool touched;
+            if (s == 0) {
+                newest = base_.row(current).data();
+                stride = kBarColumnCount;
+                available = current;
+                touched = base_touched_from_ <= current;
+            } else {
+                Series& series = folded_series(s);
+                const int bar = series.rows[size_t(current)].bar;
+                place_cut(series, bar, current);
+                newest = series.bars[size_t(bar)].data();
+                stride = kMinutePlanes;
+                available = bar + 1;
+                touched = series.touched_from <= bar;
+            }
+            const int floor = kind_ == Kind::Main ? kMainFloors[s] : 0;
+            const int limit = full ? kNewestPosition - floor : std::min(windows.minute[s].count() + 1, kNewestPosition);
+            view = WindowView(newest, stride, std::min(limit, available));
+            changed = changed || touched;
+        }
+        changed = changed || !(view == windows.minute[s]);
+        windows.minute[s] = view;
+    }
+
+    for (Series& s : series_) s.touched_from = INT_MAX;
+    base_touched_from_ = INT_MAX;
+    if (changed) {
+        uint32_t next = std::max(windows.generation, last_generation_) + 1;
+        if (next == 0) next = 1;  // 0 stands for views set by hand
+        windows.generation = last_generation_ = next;
+    }
+}
+
+}  // namespace kavo

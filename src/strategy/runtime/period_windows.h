@@ -46,6 +46,9 @@ public:
         return back < count_ ? newest_[-back * stride_ + plane] : 0.0f;
     }
 
+    // The same bars seen the same way; the window builder uses it to tell whether a view moved.
+    friend bool operator==(const WindowView&, const WindowView&) = default;
+
 private:
     const float* newest_ = nullptr;
     int stride_ = 0;

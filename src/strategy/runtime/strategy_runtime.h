@@ -3,6 +3,7 @@
 // back-test window its own; they share nothing, so that a run can go to a worker thread.
 
 #include "strategy/eval/indicator_stores.h"
+#include "strategy/runtime/bar_slots.h"
 #include "strategy/runtime/period_windows.h"
 #include "strategy/runtime/variable_store.h"
 
@@ -38,6 +39,8 @@ public:
     VariableHistory history;
     PeriodWindows windows;
     IndicatorStores indicators;
+    BarSlots bar_slots;
+    BarOutputCounts bar_output_counts;
 
     // What the evaluator and the value functions leave behind; each keeps what the last writer
     // left, also across expressions.
@@ -45,6 +48,8 @@ public:
     QString function_text;   // the text a value function leaves for the evaluator
     ArgumentParts argument_parts;
     std::array<QString, kArgListLast + 1> arg_list;  // entries 1 to count of the last "/" split
+    std::array<float, 352> array_result{};  // an array built-in leaves its array in cells 1 to 251
+    int run_start_bar = 0;  // the bar the run was asked to start from
 };
 
 }  // namespace kavo

@@ -2,6 +2,8 @@
 
 #include "strategy/runtime/run_error.h"
 
+#include <algorithm>
+
 namespace kavo {
 
 int VariableStore::named_index(QStringView name) const {
@@ -28,37 +30,48 @@ void VariableStore::clear_values() {
     for (QString& t : text) t.clear();
     named_values.fill(0.0f);
     named_count = 0;
+    for (StrategyArray& a : strategy_arrays) a.fill(0.0f);
 }
 
-template <class T>
-void VariableHistory::Ring<T>::shift() {
-    const int size = int(values.size());
-    const int previous = head;
-    head = (head + size - 1) % size;
-    values[head] = values[previous];
+VariableHistory::VariableHistory(int last_index)
+    : last_index_(last_index),
+      size_(last_index + 1),
+      numeric_(size_t(size_), std::array<float, kNumericSlots>{}),
+      text_(size_t(size_)) {
+    for (Ring& r : named_) r.values.assign(size_t(size_), 0.0f);
 }
 
-VariableHistory::VariableHistory(int last_index) : last_index_(last_index) {
-    const size_t size = size_t(last_index) + 1;
-    for (auto& r : numeric_) r.values.assign(size, 0.0f);
-    for (auto& r : text_) r.values.assign(size, QString());
-    for (auto& r : named_) r.values.assign(size, 0.0f);
+void VariableHistory::record_numeric(int slot, float value) { numeric_[size_t(head_)][size_t(slot)] = value; }
+void VariableHistory::record_text(int slot, const QString& value) { text_[size_t(head_)][size_t(slot)] = value; }
+void VariableHistory::record_named(int entry, float value) {
+    named_at(entry, 0) = value;
+    if (entry >= zeroed_from_) zeroed_from_ = entry + 1;
 }
-
-void VariableHistory::record_numeric(int slot, float value) { numeric_[slot].at(0) = value; }
-void VariableHistory::record_text(int slot, const QString& value) { text_[slot].at(0) = value; }
-void VariableHistory::record_named(int entry, float value) { named_[entry].at(0) = value; }
 
 void VariableHistory::record_all(const VariableStore& store) {
-    for (int s = 0; s < kNumericSlots; ++s) numeric_[s].at(0) = store.numeric[s];
-    for (int s = 0; s < kTextSlots; ++s) text_[s].at(0) = store.text[s];
-    for (int e = 0; e <= kMaxNamedVariables; ++e) named_[e].at(0) = e <= store.named_count ? store.named_values[e] : 0.0f;
+    numeric_[size_t(head_)] = store.numeric;
+    std::array<QString, kTextSlots>& texts = text_[size_t(head_)];
+    for (int s = 0; s < kTextSlots; ++s) {
+        const QString& now = store.text[size_t(s)];
+        if (texts[size_t(s)].constData() != now.constData() || texts[size_t(s)].size() != now.size()) texts[size_t(s)] = now;
+    }
+    const int count = std::clamp(store.named_count, 0, kMaxNamedVariables);
+    for (int e = 0; e <= count; ++e) named_at(e, 0) = store.named_values[size_t(e)];
+    for (int e = count + 1; e < std::min(zeroed_from_, kMaxNamedVariables + 1); ++e) named_at(e, 0) = 0.0f;
+    zeroed_from_ = count + 1;
 }
 
 void VariableHistory::shift(int named_count) {
-    for (auto& r : numeric_) r.shift();
-    for (auto& r : text_) r.shift();
-    for (int e = 0; e <= named_count && e <= kMaxNamedVariables; ++e) named_[e].shift();
+    const int previous = head_;
+    head_ = head_ == 0 ? size_ - 1 : head_ - 1;
+    numeric_[size_t(head_)] = numeric_[size_t(previous)];
+    text_[size_t(head_)] = text_[size_t(previous)];
+    for (int e = 0; e <= named_count && e <= kMaxNamedVariables; ++e) {
+        Ring& r = named_[size_t(e)];
+        const int old = r.head;
+        r.head = r.head == 0 ? size_ - 1 : r.head - 1;
+        r.values[size_t(r.head)] = r.values[size_t(old)];
+    }
 }
 
 namespace {
@@ -75,17 +88,17 @@ Status check_entry(int index, int count, int back, int last, const char* what) {
 
 Result<float> VariableHistory::numeric(int slot, int back) const {
     if (Status s = check_entry(slot, kNumericSlots, back, last_index_, "numeric slot"); !s) return fail(s.error());
-    return numeric_[slot].at(back);
+    return numeric_[size_t(row(back))][size_t(slot)];
 }
 
 Result<QString> VariableHistory::text(int slot, int back) const {
     if (Status s = check_entry(slot, kTextSlots, back, last_index_, "text slot"); !s) return fail(s.error());
-    return text_[slot].at(back);
+    return text_[size_t(row(back))][size_t(slot)];
 }
 
 Result<float> VariableHistory::named(int entry, int back) const {
     if (Status s = check_entry(entry, kMaxNamedVariables + 1, back, last_index_, "named entry"); !s) return fail(s.error());
-    return named_[entry].at(back);
+    return named_at(entry, back);
 }
 
 }  // namespace kavo

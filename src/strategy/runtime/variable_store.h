@@ -14,6 +14,10 @@ inline constexpr int kNumericSlots = 31;       // Va..Vz are slots 0 to 25
 inline constexpr int kTextSlots = 10;          // S1$..S10$
 inline constexpr int kMaxNamedVariables = 255; // entries 1 to 255
 inline constexpr int kStrategyParameters = 8;  // entries 1 to 8
+inline constexpr int kStrategyArrays = 10;     // A1{}..A10{} are arrays 1 to 10
+inline constexpr int kArrayCellLast = 251;     // cells 1 to 251 are used
+
+using StrategyArray = std::array<float, kArrayCellLast + 1>;
 
 struct VariableStore {
     std::array<float, kNumericSlots> numeric{};
@@ -24,13 +28,16 @@ struct VariableStore {
     int named_count = 0;
     // The texts the user entered for the strategy parameters 1 to 8 (entry 0 is parameter 1).
     std::array<QString, kStrategyParameters> parameters;
+    // Array 0 and cell 0 hold nothing.
+    std::array<StrategyArray, kStrategyArrays + 1> strategy_arrays{};
 
     // The first entry whose name equals `name` exactly; 0 when there is none.
     int named_index(QStringView name) const;
     // Sets the named variable, adding the name after the last one when it is new. A 256th name
     // does not fit and fails.
     Status assign_named(const QString& name, float value);
-    // A fresh run: numbers, texts, named values and their count. Names stay, to be overwritten.
+    // A fresh run: numbers, texts, named values and their count, arrays. Names stay, to be
+    // overwritten.
     void clear_values();
 };
 
@@ -57,20 +64,33 @@ public:
     Result<float> named(int entry, int back) const;
 
 private:
-    // The newest value at head; shifting moves head instead of the values.
-    template <class T>
+    // Rows of all slots, the newest at head: numbers and texts always shift together, so one head
+    // serves each; shifting moves the head instead of the values.
+    int row(int back) const {
+        const int r = head_ + back;
+        return r < size_ ? r : r - size_;
+    }
+    // Named entries shift only while in use, so each keeps its own head.
     struct Ring {
-        std::vector<T> values;
+        std::vector<float> values;
         int head = 0;
-        T& at(int back) { return values[(head + back) % values.size()]; }
-        const T& at(int back) const { return values[(head + back) % values.size()]; }
-        void shift();
     };
+    float& named_at(int entry, int back) {
+        Ring& r = named_[size_t(entry)];
+        const int i = r.head + back;
+        return r.values[size_t(i < size_ ? i : i - size_)];
+    }
+    float named_at(int entry, int back) const { return const_cast<VariableHistory*>(this)->named_at(entry, back); }
 
     int last_index_;
-    std::array<Ring<float>, kNumericSlots> numeric_;
-    std::array<Ring<QString>, kTextSlots> text_;
-    std::array<Ring<float>, kMaxNamedVariables + 1> named_;
+    int size_;
+    int head_ = 0;
+    std::vector<std::array<float, kNumericSlots>> numeric_;
+    std::vector<std::array<QString, kTextSlots>> text_;
+    std::array<Ring, kMaxNamedVariables + 1> named_;
+    // Entries from here on hold 0 at index 0 (a shift keeps index 0), so recording need not
+    // touch them.
+    int zeroed_from_ = 0;
 };
 
 }  // namespace kavo

@@ -1,0 +1,164 @@
+#include "app/strategy_control.h"
+
+#include "common/basic_number.h"
+#include "common/text_file.h"
+
+#include <QDebug>
+
+namespace kavo {
+
+namespace {
+
+// 國內外商品1, 2 and 3 poll at the strategy's interval; 國內外商品4 at 20 ms.
+bool polled_source(int source) { return source == 9 || source == 14 || source == 13; }
+constexpr int kFastSource = 15;
+constexpr int kFastInterval = 20;
+
+}  // namespace
+
+StrategyControl::StrategyControl(StrategyRunner& runner, RunHost& host, StrategyWindow& window,
+                                 ProgramWindow& program_window, const DriveMapper& drives, const CodePage& code_page,
+                                 QString base_folder)
+    : runner_(runner),
+      host_(host),
+      window_(window),
+      program_window_(program_window),
+      drives_(drives),
+      code_page_(code_page),
+      base_folder_(std::move(base_folder)) {}
+
+QString StrategyControl::counter_file() const {
+    return base_folder_ + u'\\' + runner_.program_name() + product_code + QStringLiteral("5.dat");
+}
+
+void StrategyControl::open_click() {
+    const QString path = window_.pick_program();
+    if (path.isEmpty()) {
+        window_.focus_chart();
+        return;
+    }
+    load_program_file(path);
+}
+
+void StrategyControl::load_program_file(const QString& chosen, const QString& label) {
+    const QString path = with_program_extension(chosen);
+    window_.show_program_label(label.isEmpty() ? path.mid(10, 50) : label);
+    StrategyProgram program;
+    if (Status read = read_program_file(drives_, path, code_page_, program, program_window_); !read)
+        window_.program_unreadable(read.error());
+    runner_.load_program(std::move(program), path);
+    runner_.clear_stores();
+    window_.focus_chart();
+}
+
+void StrategyControl::cancel_click() {
+    runner_.program_path.clear();
+    window_.show_program_label(QStringLiteral("無程式資料"));
+}
+
+void StrategyControl::exec_click() {
+    if (runner_.strategy_running) {
+        stop();
+    } else if (manual_order_armed) {
+        window_.show_manual_order_refusal();
+    } else {
+        start();
+    }
+}
+
+void StrategyControl::start() {
+    if (window_.ask_normal_strategy()) {
+        runner_.sniper_mode = false;
+    } else {
+        runner_.sniper_start_bar = host_.view().view_last_bar;
+        runner_.sniper_mode = true;
+        load_program_file(base_folder_ + QStringLiteral("\\qtrd.rda"), QStringLiteral("當沖狙擊策略"));
+    }
+    runner_.strategy_running = true;
+    window_.show_running(true);
+    if (polled_source(quote_source)) {
+        window_.set_feed_interval(strategy_poll_interval);
+    } else if (quote_source == kFastSource) {
+        strategy_poll_interval = kFastInterval;
+        window_.set_feed_interval(kFastInterval);
+    }
+    window_.park_crosshair();
+    window_.reset_parameter_rows();
+    if (runner_.bar_slot_file_enabled) {
+        if (Status read = read_counter_file(); !read) qWarning().noquote() << "counter file:" << read.error();
+    }
+    runner_.ask_parameters = true;
+    runner_.clear_bar_slots_pending = true;
+    runner_.flags().fresh_run = true;
+    if (!runner_.run_in_progress) {
+        runner_.run(host_);
+        window_.present_chart();
+    }
+    if (runner_.run_failed) {
+        window_.show_running(false);
+        runner_.strategy_running = false;
+    }
+    window_.focus_chart();
+}
+
+void StrategyControl::stop() {
+    runner_.strategy_running = false;
+    window_.show_running(false);
+    if (polled_source(quote_source) || quote_source == kFastSource) window_.set_feed_interval(kDefaultPollInterval);
+    if (heartbeat_alarm) {
+        Result<QString> file = drives_.host_path(heartbeat_file());
+        Status written = file ? write_values(*file, {FileValue::number(QStringLiteral("-1"))}, code_page_)
+                              : Status(fail(file.error()));
+        if (!written) qWarning().noquote() << "heartbeat file:" << written.error();
+    }
+    if (runner_.bar_slot_file_enabled) {
+        if (Status written = write_counter_file(host_.view().view_last_bar); !written)
+            qWarning().noquote() << "counter file:" << written.error();
+    }
+    window_.focus_chart();
+}
+
+void StrategyControl::rerun() {
+    if (!runner_.run_in_progress) runner_.run(host_);
+    window_.present_chart();
+}
+
+Status StrategyControl::write_counter_file(int last_bar) {
+    const BarTable& bars = runner_.bars().display_bars;
+    last_bar = std::min(last_bar, int(bars.count));
+    QList<FileValue> values;
+    for (int slot = 0; slot <= kBarSlotLast; ++slot) {
+        for (int bar = 1; bar <= last_bar; ++bar) {
+            const float v = runner_.runtime.bar_slots.at(slot, bar);
+            if (v == 0) continue;
+            for (float item : {float(slot), bars(bar, kBarDate), bars(bar, kBarTime), v})
+                values.append(FileValue::number(single_text(item)));
+        }
+    }
+    Result<QString> file = drives_.host_path(counter_file());
+    if (!file) return fail(file.error());
+    return write_values(*file, values, code_page_);
+}
+
+Status StrategyControl::read_counter_file() {
+    runner_.loaded_slot_rows.clear();
+    Result<QString> file = drives_.host_path(counter_file());
+    if (!file) return fail(file.error());
+    if (!file_exists(*file)) return {};
+    Result<QStringList> items = read_values(*file, code_page_);
+    if (!items) return fail(items.error());
+    std::vector<SlotRow> rows;
+    for (qsizetype i = 0; i + 3 < items->size(); i += 4) {
+        float v[4];
+        for (int k = 0; k < 4; ++k) {
+            const auto number = read_number((*items)[i + k]);
+            if (!number) return fail(QStringLiteral("%1: value %2 is no number").arg(counter_file()).arg(i + k + 1));
+            v[k] = to_single(*number);
+        }
+        rows.push_back({v[0], v[1], v[2], v[3]});
+    }
+    runner_.loaded_slot_rows = std::move(rows);
+    return {};
+}
+
+}  // namespace kavo

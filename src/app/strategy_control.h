@@ -1,0 +1,81 @@
+#pragma once
+// The three strategy buttons of the main window: open a program, forget it, and switch the
+// strategy on and off; with the files the switch reads and writes (the single-bar counters and
+// the heartbeat of the outside watchdog).
+
+#include "common/code_page.h"
+#include "common/result.h"
+#include "platform/virtual_drive.h"
+#include "strategy/program/program_file.h"
+#include "strategy/runner/strategy_runner.h"
+
+#include <QString>
+
+namespace kavo {
+
+// What the buttons change in the window.
+class StrategyWindow {
+public:
+    virtual ~StrategyWindow() = default;
+    // The program file dialog; the chosen path in the system's form, empty when cancelled.
+    virtual QString pick_program() = 0;
+    // "執行正常策略按「是」，當沖狙擊策略按「否」": true for Yes.
+    virtual bool ask_normal_strategy() = 0;
+    virtual void show_program_label(const QString& text) = 0;
+    // The start button's picture and whether the open and cancel buttons are enabled.
+    virtual void show_running(bool running) = 0;
+    // Parameter rows "參數1" to "參數8" disabled and emptied.
+    virtual void reset_parameter_rows() = 0;
+    virtual void park_crosshair() = 0;
+    virtual void set_feed_interval(int ms) = 0;
+    virtual void show_manual_order_refusal() = 0;
+    virtual void focus_chart() = 0;
+    virtual void present_chart() = 0;
+    // The loaded program could not be read.
+    virtual void program_unreadable(const QString& detail) = 0;
+};
+
+inline constexpr int kDefaultPollInterval = 400;
+
+class StrategyControl {
+public:
+    StrategyControl(StrategyRunner& runner, RunHost& host, StrategyWindow& window, ProgramWindow& program_window,
+                    const DriveMapper& drives, const CodePage& code_page, QString base_folder);
+
+    // Read by the buttons; the window keeps them current.
+    QString product_code;
+    int quote_source = 4;
+    bool online_mode = false;
+    bool heartbeat_alarm = false;  // alarm 7 "系統中止"
+    bool manual_order_armed = false;
+    int strategy_poll_interval = kDefaultPollInterval;
+
+    void open_click();
+    void cancel_click();
+    void exec_click();
+    // After navigation or a new history range, while a strategy runs.
+    void rerun();
+    // Loads a program file as the open button does after its dialog.
+    void load_program_file(const QString& path, const QString& label = {});
+
+    QString counter_file() const;  // "<base>\<program_name><product_code>5.dat"
+    QString heartbeat_file() const { return base_folder_ + QStringLiteral("\\moni.inf"); }
+    // The non-zero cells of slots 0 to 50 at bars 1 to last_bar.
+    Status write_counter_file(int last_bar);
+    // Replaces the loaded rows by the file's; a missing file leaves none.
+    Status read_counter_file();
+
+private:
+    void start();
+    void stop();
+
+    StrategyRunner& runner_;
+    RunHost& host_;
+    StrategyWindow& window_;
+    ProgramWindow& program_window_;
+    const DriveMapper& drives_;
+    CodePage code_page_;
+    QString base_folder_;
+};
+
+}  // namespace kavo

@@ -1,0 +1,200 @@
+#include "app/ui/strategy_panel.h"
+
+#include "chart/ui/chart_area.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace kavo {
+
+namespace {
+
+// Window events run at most this often during a run, so that a run over many bars is not slowed
+// by the event loop and the window still answers.
+constexpr int kYieldMs = 40;
+
+QRect twips(double left, double top, double width, double height) {
+    return QRect(int(left / 15), int(top / 15), std::max(1, int(width / 15)), std::max(1, int(height / 15)));
+}
+
+}  // namespace
+
+StrategyPanel::StrategyPanel(Parts parts, StrategyRunner& runner) : parts_(std::move(parts)), runner_(runner) {
+    QWidget& panel = parts_.message_panel;
+    program_label_ = new QLabel(QStringLiteral("無程式資料"), &panel);
+    program_label_->setObjectName(QStringLiteral("L_prg_name"));
+    program_label_->setStyleSheet(QStringLiteral("color: rgb(255,255,0); border: none;"));
+    frame_ = new QFrame(&panel);
+    frame_->setObjectName(QStringLiteral("策略參數"));
+    frame_->setStyleSheet(QStringLiteral("QFrame#策略參數 { border: 1px solid rgb(96,96,96); }"
+                                         "QLabel { color: white; border: none; } QLineEdit { max-height: 18px; }"));
+    auto* title = new QLabel(QStringLiteral("策略參數"), frame_);
+    title->setGeometry(twips(60, 0, 1200, 255));
+    for (int i = 0; i < 8; ++i) {
+        labels_[size_t(i)] = new QLabel(frame_);
+        labels_[size_t(i)]->setObjectName(QStringLiteral("L_spar%1").arg(i));
+        boxes_[size_t(i)] = new QLineEdit(frame_);
+        boxes_[size_t(i)]->setObjectName(QStringLiteral("T_spar%1").arg(i));
+        // The program reads what the box holds, also after the user changed it.
+        connect(boxes_[size_t(i)], &QLineEdit::textChanged, this,
+                [this, i](const QString& text) { runner_.runtime.variables.parameters[size_t(i)] = text; });
+    }
+    reset_parameter_rows();
+
+    prompt_ = new QFrame(&parts_.chart);
+    prompt_->setObjectName(QStringLiteral("P_spar"));
+    prompt_->setFrameShape(QFrame::Box);
+    prompt_->setStyleSheet(QStringLiteral("QFrame#P_spar { background: rgb(0,0,96); border: 2px solid rgb(160,160,255); }"
+                                          "QLabel { color: white; }"));
+    prompt_->setGeometry(twips(3000, 900, 4200, 4500));
+    auto* heading = new QLabel(QStringLiteral("請輸入策略參數"), prompt_);
+    heading->setGeometry(twips(150, 90, 3900, 300));
+    for (int i = 0; i < 8; ++i) {
+        prompt_labels_[size_t(i)] = new QLabel(prompt_);
+        prompt_labels_[size_t(i)]->setObjectName(QStringLiteral("L_spari%1").arg(i));
+        prompt_labels_[size_t(i)]->setGeometry(twips(150, 480 + i * 420, 2000, 330));
+        prompt_boxes_[size_t(i)] = new QLineEdit(prompt_);
+        prompt_boxes_[size_t(i)]->setObjectName(QStringLiteral("T_spari%1").arg(i));
+        prompt_boxes_[size_t(i)]->setGeometry(twips(2200, 480 + i * 420, 1800, 330));
+    }
+    prompt_ok_ = new QPushButton(QStringLiteral("確      認"), prompt_);
+    prompt_ok_->setObjectName(QStringLiteral("C_spari"));
+    prompt_ok_->setGeometry(twips(1200, 3900, 1800, 420));
+    connect(prompt_ok_, &QPushButton::clicked, this, [this] { prompt_open_ = false; });
+    prompt_->hide();
+    place(3915);
+    since_yield_.start();
+}
+
+void StrategyPanel::place(double width) {
+    program_label_->setGeometry(twips(60, 3500, width - 120, 300));
+    frame_->setGeometry(twips(30, 3840, width - 60, 1350));
+    const double column = (width - 60) / 2;
+    for (int i = 0; i < 8; ++i) {
+        const double left = 60 + (i / 4) * column, top = 270 + (i % 4) * 265;
+        labels_[size_t(i)]->setGeometry(twips(left, top, 900, 255));
+        boxes_[size_t(i)]->setGeometry(twips(left + 930, top, column - 1050, 255));
+    }
+}
+
+RunView StrategyPanel::view() {
+    const ChartView& v = parts_.chart.view();
+    RunView out;
+    out.view_first_bar = v.view_first_bar;
+    out.view_last_bar = parts_.chart.bars().view.view_last_bar;
+    out.view_right_margin = v.view_right_margin;
+    out.view_bar_unit = v.view_bar_unit;
+    out.view_bar_scale = v.view_bar_scale;
+    out.picture_width = parts_.chart.chart_width();
+    return out;
+}
+
+std::array<QString, 8> StrategyPanel::ask_parameters(const std::array<ParameterDeclaration, 8>& declarations) {
+    for (int i = 0; i < 8; ++i) {
+        const ParameterDeclaration& d = declarations[size_t(i)];
+        prompt_labels_[size_t(i)]->setText(d.label);
+        prompt_labels_[size_t(i)]->setEnabled(d.declared);
+        prompt_boxes_[size_t(i)]->setText(d.default_value);
+        prompt_boxes_[size_t(i)]->setEnabled(d.declared);
+    }
+    prompt_->show();
+    prompt_->raise();
+    prompt_open_ = true;
+    if (answer_prompt) {
+        answer_prompt(prompt_boxes_);
+        prompt_open_ = false;
+    }
+    QPointer<QFrame> alive(prompt_);
+    while (prompt_open_ && alive && parts_.window.isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    prompt_open_ = false;
+    std::array<QString, 8> entered;
+    if (!alive) return entered;
+    prompt_->hide();
+    for (int i = 0; i < 8; ++i) {
+        const ParameterDeclaration& d = declarations[size_t(i)];
+        labels_[size_t(i)]->setEnabled(d.declared);
+        if (!d.declared) continue;
+        labels_[size_t(i)]->setText(d.label);
+        entered[size_t(i)] = prompt_boxes_[size_t(i)]->text();
+        boxes_[size_t(i)]->setEnabled(true);
+        boxes_[size_t(i)]->setText(entered[size_t(i)]);
+    }
+    return entered;
+}
+
+void StrategyPanel::set_right_margin(int bar_places) {
+    parts_.chart.view().view_right_margin = int16_t(bar_places);
+    parts_.chart.redraw_all();
+}
+
+void StrategyPanel::yield() {
+    if (since_yield_.elapsed() < kYieldMs) return;
+    QCoreApplication::processEvents();
+    since_yield_.restart();
+}
+
+void StrategyPanel::before_bars() { parts_.chart.error_label()->hide(); }
+
+void StrategyPanel::run_failed(const QString& detail) {
+    // No message box from a run; the label says why the strategy stopped.
+    QLabel* label = parts_.chart.error_label();
+    label->setText(QStringLiteral("程式計算失敗：") + detail);
+    label->show();
+}
+
+void StrategyPanel::run_finished() { parts_.chart.present_chart(); }
+
+bool StrategyPanel::ask_normal_strategy() {
+    if (answer_start_question) return answer_start_question();
+    return QMessageBox::question(&parts_.window, QCoreApplication::applicationName(),
+                                 QStringLiteral("執行正常策略按「是」，當沖狙擊策略按「否」"),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void StrategyPanel::show_program_label(const QString& text) { program_label_->setText(text); }
+
+void StrategyPanel::show_running(bool running) {
+    QPushButton* exec = parts_.chart.tool("C_prg_exec");
+    exec->setText(running ? QStringLiteral("停止") : QStringLiteral("執行"));
+    exec->setStyleSheet(running ? QStringLiteral("background: rgb(160,0,0); color: white;") : QString());
+    parts_.chart.tool("C_prg_open")->setEnabled(!running);
+    parts_.chart.tool("C_prg_cancle")->setEnabled(!running);
+}
+
+void StrategyPanel::reset_parameter_rows() {
+    for (int i = 0; i < 8; ++i) {
+        labels_[size_t(i)]->setText(QStringLiteral("參數%1").arg(i + 1));
+        labels_[size_t(i)]->setEnabled(false);
+        boxes_[size_t(i)]->clear();
+        boxes_[size_t(i)]->setEnabled(false);
+    }
+}
+
+void StrategyPanel::park_crosshair() {
+    parts_.chart.crosshair_x = -80;
+    parts_.chart.crosshair_y[0] = -80;
+}
+
+void StrategyPanel::set_feed_interval(int ms) { parts_.feed_timer.setInterval(ms); }
+
+int StrategyPanel::feed_interval() const { return parts_.feed_timer.interval(); }
+
+void StrategyPanel::focus_chart() { parts_.chart.visible_chart()->setFocus(); }
+
+void StrategyPanel::present_chart() { parts_.chart.present_chart(); }
+
+void StrategyPanel::program_unreadable(const QString& detail) { parts_.notifier.message(detail, QStringLiteral("錯誤")); }
+
+void StrategyPanel::show_program_title(const QString& title) {
+    if (!title.isEmpty()) parts_.window.setWindowTitle(title);
+}
+
+}  // namespace kavo

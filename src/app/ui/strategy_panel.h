@@ -1,0 +1,98 @@
+#pragma once
+// The main window's share of the strategy run: the program label and the frame "策略參數" in the
+// message panel, the parameter prompt over the chart, and the runner's view of the window.
+
+#include "app/notifier.h"
+#include "app/strategy_control.h"
+#include "strategy/program/program_file.h"
+#include "strategy/runner/strategy_runner.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <array>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace kavo {
+
+class ChartArea;
+
+class StrategyPanel : public QObject, public RunHost, public StrategyWindow, public ProgramWindow {
+    Q_OBJECT
+public:
+    struct Parts {
+        QMainWindow& window;
+        ChartArea& chart;
+        Notifier& notifier;
+        QTimer& feed_timer;
+        QWidget& message_panel;  // P_msg
+        std::function<void(int)> switch_period;
+        std::function<QString()> pick_program;
+    };
+    StrategyPanel(Parts parts, StrategyRunner& runner);
+
+    // Where the parameter frame and the program label lie inside the message panel.
+    void place(double panel_width);
+
+    // RunHost
+    RunView view() override;
+    void message(const QString& text, const QString& caption) override { parts_.notifier.message(text, caption); }
+    std::array<QString, 8> ask_parameters(const std::array<ParameterDeclaration, 8>& declarations) override;
+    void switch_period(int period_index) override { parts_.switch_period(period_index); }
+    void set_right_margin(int bar_places) override;
+    void before_bars() override;
+    void yield() override;
+    bool stop_requested() override { return !runner_.strategy_running; }
+    void run_failed(const QString& detail) override;
+    void run_finished() override;
+
+    // StrategyWindow
+    QString pick_program() override { return parts_.pick_program(); }
+    bool ask_normal_strategy() override;
+    void show_program_label(const QString& text) override;
+    void show_running(bool running) override;
+    void reset_parameter_rows() override;
+    void park_crosshair() override;
+    void set_feed_interval(int ms) override;
+    void show_manual_order_refusal() override {}
+    void focus_chart() override;
+    void present_chart() override;
+    void program_unreadable(const QString& detail) override;
+
+    // ProgramWindow
+    void show_program_title(const QString& title) override;
+    void enable_message_buttons(bool) override {}
+
+    // Tests answer the start question and the prompt themselves.
+    std::function<bool()> answer_start_question;
+    std::function<void(std::array<QLineEdit*, 8>&)> answer_prompt;
+
+    QLabel* program_label() const { return program_label_; }
+    QLineEdit* parameter_box(int i) const { return boxes_[size_t(i)]; }
+    QLabel* parameter_label(int i) const { return labels_[size_t(i)]; }
+    QFrame* prompt() const { return prompt_; }
+    int feed_interval() const;
+
+private:
+    Parts parts_;
+    StrategyRunner& runner_;
+    QLabel* program_label_ = nullptr;  // L_prg_name
+    QFrame* frame_ = nullptr;          // "策略參數"
+    std::array<QLabel*, 8> labels_{};  // L_spar
+    std::array<QLineEdit*, 8> boxes_{};  // T_spar
+    QFrame* prompt_ = nullptr;         // P_spar
+    std::array<QLabel*, 8> prompt_labels_{};   // L_spari
+    std::array<QLineEdit*, 8> prompt_boxes_{};  // T_spari
+    QPushButton* prompt_ok_ = nullptr;  // C_spari
+    bool prompt_open_ = false;
+    QElapsedTimer since_yield_;
+};
+
+}  // namespace kavo

@@ -1,0 +1,121 @@
+#pragma once
+// A strategy program made ready for the bar loop: every line split once into its tokens, its
+// statement code read, its expressions decoded and the partner lines of its control-flow
+// statement found in advance. The partners are found by the same scans of first tokens that the
+// statements would make at run time; only the scans' results are kept.
+
+#include "common/result.h"
+#include "strategy/eval/expression.h"
+#include "strategy/program/strategy_program.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kavo {
+
+inline constexpr int kFlowLevels = 20;
+inline constexpr int kNoLine = -1;
+
+// Statement codes the runner itself acts on.
+namespace stmt {
+inline constexpr int If = 17, ElseIf = 18, Else = 19, EndIf = 20, Then = 21, Goto = 22, Exit = 23;
+inline constexpr int Nothing = 30, Comment = 114, Sub = 115, EndSub = 116, GoSub = 117, For = 118, Next = 119;
+inline constexpr int ExitFor = 122, ExitSub = 123, Concentration = 156, NamedAssign = 270, Order = 268;
+inline constexpr int PriceMarker = 275, BlockEnd = 278, Parameter = 326;
+}  // namespace stmt
+
+enum class LineKind : uint8_t {
+    Empty,
+    Nothing,         // comments, declarations, block ends and codes the runner does not know
+    AssignNumeric,   // Va..Vz
+    AssignText,      // S1$..S10$
+    AssignNamed,
+    AssignArray,     // A1{}..A10{}
+    If, ElseIf, Else, EndIf, Goto, Exit, For, Next, ExitFor, Sub, EndSub, GoSub, ExitSub,
+    PriceMarker,     // acts on the run's last bar only
+    Deferred,        // a statement this runner does not carry out yet
+};
+
+// A For argument: a number, a numeric slot, or a named variable read when the For line runs.
+struct ForOperand {
+    enum class Kind : uint8_t { Number, Slot, Named } kind = Kind::Number;
+    float number = 0;
+    int slot = 0;
+    QString named;  // "<name>#"
+};
+
+struct RunLine {
+    LineKind kind = LineKind::Empty;
+    int code = -1;      // statement code of the first token; -1 for an empty line
+    QStringList tokens;  // token k is entry k - 1
+    int target = 0;     // assignments: slot, text entry or array; For: loop variable slot
+    QString name;       // named assignment
+    DecodedExpression expression;  // assignments and If/ElseIf conditions
+
+    // Control flow, found in advance (kNoLine: the scan finds none, and the pass ends).
+    // If/ElseIf false: the line the search stops at and whether it is an ElseIf, Else or End If.
+    int false_line = kNoLine;
+    LineKind false_kind = LineKind::Empty;
+    int end_if_line = kNoLine;   // If, ElseIf, Else: the matching End If after the line
+    int next_line = kNoLine;     // For: first Next after it; Exit For: first Next after it
+    int end_sub_line = kNoLine;  // Sub, Exit Sub: first End Sub after it
+    int sub_line = kNoLine;      // GoSub: the Sub line named
+    int end_ifs_passed = 0;      // Exit For, Exit Sub: End If lines before the partner
+    // Goto: the target index, and whether leaving for it lowers the If depth.
+    int goto_target = 0;
+    bool goto_leaves_if = false;
+    std::array<ForOperand, 3> for_operands;  // start, end, step
+    // A fault the line meets when it runs (a For slot beyond 30, a Goto number that is no number).
+    QString run_fault;
+};
+
+struct ParameterDeclaration {
+    bool declared = false;
+    QString label;          // at most 10 characters
+    QString default_value;  // at most 10 characters
+};
+
+// The result of a structure check that fails: a message to show, or a run-time failure (a Goto
+// number that is no number) with its detail in `text` and no caption.
+struct BlockFault {
+    QString text;
+    QString caption;
+    bool run_failure = false;
+};
+
+struct PreparedProgram {
+    std::vector<RunLine> lines;  // entry 0 is the empty line before line 1
+    int line_count = 0;
+    int largest_token_count = 0;
+    std::array<ParameterDeclaration, 8> parameters;
+    // A declaration that cannot be held (numbered outside 1 to 8): fails a run that asks.
+    QString parameter_fault;
+    bool has_parameters() const;
+    bool uses_concentration = false;  // code 156 anywhere: the program never runs
+    bool has_price_marker = false;    // a 275 line
+    std::array<bool, 13> letters{};   // period letters A to M in use
+    QString letter_fault;             // a period letter beyond M, or a token too short for one
+    std::optional<BlockFault> block_fault;
+
+    const RunLine& line(int i) const { return lines[size_t(i)]; }
+};
+
+// Splits, classifies and decodes every line. A line that does not split (more than 200 tokens)
+// fails the preparation.
+Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeKind kind);
+
+// The statement code of a first token: the number its first three characters form; -1 for an
+// empty token and 0 for one that is no number.
+int statement_code(const QString& first_token);
+
+// The structure checks in their order; the first that fails.
+std::optional<BlockFault> check_blocks(const std::vector<RunLine>& lines, int line_count);
+
+// Codes whose tokens carry a period letter.
+bool carries_period_letter(int code);
+
+}  // namespace kavo

@@ -1,0 +1,467 @@
+#include "strategy/runner/strategy_runner.h"
+
+#include "common/basic_number.h"
+#include "strategy/eval/operand_helpers.h"
+#include "strategy/program/line_check.h"
+#include "strategy/runtime/run_error.h"
+
+#include <QDebug>
+#include <QHash>
+#include <bit>
+#include <cmath>
+
+namespace kavo {
+
+namespace {
+
+// An endless Goto or a long loop must not freeze the window: events run now and then inside a
+// pass, and a stopped strategy ends the run.
+constexpr int kLinesBetweenYields = 1 << 16;
+
+class LineNotifier : public Notifier {
+public:
+    explicit LineNotifier(RunHost& host) : host_(host) {}
+    void message(const QString& text, const QString& caption) override { host_.message(text, caption); }
+
+private:
+    RunHost& host_;
+};
+
+int rounded(double v) { return int(std::nearbyint(v)); }
+
+}  // namespace
+
+StrategyRunner::StrategyRunner(BarBook& bars, RunnerFlags& flags) : bars_(bars), flags_(flags) {}
+
+QString StrategyRunner::program_name() const {
+    QString name = program_path.mid(10, 50);
+    if (name.isEmpty()) return {};
+    name.chop(4);
+    return name;
+}
+
+void StrategyRunner::clear_stores() {
+    runtime.bar_slots.clear();
+    runtime.variables.clear_values();
+    runtime.bar_output_counts.clear();
+}
+
+void StrategyRunner::fail(RunHost& host, RunEnd end, const QString& detail) {
+    run_failed = true;
+    last_end_ = end;
+    last_failure_ = detail;
+    if (end == RunEnd::RunFailure) {
+        qWarning().noquote() << "strategy run failed:" << detail;
+        host.run_failed(detail);
+    }
+    run_in_progress = false;
+}
+
+bool StrategyRunner::prepare(RunHost& host) {
+    if (prepared_) return true;
+    auto p = prepare_program(program, RuntimeKind::Main);
+    if (!p) {
+        prepare_error_ = p.error();
+        return false;
+    }
+    prepare_error_.clear();
+    // A faulty line is reported once per program, not at every live rerun.
+    LineNotifier notifier(host);
+    for (int i = 1; i <= p->line_count; ++i) {
+        const QStringList& tokens = p->lines[size_t(i)].tokens;
+        if (!tokens.isEmpty()) check_line(tokens, LineChecker::Runner, i, notifier);
+    }
+    prepared_ = std::move(*p);
+    return true;
+}
+
+void StrategyRunner::run(RunHost& host, int start_selector) {
+    if (run_in_progress) return;
+    run_in_progress = true;
+    run_failed = false;
+    last_failure_.clear();
+    const bool fresh = flags_.fresh_run;
+
+    auto no_program = [&] {
+        host.message(QStringLiteral("無程式資料，無法執行!!"), QStringLiteral("錯誤"));
+        strategy_running = false;
+        fail(host, RunEnd::NoProgram, QStringLiteral("no program"));
+    };
+    if (program_name().isEmpty()) return no_program();
+
+    if (fresh) {
+        if (clear_bar_slots_pending) runtime.bar_slots.clear();
+        runtime.variables.clear_values();
+        runtime.bar_output_counts.clear();
+        const int period = program.program_period;
+        if (period >= 2 && period <= 11 && period != bars_.period_index) host.switch_period(period);
+    }
+
+    if (!prepare(host)) return fail(host, RunEnd::RunFailure, prepare_error_);
+    const PreparedProgram& p = *prepared_;
+    if (p.largest_token_count < 1) return no_program();
+
+    if (!p.letter_fault.isEmpty()) return fail(host, RunEnd::RunFailure, p.letter_fault);
+    if (ask_parameters && p.has_parameters()) {
+        if (!p.parameter_fault.isEmpty()) return fail(host, RunEnd::RunFailure, p.parameter_fault);
+        const auto entered = host.ask_parameters(p.parameters);
+        for (int n = 0; n < kStrategyParameters; ++n) {
+            if (p.parameters[size_t(n)].declared) runtime.variables.parameters[size_t(n)] = entered[size_t(n)];
+        }
+    } else if (ask_parameters && !p.parameter_fault.isEmpty()) {
+        return fail(host, RunEnd::RunFailure, p.parameter_fault);
+    }
+    if (ask_parameters) ask_parameters = false;
+    if (p.uses_concentration) return fail(host, RunEnd::Refused, QStringLiteral("the program uses code 156"));
+    for (int s = 0; s < kMinuteSlots; ++s) period_mask[size_t(s)] = p.letters[size_t(3 + s)];
+
+    if (fresh && p.block_fault) {
+        if (p.block_fault->run_failure) return fail(host, RunEnd::RunFailure, p.block_fault->text);
+        host.message(p.block_fault->text, p.block_fault->caption);
+        return fail(host, RunEnd::FailedCheck, p.block_fault->text);
+    }
+
+    RunView view = host.view();
+    if (p.has_price_marker) {
+        const double pitch = double(view.view_bar_unit) * double(view.view_bar_scale);
+        host.set_right_margin(int(std::floor(1000.0 / pitch)));
+        view = host.view();
+    }
+
+    // The bars of the run.
+    const BarTable& bars = bars_.display_bars;
+    const int last_bar = view.view_last_bar;
+    int s = 0;
+    if (start_selector == -1) {
+        s = std::clamp(view.view_first_bar, 0, int(bars.count));
+        while (s > 0 && bars(s, kBarDate) == bars(s - 1, kBarDate)) --s;
+    } else {
+        s = last_bar - start_selector;
+    }
+    runtime.run_start_bar = s;
+    bars_run = 0;
+    if (sniper_mode) s = sniper_start_bar;
+    if (!fresh) s = flags_.new_bar_pending ? last_bar - 1 : last_bar;
+    restore_bar_slots(s, last_bar);
+    if (!last_failure_.isEmpty()) return fail(host, RunEnd::RunFailure, last_failure_);
+    host.before_bars();
+    if (last_bar - s >= last_bar - view.view_first_bar + 100) s = view.view_first_bar - 100;
+    s = std::max(s, 1);
+
+    // The windows fold the base bars again from where they may have changed.
+    const PeriodBoundaries* boundaries = &bars_.boundaries();
+    if (!windows_ || windows_boundaries_ != boundaries) {
+        windows_ = std::make_unique<PeriodWindowBuilder>(bars_.base_bars, bars_.day_index, *boundaries);
+        windows_boundaries_ = boundaries;
+        windows_->base_bars_changed(1);
+    } else {
+        windows_->base_bars_changed(fresh ? 1 : std::max(1, std::min(folded_base_count_, int(bars_.base_bars.count))));
+    }
+    folded_base_count_ = bars_.base_bars.count;
+
+    for (run_bar = s; run_bar <= last_bar; ++run_bar) {
+        if (run_bar > bars.count) break;
+        current_bar_date = bars(run_bar, kBarDate);
+        current_bar_time = bars(run_bar, kBarTime);
+        const RunView now = host.view();
+        bar_pitch = float(double(now.view_bar_unit) * double(now.view_bar_scale));
+        ++bars_run;
+        windows_->build(runtime.windows, period_mask, current_bar_date, current_bar_time, bars_run, program.program_period);
+        bar_x = rounded(now.picture_width - 80 - double(now.view_right_margin + now.view_last_bar - run_bar + 1) * bar_pitch);
+
+        if (!run_pass(host, last_bar)) return;
+
+        runtime.history.record_all(runtime.variables);
+        if (run_bar < last_bar && (flags_.fresh_run || flags_.new_bar_pending)) runtime.history.shift(runtime.variables.named_count);
+        if (flags_.new_bar_pending && run_bar == last_bar) flags_.new_bar_pending = false;
+        host.yield();
+    }
+
+    flags_.fresh_run = false;
+    last_end_ = RunEnd::Normal;
+    host.run_finished();
+    run_in_progress = false;
+}
+
+void StrategyRunner::restore_bar_slots(int first_bar, int last_bar) {
+    if (!bar_slot_file_enabled || loaded_slot_rows.empty()) return;
+    const BarTable& bars = bars_.display_bars;
+    const int from = std::max(first_bar, 0);
+    const int to = std::min(last_bar, int(bars.count));
+    // The first bar of the range with each date and time.
+    auto key = [](float date, float time) { return (quint64(std::bit_cast<uint32_t>(date)) << 32) | std::bit_cast<uint32_t>(time); };
+    QHash<quint64, int> first_of;
+    for (int b = to; b >= from; --b) first_of.insert(key(bars(b, kBarDate), bars(b, kBarTime)), b);
+    for (const SlotRow& row : loaded_slot_rows) {
+        const auto found = first_of.constFind(key(row.date, row.time));
+        if (found == first_of.cend()) continue;
+        const int slot = rounded(row.slot);
+        if (!BarSlots::in_range(slot, *found)) {
+            last_failure_ = QStringLiteral("a counter row of slot %1, outside 0 to 50").arg(row.slot);
+            return;
+        }
+        runtime.bar_slots.at(slot, *found) = row.value;
+    }
+}
+
+bool StrategyRunner::run_pass(RunHost& host, int last_bar) {
+    const PreparedProgram& p = *prepared_;
+    FlowState flow;
+    int since_yield = 0;
+    for (run_line = 1; run_line <= p.line_count; ++run_line) {
+        if (run_line < 0) {
+            fail(host, RunEnd::RunFailure, QStringLiteral("a Goto to line %1, before the first line").arg(run_line));
+            return false;
+        }
+        const RunLine& line = p.line(run_line);
+        if (line.kind == LineKind::Empty) continue;
+        bool end_pass = false;
+        if (!execute(line, flow, last_bar, end_pass)) {
+            fail(host, RunEnd::RunFailure, QStringLiteral("line %1: ").arg(StrategyProgram::line_number(run_line)) + error_);
+            return false;
+        }
+        if (end_pass) break;
+        if (++since_yield == kLinesBetweenYields) {
+            since_yield = 0;
+            host.yield();
+            if (host.stop_requested()) {
+                qWarning().noquote() << "strategy run stopped in line" << StrategyProgram::line_number(run_line);
+                fail(host, RunEnd::Stopped, QStringLiteral("stopped"));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool StrategyRunner::evaluate(const RunLine& line, float& value) {
+    auto v = evaluator_.evaluate(line.expression);
+    if (!v) {
+        error_ = v.error();
+        return false;
+    }
+    value = *v;
+    return true;
+}
+
+bool StrategyRunner::for_value(const ForOperand& op, float& value) {
+    switch (op.kind) {
+        case ForOperand::Kind::Number: value = op.number; return true;
+        case ForOperand::Kind::Slot: value = runtime.variables.numeric[size_t(op.slot)]; return true;
+        case ForOperand::Kind::Named: {
+            auto v = find_named_value(runtime.variables, op.named);
+            if (!v) {
+                error_ = v.error();
+                return false;
+            }
+            value = *v;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Returns false on a run-time failure (error_ says why); sets end_pass to end the bar's pass.
+bool StrategyRunner::execute(const RunLine& line, FlowState& f, int last_bar, bool& end_pass) {
+    VariableStore& vars = runtime.variables;
+    auto resume_at = [&](int k) { run_line = k - 1; };
+    auto continue_after = [&](int k) {
+        if (k == kNoLine) end_pass = true;
+        else run_line = k;
+    };
+    auto lower_if = [&] {
+        if (--f.if_depth < 0) end_pass = true;
+    };
+    auto skip_to_end_if = [&] {
+        if (line.end_if_line == kNoLine) {
+            end_pass = true;
+            return;
+        }
+        run_line = line.end_if_line;
+        lower_if();
+    };
+    auto false_branch = [&] {
+        switch (line.false_kind) {
+            case LineKind::ElseIf: resume_at(line.false_line); break;
+            case LineKind::Else: run_line = line.false_line; break;
+            case LineKind::EndIf:
+                run_line = line.false_line;
+                lower_if();
+                break;
+            default: end_pass = true; break;
+        }
+    };
+    auto too_deep = [&](const char* what) {
+        error_ = run_error(RunFault::Subscript, QStringLiteral("a 21st %1").arg(QLatin1String(what))).message;
+        return false;
+    };
+
+    switch (line.kind) {
+        case LineKind::Empty:
+        case LineKind::Nothing: return true;
+        case LineKind::AssignNumeric: {
+            float v = 0;
+            if (!evaluate(line, v)) return false;
+            vars.numeric[size_t(line.target)] = v;
+            runtime.history.record_numeric(line.target, v);
+            return true;
+        }
+        case LineKind::AssignText: {
+            runtime.string_result.clear();
+            float v = 0;
+            if (!evaluate(line, v)) return false;
+            QString& text = vars.text[size_t(line.target)];
+            const QString& result = runtime.string_result;
+            if (result.contains(u'^')) {
+                text.clear();
+                text.reserve(result.size());
+                for (QChar ch : result) {
+                    if (ch != u'^') text.append(ch);
+                }
+            } else {
+                text = result;
+            }
+            runtime.history.record_text(line.target, text);
+            return true;
+        }
+        case LineKind::AssignNamed: {
+            float v = 0;
+            if (!evaluate(line, v)) return false;
+            if (auto done = vars.assign_named(line.name, v); !done) {
+                error_ = done.error();
+                return false;
+            }
+            runtime.history.record_named(vars.named_index(line.name), v);
+            return true;
+        }
+        case LineKind::AssignArray: {
+            float v = 0;
+            if (!evaluate(line, v)) return false;
+            StrategyArray& a = vars.strategy_arrays[size_t(line.target)];
+            std::copy(runtime.array_result.begin() + 1, runtime.array_result.begin() + kArrayCellLast + 1, a.begin() + 1);
+            return true;
+        }
+        case LineKind::If: {
+            if (++f.if_depth > kFlowLevels) return too_deep("nested If");
+            float v = 0;
+            if (!evaluate(line, v)) return false;
+            f.if_taken[size_t(f.if_depth)] = v != 0;
+            if (v == 0) false_branch();
+            return true;
+        }
+        case LineKind::ElseIf: {
+            if (f.if_depth >= 0 && f.if_depth <= kFlowLevels && f.if_taken[size_t(f.if_depth)]) {
+                skip_to_end_if();
+                return true;
+            }
+            float v = 0;
+            if (!evaluate(line, v)) return false;
+            if (v == 1) {
+                if (f.if_depth < 0 || f.if_depth > kFlowLevels) {
+                    error_ = run_error(RunFault::Subscript, QStringLiteral("an ElseIf outside an If block")).message;
+                    return false;
+                }
+                f.if_taken[size_t(f.if_depth)] = true;
+            } else {
+                false_branch();
+            }
+            return true;
+        }
+        case LineKind::Else: skip_to_end_if(); return true;
+        case LineKind::EndIf: lower_if(); return true;
+        case LineKind::Goto: {
+            if (!line.run_fault.isEmpty()) {
+                error_ = run_error(RunFault::TypeMismatch, line.run_fault).message;
+                return false;
+            }
+            const int target = line.goto_target;
+            if (target == run_line) {
+                end_pass = true;
+                return true;
+            }
+            if (f.if_depth != 0 && line.goto_leaves_if) --f.if_depth;
+            resume_at(target);
+            return true;
+        }
+        case LineKind::Exit: end_pass = true; return true;
+        case LineKind::For: {
+            if (!line.run_fault.isEmpty()) {
+                error_ = run_error(RunFault::Subscript, line.run_fault).message;
+                return false;
+            }
+            if (++f.for_depth > kFlowLevels) return too_deep("nested For");
+            ForFrame& frame = f.for_frames[size_t(f.for_depth)];
+            frame.slot = line.target;
+            if (!for_value(line.for_operands[0], frame.start) || !for_value(line.for_operands[1], frame.end) ||
+                !for_value(line.for_operands[2], frame.step))
+                return false;
+            frame.line = run_line;
+            const bool enters = (frame.step > 0 && frame.start <= frame.end) || (frame.step < 0 && frame.start >= frame.end);
+            if (enters) {
+                vars.numeric[size_t(frame.slot)] = frame.start;
+            } else {
+                --f.for_depth;
+                continue_after(line.next_line);
+            }
+            return true;
+        }
+        case LineKind::Next: {
+            if (f.for_depth < 1) {
+                end_pass = true;
+                return true;
+            }
+            const ForFrame& frame = f.for_frames[size_t(f.for_depth)];
+            float& v = vars.numeric[size_t(frame.slot)];
+            v = to_single(double(v) + double(frame.step));
+            const bool ends = (frame.step <= 0 || v > frame.end) && (frame.step >= 0 || v < frame.end);
+            if (ends) --f.for_depth;
+            else run_line = frame.line;
+            return true;
+        }
+        case LineKind::ExitFor:
+            if (f.for_depth < 1) {
+                end_pass = true;
+                return true;
+            }
+            f.if_depth = std::max(0, f.if_depth - line.end_ifs_passed);
+            --f.for_depth;
+            continue_after(line.next_line);
+            return true;
+        case LineKind::Sub: continue_after(line.end_sub_line); return true;
+        case LineKind::GoSub:
+            if (line.sub_line == kNoLine) {
+                end_pass = true;
+                return true;
+            }
+            if (++f.return_depth > kFlowLevels) return too_deep("open GoSub");
+            f.return_lines[size_t(f.return_depth)] = run_line;
+            run_line = line.sub_line;
+            return true;
+        case LineKind::EndSub:
+            if (f.return_depth < 1) {
+                end_pass = true;
+                return true;
+            }
+            run_line = f.return_lines[size_t(f.return_depth--)];
+            return true;
+        case LineKind::ExitSub:
+            if (f.return_depth <= 0) {
+                end_pass = true;
+                return true;
+            }
+            f.if_depth = std::max(0, f.if_depth - line.end_ifs_passed);
+            run_line = f.return_lines[size_t(f.return_depth--)];
+            return true;
+        case LineKind::PriceMarker:
+            if (run_bar != last_bar) return true;
+            [[fallthrough]];
+        case LineKind::Deferred:
+            error_ = run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version")
+                                                           .arg(line.code, 3, 10, QChar(u'0')))
+                         .message;
+            return false;
+    }
+    return true;
+}
+
+}  // namespace kavo

@@ -1,0 +1,158 @@
+#pragma once
+// The main window's strategy runner: one call of run() executes the loaded program over the
+// chart's bars, a fresh run from the first bar of the first visible day, any other run only the
+// newest bar or two. The window side (chart view, messages, the parameter prompt, repaints,
+// events) is reached through RunHost, so that the runner works under tests.
+
+#include "marketdata/bar_book.h"
+#include "strategy/eval/expression.h"
+#include "strategy/program/strategy_program.h"
+#include "strategy/runner/period_window_builder.h"
+#include "strategy/runner/run_program.h"
+#include "strategy/runtime/strategy_runtime.h"
+
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kavo {
+
+// What the runner reads of the chart; the host gives the values current at the call.
+struct RunView {
+    int view_first_bar = 1;
+    int view_last_bar = 0;
+    int view_right_margin = 4;
+    float view_bar_unit = 112;
+    float view_bar_scale = 1;
+    double picture_width = 0;  // twips of the main chart picture
+};
+
+// A row of the counter file: slot, bar date and time, value.
+struct SlotRow {
+    float slot = 0, date = 0, time = 0, value = 0;
+};
+inline constexpr int kMaxSlotRows = 1000;
+
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+    virtual RunView view() = 0;
+    // A message box with an OK button.
+    virtual void message(const QString& text, const QString& caption) = 0;
+    // Shows the declared parameters and waits for the answer; the texts entered, by entry.
+    virtual std::array<QString, 8> ask_parameters(const std::array<ParameterDeclaration, 8>& declarations) = 0;
+    // The chart takes the program's period (period index 2 to 11) and rebuilds its bars.
+    virtual void switch_period(int period_index) = 0;
+    // A program with price-marker lines keeps empty bar places right of the newest bar.
+    virtual void set_right_margin(int bar_places) = 0;
+    // Just before the first bar: the window's error label goes.
+    virtual void before_bars() {}
+    // Lets pending window events run; called once per bar, and now and then inside a pass.
+    virtual void yield() = 0;
+    // The user switched the strategy off while the run yielded.
+    virtual bool stop_requested() = 0;
+    // The run ended through the failure path; the host sends the alert SMS when its alarm is on.
+    virtual void run_failed(const QString& detail) = 0;
+    // After the last bar: the program's overlays and read-outs, then the chart to the screen.
+    virtual void run_finished() = 0;
+};
+
+// How the last run ended.
+enum class RunEnd { None, Normal, NoProgram, Refused, FailedCheck, RunFailure, Stopped };
+
+class StrategyRunner {
+public:
+    // `bars` holds the display and base bars and the flags shared with the bar builds.
+    StrategyRunner(BarBook& bars, RunnerFlags& flags);
+
+    StrategyRuntime runtime{RuntimeKind::Main};
+
+    // The program, replaced by a load. Changing its lines in place asks for program_changed().
+    StrategyProgram program;
+    QString program_path;
+    void program_changed() { prepared_.reset(); }
+    void load_program(StrategyProgram loaded, const QString& path) {
+        program = std::move(loaded);
+        program_path = path;
+        program_changed();
+    }
+
+    // Main window flags (the runner's share of them).
+    bool strategy_running = false;
+    bool run_in_progress = false;
+    bool run_failed = false;
+    bool ask_parameters = false;
+    bool clear_bar_slots_pending = false;
+    bool sniper_mode = false;
+    int sniper_start_bar = 0;
+    bool bar_slot_file_enabled = false;
+    std::vector<SlotRow> loaded_slot_rows;
+
+    // Per run.
+    int run_bar = 0;
+    int run_line = 0;
+    int bars_run = 0;
+    float current_bar_date = 0;
+    float current_bar_time = 0;
+    float bar_pitch = 0;
+    int bar_x = 0;
+    std::array<bool, kMinuteSlots> period_mask{};
+
+    // The program's name: the path from its 11th character, at most 50, without the extension;
+    // empty when there is none.
+    QString program_name() const;
+
+    // One call of the runner. `start_selector` -1 runs from the first bar of the first visible
+    // day, n from n bars before the newest.
+    void run(RunHost& host, int start_selector = -1);
+
+    RunEnd last_end() const { return last_end_; }
+    // The internal detail of the last failure, for the log.
+    const QString& last_failure() const { return last_failure_; }
+
+    BarBook& bars() { return bars_; }
+    RunnerFlags& flags() { return flags_; }
+
+    // Clears what loading a program clears.
+    void clear_stores();
+
+private:
+    struct ForFrame {
+        int slot = 0;
+        float start = 0, end = 0, step = 0;
+        int line = 0;
+    };
+    struct FlowState {
+        int if_depth = 0;
+        std::array<bool, kFlowLevels + 1> if_taken{};
+        int for_depth = 0;
+        std::array<ForFrame, kFlowLevels + 1> for_frames{};
+        int return_depth = 0;
+        std::array<int, kFlowLevels + 1> return_lines{};
+    };
+
+    bool prepare(RunHost& host);
+    void restore_bar_slots(int first_bar, int last_bar);
+    // One bar's pass over the lines; false when the run fails or is stopped.
+    bool run_pass(RunHost& host, int last_bar);
+    bool execute(const RunLine& line, FlowState& flow, int last_bar, bool& end_pass);
+    bool evaluate(const RunLine& line, float& value);
+    bool for_value(const ForOperand& op, float& value);
+    void fail(RunHost& host, RunEnd end, const QString& detail);
+
+    BarBook& bars_;
+    RunnerFlags& flags_;
+    Evaluator evaluator_{runtime};
+    std::optional<PreparedProgram> prepared_;
+    QString prepare_error_;
+    std::unique_ptr<PeriodWindowBuilder> windows_;
+    const PeriodBoundaries* windows_boundaries_ = nullptr;
+    int folded_base_count_ = 0;
+    RunEnd last_end_ = RunEnd::None;
+    QString last_failure_;
+    QString error_;
+};
+
+}  // namespace kavo

@@ -1,0 +1,193 @@
+#include "app/strategy_control.h"
+
+#include "app/ui/main_window.h"
+#include "app/ui/strategy_panel.h"
+#include "chart/ui/chart_area.h"
+#include "common/basic_number.h"
+#include "common/text_file.h"
+#include "installation_fixture.h"
+#include "qt_app.h"
+#include "strategy/program/program_file.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using kavo::RunEnd;
+
+class RecordingNotifier : public kavo::Notifier {
+public:
+    void message(const QString& text, const QString&) override { messages << text; }
+    QStringList messages;
+};
+
+
+class StrategyButtonsTest : public InstallationFixture {
+protected:
+    void SetUp() override {
+        InstallationFixture::SetUp();
+        window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
+        ASSERT_TRUE(window->load());
+        window->start_stage_two();
+        panel().answer_start_question = [] { return true; };
+        panel().answer_prompt = [](std::array<QLineEdit*, 8>& boxes) { boxes[0]->setText(QStringLiteral("10")); };
+    }
+    kavo::StrategyRunner& runner() { return *window->strategy(); }
+    kavo::StrategyPanel& panel() { return *window->strategy_panel(); }
+    kavo::StrategyControl& control() { return *window->strategy_control(); }
+    QPushButton* tool(const char* name) { return window->chart().tool(name); }
+
+    // A program of the given lines saved in the install folder.
+    QString save_program(const char* name, const QList<kavo::TokenLine>& lines) {
+        const kavo::DriveMapper drives(root.path());
+        const QString path = QStringLiteral("c:\\mirvap\\") + QLatin1String(name);
+        const kavo::Status written = kavo::write_program_file(drives, path, QStringLiteral("t"), QStringLiteral("102"),
+                                                              lines, QString(), kavo::CodePage::big5());
+        EXPECT_TRUE(written.ok()) << written.error().toStdString();
+        return path;
+    }
+
+    RecordingNotifier notifier;
+    std::unique_ptr<kavo::MainWindow> window;
+};
+
+TEST_F(StrategyButtonsTest, StartAndStopTheDemoProgram) {
+    for (const char* b : {"C_prg_open", "C_prg_cancle", "C_prg_exec"}) EXPECT_TRUE(tool(b)->isEnabled()) << b;
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo"));
+    EXPECT_EQ(panel().program_label()->text(), QStringLiteral("demo.rda"));
+    EXPECT_EQ(runner().program_name(), QStringLiteral("demo"));
+
+    tool("C_prg_exec")->click();
+    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    EXPECT_TRUE(runner().strategy_running);
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u'|').toStdString();
+    EXPECT_EQ(tool("C_prg_exec")->text(), QStringLiteral("停止"));
+    EXPECT_FALSE(tool("C_prg_open")->isEnabled());
+    EXPECT_FALSE(tool("C_prg_cancle")->isEnabled());
+    EXPECT_EQ(panel().parameter_label(0)->text(), QStringLiteral("均線長度"));
+    EXPECT_TRUE(panel().parameter_box(0)->isEnabled());
+    EXPECT_FALSE(panel().parameter_box(1)->isEnabled());
+    EXPECT_EQ(panel().parameter_box(0)->text(), QStringLiteral("10"));
+    EXPECT_EQ(runner().runtime.variables.parameters[0], QStringLiteral("10"));
+    EXPECT_GT(runner().bars_run, 0);
+
+    // While it runs, navigation runs the program again.
+    const int bars_before = runner().bars_run;
+    runner().bars_run = 0;
+    window->chart().back_one();
+    EXPECT_EQ(runner().last_end(), RunEnd::Normal);
+    EXPECT_GT(runner().bars_run, 0);
+    (void)bars_before;
+
+    tool("C_prg_exec")->click();
+    EXPECT_FALSE(runner().strategy_running);
+    EXPECT_EQ(tool("C_prg_exec")->text(), QStringLiteral("執行"));
+    EXPECT_TRUE(tool("C_prg_open")->isEnabled());
+}
+
+TEST_F(StrategyButtonsTest, ARunFailureReturnsTheButtonAndSaysWhy) {
+    control().load_program_file(save_program("fails.rda", {QStringLiteral("250x")}));
+    tool("C_prg_exec")->click();
+    EXPECT_EQ(runner().last_end(), RunEnd::RunFailure);
+    EXPECT_FALSE(runner().strategy_running);
+    EXPECT_EQ(tool("C_prg_exec")->text(), QStringLiteral("執行"));
+    EXPECT_TRUE(tool("C_prg_open")->isEnabled());
+    EXPECT_TRUE(notifier.messages.isEmpty());
+    QLabel* error = window->chart().error_label();
+    EXPECT_TRUE(error->isVisibleTo(window.get()));
+    EXPECT_TRUE(error->text().startsWith(QStringLiteral("程式計算失敗："))) << error->text().toStdString();
+}
+
+TEST_F(StrategyButtonsTest, CancelledProgramDoesNotStart) {
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
+    tool("C_prg_cancle")->click();
+    EXPECT_EQ(panel().program_label()->text(), QStringLiteral("無程式資料"));
+    tool("C_prg_exec")->click();
+    EXPECT_EQ(notifier.messages, QStringList{QStringLiteral("無程式資料，無法執行!!")});
+    EXPECT_FALSE(runner().strategy_running);
+    EXPECT_EQ(tool("C_prg_exec")->text(), QStringLiteral("執行"));
+}
+
+TEST_F(StrategyButtonsTest, AFileThatDoesNotReadIsTold) {
+    const QString damaged = folder() + QStringLiteral("/bad.rda");
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a program");
+    f.close();
+    control().load_program_file(QStringLiteral("c:\\mirvap\\bad.rda"));
+    EXPECT_EQ(notifier.messages.size(), 1);
+    notifier.messages.clear();
+    tool("C_prg_exec")->click();
+    EXPECT_EQ(notifier.messages, QStringList{QStringLiteral("無程式資料，無法執行!!")});
+    EXPECT_FALSE(runner().strategy_running);
+}
+
+TEST_F(StrategyButtonsTest, SingleBarCountersAreSavedAtStopAndPutBackAtStart) {
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
+    runner().bar_slot_file_enabled = true;
+    tool("C_prg_exec")->click();
+    ASSERT_TRUE(runner().strategy_running);
+    const int last = window->bars().view.view_last_bar;
+    runner().runtime.bar_slots.at(3, last) = 5;
+    tool("C_prg_exec")->click();
+
+    const QString file = folder() + QStringLiteral("/demoTX5.dat");
+    auto values = kavo::read_values(file, kavo::CodePage::big5());
+    ASSERT_TRUE(values.ok()) << values.error().toStdString();
+    const auto& bars = window->bars().display_bars;
+    EXPECT_EQ(*values, (QStringList{QStringLiteral("3"), kavo::single_text(bars(last, kavo::kBarDate)),
+                                    kavo::single_text(bars(last, kavo::kBarTime)), QStringLiteral("5")}));
+
+    // The start clears the counters and puts the saved one back at its bar.
+    runner().runtime.bar_slots.at(3, last) = 0;
+    tool("C_prg_exec")->click();
+    ASSERT_EQ(runner().loaded_slot_rows.size(), 1u);
+    EXPECT_EQ(runner().runtime.bar_slots.at(3, last), 5);
+}
+
+TEST_F(StrategyButtonsTest, StopWritesTheHeartbeatWhenItsAlarmIsOn) {
+    control().heartbeat_alarm = true;
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
+    tool("C_prg_exec")->click();
+    tool("C_prg_exec")->click();
+    auto values = kavo::read_values(folder() + QStringLiteral("/moni.inf"), kavo::CodePage::big5());
+    ASSERT_TRUE(values.ok());
+    EXPECT_EQ(*values, QStringList{QStringLiteral("-1")});
+}
+
+TEST_F(StrategyButtonsTest, TheFeedPollsFasterWhileAStrategyRuns) {
+    struct Case {
+        int source;
+        int running, stopped;
+    };
+    // 國內外商品1 to 3 poll at the strategy's interval, 國內外商品4 at 20 ms; others keep theirs.
+    const Case cases[] = {{9, 400, 400}, {13, 100, 400}, {15, 20, 400}, {4, 777, 777}};
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        control().quote_source = c.source;
+        control().strategy_poll_interval = c.source == 13 ? 100 : 400;
+        window->strategy_panel()->set_feed_interval(777);
+        tool("C_prg_exec")->click();
+        EXPECT_EQ(panel().feed_interval(), c.running);
+        tool("C_prg_exec")->click();
+        EXPECT_EQ(panel().feed_interval(), c.stopped);
+    }
+}
+
+TEST_F(StrategyButtonsTest, TheSniperChoiceLoadsItsProgram) {
+    save_program("qtrd.rda", {QStringLiteral("100|008|0251")});
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
+    panel().answer_start_question = [] { return false; };
+    tool("C_prg_exec")->click();
+    EXPECT_TRUE(runner().sniper_mode);
+    EXPECT_EQ(panel().program_label()->text(), QStringLiteral("當沖狙擊策略"));
+    EXPECT_EQ(runner().program_name(), QStringLiteral("qtrd"));
+    EXPECT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    EXPECT_EQ(runner().runtime.variables.numeric[0], 1);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#pragma once
+// A runner over a few days of five-minute bars, a host that records what the runner asks of the
+// window, and programs written as words.
+
+#include "marketdata/bar_book.h"
+#include "marketdata/sessions.h"
+#include "strategy/runner/strategy_runner.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kavo::testing {
+
+inline QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// One program line from blank-separated words: Va..Vz, S1$..S10$, #name, numbers, "text",
+// operator symbols and ( ), If Then ElseIf Else EndIf Exit Next ExitFor EndSub ExitSub,
+// Goto:<number>, Sub:<name>, GoSub:<name>, For:<letter>:<start/end/step>, @<token as it stands>.
+QString line(const std::string& words);
+StrategyProgram program_of(const std::vector<std::string>& lines, int period_index = 2);
+
+struct FakeHost : RunHost {
+    RunView run_view;
+    std::vector<std::pair<QString, QString>> messages;
+    std::array<QString, 8> answers;
+    std::vector<std::array<ParameterDeclaration, 8>> prompts;
+    std::vector<int> period_switches;
+    std::vector<int> margins;
+    int yields = 0;
+    bool stop_after_yield = false;
+    std::vector<QString> failures;
+    int finished = 0;
+    std::function<void()> on_yield;
+
+    RunView view() override { return run_view; }
+    void message(const QString& text, const QString& caption) override { messages.emplace_back(text, caption); }
+    std::array<QString, 8> ask_parameters(const std::array<ParameterDeclaration, 8>& d) override {
+        prompts.push_back(d);
+        return answers;
+    }
+    void switch_period(int period_index) override { period_switches.push_back(period_index); }
+    void set_right_margin(int places) override {
+        margins.push_back(places);
+        run_view.view_right_margin = places;
+    }
+    void yield() override {
+        ++yields;
+        if (on_yield) on_yield();
+    }
+    bool stop_requested() override { return stop_after_yield; }
+    void run_failed(const QString& detail) override { failures.push_back(detail); }
+    void run_finished() override { ++finished; }
+};
+
+inline constexpr int kBarsPerDay = 60;  // 08:50 to 13:45
+
+// `days` days of TX five-minute bars, closes rising by one a bar from 100.
+class RunnerFixture {
+public:
+    explicit RunnerFixture(int days = 3);
+
+    BarBook book;
+    RunnerFlags flags;
+    StrategyRunner runner{book, flags};
+    FakeHost host;
+
+    // Loads the program and runs once fresh over bars first..last of the view.
+    void load(const StrategyProgram& program);
+    void view(int first, int last);
+    void run_fresh();
+    void run_again();  // not fresh: the newest bar, or two after a new bar
+    float var(char letter) const { return runner.runtime.variables.numeric[size_t(letter - 'a')]; }
+    float history(char letter, int back) const;
+    int first_bar_of_day(int day) const { return (day - 1) * kBarsPerDay + 1; }
+};
+
+}  // namespace kavo::testing
