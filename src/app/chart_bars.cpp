@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace kavo {
 
@@ -18,6 +20,16 @@ const QString kBarPage = QStringLiteral("qupon11.asp");
 const QString kA50BarPage = QStringLiteral("qupon13.asp");
 const QString kAllBars = QStringLiteral("999999");
 const QString kFirstTime = QStringLiteral("0900");
+
+// L_stk after a product switch; any other code keeps the label it had.
+std::optional<QString> switched_label(const QString& code) {
+    static const std::pair<const char*, const char16_t*> labels[] = {
+        {"TX", u"台指期"}, {"TE", u"電子期"}, {"TF", u"金額期"}, {"MTX", u"小台指期"}};
+    for (const auto& [c, label] : labels) {
+        if (code == QLatin1String(c)) return QString::fromUtf16(label);
+    }
+    return std::nullopt;
+}
 
 // The button's run: refused while another runs, since both replace the same bars. Nothing is
 // touched once the controller is gone (its window closed during a wait).
@@ -209,6 +221,20 @@ Result<PageParse> ChartBarsController::second_request(const QString& code, int i
     return data_page(index, context);
 }
 
+Result<BarPageContext> ChartBarsController::page_context(const QString& code, BarTable& bars) const {
+    BarPageContext context;
+    context.bars = &bars;
+    context.bar_backup_on = bar_backup_on;
+    context.code_page = setup_.code_page;
+    if (bar_backup_on) {
+        Result<QString> backup =
+            setup_.drives.host_path(setup_.base_folder + QStringLiteral("\\ksave5") + code + QStringLiteral(".dat"));
+        if (!backup) return fail(backup.error());
+        context.backup_file = *backup;
+    }
+    return context;
+}
+
 Status ChartBarsController::c_reload_click(const QString& combo_text) {
     const std::shared_ptr<bool> alive = alive_;
     const BusyScope run(busy_, alive);
@@ -227,16 +253,9 @@ Status ChartBarsController::c_reload_click(const QString& combo_text) {
     Status done = [&]() -> Status {
         ProgressScope progress(window_, alive);
         auto bars = std::make_unique<BarTable>();
-        BarPageContext context;
-        context.bars = bars.get();
-        context.bar_backup_on = bar_backup_on;
-        context.code_page = setup_.code_page;
-        if (bar_backup_on) {
-            Result<QString> backup = setup_.drives.host_path(setup_.base_folder + QStringLiteral("\\ksave5") + code +
-                                                             QStringLiteral(".dat"));
-            if (!backup) return fail(backup.error());
-            context.backup_file = *backup;
-        }
+        const Result<BarPageContext> made = page_context(code, *bars);
+        if (!made) return fail(made.error());
+        const BarPageContext& context = *made;
         Result<PageParse> got = first_request(code, index, context);
         if (!*alive) return fail(QString::fromUtf16(kPageCancelledText));
         if (!got || got->page_bar_count == 0) {
@@ -274,6 +293,68 @@ Status ChartBarsController::c_reload_click(const QString& combo_text) {
     chart_.present_chart();
     window_.focus_chart();
     return store_bars(setup_.working, book_.base_bars);
+}
+
+Status ChartBarsController::switch_product(const QString& code) {
+    if (code == product.code) return {};
+    const std::shared_ptr<bool> alive = alive_;
+    const BusyScope run(busy_, alive);
+    if (!run.taken()) return fail(QString::fromUtf16(kPageBusyMessage));
+    // The row's caption must be an entry of the product combo, or the next start cannot select it.
+    const char16_t* caption = nullptr;
+    for (int i = 1; i <= kProductCount; ++i) {
+        if (code == QLatin1String(kavo::product(i).code)) {
+            caption = kavo::product(i).caption;
+            break;
+        }
+    }
+    if (!caption) return fail(QStringLiteral("商品代碼錯誤：%1").arg(code));
+    if (instance_no.isEmpty()) return fail(QStringLiteral("沒有本程式的編號，無法記錄商品：%1").arg(code));
+
+    Status done = [&]() -> Status {
+        ProgressScope progress(window_, alive);
+        auto bars = std::make_unique<BarTable>();
+        const Result<BarPageContext> context = page_context(code, *bars);
+        if (!context) return fail(context.error());
+        const Result<PageParse> got = download_bar_page(
+            pages_, bar_page_address(setup_.server_base2, kBarPage, kAllBars, kFirstTime, code), *context);
+        if (!*alive) return fail(QString::fromUtf16(kPageCancelledText));
+        if (!got) return fail(got.error());
+        if (bars->count == 0) return fail(QString::fromUtf16(kNoBarsDownloaded));
+        // Through ts5, so that the next start, which reads the new product's row, finds its bars.
+        if (Status stored = store_bars(setup_.working, *bars); !stored) return stored;
+        if (Status loaded = book_.load_bars(setup_.working); !loaded) {
+            (void)store_bars(setup_.working, book_.base_bars);  // ts5 follows the chart again
+            return loaded;
+        }
+        product.code = code;
+        if (const std::optional<QString> label = switched_label(code)) product.label = *label;
+        seed_if_due();
+        chart_.redraw_all();
+        book_.build_day_index();
+        return {};
+    }();
+    if (!*alive) return done;
+    if (done) chart_.present_chart();
+    window_.focus_chart();
+    if (!done) return done;
+    return save_instance_product(code, QString::fromUtf16(caption));
+}
+
+Status ChartBarsController::save_instance_product(const QString& code, const QString& caption) {
+    const QString key = QStringLiteral("prod") + instance_no;
+    db::Database& settings = setup_.settings;
+    Result<db::Transaction> tx = settings.begin();
+    if (!tx) return fail(tx.error());
+    Result<db::Statement> removed = settings.prepare(QStringLiteral("DELETE FROM url WHERE site_no = ?"));
+    if (!removed) return fail(removed.error());
+    removed->bind(1, key);
+    if (Status run = removed->run(); !run) return run;
+    Result<db::Statement> added = settings.prepare(QStringLiteral("INSERT INTO url (site_no, url, username) VALUES (?, ?, ?)"));
+    if (!added) return fail(added.error());
+    added->bind(1, key).bind(2, code).bind(3, caption);
+    if (Status run = added->run(); !run) return run;
+    return tx->commit();
 }
 
 }  // namespace kavo

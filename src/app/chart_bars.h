@@ -84,6 +84,8 @@ public:
     const SlotOfMinuteTable* slot_of_minute = nullptr;
     bool seed_slot_bars = false;
     std::function<QDate()> today = [] { return QDate::currentDate(); };
+    // This copy's number: its settings row is prod<instance_no>.
+    QString instance_no;
 
     // F_main.C_hist.Click: the picked range of the product's history table becomes ts5 and the
     // chart. Cancelling only leaves online mode. Either button is refused while one of them runs.
@@ -92,12 +94,21 @@ public:
     // (from the other host, or once more, when the first reply brings none) and replace ts5 and
     // the chart; the product becomes the combo's.
     Status c_reload_click(const QString& combo_text);
+    // The product switch of start-up: the bars of `code` from server_base2's bar page replace ts5
+    // and the chart, and `code` becomes this copy's product in row prod<instance_no>. The same
+    // code does nothing. A code without a combo caption, a failed or empty download or a failed
+    // load leaves bars and product as they were. The session and the product index stay (only
+    // a reload or going online changes them).
+    Status switch_product(const QString& code);
 
 private:
     Result<PageParse> first_request(const QString& code, int index, const BarPageContext& context);
     Result<PageParse> second_request(const QString& code, int index, const BarPageContext& context);
     Result<PageParse> data_page(int index, const BarPageContext& context);
     void seed_if_due();
+    // The parse context of a download into `bars`, with the product's backup file when that is on.
+    Result<BarPageContext> page_context(const QString& code, BarTable& bars) const;
+    Status save_instance_product(const QString& code, const QString& caption);
 
     ChartBarsSetup setup_;
     BarBook& book_;

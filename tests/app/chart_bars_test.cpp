@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -239,6 +240,147 @@ TEST_F(ChartBarsTest, ClosingTheWindowDuringTheWaitChangesNothing) {
     EXPECT_EQ(window.calls.last(), QStringLiteral("closed"));
     EXPECT_EQ(ts5(), before);
     EXPECT_EQ(book.base_bars.count, bar_count());
+}
+
+// ---- product switch at start --------------------------------------------------------------------
+
+class ProductSwitch : public ChartBarsTest {
+protected:
+    void SetUp() override {
+        ChartBarsTest::SetUp();
+        controller->instance_no = QStringLiteral("1");
+        // A doubled row of this copy and the row of another copy.
+        add_row("prod1", "TX", "TX 台指期");
+        add_row("prod1", "TX", "TX 台指期");
+        add_row("prod2", "NK", "NK 日經225");
+    }
+    void add_row(const char* key, const char* code, const char* caption) {
+        auto st = open("qupon.fan").prepare(QStringLiteral("INSERT INTO url (site_no, url, username) VALUES (?, ?, ?)"));
+        ASSERT_TRUE(st.ok());
+        st->bind(1, key).bind(2, code).bind(3, QString::fromUtf8(caption));
+        ASSERT_TRUE(st->run().ok());
+    }
+    // "code|caption" of every row of the key.
+    QStringList rows(const QString& key) {
+        auto st = open("qupon.fan").prepare(QStringLiteral("SELECT url, username FROM url WHERE site_no = ? ORDER BY rowid"));
+        EXPECT_TRUE(st.ok());
+        st->bind(1, key);
+        QStringList found;
+        while (*st->step()) found << st->text(0) + u'|' + st->text(1);
+        return found;
+    }
+};
+
+const QStringList kTxRows{"TX|TX 台指期", "TX|TX 台指期"};
+const QStringList kNkRow{"NK|NK 日經225"};
+
+struct SwitchCase {
+    const char* name;
+    const char* code;
+    const char* instance;
+    std::optional<Page> page;  // of h2/qupon11.asp; none: nothing may be asked
+    QString error;
+    QString label;              // after a switch
+    QString row;                // the copy's one row after a switch
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+
+class SwitchProduct : public ProductSwitch, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(SwitchProduct, TakesTheBarsOfHost2OrKeepsEverything) {
+    const SwitchCase& c = GetParam();
+    if (c.page) server.serve(QStringLiteral("h2/qupon11.asp"), *c.page);
+    server.serve(QStringLiteral("h1/qupon11.asp"), Page::ok(kTwoBars));
+    controller->instance_no = QLatin1String(c.instance);
+    const QStringList before = ts5();
+    const QString code = QLatin1String(c.code);
+
+    const kavo::Status done = controller->switch_product(code);
+
+    EXPECT_EQ(asked(), c.page ? QStringList{"h2/qupon11.asp"} : QStringList{});
+    // The session and the product index stay those of the copy's product.
+    EXPECT_EQ(controller->product.product_index, 1);
+    EXPECT_EQ(book.product_index, 1);
+    EXPECT_EQ(controller->product.caption, QStringLiteral("TX 台指期"));
+    EXPECT_EQ(rows(QStringLiteral("prod%1").arg(c.instance[0] == '2' ? 1 : 2)),
+              c.instance[0] == '2' ? kTxRows : kNkRow);
+    if (!c.error.isEmpty()) {
+        ASSERT_FALSE(done.ok());
+        EXPECT_EQ(done.error(), c.error);
+        EXPECT_EQ(ts5(), before);
+        EXPECT_EQ(book.base_bars.count, bar_count());
+        EXPECT_EQ(controller->product.code, QStringLiteral("TX"));
+        EXPECT_EQ(controller->product.label, QStringLiteral(" 台指期"));
+        EXPECT_EQ(rows(QStringLiteral("prod1")), kTxRows);
+        EXPECT_EQ(window.calls, c.page ? (QStringList{"progress", "no progress", "focus"}) : QStringList{});
+        return;
+    }
+    ASSERT_TRUE(done.ok()) << done.error().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^h2/qupon11\\.asp\\?dte=999999&tme=0900&prod=%1&NoCache=\\d+&dmp=\\d+$")
+                                       .arg(code))
+                    .match(server.requests.value(0))
+                    .hasMatch())
+        << server.requests.value(0).toStdString();
+    EXPECT_EQ(ts5(), kThreeRows);
+    EXPECT_EQ(book.base_bars.count, 3);
+    EXPECT_EQ(book.display_bars.count, 3);
+    EXPECT_EQ(controller->product.code, code);
+    EXPECT_EQ(controller->product.label, c.label);
+    EXPECT_EQ(rows(QStringLiteral("prod") + QLatin1String(c.instance)), QStringList{c.row});
+    EXPECT_EQ(window.calls, (QStringList{"progress", "redraw", "no progress", "present", "focus"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, SwitchProduct,
+    ::testing::Values(
+        SwitchCase{"TE", "TE", "1", Page::ok(kThreeBars), {}, QStringLiteral("電子期"), QStringLiteral("TE|TE 電子期")},
+        SwitchCase{"TFOfCopy2", "TF", "2", Page::ok(kThreeBars), {}, QStringLiteral("金額期"), QStringLiteral("TF|TF 金融期")},
+        SwitchCase{"MTX", "MTX", "1", Page::ok(kThreeBars), {}, QStringLiteral("小台指期"),
+                   QStringLiteral("MTX|MTX 小台指期")},
+        SwitchCase{"DJKeepsTheLabel", "DJ", "1", Page::ok(kThreeBars), {}, QStringLiteral(" 台指期"),
+                   QStringLiteral("DJ|DJ 小道瓊")},
+        SwitchCase{"FailedReply", "TE", "1", Page::error(500), QStringLiteral("Error: 500: Internal Server Error"), {}, {}},
+        SwitchCase{"EmptyReply", "TE", "1", Page::ok("<td>Error</td>"), QString::fromUtf16(kavo::kNoBarsDownloaded), {}, {}},
+        SwitchCase{"BadRow", "TE", "1", Page::ok(kBadRow), QStringLiteral("K線網頁資料錯誤：第 12 格 \"x\" 不是數字"), {}, {}},
+        SwitchCase{"UnknownCode", "XYZ", "1", std::nullopt, QStringLiteral("商品代碼錯誤：XYZ"), {}, {}},
+        SwitchCase{"A50IsNoComboEntry", "A50", "1", std::nullopt, QStringLiteral("商品代碼錯誤：A50"), {}, {}},
+        SwitchCase{"NoInstanceNumber", "TE", "", std::nullopt, QStringLiteral("沒有本程式的編號，無法記錄商品：TE"), {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProductSwitch, TheSameCodeDoesNothing) {
+    const QStringList before = ts5();
+    ASSERT_TRUE(controller->switch_product(QStringLiteral("TX")).ok());
+    EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_TRUE(window.calls.isEmpty());
+    EXPECT_EQ(ts5(), before);
+    EXPECT_EQ(rows(QStringLiteral("prod1")), kTxRows);
+}
+
+TEST_F(ProductSwitch, AFailedRowWriteIsToldAfterTheSwitch) {
+    server.serve(QStringLiteral("h2/qupon11.asp"), Page::ok(kThreeBars));
+    ASSERT_TRUE(open("qupon.fan").exec(QStringLiteral("CREATE TRIGGER no_rows BEFORE INSERT ON url "
+                                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")).ok());
+    const kavo::Status done = controller->switch_product(QStringLiteral("TE"));
+    ASSERT_FALSE(done.ok());
+    EXPECT_TRUE(done.error().contains(QStringLiteral("refused"))) << done.error().toStdString();
+    // The bars have come; only the row stays as it was.
+    EXPECT_EQ(controller->product.code, QStringLiteral("TE"));
+    EXPECT_EQ(ts5(), kThreeRows);
+    EXPECT_EQ(rows(QStringLiteral("prod1")), kTxRows);
+}
+
+TEST_F(ProductSwitch, ClosingTheWindowDuringTheWaitChangesNothing) {
+    server.serve(QStringLiteral("h2/qupon11.asp"), Page::slow(kThreeBars, 100));
+    pages.set_timeout_ms(1000);
+    const QStringList before = ts5();
+    ChartBarsController* running = controller.get();
+    QTimer::singleShot(0, [&] { controller.reset(); });
+    const kavo::Status done = running->switch_product(QStringLiteral("TE"));
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(done.error(), QString::fromUtf16(kavo::kPageCancelledText));
+    EXPECT_EQ(ts5(), before);
+    EXPECT_EQ(rows(QStringLiteral("prod1")), kTxRows);
 }
 
 // ---- copy of the history ------------------------------------------------------------------------

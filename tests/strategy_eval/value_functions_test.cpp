@@ -213,5 +213,34 @@ TEST(OperandHelpers, SplitsIntoTheSharedStores) {
     EXPECT_TRUE(split_args(bt, twenty).ok());
 }
 
+TEST(OperandHelpers, SplitArgsPiecesAndWhatStaysBehind) {
+    struct Case {
+        const char* payload;
+        int count;
+        std::vector<const char*> entries;  // entries 1 to count + 1
+    };
+    const Case cases[] = {
+        {"", 1, {"", ""}},
+        {"abc", 1, {"abc", ""}},
+        {"a/", 2, {"a", "", ""}},
+        {"/a", 2, {"", "a", ""}},
+        {"a//b", 3, {"a", "", "b", ""}},
+        {" a / b ", 2, {" a ", " b ", ""}},
+        {"台/指#|^[", 2, {"台", "指#|^[", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payload);
+        Runtimes rts;
+        ASSERT_EQ(*split_args(rts.main, u(c.payload)), c.count);
+        for (size_t k = 0; k < c.entries.size(); ++k) EXPECT_EQ(rts.main.arg_list[k + 1], u(c.entries[k])) << k + 1;
+    }
+    // Entries past the one after the last piece keep what an earlier split left there.
+    Runtimes rts;
+    ASSERT_TRUE(split_args(rts.main, u("a/b/c/d")).ok());
+    ASSERT_TRUE(split_args(rts.main, u("x")).ok());
+    const QStringList expected = {u("x"), u(""), u("c"), u("d")};
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(rts.main.arg_list[size_t(k)], expected[k - 1]) << k;
+}
+
 }  // namespace
 }  // namespace kavo::testing

@@ -78,6 +78,20 @@ TEST(BarLoop, StartBarAndItsLimit) {
     }
 }
 
+TEST(BarLoop, AFreshRunStartsWithoutTheHistoryOfTheLastRun) {
+    RunnerFixture f;
+    f.load(program_of({"Va = 5", "Vb = 1"}));
+    f.view(1, 20);
+    f.run_fresh();
+    f.load(program_of({"Vb = 2"}));
+    f.view(f.first_bar_of_day(2), f.first_bar_of_day(2) + 2);
+    f.run_fresh();
+    ASSERT_EQ(f.runner.last_end(), RunEnd::Normal);
+    EXPECT_EQ(f.history('b', 2), 2);
+    EXPECT_EQ(f.history('b', 3), 0);
+    EXPECT_EQ(f.history('a', 5), 0);
+}
+
 TEST(BarLoop, EmptyChartRunsNoBar) {
     RunnerFixture f;
     f.load(program_of({"Va = Va + 1"}));
@@ -224,6 +238,7 @@ TEST(RunFailures, EndTheRunWithoutAMessage) {
         {"a For argument that is no number", {"For:a:1/x/1", "Next"}},
         {"a For argument naming a slot beyond the 31st", {"@118100VA/2/1", "Next"}},
         {"a loop variable beyond the 31st slot", {"@118140/2/1", "Next"}},
+        {"a For line of 20 arguments", {"@1181001/2/1/4/5/6/7/8/9/10/11/12/13/14/15/16/17/18/19/20", "Next"}},
         {"division by zero", {"Va = 1 \\ 0"}},
         {"a statement not carried out yet", {"@250x"}},
         {"a price-marker line on the last bar", {"@275x"}},

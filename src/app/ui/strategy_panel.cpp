@@ -141,6 +141,9 @@ void StrategyPanel::yield() {
     since_yield_.restart();
 }
 
+// A closed window ends a run that would not end by itself.
+bool StrategyPanel::stop_requested() { return !runner_.strategy_running || !parts_.window.isVisible(); }
+
 void StrategyPanel::before_bars() { parts_.chart.error_label()->hide(); }
 
 void StrategyPanel::run_failed(const QString& detail) {

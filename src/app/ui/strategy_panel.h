@@ -49,7 +49,7 @@ public:
     void set_right_margin(int bar_places) override;
     void before_bars() override;
     void yield() override;
-    bool stop_requested() override { return !runner_.strategy_running; }
+    bool stop_requested() override;
     void run_failed(const QString& detail) override;
     void run_finished() override;
 

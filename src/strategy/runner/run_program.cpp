@@ -3,6 +3,7 @@
 #include "common/basic_number.h"
 #include "strategy/program/line_check.h"
 #include "strategy/runtime/run_error.h"
+#include "strategy/runtime/strategy_runtime.h"
 #include "strategy/runtime/variable_store.h"
 
 namespace kavo {
@@ -90,6 +91,11 @@ void decode_for(RunLine& line) {
     line.target = slot;
     // start/end/step; missing pieces read as empty texts, which are no numbers.
     const QStringList parts = token.mid(6, 50).split(u'/');
+    // The argument table holds 19 pieces and the empty one after them.
+    if (parts.size() > kArgListLast - 1) {
+        line.run_fault = QStringLiteral("a For line of more than 19 arguments: ") + token;
+        return;
+    }
     for (int i = 0; i < 3; ++i) {
         QString fault;
         line.for_operands[size_t(i)] = for_operand(i < parts.size() ? parts[i] : QString(), fault);

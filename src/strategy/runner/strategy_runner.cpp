@@ -92,6 +92,8 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
     if (fresh) {
         if (clear_bar_slots_pending) runtime.bar_slots.clear();
         runtime.variables.clear_values();
+        // A fresh run starts without the values of an earlier run behind it.
+        runtime.history.clear();
         runtime.bar_output_counts.clear();
         const int period = program.program_period;
         if (period >= 2 && period <= 11 && period != bars_.period_index) host.switch_period(period);

@@ -41,6 +41,15 @@ VariableHistory::VariableHistory(int last_index)
     for (Ring& r : named_) r.values.assign(size_t(size_), 0.0f);
 }
 
+void VariableHistory::clear() {
+    for (auto& row : numeric_) row.fill(0.0f);
+    for (auto& row : text_) {
+        for (QString& t : row) t.clear();
+    }
+    for (Ring& r : named_) std::fill(r.values.begin(), r.values.end(), 0.0f);
+    zeroed_from_ = 0;
+}
+
 void VariableHistory::record_numeric(int slot, float value) { numeric_[size_t(head_)][size_t(slot)] = value; }
 void VariableHistory::record_text(int slot, const QString& value) { text_[size_t(head_)][size_t(slot)] = value; }
 void VariableHistory::record_named(int entry, float value) {

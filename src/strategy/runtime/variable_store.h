@@ -52,6 +52,8 @@ public:
     void record_numeric(int slot, float value);
     void record_text(int slot, const QString& value);
     void record_named(int entry, float value);
+    // Every index of everything back to 0 and empty texts.
+    void clear();
     // Index 0 of everything: the store's current values; named entries after its count get 0.
     void record_all(const VariableStore& store);
     // Index n takes index n - 1, for n = last down to 1; of the named entries only 0 to
