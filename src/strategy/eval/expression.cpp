@@ -402,7 +402,7 @@ bool Evaluator::run_flat(const DecodedExpression& x, float& out) {
             if (l.kind == FlatKind::Constant) continue;
             const float v = reg[l.result];
             if (v - v != 0) return false;  // no finite number: its text is none
-            reg[l.result] = operand_read_back(v);
+            reg[l.result] = read_back(v);
         }
     }
     // A register holds NaN for a result that did not fit a single; reading one fails, known
@@ -413,7 +413,7 @@ bool Evaluator::run_flat(const DecodedExpression& x, float& out) {
             // A group's result is a number that fits a single, written with seven digits.
             const float g = reg[s.left];
             unfit |= g != g;
-            reg[s.result] = operand_read_back(g);
+            reg[s.result] = read_back(g);
             continue;
         }
         const float fa = s.op == Operator::Not ? 0.0f : reg[s.left];
@@ -478,7 +478,7 @@ bool Evaluator::run_numeric(const DecodedExpression& x, const DecodedExpression:
         const DecodedExpression::Load& l = loads[i];
         const float v = read_window(rt_, l.read);
         operand[l.entry] = v;
-        reg[l.entry] = operand_read_back(v);
+        reg[l.entry] = read_back(v);
         finite &= v - v == 0;
     }
     for (int i = list.window_loads; i < list.load_count; ++i) {
@@ -494,14 +494,14 @@ bool Evaluator::run_numeric(const DecodedExpression& x, const DecodedExpression:
         }
         case EntryKind::Group:
             // The group's token is "025" and the value's text.
-            v = operand_read_back(groups_[size_t(l.index)].value);
+            v = read_back(groups_[size_t(l.index)].value);
             finite &= groups_[size_t(l.index)].text.isEmpty();
             break;
         default:
             if (!evaluate_value(rt_, x.operands_[size_t(l.index)], v, error_)) return false;
         }
         operand[l.entry] = v;
-        reg[l.entry] = operand_read_back(v);
+        reg[l.entry] = read_back(v);
         finite &= v - v == 0;
     }
     if (!finite) [[unlikely]]

@@ -15,6 +15,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -205,6 +207,15 @@ private:
         return read_single_otherwise(id, out);
     }
     bool read_single_otherwise(int16_t id, float& out);
+    // operand_read_back, remembering the last values that needed their text: a variable is
+    // mostly read on several lines of a bar.
+    float read_back(float value) {
+        if (whole_below_1e7(value)) return value + 0.0f;
+        const uint32_t bits = std::bit_cast<uint32_t>(value);
+        Known& k = known_[(bits ^ (bits >> 9) ^ (bits >> 18)) & (kKnown - 1)];
+        if (k.bits != bits) k = {bits, operand_read_back_general(value)};
+        return k.read;
+    }
     bool read_double(int16_t id, double& out);
     bool is_number(int16_t id, bool& out);
     bool text_of(int16_t id, QString& out);
@@ -222,6 +233,12 @@ private:
     std::vector<GroupResult> groups_;
     QString flat_text_;
     QString error_;
+    struct Known {
+        uint32_t bits = 0;  // 0 is whole, so never looked up
+        float read = 0;
+    };
+    static constexpr size_t kKnown = 64;
+    std::array<Known, kKnown> known_{};
 };
 
 }  // namespace kavo
