@@ -1,5 +1,6 @@
 // Each indicator calculator evaluated at every bar of 16000 five-minute bars: the window is
-// rebuilt as a view for each bar, as the runner does, and the calculator runs once on it.
+// rebuilt as a view for each bar, with a new generation, as the runner does, and the
+// calculator runs once on it; the *_twice cases ask the same again at each bar (K, then D).
 
 #include "strategy/eval/indicators.h"
 
@@ -37,6 +38,7 @@ struct Fixture {
     void at_bar(int i) {
         const int count = std::min(i + 1, kNewestPosition);
         windows.minute[0] = WindowView(rows[size_t(i)].data(), kMinutePlanes, count);
+        ++windows.generation;
     }
 };
 
@@ -61,6 +63,16 @@ void BM_macd(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc
 void BM_mtm(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_mtm(f.windows, f.stores, 4, 0, 10, 10).ok(); }); }
 void BM_rsi(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_rsi(f.windows, f.stores, 4, 0, 14).ok(); }); }
 void BM_wrsi(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_wrsi(f.windows, f.stores, 4, 0, 14).ok(); }); }
+void BM_kd_twice(benchmark::State& s) {
+    run_all_bars(s, [](Fixture& f) {
+        return calc_kd(f.windows, f.stores, 4, 0, 9).ok() && calc_kd(f.windows, f.stores, 4, 0, 9).ok();
+    });
+}
+void BM_ema_cross_twice(benchmark::State& s) {
+    run_all_bars(s, [](Fixture& f) {
+        return ema_cross(f.windows, f.stores, 4, 0, 5, 20).ok() && ema_cross(f.windows, f.stores, 4, 0, 5, 20).ok();
+    });
+}
 
 }  // namespace
 
@@ -74,3 +86,5 @@ BENCHMARK(BM_macd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_mtm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_rsi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_wrsi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_kd_twice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ema_cross_twice)->Unit(benchmark::kMillisecond);

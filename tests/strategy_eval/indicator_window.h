@@ -31,6 +31,11 @@ public:
         for (const Bar& b : bars) add(b);
         attach();
     }
+    // A view of only the newest `count` bars: the older ones are there but must read 0.
+    TestWindows(const std::vector<Bar>& bars, int count) {
+        for (const Bar& b : bars) add(b);
+        attach(count);
+    }
     void add(const Bar& b) {
         std::array<float, kMinutePlanes> row{};
         row[2] = b.high;
@@ -40,9 +45,8 @@ public:
         row[7] = b.volume;
         windows.minute_bars[0].push_back(row);
     }
-    void attach() {
-        windows.minute[0] = WindowView::of_rows(windows.minute_bars[0], int(windows.minute_bars[0].size()));
-    }
+    void attach() { attach(int(windows.minute_bars[0].size())); }
+    void attach(int count) { windows.minute[0] = WindowView::of_rows(windows.minute_bars[0], count); }
 
     PeriodWindows windows;
     IndicatorStores stores;
@@ -50,6 +54,7 @@ public:
     // Every series field set to a mark, to see what a calculator leaves alone.
     void mark_series(float mark) {
         for (IndicatorPoint& p : stores.indicator_series) p = {mark, mark, mark, mark};
+        stores.series_changed();
     }
     const IndicatorPoint& at(int entry) const { return stores.indicator_series[size_t(entry)]; }
 };

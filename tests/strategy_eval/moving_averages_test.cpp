@@ -1,3 +1,4 @@
+#include "indicator_reference.h"
 #include "indicator_window.h"
 #include "strategy/runtime/run_error.h"
 
@@ -218,6 +219,45 @@ TEST(MovingAverages, BadArgumentsEndTheRun) {
     EXPECT_TRUE(is_run_fault(seed_outside.error(), RunFault::Subscript));
     // n + m = 250: the earlier average reads position 0, which is no error.
     EXPECT_TRUE(ma_trend(full.windows, kFiveMinutes, 0, 250).ok());
+}
+
+TEST(MovingAverages, SameAsTheReferenceBitForBit) {
+    constexpr ArgKind L = ArgKind::Length;
+    const std::vector<CalcCase> cases = {
+        KAVO_CALC_CASE(calc_avg_volume(w, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(calc_ma(w, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(calc_ema(w, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(ma_trend(w, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(ma_slope(w, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(ma_step_diff(w, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(ema_trend(w, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(ema_slope(w, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(ema_step_diff(w, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L),
+        KAVO_CALC_CASE(ema_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L),
+        KAVO_CALC_CASE(ma_cross_state(w, a.code, a.m, a.x[0], a.x[1]), L, L),
+    };
+    expect_same_as_reference(cases, 200);
+
+    // The chart's EMA reads a bar table instead of a window.
+    for (const GeneratedWindow& g : generated_windows()) {
+        if (g.count != 250) continue;
+        BarTable bars;
+        for (int r = 1; r <= 250; ++r) {
+            const Bar& b = g.bars[size_t(r - 1)];
+            bars(r, kBarClose) = b.close;
+            bars(r, kBarHigh) = b.high;
+            bars(r, kBarLow) = b.low;
+        }
+        for (int k : {0, 21, 22, 40, 100, 250, kBarCapacity, kBarCapacity + 1}) {
+            for (int n : {-1, 0, 1, 2, 5, 20, 79, 80, 200}) {
+                const IndicatorStores none;
+                const std::string d = difference(outcome_of(chart_ema(bars, k, n), none),
+                                                 outcome_of(reference::chart_ema(bars, k, n), none));
+                EXPECT_TRUE(d.empty()) << g.name << " row " << k << " n " << n << ": " << d;
+            }
+        }
+    }
 }
 
 }  // namespace

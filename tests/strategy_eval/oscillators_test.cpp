@@ -1,9 +1,12 @@
+#include "indicator_reference.h"
 #include "indicator_window.h"
 #include "strategy/runtime/run_error.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <random>
 
 namespace kavo::testing {
@@ -383,6 +386,35 @@ TEST(Rsi, WrsiFromItsSeeds) {
     EXPECT_NE(wide.at(90).value1, kMark);
 }
 
+TEST(Rsi, ALargeOffsetReadsNothingStale) {
+    // The run always starts at position m + 2n: for m above 125 - n the entry 250 - m of the
+    // bar asked for lies before the seed, is not written, and keeps what the series held. What
+    // the calculator writes never depends on what the series held before.
+    struct Case {
+        int m, n;
+        bool entry_written;
+    };
+    const std::vector<Case> cases = {{0, 14, true}, {111, 14, true}, {112, 14, false}, {200, 14, false},
+                                     {123, 2, true}, {124, 2, false}};
+    for (const Case& c : cases) {
+        TestWindows a(random_walk(3)), b(random_walk(3));
+        a.mark_series(kMark);
+        b.mark_series(-kMark);
+        ASSERT_TRUE(calc_rsi(a.windows, a.stores, kFiveMinutes, c.m, c.n).ok());
+        ASSERT_TRUE(calc_rsi(b.windows, b.stores, kFiveMinutes, c.m, c.n).ok());
+        const int seed = c.m + 2 * c.n - 1;
+        for (int e = 0; e <= kSeriesLast; ++e) {
+            if (e >= seed && e <= 250) {
+                ASSERT_EQ(a.at(e).value1, b.at(e).value1) << "m " << c.m << " entry " << e;
+            } else {
+                ASSERT_EQ(a.at(e).value1, kMark) << "m " << c.m << " entry " << e;
+                ASSERT_EQ(b.at(e).value1, -kMark) << "m " << c.m << " entry " << e;
+            }
+        }
+        EXPECT_EQ(a.at(250 - c.m).value1 != kMark, c.entry_written) << "m " << c.m << " n " << c.n;
+    }
+}
+
 TEST(Oscillators, BadArgumentsEndTheRun) {
     TestWindows t(std::vector<float>(250, 10.0f));
     struct Case {
@@ -409,6 +441,152 @@ TEST(Oscillators, BadArgumentsEndTheRun) {
     EXPECT_FALSE(kd_cross(w, s, kFiveMinutes, 0, 9, 0).ok());
     EXPECT_FALSE(kd_cross_state(w, s, kFiveMinutes, 0, 9, 252).ok());
     EXPECT_FALSE(mtm_cross(w, s, kFiveMinutes, 0, 5, 3, 0).ok());
+}
+
+TEST(Oscillators, SameAsTheReferenceBitForBit) {
+    constexpr ArgKind L = ArgKind::Length, E = ArgKind::Entry, S = ArgKind::Span;
+    const std::vector<CalcCase> cases = {
+        KAVO_CALC_CASE(calc_kd(w, s, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(kd_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, E),
+        KAVO_CALC_CASE(kd_cross_state(w, s, a.code, a.m, a.x[0], a.x[1]), L, E),
+        KAVO_CALC_CASE(calc_macd(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, L),
+        KAVO_CALC_CASE(macd_cross(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2], a.x[3]), L, L, L, E),
+        KAVO_CALC_CASE(macd_cross_state(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2], a.x[3]), L, L, L, E),
+        KAVO_CALC_CASE(macd_fast_level(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2], a.x[3]), L, L, L, S),
+        KAVO_CALC_CASE(calc_mtm(w, s, a.code, a.m, a.x[0], a.x[1]), L, L),
+        KAVO_CALC_CASE(mtm_cross(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, E),
+        KAVO_CALC_CASE(mtm_cross_state(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, E),
+        KAVO_CALC_CASE(mtm_level(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, S),
+        KAVO_CALC_CASE(gap_type(w, a.code, a.m)),
+        KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(calc_wrsi(w, s, a.code, a.m, a.x[0]), L),
+    };
+    expect_same_as_reference(cases, 200);
+}
+
+// ---- a repeated call on unchanged windows ----
+
+struct SeriesCalc {
+    const char* name;
+    std::function<Status(const PeriodWindows&, IndicatorStores&, int m)> fast, slow;
+};
+const std::vector<SeriesCalc>& series_calcs() {
+    static const std::vector<SeriesCalc> calcs = {
+        {"KD", [](auto& w, auto& s, int m) { return calc_kd(w, s, kFiveMinutes, m, 9); },
+         [](auto& w, auto& s, int m) { return reference::calc_kd(w, s, kFiveMinutes, m, 9); }},
+        {"MACD", [](auto& w, auto& s, int m) { return calc_macd(w, s, kFiveMinutes, m, 9, 12, 26); },
+         [](auto& w, auto& s, int m) { return reference::calc_macd(w, s, kFiveMinutes, m, 9, 12, 26); }},
+        {"MTM", [](auto& w, auto& s, int m) { return calc_mtm(w, s, kFiveMinutes, m, 10, 10); },
+         [](auto& w, auto& s, int m) { return reference::calc_mtm(w, s, kFiveMinutes, m, 10, 10); }},
+        {"RSI", [](auto& w, auto& s, int m) { return calc_rsi(w, s, kFiveMinutes, m, 14); },
+         [](auto& w, auto& s, int m) { return reference::calc_rsi(w, s, kFiveMinutes, m, 14); }},
+        {"wRSI", [](auto& w, auto& s, int m) { return calc_wrsi(w, s, kFiveMinutes, m, 14); },
+         [](auto& w, auto& s, int m) { return reference::calc_wrsi(w, s, kFiveMinutes, m, 14); }},
+    };
+    return calcs;
+}
+
+bool same_series(const IndicatorStores& a, const IndicatorStores& b) {
+    return std::memcmp(a.indicator_series.data(), b.indicator_series.data(), sizeof a.indicator_series) == 0;
+}
+
+// Every input plane of the view's bars changes in place, the view itself does not.
+void change_bars_behind_the_view(TestWindows& t) {
+    for (auto& row : t.windows.minute_bars[0])
+        for (int plane : {2, 3, 4, 5}) row[size_t(plane)] = row[size_t(plane)] * 1.01f + 0.5f;
+}
+
+TEST(Reuse, OnlyTheSameCallOnTheSameGenerationSkipsTheWork) {
+    enum class Between { Nothing, NewGeneration, OtherArguments, OtherCalculator, SeriesChanged, NewCount };
+    struct Case {
+        const char* what;
+        Between between;
+        uint32_t generation;
+        bool reused;
+    };
+    // The bars change unannounced after the first call: a reused result still shows the old bars.
+    const std::vector<Case> cases = {
+        {"the same call again", Between::Nothing, 5, true},
+        {"views set by hand (generation 0)", Between::Nothing, 0, false},
+        {"a new generation", Between::NewGeneration, 5, false},
+        {"the same calculator with another offset in between", Between::OtherArguments, 5, false},
+        {"another calculator in between", Between::OtherCalculator, 5, false},
+        {"the series written by hand in between", Between::SeriesChanged, 5, false},
+        {"a view with another count", Between::NewCount, 5, false},
+    };
+    const std::vector<SeriesCalc>& calcs = series_calcs();
+    for (size_t k = 0; k < calcs.size(); ++k) {
+        const SeriesCalc& calc = calcs[k];
+        for (const Case& c : cases) {
+            TestWindows t(random_walk(uint32_t(k + 1)));
+            t.windows.generation = c.generation;
+            t.stores = patterned_stores();
+            ASSERT_TRUE(calc.fast(t.windows, t.stores, 0).ok());
+            change_bars_behind_the_view(t);
+            switch (c.between) {
+            case Between::Nothing: break;
+            case Between::NewGeneration: ++t.windows.generation; break;
+            case Between::OtherArguments: ASSERT_TRUE(calc.fast(t.windows, t.stores, 1).ok()); break;
+            case Between::OtherCalculator:
+                ASSERT_TRUE(calcs[(k + 1) % calcs.size()].fast(t.windows, t.stores, 0).ok());
+                break;
+            case Between::SeriesChanged:
+                t.stores.indicator_series[200].value1 = -5;
+                t.stores.series_changed();
+                break;
+            case Between::NewCount: t.attach(249); break;
+            }
+            const IndicatorStores before = t.stores;
+            IndicatorStores fresh = before;
+            ASSERT_TRUE(calc.slow(t.windows, fresh, 0).ok());
+            ASSERT_FALSE(same_series(fresh, before)) << calc.name << ", " << c.what << ": the change must show";
+            ASSERT_TRUE(calc.fast(t.windows, t.stores, 0).ok());
+            EXPECT_TRUE(same_series(t.stores, c.reused ? before : fresh)) << calc.name << ", " << c.what;
+        }
+    }
+}
+
+TEST(Reuse, CallsInAnyOrderGiveTheReferenceResults) {
+    // A run's pattern: several calculators and offsets per bar, repeats among them, and bars
+    // that change with a new generation now and then, as the window builder does.
+    constexpr ArgKind L = ArgKind::Length, E = ArgKind::Entry, S = ArgKind::Span;
+    const std::vector<CalcCase> calls = {
+        KAVO_CALC_CASE(calc_kd(w, s, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(kd_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, E),
+        KAVO_CALC_CASE(calc_macd(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, L),
+        KAVO_CALC_CASE(macd_fast_level(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2], a.x[3]), L, L, L, S),
+        KAVO_CALC_CASE(calc_mtm(w, s, a.code, a.m, a.x[0], a.x[1]), L, L),
+        KAVO_CALC_CASE(mtm_cross_state(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, E),
+        KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(calc_wrsi(w, s, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L),
+        KAVO_CALC_CASE(ema_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L),
+    };
+    std::mt19937 gen(5);
+    TestWindows t(random_walk(9));
+    t.windows.generation = 1;
+    IndicatorStores fast = patterned_stores(), slow = fast;
+    // A small pool of argument sets per calculator, so that calls repeat.
+    std::vector<std::vector<CalcArgs>> pools(calls.size());
+    for (size_t c = 0; c < calls.size(); ++c)
+        for (int k = 0; k < 3; ++k) pools[c].push_back(draw_args(gen, calls[c].args, 250));
+    int differences = 0;
+    size_t c = 0, pick = 0;
+    for (int step = 0; step < 3000; ++step) {
+        if (std::uniform_int_distribution<int>(0, 39)(gen) == 0) {
+            change_bars_behind_the_view(t);
+            ++t.windows.generation;
+        }
+        if (std::uniform_int_distribution<int>(0, 2)(gen) != 0) {  // else the call before again
+            c = size_t(std::uniform_int_distribution<int>(0, int(calls.size()) - 1)(gen));
+            pick = size_t(std::uniform_int_distribution<int>(0, 2)(gen));
+        }
+        const CalcArgs& a = pools[c][pick];
+        const std::string d = difference(calls[c].run(true, t.windows, fast, a), calls[c].run(false, t.windows, slow, a));
+        if (!d.empty() && ++differences <= 10)
+            ADD_FAILURE() << "step " << step << " " << calls[c].name << " " << describe(a) << ": " << d;
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 
 namespace kavo {
 
@@ -18,7 +21,11 @@ constexpr int kChange = 5;
 constexpr int kMinuteVolume = 7;
 constexpr int kLongVolume = 5;
 constexpr int kDate = 0;
+constexpr int kPositions = kNewestPosition + 1;
 
+Error window_error(int code) {
+    return run_error(RunFault::Subscript, QStringLiteral("window code %1 outside 1 to 13").arg(code));
+}
 Error position_error(int position) {
     return run_error(RunFault::Subscript, QStringLiteral("window position %1 outside 0 to 250").arg(position));
 }
@@ -31,22 +38,36 @@ bool fits16(long v) { return v >= INT16_MIN && v <= INT16_MAX; }
 bool positions_ok(int lo, int hi) { return lo >= 0 && hi <= kNewestPosition; }
 bool entry_ok(int e) { return e >= 0 && e <= kSeriesLast; }
 
+const WindowView* window_of(const PeriodWindows& windows, int code) {
+    if (code >= 1 && code <= 3) return &windows.long_windows[size_t(code - 1)];
+    if (code >= 4 && code <= 13) return &windows.minute[size_t(code - 4)];
+    return nullptr;
+}
+
 // Lengths and offsets are 16-bit; a sum that leaves 16 bits is the run's overflow.
 #define KAVO_SUM16(var, expr)                         \
     const long var##_wide = long(expr);               \
     if (!fits16(var##_wide)) return overflow_error(); \
     const int var = int(var##_wide)
 
-#define KAVO_WINDOW(var, windows, code)             \
-    auto var##_found = indicator_window(windows, code); \
-    if (!var##_found.ok()) return Error{var##_found.error()}; \
-    const WindowView& var = **var##_found
+#define KAVO_WINDOW(var, windows, code)                     \
+    const WindowView* var##_found = window_of(windows, code); \
+    if (!var##_found) return window_error(code);            \
+    const WindowView& var = *var##_found
 
-float simple_mean(const WindowView& v, int lo, int hi, int n) {
-    float sum = 0;
-    for (int p = lo; p <= hi; ++p) sum += v.at(p, kClose);
-    return to_single(double(sum) / n);
-}
+// to_single, inline for the inner loops: the nearest float (the cast rounds to nearest and
+// gives an infinity beyond the float range), every NaN the one quiet NaN.
+constexpr float kQuietNaN = std::numeric_limits<float>::quiet_NaN();
+inline float canon(float f) { return f == f ? f : kQuietNaN; }
+inline float single(double v) { return canon(static_cast<float>(v)); }
+// The same rounding without the NaN rule, for values that only feed the next step of a
+// recursion: a NaN stays a NaN through every step, whatever its bits, and every store and
+// answer goes through canon().
+inline float raw(double v) { return static_cast<float>(v); }
+
+// The later of equal values wins, as in SlidingExtreme; only -0 and +0 can tell the difference.
+inline float later_max(float earlier, float later) { return earlier > later ? earlier : later; }
+inline float later_min(float earlier, float later) { return earlier < later ? earlier : later; }
 
 void fill_tail(IndicatorStores& s, float v1, const float* v2) {
     for (int e = 240; e <= 250; ++e) {
@@ -55,8 +76,48 @@ void fill_tail(IndicatorStores& s, float v1, const float* v2) {
     }
 }
 
+// ---- reuse of results ---------------------------------------------------------------------
+
+enum Calculator { kKd = 1, kMacd, kMtm, kRsi, kWrsi, kMaCross, kEmaCross };
+
+static_assert(std::is_trivially_copyable_v<WindowView> && std::has_unique_object_representations_v<WindowView>,
+              "the memo compares views byte for byte");
+
+[[gnu::always_inline]] inline CalcMemo memo_key(Calculator calculator, const PeriodWindows& w, int code,
+                                                std::array<int, 4> args) {
+    CalcMemo key;
+    const WindowView* v = window_of(w, code);
+    if (!v || w.generation == 0) return key;
+    key.calculator = calculator;
+    key.windows = &w;
+    key.generation = w.generation;
+    key.code = code;
+    key.view = *v;
+    key.args = args;
+    return key;
+}
+
+[[gnu::always_inline]] inline bool same_call(const CalcMemo& memo, const CalcMemo& key) {
+    return key.calculator != 0 && memo.calculator == key.calculator && memo.windows == key.windows &&
+           memo.generation == key.generation && memo.code == key.code && memo.args == key.args &&
+           std::memcmp(&memo.view, &key.view, sizeof(WindowView)) == 0;
+}
+
+// Runs a series calculator unless the series still holds the output of the same call.
+template <class Run>
+Status memoised_series(IndicatorStores& s, const CalcMemo& key, Run run) {
+    if (same_call(s.series_memo, key)) return {};
+    Status done = run();
+    // A failed call may have written part of its output.
+    s.series_memo = done.ok() ? key : CalcMemo{};
+    return done;
+}
+
+// ---- window extremes ----------------------------------------------------------------------
+
 // Sliding extremes of n positions, identical in value to the scan from 0 (highs) and 999999
 // (lows) with strict comparisons: only the values reach the result, never their positions.
+// Kept for windows with a NaN, where the block extremes of KD would answer differently.
 class SlidingExtreme {
 public:
     explicit SlidingExtreme(bool max) : max_(max) {}
@@ -86,28 +147,31 @@ private:
     std::array<float, kSlots> values_{};
 };
 
-template <class Calc>
-Result<bool> cross_of(IndicatorStores& s, int m, int a, int b, Calc calc) {
-    KAVO_SUM16(before, m + 1);
-    auto a0 = calc(m, a);
-    if (!a0.ok()) return Error{a0.error()};
-    auto b0 = calc(m, b);
-    if (!b0.ok()) return Error{b0.error()};
-    auto a1 = calc(before, a);
-    if (!a1.ok()) return Error{a1.error()};
-    auto b1 = calc(before, b);
-    if (!b1.ok()) return Error{b1.error()};
-    s.cross_direction = 0;
-    if (*a1 >= *b1 && *a0 < *b0) {
-        s.cross_direction = -1;
-        return true;
+// SlidingExtreme over the same positions, for windows with a NaN.
+class ScanExtremes {
+public:
+    ScanExtremes(const WindowView& v, int from, int first, int n) : v_(v), n_(n) {
+        for (int p = from; p < first; ++p) {
+            highs_.push(p, v.at(p, kHigh));
+            lows_.push(p, v.at(p, kLow));
+        }
     }
-    if (*a1 <= *b1 && *a0 > *b0) {
-        s.cross_direction = 1;
-        return true;
+    void at(int i, float& high, float& low) {
+        highs_.push(i, v_.at(i, kHigh));
+        lows_.push(i, v_.at(i, kLow));
+        highs_.drop_before(i - n_ + 1);
+        lows_.drop_before(i - n_ + 1);
+        high = highs_.value();
+        low = lows_.value();
     }
-    return false;
-}
+
+private:
+    const WindowView& v_;
+    int n_;
+    SlidingExtreme highs_{true}, lows_{false};
+};
+
+// ---- crosses and levels over the series ---------------------------------------------------
 
 // The cross of two lines of the series at entry b; `no_value` excludes the line's sentinel.
 template <class First, class Second, class Valid>
@@ -164,15 +228,139 @@ Result<float> series_level(const WindowView& v, IndicatorStores& s, int code, in
     return to_single((double(s.indicator_series[size_t(j)].value1) - low) / (double(high) - low) * 100.0);
 }
 
+float first_value(const IndicatorPoint& p) { return p.value1; }
+float second_value(const IndicatorPoint& p) { return p.value2; }
+bool line_valued(const IndicatorPoint& p) { return p.value1 != 100; }
+
 }  // namespace
 
 Result<const WindowView*> indicator_window(const PeriodWindows& windows, int code) {
-    if (code >= 1 && code <= 3) return &windows.long_windows[size_t(code - 1)];
-    if (code >= 4 && code <= 13) return &windows.minute[size_t(code - 4)];
-    return run_error(RunFault::Subscript, QStringLiteral("window code %1 outside 1 to 13").arg(code));
+    const WindowView* v = window_of(windows, code);
+    if (!v) return window_error(code);
+    return v;
 }
 
 // ---- moving averages -------------------------------------------------------------------------
+
+namespace {
+
+float simple_mean(const WindowView& v, int lo, int hi, int n) {
+    float sum = 0;
+    for (int p = lo; p <= hi; ++p) sum += v.at(p, kClose);
+    return single(double(sum) / n);
+}
+
+// The guard of one simple or exponential average: too few bars (no value), a failure, or the
+// positions to run. `reach` is how far before the averaged bars the calculation starts.
+struct AveragePlan {
+    bool valued = false;
+    int lo = 0, hi = 0;
+    enum Fault { kNone, kOverflow, kPosition } fault = kNone;
+    int position = 0;  // the one outside the window, for kPosition
+};
+[[gnu::always_inline]] inline AveragePlan average_plan(const WindowView& v, int m, int n, int reach) {
+    const long need_wide = long(n) + m;
+    if (!fits16(need_wide)) return {false, 0, 0, AveragePlan::kOverflow, 0};
+    const int need = int(need_wide);
+    if (n < 1 || v.count() < need) return {};
+    const int lo = 251 - reach - need, hi = 250 - m;
+    if (!positions_ok(lo, hi)) return {false, 0, 0, AveragePlan::kPosition, lo < 0 ? lo : hi};
+    return {true, lo, hi, AveragePlan::kNone, 0};
+}
+Error plan_error(const AveragePlan& plan) {
+    return plan.fault == AveragePlan::kOverflow ? overflow_error() : position_error(plan.position);
+}
+
+constexpr int kEmaSteps = 20;
+
+[[gnu::always_inline]] inline double typical(const WindowView& v, int p) {
+    return (double(v.at(p, kLow)) + v.at(p, kHigh) + 2.0 * v.at(p, kClose)) / 4.0;
+}
+
+// The EMA whose seed starts at position lo: the mean typical price of n bars, then 20 steps.
+float ema_from(const WindowView& v, int lo, int n) {
+    const int seed_end = lo + n - 1;
+    float sum = 0;
+    for (int p = lo; p <= seed_end; ++p) sum = raw(double(sum) + typical(v, p));
+    float e = raw(double(sum) / n);
+    const double alpha = single(2.0 / (double(n) + 1.0));
+    for (int p = seed_end + 1; p <= seed_end + kEmaSteps; ++p) e = raw(alpha * v.at(p, kClose) + (1.0 - alpha) * e);
+    return canon(e);
+}
+
+// The EMAs of the bar and of the bar before (seed one position earlier), side by side so that
+// the two recursions overlap; the earlier one reuses each typical price the later one read.
+void ema_pair_from(const WindowView& v, int lo, int n, float& now, float& before) {
+    const int seed_end = lo + n - 1;
+    float sum_now = 0, sum_before = 0;
+    double previous = typical(v, lo - 1);
+    for (int p = lo; p <= seed_end; ++p) {
+        const double t = typical(v, p);
+        sum_now = raw(double(sum_now) + t);
+        sum_before = raw(double(sum_before) + previous);
+        previous = t;
+    }
+    float e_now = raw(double(sum_now) / n), e_before = raw(double(sum_before) / n);
+    const double alpha = single(2.0 / (double(n) + 1.0));
+    double close_before = v.at(seed_end, kClose);
+    for (int p = seed_end + 1; p <= seed_end + kEmaSteps; ++p) {
+        const double close = v.at(p, kClose);
+        e_now = raw(alpha * close + (1.0 - alpha) * e_now);
+        e_before = raw(alpha * close_before + (1.0 - alpha) * e_before);
+        close_before = close;
+    }
+    now = canon(e_now);
+    before = canon(e_before);
+}
+
+// The four EMAs of a cross test side by side: lengths a and b, each now (seed ending at
+// `seed_end`) and one bar before, so that the four recursions overlap.
+void ema_four_from(const WindowView& v, int seed_end, int a, int b, float out[4]) {
+    // The longer seed alone until the shorter one starts, then all four.
+    const int longest = std::max(a, b), shortest = std::min(a, b);
+    float sum_long = 0, sum_long1 = 0, sum_short = 0, sum_short1 = 0;
+    double previous = typical(v, seed_end - longest);
+    int p = seed_end - longest + 1;
+    for (; p <= seed_end - shortest; ++p) {
+        const double t = typical(v, p);
+        sum_long = raw(double(sum_long) + t);
+        sum_long1 = raw(double(sum_long1) + previous);
+        previous = t;
+    }
+    for (; p <= seed_end; ++p) {
+        const double t = typical(v, p);
+        sum_long = raw(double(sum_long) + t);
+        sum_long1 = raw(double(sum_long1) + previous);
+        sum_short = raw(double(sum_short) + t);
+        sum_short1 = raw(double(sum_short1) + previous);
+        previous = t;
+    }
+    const bool a_longer = a >= b;
+    const float sum_a = a_longer ? sum_long : sum_short, sum_a1 = a_longer ? sum_long1 : sum_short1;
+    const float sum_b = a_longer ? sum_short : sum_long, sum_b1 = a_longer ? sum_short1 : sum_long1;
+    float e_a = raw(double(sum_a) / a), e_b = raw(double(sum_b) / b);
+    float e_a1 = raw(double(sum_a1) / a), e_b1 = raw(double(sum_b1) / b);
+    const double alpha_a = single(2.0 / (double(a) + 1.0)), alpha_b = single(2.0 / (double(b) + 1.0));
+    double close_before = v.at(seed_end, kClose);
+    for (int q = seed_end + 1; q <= seed_end + kEmaSteps; ++q) {
+        const double close = v.at(q, kClose);
+        e_a = raw(alpha_a * close + (1.0 - alpha_a) * e_a);
+        e_b = raw(alpha_b * close + (1.0 - alpha_b) * e_b);
+        e_a1 = raw(alpha_a * close_before + (1.0 - alpha_a) * e_a1);
+        e_b1 = raw(alpha_b * close_before + (1.0 - alpha_b) * e_b1);
+        close_before = close;
+    }
+    out[0] = canon(e_a);
+    out[1] = canon(e_b);
+    out[2] = canon(e_a1);
+    out[3] = canon(e_b1);
+}
+
+[[gnu::always_inline]] inline AveragePlan ema_plan(const WindowView& v, int m, int n) {
+    return average_plan(v, m, n, kEmaSteps);
+}
+
+}  // namespace
 
 Result<int32_t> calc_avg_volume(const PeriodWindows& w, int code, int m, int n) {
     KAVO_WINDOW(v, w, code);
@@ -181,11 +369,26 @@ Result<int32_t> calc_avg_volume(const PeriodWindows& w, int code, int m, int n) 
     const int lo = 251 - need, hi = 250 - m;
     if (!positions_ok(lo, hi)) return position_error(lo < 0 ? lo : hi);
     const int plane = code <= 3 ? kLongVolume : kMinuteVolume;
-    int32_t sum = 0;
+    // Whole, non-negative volumes whose total fits 32 bits add exactly: every partial sum is a
+    // whole number no larger than the total, so rounding after each bar changes nothing.
+    int64_t total = 0;
+    bool whole = true;
     for (int p = lo; p <= hi; ++p) {
-        const auto next = to_int32(double(sum) + v.at(p, plane));
-        if (!next) return overflow_error();
-        sum = *next;
+        const float x = v.at(p, plane);
+        const bool in_range = x >= 0.0f && x < 2147483648.0f;
+        const int32_t q = int32_t(in_range ? x : 0.0f);
+        whole = whole && in_range && float(q) == x;
+        total += q;
+    }
+    int32_t sum = 0;
+    if (whole && total <= INT32_MAX) {
+        sum = int32_t(total);
+    } else {
+        for (int p = lo; p <= hi; ++p) {
+            const auto next = to_int32(double(sum) + v.at(p, plane));
+            if (!next) return overflow_error();
+            sum = *next;
+        }
     }
     const auto mean = to_int32(double(sum) / n);
     if (!mean) return overflow_error();
@@ -194,26 +397,16 @@ Result<int32_t> calc_avg_volume(const PeriodWindows& w, int code, int m, int n) 
 
 Result<float> calc_ma(const PeriodWindows& w, int code, int m, int n) {
     KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(need, n + m);
-    if (n < 1 || v.count() < need) return 0.0f;
-    const int lo = 251 - need, hi = 250 - m;
-    if (!positions_ok(lo, hi)) return position_error(lo < 0 ? lo : hi);
-    return simple_mean(v, lo, hi, n);
+    const AveragePlan plan = average_plan(v, m, n, 0);
+    if (plan.fault) return plan_error(plan);
+    return plan.valued ? simple_mean(v, plan.lo, plan.hi, n) : 0.0f;
 }
 
 Result<float> calc_ema(const PeriodWindows& w, int code, int m, int n) {
     KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(need, n + m);
-    if (n < 1 || v.count() < need) return 0.0f;
-    const int lo = 231 - need, hi = 250 - m;
-    if (!positions_ok(lo, hi)) return position_error(lo < 0 ? lo : hi);
-    float sum = 0;
-    for (int p = lo; p <= 230 - m; ++p)
-        sum = to_single(double(sum) + (double(v.at(p, kLow)) + v.at(p, kHigh) + 2.0 * v.at(p, kClose)) / 4.0);
-    float e = to_single(double(sum) / n);
-    const float alpha = to_single(2.0 / (double(n) + 1.0));
-    for (int p = 231 - m; p <= hi; ++p) e = to_single(double(alpha) * v.at(p, kClose) + (1.0 - double(alpha)) * e);
-    return e;
+    const AveragePlan plan = ema_plan(v, m, n);
+    if (plan.fault) return plan_error(plan);
+    return plan.valued ? ema_from(v, plan.lo, n) : 0.0f;
 }
 
 namespace {
@@ -231,8 +424,10 @@ Result<SumPair> ma_sums(const PeriodWindows& w, int code, int m, int n) {
     const int lo = 250 - need, hi = 250 - m;
     if (!positions_ok(lo, hi)) return position_error(lo < 0 ? lo : hi);
     SumPair out{true, 0, 0};
-    for (int p = lo + 1; p <= hi; ++p) out.now += v.at(p, kClose);
-    for (int p = lo; p <= hi - 1; ++p) out.before += v.at(p, kClose);
+    for (int p = lo; p <= hi - 1; ++p) {
+        out.now += v.at(p + 1, kClose);
+        out.before += v.at(p, kClose);
+    }
     return out;
 }
 
@@ -245,23 +440,65 @@ Result<AveragePair> ma_pair(const PeriodWindows& w, int code, int m, int n) {
     auto sums = ma_sums(w, code, m, n);
     if (!sums.ok()) return Error{sums.error()};
     if (!sums->valued) return AveragePair{};
-    return AveragePair{true, to_single(double(sums->now) / n), to_single(double(sums->before) / n)};
+    return AveragePair{true, single(double(sums->now) / n), single(double(sums->before) / n)};
 }
+
+// The EMAs at offsets m and m + 1 with their guards, failures in the order of the calls.
+Result<AveragePair> ema_now_and_before(const WindowView& v, int m, int n) {
+    KAVO_SUM16(before, m + 1);
+    const AveragePlan now = ema_plan(v, m, n);
+    if (now.fault) return plan_error(now);
+    const AveragePlan earlier = ema_plan(v, before, n);
+    if (earlier.fault) return plan_error(earlier);
+    AveragePair out{true, 0, 0};
+    if (now.valued && earlier.valued) {
+        ema_pair_from(v, now.lo, n, out.cur, out.prev);
+    } else {
+        if (now.valued) out.cur = ema_from(v, now.lo, n);
+        if (earlier.valued) out.prev = ema_from(v, earlier.lo, n);
+    }
+    return out;
+}
+
 Result<AveragePair> ema_pair(const PeriodWindows& w, int code, int m, int n) {
     KAVO_WINDOW(v, w, code);
     KAVO_SUM16(need, n + m);
     if (n < 1 || v.count() < need) return AveragePair{};
-    KAVO_SUM16(before, m + 1);
-    auto cur = calc_ema(w, code, m, n);
-    if (!cur.ok()) return Error{cur.error()};
-    auto prev = calc_ema(w, code, before, n);
-    if (!prev.ok()) return Error{prev.error()};
-    return AveragePair{true, *cur, *prev};
+    return ema_now_and_before(v, m, n);
 }
 
 int16_t trend_of(float cur, float prev) { return cur > prev ? 1 : cur < prev ? -1 : 0; }
 float slope_of(float cur, float prev) {
-    return prev == 0 ? 0.0f : to_single((double(cur) - prev) / prev * 10000.0);
+    return prev == 0 ? 0.0f : single((double(cur) - prev) / prev * 10000.0);
+}
+
+// Leaving equality counts as a cross, touching does not.
+bool cross_between(IndicatorStores& s, float a1, float b1, float a0, float b0) {
+    s.cross_direction = 0;
+    if (a1 >= b1 && a0 < b0) {
+        s.cross_direction = -1;
+        return true;
+    }
+    if (a1 <= b1 && a0 > b0) {
+        s.cross_direction = 1;
+        return true;
+    }
+    return false;
+}
+
+template <class Run>
+Result<bool> memoised_cross(IndicatorStores& s, const CalcMemo& key, Run run) {
+    if (same_call(s.cross_memo, key)) {
+        s.cross_direction = s.cross_memo.direction;
+        return s.cross_memo.answer;
+    }
+    const Result<bool> done = run();
+    if (done.ok() && key.calculator != 0) {
+        s.cross_memo = key;
+        s.cross_memo.answer = *done;
+        s.cross_memo.direction = s.cross_direction;
+    }
+    return done;
 }
 
 }  // namespace
@@ -279,7 +516,7 @@ Result<float> ma_slope(const PeriodWindows& w, int code, int m, int n) {
 Result<float> ma_step_diff(const PeriodWindows& w, int code, int m, int n) {
     auto p = ma_pair(w, code, m, n);
     if (!p.ok()) return Error{p.error()};
-    return p->valued ? to_single(double(p->cur) - p->prev) : 0.0f;
+    return p->valued ? single(double(p->cur) - p->prev) : 0.0f;
 }
 Result<int16_t> ema_trend(const PeriodWindows& w, int code, int m, int n) {
     auto p = ema_pair(w, code, m, n);
@@ -294,21 +531,61 @@ Result<float> ema_slope(const PeriodWindows& w, int code, int m, int n) {
 Result<float> ema_step_diff(const PeriodWindows& w, int code, int m, int n) {
     auto p = ema_pair(w, code, m, n);
     if (!p.ok()) return Error{p.error()};
-    return p->valued ? to_single(double(p->cur) - p->prev) : 0.0f;
+    return p->valued ? single(double(p->cur) - p->prev) : 0.0f;
 }
 
 Result<bool> ma_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int a, int b) {
-    return cross_of(s, m, a, b, [&](int mm, int n) { return calc_ma(w, code, mm, n); });
+    return memoised_cross(s, memo_key(kMaCross, w, code, {m, a, b, 0}), [&]() -> Result<bool> {
+        KAVO_SUM16(before, m + 1);
+        KAVO_WINDOW(v, w, code);
+        const int ms[] = {m, m, before, before}, ns[] = {a, b, a, b};
+        float values[4];
+        for (int i = 0; i < 4; ++i) {
+            const AveragePlan plan = average_plan(v, ms[i], ns[i], 0);
+            if (plan.fault) return plan_error(plan);
+            values[i] = plan.valued ? simple_mean(v, plan.lo, plan.hi, ns[i]) : 0.0f;
+        }
+        return cross_between(s, values[2], values[3], values[0], values[1]);
+    });
 }
+
 Result<bool> ema_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int a, int b) {
-    return cross_of(s, m, a, b, [&](int mm, int n) { return calc_ema(w, code, mm, n); });
+    return memoised_cross(s, memo_key(kEmaCross, w, code, {m, a, b, 0}), [&]() -> Result<bool> {
+        KAVO_SUM16(before, m + 1);
+        KAVO_WINDOW(v, w, code);
+        // The four guards in the order of the calls: a now, b now, a before, b before.
+        const int ms[] = {m, m, before, before}, ns[] = {a, b, a, b};
+        AveragePlan plans[4];
+        for (int i = 0; i < 4; ++i) {
+            plans[i] = ema_plan(v, ms[i], ns[i]);
+            if (plans[i].fault) return plan_error(plans[i]);
+        }
+        float values[4] = {0, 0, 0, 0};
+        if (plans[0].valued && plans[1].valued && plans[2].valued && plans[3].valued) {
+            ema_four_from(v, plans[0].lo + a - 1, a, b, values);
+            return cross_between(s, values[2], values[3], values[0], values[1]);
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (plans[i].valued && plans[i + 2].valued) {
+                ema_pair_from(v, plans[i].lo, ns[i], values[i], values[i + 2]);
+                continue;
+            }
+            if (plans[i].valued) values[i] = ema_from(v, plans[i].lo, ns[i]);
+            if (plans[i + 2].valued) values[i + 2] = ema_from(v, plans[i + 2].lo, ns[i]);
+        }
+        return cross_between(s, values[2], values[3], values[0], values[1]);
+    });
 }
+
 Result<int16_t> ma_cross_state(const PeriodWindows& w, int code, int m, int a, int b) {
-    auto x = calc_ma(w, code, m, a);
-    if (!x.ok()) return Error{x.error()};
-    auto y = calc_ma(w, code, m, b);
-    if (!y.ok()) return Error{y.error()};
-    return trend_of(*x, *y);
+    KAVO_WINDOW(v, w, code);
+    const AveragePlan x = average_plan(v, m, a, 0);
+    if (x.fault) return plan_error(x);
+    const AveragePlan y = average_plan(v, m, b, 0);
+    if (y.fault) return plan_error(y);
+    const float xa = x.valued ? simple_mean(v, x.lo, x.hi, a) : 0.0f;
+    const float yb = y.valued ? simple_mean(v, y.lo, y.hi, b) : 0.0f;
+    return trend_of(xa, yb);
 }
 
 Result<float> chart_ema(const BarTable& bars, int k, int n) {
@@ -317,18 +594,82 @@ Result<float> chart_ema(const BarTable& bars, int k, int n) {
     if (n < 1 || long(k) - 20 - n <= 0) return 0.0f;
     float sum = 0;
     for (int r = k - n - 19; r <= k - 20; ++r)
-        sum = to_single(double(sum) +
-                        (double(bars(r, kBarHigh)) + bars(r, kBarLow) + 2.0 * bars(r, kBarClose)) / 4.0);
-    float e = to_single(double(sum) / n);
-    const float alpha = to_single(2.0 / (double(n) + 1.0));
-    for (int r = k - 19; r <= k; ++r) e = to_single(double(alpha) * bars(r, kBarClose) + (1.0 - double(alpha)) * e);
-    return e;
+        sum = raw(double(sum) + (double(bars(r, kBarHigh)) + bars(r, kBarLow) + 2.0 * bars(r, kBarClose)) / 4.0);
+    float e = raw(double(sum) / n);
+    const double alpha = single(2.0 / (double(n) + 1.0));
+    for (int r = k - 19; r <= k; ++r) e = raw(alpha * bars(r, kBarClose) + (1.0 - alpha) * e);
+    return canon(e);
 }
 
 // ---- KD ----------------------------------------------------------------------------------------
 
-Status calc_kd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
+namespace {
+
+using Series = std::array<IndicatorPoint, kSeriesLast + 1>;
+
+// K, D and J carried from one position to the next.
+struct KdState {
+    float k = 50, d = 50, j = 50;
+    [[gnu::always_inline]] void step(const WindowView& v, IndicatorPoint& cur, int i, float window_high,
+                                     float window_low) {
+        const float high = std::max(0.0f, window_high);
+        const float low = std::min(999999.0f, window_low);
+        // A flat window carries K, D and J; the values computed for it are dropped.
+        const bool flat = high == low;
+        const float rsv = raw((double(v.at(i, kClose)) - low) / (double(high) - low) * 100.0);
+        const float k1 = raw((double(k) + k + rsv) / 3.0);
+        const float d1 = raw((double(d) + d + k1) / 3.0);
+        const float j1 = raw(double(k1) * 3.0 - (double(d1) + d1));
+        k = flat ? k : k1;
+        d = flat ? d : d1;
+        j = flat ? j : j1;
+        cur.value1 = canon(k);
+        cur.value2 = canon(d);
+        cur.value3 = canon(j);
+    }
+};
+
+// KD over the extremes of the n positions ending at each position i, from `first` = from + n - 1
+// on, taken in blocks of n positions from `from`: the window ending at i is the tail of one block
+// and the head of the next. A block's tails are worked out while i crosses it, one per position
+// from its end back, so that this work hides in the recursion. Without NaN the extremes are those
+// of SlidingExtreme; answers whether a NaN was seen.
+bool kd_by_blocks(const WindowView& v, Series& series, int from, int first, int n) {
+    std::array<float, kPositions> high_tail, low_tail;
+    bool nan = false;
+    auto tail = [&](int p, float& high, float& low, bool starts) {
+        const float h = v.at(p, kHigh), l = v.at(p, kLow);
+        nan |= std::isnan(h) | std::isnan(l);
+        high = starts ? h : later_max(h, high);
+        low = starts ? l : later_min(l, low);
+        high_tail[size_t(p)] = high;
+        low_tail[size_t(p)] = low;
+    };
+    KdState kd;
+    // Block 0 ends at the first position: its window is the whole block.
+    float tail_high = 0, tail_low = 0;
+    for (int p = first; p >= from; --p) tail(p, tail_high, tail_low, p == first);
+    kd.step(v, series[size_t(first)], first, tail_high, tail_low);
+    for (int start = first + 1; start <= kNewestPosition; start += n) {
+        const int end = std::min(start + n - 1, kNewestPosition);
+        tail(end, tail_high, tail_low, true);
+        float head_high = v.at(start, kHigh), head_low = v.at(start, kLow);
+        kd.step(v, series[size_t(start)], start, later_max(high_tail[size_t(start - n + 1)], head_high),
+                later_min(low_tail[size_t(start - n + 1)], head_low));
+        for (int t = 1; t <= end - start; ++t) {
+            // At the block's end its own first tail is the whole window.
+            tail(end - t, tail_high, tail_low, false);
+            const int i = start + t;
+            head_high = later_max(head_high, v.at(i, kHigh));
+            head_low = later_min(head_low, v.at(i, kLow));
+            kd.step(v, series[size_t(i)], i, later_max(high_tail[size_t(i - n + 1)], head_high),
+                    later_min(low_tail[size_t(i - n + 1)], head_low));
+        }
+    }
+    return nan;
+}
+
+Status kd_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     KAVO_SUM16(need, 2L * n + m);
     auto& series = s.indicator_series;
     if (n < 1 || v.count() < need) {
@@ -340,38 +681,26 @@ Status calc_kd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int 
     if (first - n + 1 < 0 || first - 1 < 0) return position_error(std::min(first - n + 1, first - 1));
     // J of the seed entry as the later bars define it, so that a flat start copies no old value.
     series[size_t(first - 1)].value1 = series[size_t(first - 1)].value2 = series[size_t(first - 1)].value3 = 50;
-    SlidingExtreme highs(true), lows(false);
-    for (int p = first - n + 1; p < first; ++p) {
-        highs.push(p, v.at(p, kHigh));
-        lows.push(p, v.at(p, kLow));
-    }
-    for (int i = first; i <= kNewestPosition; ++i) {
-        highs.push(i, v.at(i, kHigh));
-        lows.push(i, v.at(i, kLow));
-        highs.drop_before(i - n + 1);
-        lows.drop_before(i - n + 1);
-        const float high = std::max(0.0f, highs.value());
-        const float low = std::min(999999.0f, lows.value());
-        IndicatorPoint& cur = series[size_t(i)];
-        const IndicatorPoint& prev = series[size_t(i - 1)];
-        if (high == low) {
-            cur.value1 = prev.value1;
-            cur.value2 = prev.value2;
-            cur.value3 = prev.value3;
-            continue;
+    const int from = first - n + 1;
+    if (kd_by_blocks(v, series, from, first, n)) {
+        // Over again, writing the same entries, with the extremes that the NaN bars give.
+        ScanExtremes scan(v, from, first, n);
+        KdState kd;
+        for (int i = first; i <= kNewestPosition; ++i) {
+            float high = 0, low = 0;
+            scan.at(i, high, low);
+            kd.step(v, series[size_t(i)], i, high, low);
         }
-        const float rsv = to_single((double(v.at(i, kClose)) - low) / (double(high) - low) * 100.0);
-        cur.value1 = to_single((double(prev.value1) + prev.value1 + rsv) / 3.0);
-        cur.value2 = to_single((double(prev.value2) + prev.value2 + cur.value1) / 3.0);
-        cur.value3 = to_single(double(cur.value1) * 3.0 - (double(cur.value2) + cur.value2));
     }
     return {};
 }
 
-namespace {
-float first_value(const IndicatorPoint& p) { return p.value1; }
-float second_value(const IndicatorPoint& p) { return p.value2; }
 }  // namespace
+
+Status calc_kd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
+    KAVO_WINDOW(v, w, code);
+    return memoised_series(s, memo_key(kKd, w, code, {m, n, 0, 0}), [&] { return kd_run(v, s, m, n); });
+}
 
 Result<bool> kd_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int b) {
     const Status run = calc_kd(w, s, code, m, n);
@@ -386,8 +715,9 @@ Result<int16_t> kd_cross_state(const PeriodWindows& w, IndicatorStores& s, int c
 
 // ---- MACD --------------------------------------------------------------------------------------
 
-Status calc_macd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow) {
-    KAVO_WINDOW(v, w, code);
+namespace {
+
+Status macd_run(const WindowView& v, IndicatorStores& s, int m, int sig, int fast, int slow) {
     KAVO_SUM16(wanted, 6L * sig + m + slow + 6);
     KAVO_SUM16(reach, 250L - 3L * sig);
     auto& series = s.indicator_series;
@@ -407,41 +737,72 @@ Status calc_macd(const PeriodWindows& w, IndicatorStores& s, int code, int m, in
     float fast_sum = 0, slow_sum = 0;
     for (int p = c + slow - fast; p <= seed_end; ++p) fast_sum += v.at(p, kClose);
     for (int p = c; p <= seed_end; ++p) slow_sum += v.at(p, kClose);
-    float fast_ema = to_single(double(fast_sum) / fast);
-    float slow_ema = to_single(double(slow_sum) / slow);
+    float fast_ema = raw(double(fast_sum) / fast);
+    float slow_ema = raw(double(slow_sum) / slow);
     // DIF before the first smoothed bar is the seeds' difference, so that the signal's start
     // never reads what an earlier calculator left in the series.
-    const float seed_dif = to_single(double(fast_ema) - slow_ema);
+    const float seed_dif = single(double(fast_ema) - slow_ema);
     for (int e = c - 1; e <= seed_end; ++e) series[size_t(e)].value1 = seed_dif;
-    for (int i = seed_end + 1; i <= kNewestPosition; ++i) {
-        const double close = v.at(i, kClose);
-        fast_ema = to_single((2.0 * close + (double(fast) - 1) * fast_ema) / (double(fast) + 1));
-        slow_ema = to_single((2.0 * close + (double(slow) - 1) * slow_ema) / (double(slow) + 1));
-        series[size_t(i)].value1 = to_single(double(fast_ema) - slow_ema);
-    }
+
+    // The signal starts from the mean DIF of entries c to c + sig - 1 and runs in step with the
+    // EMAs, so that its recursion overlaps theirs.
+    const double sig_rest = double(sig) - 1, sig_div = double(sig) + 1;
+    const double fast_rest = double(fast) - 1, fast_div = double(fast) + 1;
+    const double slow_rest = double(slow) - 1, slow_div = double(slow) + 1;
+    const int signal_seed = c + sig - 1;
     float dif_sum = 0;
-    for (int e = c; e <= c + sig - 1; ++e) dif_sum += series[size_t(e)].value1;
-    series[size_t(c + sig - 1)].value2 = to_single(double(dif_sum) / sig);
-    for (int i = c + sig; i <= kNewestPosition; ++i)
-        series[size_t(i)].value2 = to_single(((double(sig) - 1) * series[size_t(i - 1)].value2 + 2.0 * series[size_t(i)].value1) /
-                                             (double(sig) + 1));
+    for (int e = c; e <= std::min(signal_seed, seed_end); ++e) dif_sum += seed_dif;
+    float signal = 0;
+    if (signal_seed <= seed_end) {
+        signal = raw(double(dif_sum) / sig);
+        series[size_t(signal_seed)].value2 = canon(signal);
+        for (int i = signal_seed + 1; i <= seed_end; ++i) {
+            signal = raw((sig_rest * signal + 2.0 * seed_dif) / sig_div);
+            series[size_t(i)].value2 = canon(signal);
+        }
+    }
+    auto dif_at = [&](int i) {
+        const double close = v.at(i, kClose);
+        fast_ema = raw((2.0 * close + fast_rest * fast_ema) / fast_div);
+        slow_ema = raw((2.0 * close + slow_rest * slow_ema) / slow_div);
+        const float dif = raw(double(fast_ema) - slow_ema);
+        series[size_t(i)].value1 = canon(dif);
+        return dif;
+    };
+    int i = seed_end + 1;
+    for (; i < signal_seed; ++i) dif_sum += dif_at(i);
+    if (i == signal_seed) {
+        dif_sum += dif_at(i);
+        signal = raw(double(dif_sum) / sig);
+        series[size_t(i)].value2 = canon(signal);
+        ++i;
+    }
+    for (; i <= kNewestPosition; ++i) {
+        const float dif = dif_at(i);
+        signal = raw((sig_rest * signal + 2.0 * dif) / sig_div);
+        series[size_t(i)].value2 = canon(signal);
+    }
     return {};
 }
 
-namespace {
-bool dif_valued(const IndicatorPoint& p) { return p.value1 != 100; }
 }  // namespace
+
+Status calc_macd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow) {
+    KAVO_WINDOW(v, w, code);
+    return memoised_series(s, memo_key(kMacd, w, code, {m, sig, fast, slow}),
+                           [&] { return macd_run(v, s, m, sig, fast, slow); });
+}
 
 Result<bool> macd_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow, int b) {
     const Status run = calc_macd(w, s, code, m, sig, fast, slow);
     if (!run.ok()) return Error{run.error()};
-    return series_cross(s, b, first_value, second_value, dif_valued);
+    return series_cross(s, b, first_value, second_value, line_valued);
 }
 Result<int16_t> macd_cross_state(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow,
                                  int b) {
     const Status run = calc_macd(w, s, code, m, sig, fast, slow);
     if (!run.ok()) return Error{run.error()};
-    return series_state(s, b, first_value, second_value, dif_valued);
+    return series_state(s, b, first_value, second_value, line_valued);
 }
 Result<float> macd_fast_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow,
                               int N) {
@@ -454,8 +815,9 @@ Result<float> macd_fast_level(const PeriodWindows& w, IndicatorStores& s, int co
 
 // ---- momentum ----------------------------------------------------------------------------------
 
-Status calc_mtm(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k) {
-    KAVO_WINDOW(v, w, code);
+namespace {
+
+Status mtm_run(const WindowView& v, IndicatorStores& s, int m, int n, int k) {
     KAVO_SUM16(first, 2L * n + m);
     auto& series = s.indicator_series;
     if (n <= 0 || v.count() < first || k <= 0) {
@@ -465,35 +827,47 @@ Status calc_mtm(const PeriodWindows& w, IndicatorStores& s, int code, int m, int
     }
     if (first - n < 0 || first - 1 < 0) return position_error(std::min(first - n, first - 1));
     series[size_t(first - 1)].value1 = 50;
+    auto momentum_at = [&](int f) {
+        const float x = single(double(v.at(f, kClose)) - v.at(f - n, kClose));
+        series[size_t(f)].value1 = x;
+        return x;
+    };
+    // Until k momenta exist the average is 0; then their plain sum, then a running sum.
+    const int full = first + k - 1;
+    int f = first;
+    for (; f < full && f <= kNewestPosition; ++f) {
+        momentum_at(f);
+        series[size_t(f)].value2 = 0;
+    }
+    if (f > kNewestPosition) return {};
+    momentum_at(f);
     float sum = 0;
-    for (int f = first; f <= kNewestPosition; ++f) {
-        const int done = f - first + 1;
-        IndicatorPoint& cur = series[size_t(f)];
-        cur.value1 = to_single(double(v.at(f, kClose)) - v.at(f - n, kClose));
-        if (done < k) {
-            cur.value2 = 0;
-            continue;
-        }
-        if (done == k) {
-            sum = 0;
-            for (int e = first; e <= f; ++e) sum += series[size_t(e)].value1;
-        } else {
-            sum = to_single(double(sum) + cur.value1 - series[size_t(f - k)].value1);
-        }
-        cur.value2 = to_single(double(sum) / k);
+    for (int e = first; e <= f; ++e) sum += series[size_t(e)].value1;
+    series[size_t(f)].value2 = single(double(sum) / k);
+    for (++f; f <= kNewestPosition; ++f) {
+        const float x = momentum_at(f);
+        sum = raw(double(sum) + x - series[size_t(f - k)].value1);
+        series[size_t(f)].value2 = single(double(sum) / k);
     }
     return {};
+}
+
+}  // namespace
+
+Status calc_mtm(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k) {
+    KAVO_WINDOW(v, w, code);
+    return memoised_series(s, memo_key(kMtm, w, code, {m, n, k, 0}), [&] { return mtm_run(v, s, m, n, k); });
 }
 
 Result<bool> mtm_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k, int b) {
     const Status run = calc_mtm(w, s, code, m, n, k);
     if (!run.ok()) return Error{run.error()};
-    return series_cross(s, b, first_value, second_value, dif_valued);
+    return series_cross(s, b, first_value, second_value, line_valued);
 }
 Result<int16_t> mtm_cross_state(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k, int b) {
     const Status run = calc_mtm(w, s, code, m, n, k);
     if (!run.ok()) return Error{run.error()};
-    return series_state(s, b, first_value, second_value, dif_valued);
+    return series_state(s, b, first_value, second_value, line_valued);
 }
 Result<float> mtm_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k, int N) {
     KAVO_WINDOW(v, w, code);
@@ -514,8 +888,13 @@ Result<int16_t> gap_type(const PeriodWindows& w, int code, int m) {
 
 // ---- RSI ---------------------------------------------------------------------------------------
 
-Status calc_rsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
+// Both averages are never negative and never -0, so adding +0 to the side a step leaves alone
+// changes nothing: one formula per average, with the change split into its gain and its loss
+// (a NaN change counts as a loss, as the falling branch took it).
+
+namespace {
+
+Status rsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     KAVO_SUM16(first, long(m) + 2L * n);
     auto& series = s.indicator_series;
     if (n <= 0 || v.count() < first) {
@@ -527,30 +906,32 @@ Status calc_rsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int
     series[size_t(first - 1)].value1 = 50;
     float gains = 0, losses = 0;
     for (int j = first - n + 1; j <= first; ++j) {
-        const float d = to_single(double(v.at(j, kClose)) - v.at(j - 1, kClose));
-        if (d >= 0) gains += d;
-        else losses += -d;
+        const float d = raw(double(v.at(j, kClose)) - v.at(j - 1, kClose));
+        const bool rise = d >= 0;
+        gains += rise ? d : 0.0f;
+        losses += rise ? 0.0f : -d;
     }
-    float up = to_single(gains / len), down = to_single(losses / len);
-    for (int i = first; i <= kNewestPosition; ++i) {
-        if (i > first) {
-            const double g = v.at(i, kChange);
-            if (g >= 0) {
-                down = to_single(rest * down / len);
-                up = to_single((double(up) * rest + g) / len);
-            } else {
-                down = to_single((-g + rest * down) / len);
-                up = to_single(double(up) * rest / len);
-            }
-        }
-        const float total = to_single(double(up) + down);
-        series[size_t(i)].value1 = total != 0 ? to_single(double(up) / (double(up) + down) * 100.0) : series[size_t(i - 1)].value1;
+    float up = raw(gains / len), down = raw(losses / len);
+    float last = 50;
+    auto store = [&](int i) {
+        const float total = raw(double(up) + down);
+        const float value = raw(double(up) / (double(up) + down) * 100.0);
+        last = total != 0 ? value : last;
+        series[size_t(i)].value1 = canon(last);
+    };
+    store(first);
+    for (int i = first + 1; i <= kNewestPosition; ++i) {
+        const double g = v.at(i, kChange);
+        const bool rise = g >= 0;
+        const double gain = rise ? g : 0.0, loss = rise ? 0.0 : -g;
+        down = raw((loss + rest * down) / len);
+        up = raw((double(up) * rest + gain) / len);
+        store(i);
     }
     return {};
 }
 
-Status calc_wrsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
+Status wrsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     KAVO_SUM16(need, long(m) + 2L * n + 70);
     auto& series = s.indicator_series;
     if (n <= 0 || v.count() < need) {
@@ -564,17 +945,27 @@ Status calc_wrsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, in
     series[size_t(t - 1)].value1 = 50;
     float up = 0.5f, down = 0.5f;
     for (int i = t + n - 1; i <= kNewestPosition; ++i) {
-        const float g = to_single(double(v.at(i, kClose)) - v.at(i - 1, kClose));
-        if (g >= 0) {
-            up = to_single((rest * up + g) / len);
-            down = to_single(rest * down / len);
-        } else {
-            up = to_single(rest * up / len);
-            down = to_single((-double(g) + rest * down) / len);
-        }
-        series[size_t(i)].value1 = down == 0 ? 100.0f : to_single(100.0 - 100.0 / (double(to_single(double(up) / down)) + 1.0));
+        const float g = raw(double(v.at(i, kClose)) - v.at(i - 1, kClose));
+        const bool rise = g >= 0;
+        const double gain = rise ? double(g) : 0.0, loss = rise ? 0.0 : -double(g);
+        up = raw((rest * up + gain) / len);
+        down = raw((loss + rest * down) / len);
+        const float value = raw(100.0 - 100.0 / (double(raw(double(up) / down)) + 1.0));
+        series[size_t(i)].value1 = down == 0 ? 100.0f : canon(value);
     }
     return {};
+}
+
+}  // namespace
+
+Status calc_rsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
+    KAVO_WINDOW(v, w, code);
+    return memoised_series(s, memo_key(kRsi, w, code, {m, n, 0, 0}), [&] { return rsi_run(v, s, m, n); });
+}
+
+Status calc_wrsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
+    KAVO_WINDOW(v, w, code);
+    return memoised_series(s, memo_key(kWrsi, w, code, {m, n, 0, 0}), [&] { return wrsi_run(v, s, m, n); });
 }
 
 }  // namespace kavo

@@ -4,7 +4,9 @@
 // under evaluation: window code 1 to 13 (1 day, 2 week, 3 month, 4 to 13 the minute windows),
 // bar offset m (position 250 - m), and lengths. Too few bars give a fixed no-value result; a
 // window code outside 1 to 13, a position outside the window or the series, or a 16-bit
-// overflow fails through the run's failure path. Nothing allocates; nothing is cached.
+// overflow fails through the run's failure path. Nothing allocates. A series calculator or an
+// average cross called again with the same arguments on windows of the same non-zero generation
+// reuses what the earlier call left (IndicatorStores::series_memo, cross_memo).
 
 #include "common/result.h"
 #include "marketdata/bar_table.h"

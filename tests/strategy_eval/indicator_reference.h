@@ -1,0 +1,143 @@
+#pragma once
+// The indicator calculators as they were before they were made fast, kept unchanged so that
+// tests can compare the fast ones with them bit for bit.
+
+#include "common/result.h"
+#include "marketdata/bar_table.h"
+#include "strategy/eval/indicator_stores.h"
+#include "strategy/runtime/period_windows.h"
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "indicator_window.h"
+
+namespace kavo::reference {
+
+
+// The window of a code 1 to 13; the long windows hold no bars.
+Result<const WindowView*> indicator_window(const PeriodWindows& windows, int code);
+
+// Moving averages. No value: 0.
+Result<int32_t> calc_avg_volume(const PeriodWindows& w, int code, int m, int n);
+Result<float> calc_ma(const PeriodWindows& w, int code, int m, int n);
+// Seeded by the mean typical price of the n bars ending 20 bars before, then 20 smoothing steps.
+Result<float> calc_ema(const PeriodWindows& w, int code, int m, int n);
+Result<int16_t> ma_trend(const PeriodWindows& w, int code, int m, int n);
+Result<float> ma_slope(const PeriodWindows& w, int code, int m, int n);      // 1/10000 of the earlier average
+Result<float> ma_step_diff(const PeriodWindows& w, int code, int m, int n);
+Result<int16_t> ema_trend(const PeriodWindows& w, int code, int m, int n);
+Result<float> ema_slope(const PeriodWindows& w, int code, int m, int n);
+Result<float> ema_step_diff(const PeriodWindows& w, int code, int m, int n);
+// Leaving equality counts as a cross, touching does not. Sets cross_direction.
+Result<bool> ma_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int a, int b);
+Result<bool> ema_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int a, int b);
+Result<int16_t> ma_cross_state(const PeriodWindows& w, int code, int m, int a, int b);
+// The chart's EMA at row k of its bars (oldest first, row 0 no bar).
+Result<float> chart_ema(const BarTable& bars, int k, int n);
+
+// KD: K, D, J into value1..value3 up to entry 250; too few bars: K = D = -1 at 240..250.
+Status calc_kd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n);
+// b is the entry tested, 250 - m for the built-ins.
+Result<bool> kd_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int b);
+Result<int16_t> kd_cross_state(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int b);
+
+// MACD: DIF and signal into value1, value2; too few bars: 100 and -100 at 240..250.
+// sig the signal length, fast and slow the EMA lengths.
+Status calc_macd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow);
+Result<bool> macd_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow, int b);
+Result<int16_t> macd_cross_state(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow,
+                                 int b);
+// Level of DIF within the DIF and signal values of the last N bars, 0 to 100; -1 no value.
+Result<float> macd_fast_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow,
+                              int N);
+
+// Momentum over n bars and its k-bar average into value1, value2; no value: 100 and -100.
+Status calc_mtm(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k);
+Result<bool> mtm_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k, int b);
+Result<int16_t> mtm_cross_state(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k, int b);
+Result<float> mtm_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k, int N);
+// +1 the bar's low above the previous high, -1 its high below the previous low, else 0.
+Result<int16_t> gap_type(const PeriodWindows& w, int code, int m);
+
+// RSI (first means of close differences, then smoothing over the change plane) and wRSI (seeds
+// 0.5 at position 180 - m - 2n) into value1; too few bars: -1 at 240..250.
+Status calc_rsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n);
+Status calc_wrsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n);
+
+}  // namespace kavo::reference
+
+namespace kavo::testing {
+
+// What one calculator call left behind: its answer and every store.
+struct CalcOutcome {
+    bool ok = false;
+    QString error;
+    double value = 0;  // the answer widened exactly (a Status answers 0)
+    IndicatorStores stores;
+};
+
+template <class T>
+CalcOutcome outcome_of(const Result<T>& r, const IndicatorStores& s) {
+    return {r.ok(), r.error(), r.ok() ? double(*r) : 0.0, s};
+}
+inline CalcOutcome outcome_of(const Status& r, const IndicatorStores& s) { return {r.ok(), r.error(), 0.0, s}; }
+
+// Empty when the two are the same bit for bit; else the first difference.
+std::string difference(const CalcOutcome& fast, const CalcOutcome& slow);
+
+// Stores filled with a distinct value per field, so that a field written by one side only shows.
+IndicatorStores patterned_stores();
+
+// Bars of several kinds (random walks, flat runs, ties on a coarse grid, extreme and non-finite
+// values, signed zeros), always 250 of them, with the view holding only the newest `count`.
+struct GeneratedWindow {
+    std::string name;
+    std::vector<Bar> bars;
+    int count = 0;
+};
+std::vector<GeneratedWindow> generated_windows();
+// 250 bars of a random walk with spreads, change values and whole volumes.
+std::vector<Bar> random_walk(uint32_t seed);
+
+// Window code, bar offset and up to four further arguments of one call.
+struct CalcArgs {
+    int code = kFiveMinutes, m = 0;
+    std::array<int, 4> x{};
+};
+std::string describe(const CalcArgs& a);
+
+// How the arguments after m are drawn: lengths near the window's guards, series entries, or
+// level spans.
+enum class ArgKind { Length, Entry, Span };
+
+// One calculator, run either the fast way or the reference way.
+struct CalcCase {
+    const char* name;
+    std::vector<ArgKind> args;
+    std::function<CalcOutcome(bool fast, const PeriodWindows&, IndicatorStores&, const CalcArgs&)> run;
+};
+
+// A case that runs `call` (a calculator call on w, s and a, without its namespace) either way.
+#define KAVO_CALC_CASE(call, ...)                                                                        \
+    ::kavo::testing::CalcCase {                                                                          \
+        #call, {__VA_ARGS__},                                                                            \
+            [](bool fast, const ::kavo::PeriodWindows& w, ::kavo::IndicatorStores& s,                    \
+               const ::kavo::testing::CalcArgs& a) {                                                     \
+                (void)s;                                                                                 \
+                return fast ? ::kavo::testing::outcome_of(::kavo::call, s)                               \
+                            : ::kavo::testing::outcome_of(::kavo::reference::call, s);                   \
+            }                                                                                            \
+    }
+
+// Arguments drawn around the edges that matter for a window of `count` bars.
+CalcArgs draw_args(std::mt19937& gen, const std::vector<ArgKind>& kinds, int count);
+
+// Runs every case on every generated window with `draws` argument sets each, both ways from the
+// same stores, and reports every difference.
+void expect_same_as_reference(const std::vector<CalcCase>& cases, int draws);
+
+}  // namespace kavo::testing
