@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <limits>
 #include <random>
@@ -55,11 +56,21 @@ void prepare(StrategyRuntime& rt, float va) {
     rt.variables.parameters[2] = QString();
 }
 
-TEST(GeneratedExpressions, DecodedFormEqualsThePlainReading) {
+struct Outcomes {
+    int values = 0;
+    int texts = 0;
+    int faults = 0;
+};
+
+// 30000 generated expressions in each runtime, the fast and the plain reading side by side. With
+// `odd_bars` the newest five-minute open and close are also no number, beyond the range or tiny.
+void compare_generated(uint32_t seed, bool odd_bars, std::array<Outcomes, 2>& out) {
     const QStringList& pool = token_pool();
     // An infinity in a variable is no number to the texts: numeric lists then take the general way.
     const float va_values[] = {2.5f, 0.0f, -0.0f, -1.5f, 1e-3f, 123456.7f, 3e38f, std::numeric_limits<float>::infinity()};
-    std::mt19937 random(4101);
+    const float bar_values[] = {120.0f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                3e38f, std::numeric_limits<float>::quiet_NaN(), 1e-40f};
+    std::mt19937 random(seed);
     for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
         Runtimes fast_rts;
         Runtimes plain_rts;
@@ -67,13 +78,18 @@ TEST(GeneratedExpressions, DecodedFormEqualsThePlainReading) {
         StrategyRuntime& plain_rt = plain_rts.of(kind);
         Evaluator fast(fast_rt);
         ReferenceEvaluator plain(plain_rt);
-        int values = 0;
-        int texts = 0;
-        int faults = 0;
+        Outcomes& counted = out[kind == RuntimeKind::Main ? 0 : 1];
         for (int i = 0; i < 30000; ++i) {
             const float va = va_values[random() % std::size(va_values)];
             prepare(fast_rt, va);
             prepare(plain_rt, va);
+            if (odd_bars) {
+                const float v = bar_values[random() % std::size(bar_values)];
+                for (StrategyRuntime* r : {&fast_rt, &plain_rt}) {
+                    r->windows.minute_bars[0].back()[kBarOpen] = v;
+                    r->windows.minute_bars[0].back()[kBarClose] = v;
+                }
+            }
             QStringList tokens;
             if (i % 2 == 0) {
                 tokens = well_formed(random);
@@ -89,20 +105,33 @@ TEST(GeneratedExpressions, DecodedFormEqualsThePlainReading) {
             if (a.ok()) {
                 ASSERT_EQ(std::bit_cast<uint32_t>(*a), std::bit_cast<uint32_t>(*b))
                     << shown << "\n" << single_text(*a).toStdString() << " against " << single_text(*b).toStdString();
-                ++(fast_rt.string_result.isEmpty() ? values : texts);
+                ++(fast_rt.string_result.isEmpty() ? counted.values : counted.texts);
             } else {
                 ASSERT_EQ(a.error().section(u':', 0, 0), b.error().section(u':', 0, 0)) << shown;
-                ++faults;
+                ++counted.faults;
             }
             ASSERT_EQ(fast_rt.string_result, plain_rt.string_result) << shown;
             ASSERT_EQ(fast_rt.argument_parts.count, plain_rt.argument_parts.count) << shown;
             ASSERT_EQ(fast_rt.argument_parts.names[1], plain_rt.argument_parts.names[1]) << shown;
         }
-        // The generator reaches every kind of outcome.
-        EXPECT_GT(values, 8000);
-        EXPECT_GT(texts, 2000);
-        EXPECT_GT(faults, 3000);
     }
+}
+
+TEST(GeneratedExpressions, DecodedFormEqualsThePlainReading) {
+    std::array<Outcomes, 2> out;
+    compare_generated(4101, false, out);
+    // The generator reaches every kind of outcome.
+    for (const Outcomes& o : out) {
+        EXPECT_GT(o.values, 8000);
+        EXPECT_GT(o.texts, 2000);
+        EXPECT_GT(o.faults, 3000);
+    }
+}
+
+TEST(GeneratedExpressions, DecodedFormEqualsThePlainReadingOnOddBarValues) {
+    std::array<Outcomes, 2> out;
+    compare_generated(4102, true, out);
+    for (const Outcomes& o : out) EXPECT_GT(o.values, 0);
 }
 
 }  // namespace
