@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -99,6 +100,18 @@ TEST_F(StrategyButtonsTest, ARunFailureReturnsTheButtonAndSaysWhy) {
     QLabel* error = window->chart().error_label();
     EXPECT_TRUE(error->isVisibleTo(window.get()));
     EXPECT_TRUE(error->text().startsWith(QStringLiteral("程式計算失敗："))) << error->text().toStdString();
+}
+
+TEST_F(StrategyButtonsTest, AnEndlessLoopKeepsTheWindowAnsweringAndStops) {
+    control().load_program_file(save_program("loop.rda", {QStringLiteral("100|008|100|000|0251"), QStringLiteral("02210")}));
+    // The user presses the button again while the program loops.
+    QTimer::singleShot(200, window.get(), [this] { tool("C_prg_exec")->click(); });
+    tool("C_prg_exec")->click();
+    EXPECT_EQ(runner().last_end(), RunEnd::Stopped);
+    EXPECT_FALSE(runner().strategy_running);
+    EXPECT_FALSE(runner().run_in_progress);
+    EXPECT_EQ(tool("C_prg_exec")->text(), QStringLiteral("執行"));
+    EXPECT_TRUE(tool("C_prg_open")->isEnabled());
 }
 
 TEST_F(StrategyButtonsTest, CancelledProgramDoesNotStart) {

@@ -437,6 +437,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (strategy_panel_) strategy_panel_->window_closed = true;
     shut_down();
     event->accept();
 }

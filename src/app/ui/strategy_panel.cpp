@@ -113,7 +113,7 @@ std::array<QString, 8> StrategyPanel::ask_parameters(const std::array<ParameterD
         prompt_open_ = false;
     }
     QPointer<QFrame> alive(prompt_);
-    while (prompt_open_ && alive && parts_.window.isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (prompt_open_ && alive && !window_closed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     prompt_open_ = false;
     std::array<QString, 8> entered;
     if (!alive) return entered;
@@ -142,7 +142,7 @@ void StrategyPanel::yield() {
 }
 
 // A closed window ends a run that would not end by itself.
-bool StrategyPanel::stop_requested() { return !runner_.strategy_running || !parts_.window.isVisible(); }
+bool StrategyPanel::stop_requested() { return !runner_.strategy_running || window_closed; }
 
 void StrategyPanel::before_bars() { parts_.chart.error_label()->hide(); }
 

@@ -70,6 +70,9 @@ public:
     void show_program_title(const QString& title) override;
     void enable_message_buttons(bool) override {}
 
+    // Set when the window closes: a run or a prompt in progress ends.
+    bool window_closed = false;
+
     // Tests answer the start question and the prompt themselves.
     std::function<bool()> answer_start_question;
     std::function<void(std::array<QLineEdit*, 8>&)> answer_prompt;
