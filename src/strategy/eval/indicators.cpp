@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -80,9 +79,6 @@ void fill_tail(IndicatorStores& s, float v1, const float* v2) {
 
 enum Calculator { kKd = 1, kMacd, kMtm, kRsi, kWrsi, kMaCross, kEmaCross };
 
-static_assert(std::is_trivially_copyable_v<WindowView> && std::has_unique_object_representations_v<WindowView>,
-              "the memo compares views byte for byte");
-
 [[gnu::always_inline]] inline CalcMemo memo_key(Calculator calculator, const PeriodWindows& w, int code,
                                                 std::array<int, 4> args) {
     CalcMemo key;
@@ -100,7 +96,7 @@ static_assert(std::is_trivially_copyable_v<WindowView> && std::has_unique_object
 [[gnu::always_inline]] inline bool same_call(const CalcMemo& memo, const CalcMemo& key) {
     return key.calculator != 0 && memo.calculator == key.calculator && memo.windows == key.windows &&
            memo.generation == key.generation && memo.code == key.code && memo.args == key.args &&
-           std::memcmp(&memo.view, &key.view, sizeof(WindowView)) == 0;
+           memo.view == key.view;
 }
 
 // Runs a series calculator unless the series still holds the output of the same call.
