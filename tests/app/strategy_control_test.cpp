@@ -42,10 +42,10 @@ protected:
     QPushButton* tool(const char* name) { return window->chart().tool(name); }
 
     // A program of the given lines saved in the install folder.
-    QString save_program(const char* name, const QList<kavo::TokenLine>& lines) {
+    QString save_program(const char* name, const QList<kavo::TokenLine>& lines, const char* period = "102") {
         const kavo::DriveMapper drives(root.path());
         const QString path = QStringLiteral("c:\\mirvap\\") + QLatin1String(name);
-        const kavo::Status written = kavo::write_program_file(drives, path, QStringLiteral("t"), QStringLiteral("102"),
+        const kavo::Status written = kavo::write_program_file(drives, path, QStringLiteral("t"), QLatin1String(period),
                                                               lines, QString(), kavo::CodePage::big5());
         EXPECT_TRUE(written.ok()) << written.error().toStdString();
         return path;
@@ -112,6 +112,17 @@ TEST_F(StrategyButtonsTest, AnEndlessLoopKeepsTheWindowAnsweringAndStops) {
     EXPECT_FALSE(runner().run_in_progress);
     EXPECT_EQ(tool("C_prg_exec")->text(), QStringLiteral("執行"));
     EXPECT_TRUE(tool("C_prg_open")->isEnabled());
+}
+
+TEST_F(StrategyButtonsTest, AFreshRunShowsTheProgramsPeriod) {
+    control().load_program_file(save_program("p15.rda", {QStringLiteral("100|008|0340F")}, "104"));
+    tool("C_prg_exec")->click();
+    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    EXPECT_EQ(window->bars().period_index, 4);
+    EXPECT_EQ(window->chart().period_caption()->text(), QStringLiteral("15分鐘線"));
+    // 120 five-minute bars make 40 bars of 15 minutes.
+    EXPECT_EQ(window->bars().display_bars.count, 40);
+    EXPECT_EQ(runner().runtime.variables.numeric[0], window->bars().display_bars(40, kavo::kBarClose));
 }
 
 TEST_F(StrategyButtonsTest, CancelledProgramDoesNotStart) {
