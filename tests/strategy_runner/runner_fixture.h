@@ -72,6 +72,12 @@ public:
     void view(int first, int last);
     void run_fresh();
     void run_again();  // not fresh: the newest bar, or two after a new bar
+    // Loads the program and runs it fresh on bar 1 alone.
+    void run_once(const StrategyProgram& program) {
+        load(program);
+        view(1, 1);
+        run_fresh();
+    }
     float var(char letter) const { return runner.runtime.variables.numeric[size_t(letter - 'a')]; }
     float history(char letter, int back) const;
     int first_bar_of_day(int day) const { return (day - 1) * kBarsPerDay + 1; }

@@ -195,9 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, OnePass, ::testing::ValuesIn(kPasses));
 
 TEST(Assignments, TextVariables) {
     RunnerFixture f;
-    f.load(program_of({"S1$ = 5", "S2$ = \"a^b\"", "S3$ = \"x\""}));
-    f.view(1, 1);
-    f.run_fresh();
+    f.run_once(program_of({"S1$ = 5", "S2$ = \"a^b\"", "S3$ = \"x\""}));
     ASSERT_EQ(f.runner.last_end(), RunEnd::Normal) << f.runner.last_failure().toStdString();
     EXPECT_EQ(f.runner.runtime.variables.text[0], QString());
     EXPECT_EQ(f.runner.runtime.variables.text[1], u("ab"));
@@ -210,9 +208,7 @@ TEST(Assignments, The256thNameEndsTheRun) {
         Lines program;
         for (int i = 1; i <= names; ++i) program.push_back("#n" + std::to_string(i) + " = 1");
         RunnerFixture f;
-        f.load(program_of(program));
-        f.view(1, 1);
-        f.run_fresh();
+        f.run_once(program_of(program));
         EXPECT_EQ(f.runner.last_end(), names == 255 ? RunEnd::Normal : RunEnd::RunFailure) << names;
         EXPECT_EQ(f.runner.runtime.variables.named_count, 255);
     }
@@ -246,9 +242,7 @@ TEST(RunFailures, EndTheRunWithoutAMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RunnerFixture f;
-        f.load(program_of(c.program));
-        f.view(1, 1);
-        f.run_fresh();
+        f.run_once(program_of(c.program));
         EXPECT_EQ(f.runner.last_end(), RunEnd::RunFailure);
         EXPECT_TRUE(f.runner.run_failed);
         EXPECT_FALSE(f.runner.run_in_progress);
@@ -265,9 +259,7 @@ TEST(RunFailures, TwentyNestedLoopsRun) {
     p.push_back("Vz = Vz + 1");
     for (int i = 0; i < 20; ++i) p.push_back("Next");
     RunnerFixture f;
-    f.load(program_of(p));
-    f.view(1, 1);
-    f.run_fresh();
+    f.run_once(program_of(p));
     ASSERT_EQ(f.runner.last_end(), RunEnd::Normal) << f.runner.last_failure().toStdString();
     EXPECT_EQ(f.var('z'), 1);
 }
@@ -327,9 +319,7 @@ TEST(Preparation, StructureChecks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RunnerFixture f;
-        f.load(program_of(c.program));
-        f.view(1, 1);
-        f.run_fresh();
+        f.run_once(program_of(c.program));
         EXPECT_EQ(f.runner.last_end(), RunEnd::FailedCheck);
         ASSERT_EQ(f.host.messages.size(), 1u);
         EXPECT_EQ(f.host.messages[0].first, u(c.text));
@@ -361,9 +351,7 @@ TEST(Preparation, GotoTargetsThatPass) {
         p[4] = "Vc = 1";
         if (std::string(c.target) != "Goto:5") p[0] = "Vb = 1";
         RunnerFixture f;
-        f.load(program_of(p));
-        f.view(1, 1);
-        f.run_fresh();
+        f.run_once(program_of(p));
         ASSERT_EQ(f.runner.last_end(), RunEnd::Normal) << f.runner.last_failure().toStdString();
         EXPECT_EQ(f.var('a'), c.expected_a);
     }
@@ -371,9 +359,7 @@ TEST(Preparation, GotoTargetsThatPass) {
 
 TEST(Preparation, GotoNumberThatIsNoNumberFailsTheRun) {
     RunnerFixture f;
-    f.load(program_of({"@022abc"}));
-    f.view(1, 1);
-    f.run_fresh();
+    f.run_once(program_of({"@022abc"}));
     EXPECT_EQ(f.runner.last_end(), RunEnd::RunFailure);
     EXPECT_TRUE(f.host.messages.empty());
 }
@@ -411,9 +397,7 @@ TEST(Preparation, NoProgram) {
 
 TEST(Preparation, TradeConcentrationIsRefusedSilently) {
     RunnerFixture f;
-    f.load(program_of({"Va = @1560D"}));
-    f.view(1, 1);
-    f.run_fresh();
+    f.run_once(program_of({"Va = @1560D"}));
     EXPECT_EQ(f.runner.last_end(), RunEnd::Refused);
     EXPECT_TRUE(f.runner.run_failed);
     EXPECT_TRUE(f.host.messages.empty());
@@ -443,17 +427,13 @@ TEST(Preparation, ParameterPrompt) {
 
 TEST(Preparation, ParameterNumberedNineFails) {
     RunnerFixture f;
-    f.load(program_of({"@3269x = 0251"}));
-    f.view(1, 1);
-    f.run_fresh();
+    f.run_once(program_of({"@3269x = 0251"}));
     EXPECT_EQ(f.runner.last_end(), RunEnd::RunFailure);
 }
 
 TEST(Preparation, PeriodOfTheProgramAndTheMask) {
     RunnerFixture f;
-    f.load(program_of({"Va = @0340F + @0340I", "Vb = @0340A"}, 4));
-    f.view(1, 1);
-    f.run_fresh();
+    f.run_once(program_of({"Va = @0340F + @0340I", "Vb = @0340A"}, 4));
     EXPECT_EQ(f.host.period_switches, std::vector<int>{4});
     const std::array<bool, 10> expected{false, false, true, false, false, true, false, false, false, false};
     EXPECT_EQ(f.runner.period_mask, expected);
@@ -465,17 +445,13 @@ TEST(Preparation, PeriodOfTheProgramAndTheMask) {
 
 TEST(Preparation, PeriodLetterAfterMFails) {
     RunnerFixture f;
-    f.load(program_of({"Va = @0340N"}));
-    f.view(1, 1);
-    f.run_fresh();
+    f.run_once(program_of({"Va = @0340N"}));
     EXPECT_EQ(f.runner.last_end(), RunEnd::RunFailure);
 }
 
 TEST(Preparation, AFaultyLineIsReportedOncePerProgram) {
     RunnerFixture f;
-    f.load(program_of({"Va = ( 1"}));
-    f.view(1, 1);
-    f.run_fresh();
+    f.run_once(program_of({"Va = ( 1"}));
     ASSERT_EQ(f.host.messages.size(), 1u);
     EXPECT_EQ(f.host.messages[0].first, u("行號10 左括弧數不等於右括弧數!!"));
     f.run_fresh();
