@@ -341,6 +341,22 @@ Status ChartBarsController::switch_product(const QString& code) {
     return save_instance_product(code, QString::fromUtf16(caption));
 }
 
+Result<PageParse> ChartBarsController::poll_bar_page(const QString& base, const QString& dte, const QString& tme,
+                                                     int timeout_ms) {
+    Result<BarPageContext> made = page_context(product.code, book_.base_bars);
+    if (!made) return fail(made.error());
+    BarPageContext& context = *made;
+    const std::optional<RocDate> day = roc_from_gregorian(today());
+    context.seeding = {slot_bars, slot_of_minute, day ? roc_date_number(*day) : 0, &seed_slot_bars};
+    const QString& page = product.code == QLatin1String("A50") ? kA50BarPage : kBarPage;
+    const int old_timeout = pages_.timeout_ms();
+    pages_.set_timeout_ms(timeout_ms);
+    const std::shared_ptr<bool> alive = alive_;
+    Result<PageParse> got = download_bar_page(pages_, bar_page_address(base, page, dte, tme, product.code), context);
+    if (*alive) pages_.set_timeout_ms(old_timeout);
+    return got;
+}
+
 Status ChartBarsController::save_instance_product(const QString& code, const QString& caption) {
     const QString key = QStringLiteral("prod") + instance_no;
     db::Database& settings = setup_.settings;

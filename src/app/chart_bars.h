@@ -100,6 +100,10 @@ public:
     // load leaves bars and product as they were. The session and the product index stay (only
     // a reload or going online changes them).
     Status switch_product(const QString& code);
+    // One bar page of the live poll, from `base` and the request's bar on, merged into the bars;
+    // while seed_slot_bars is set the parse also seeds the slot bars. The page is given up after
+    // `timeout_ms`.
+    Result<PageParse> poll_bar_page(const QString& base, const QString& dte, const QString& tme, int timeout_ms);
 
 private:
     Result<PageParse> first_request(const QString& code, int index, const BarPageContext& context);

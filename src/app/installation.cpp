@@ -62,6 +62,7 @@ InstallConfig new_config() {
     config.default_sms_account = QStringLiteral("kavo_user");
     config.default_sms_password = random_digits(6);
     config.default_mobile = QStringLiteral("0900000000");
+    config.sms_gateway = QStringLiteral("http://127.0.0.1:18084/");
     return config;
 }
 

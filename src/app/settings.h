@@ -5,6 +5,7 @@
 #include "app/display_settings.h"
 #include "app/instance_slots.h"
 #include "common/result.h"
+#include "marketdata/quote_sources.h"
 #include "platform/database.h"
 
 #include <QString>
@@ -50,7 +51,6 @@ private:
     db::Database db_;
 };
 
-inline constexpr int kQuoteSourceCount = 16;
 inline constexpr int kCustomDdeSource = 12;
 inline constexpr int kAlarmCount = 7;
 

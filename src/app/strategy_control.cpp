@@ -97,6 +97,8 @@ void StrategyControl::start() {
     if (runner_.run_failed) {
         window_.show_running(false);
         runner_.strategy_running = false;
+    } else if (run_switched) {
+        run_switched(true);
     }
     window_.focus_chart();
 }
@@ -105,6 +107,7 @@ void StrategyControl::stop() {
     runner_.strategy_running = false;
     window_.show_running(false);
     if (polled_source(quote_source) || quote_source == kFastSource) window_.set_feed_interval(kDefaultPollInterval);
+    if (run_switched) run_switched(false);
     if (heartbeat_alarm) {
         Result<QString> file = drives_.host_path(heartbeat_file());
         Status written = file ? write_values(*file, {FileValue::number(QStringLiteral("-1"))}, code_page_)

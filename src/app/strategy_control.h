@@ -10,6 +10,7 @@
 #include "strategy/runner/strategy_runner.h"
 
 #include <QString>
+#include <functional>
 
 namespace kavo {
 
@@ -35,7 +36,9 @@ public:
     virtual void program_unreadable(const QString& detail) = 0;
 };
 
+// Timer4 after a run on a polled source; and the poll while a strategy runs on one.
 inline constexpr int kDefaultPollInterval = 400;
+inline constexpr int kStrategyPollInterval = 20;
 
 class StrategyControl {
 public:
@@ -45,10 +48,11 @@ public:
     // Read by the buttons; the window keeps them current.
     QString product_code;
     int quote_source = 4;
-    bool online_mode = false;
     bool heartbeat_alarm = false;  // alarm 7 "系統中止"
     bool manual_order_armed = false;
-    int strategy_poll_interval = kDefaultPollInterval;
+    int strategy_poll_interval = kStrategyPollInterval;
+    // After the strategy was switched on (true) or off: the online watchdogs follow.
+    std::function<void(bool running)> run_switched;
 
     void open_click();
     void cancel_click();

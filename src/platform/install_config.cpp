@@ -25,6 +25,8 @@ const Field kFields[] = {
     {"text/code_page", &InstallConfig::code_page, true},
     {"web/data_site", &InstallConfig::data_site, false},
     {"remote_sql/password", &InstallConfig::remote_sql_password, false},
+    {"remote_sql/connection", &InstallConfig::remote_sql_connection, false},
+    {"web/sms_gateway", &InstallConfig::sms_gateway, false},
     {"defaults/password_hint", &InstallConfig::default_password_hint, false},
     {"defaults/password_hash", &InstallConfig::default_password_hash, true},
     {"defaults/sms_account", &InstallConfig::default_sms_account, false},

@@ -15,6 +15,10 @@ struct InstallConfig {
     QString code_page = QStringLiteral("Big5");
     QString data_site;                  // base address of the web site with the product data pages
     QString remote_sql_password;        // secret
+    // ODBC connection string of a remote SQL host; "{host}" and "{password}" are filled in.
+    QString remote_sql_connection = QStringLiteral(
+        "Driver=FreeTDS;Server={host};Port=1433;Database=online;UID=sa;PWD={password};TDS_Version=7.3");
+    QString sms_gateway;                // base address in front of send_sms.php
     std::array<QString, 4> default_connection_codes;
     QString default_password_hint;
     QString default_password_hash;      // salted hash of the default start-up password

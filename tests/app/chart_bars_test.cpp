@@ -1,6 +1,7 @@
 #include "app/chart_bars.h"
 
 #include "app/startup.h"
+#include "chart_painter_fake.h"
 #include "installation_fixture.h"
 #include "loopback_http_server.h"
 #include "marketdata/server_page.h"
@@ -31,16 +32,6 @@ public:
     int source = 4;
     bool running = false;
     QStringList calls;
-};
-
-class FakeChart : public kavo::ChartPainter {
-public:
-    explicit FakeChart(QStringList& calls) : calls_(calls) {}
-    void redraw_all() override { calls_ << "redraw"; }
-    void present_chart() override { calls_ << "present"; }
-
-private:
-    QStringList& calls_;
 };
 
 class FakeRangePicker : public kavo::DateRangePicker {
@@ -96,7 +87,7 @@ protected:
     kavo::RunnerFlags runner;
     kavo::BarBook book{kavo::standard_session_times(), kavo::standard_period_steps(), runner};
     FakeWindow window;
-    FakeChart chart{window.calls};
+    RecordingChart chart{window.calls};
     FakeRangePicker picker;
     kavo::SlotBarTable slot_bars;
     kavo::SlotOfMinute slot_of_minute = kavo::build_slot_of_minute();

@@ -1,5 +1,6 @@
 #include "app/ui/main_window.h"
 
+#include "app/online_mode.h"
 #include "app/password_hash.h"
 #include "app/stage_two.h"
 #include "app/ui/debug_panel.h"
@@ -11,6 +12,8 @@
 #include "qt_app.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -236,4 +239,67 @@ TEST(EndOfDay, OnlyTheSecondOfSix) {
     EXPECT_FALSE(kavo::is_end_of_day(5, 59, 59));
     EXPECT_FALSE(kavo::is_end_of_day(6, 0, 59));
     EXPECT_FALSE(kavo::is_end_of_day(18, 0, 0));
+}
+
+namespace {
+
+// Lets events run until `done` holds or `ms` have passed; true when it holds.
+bool wait_until(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class OnlineWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(server.listening());
+        ASSERT_TRUE(table().save(QStringLiteral("site1"), {server.base() + QStringLiteral("h1/"), {}, {}, {}}).ok());
+        ASSERT_TRUE(table().save(QStringLiteral("site2"), {server.base() + QStringLiteral("h2/"), {}, {}, {}}).ok());
+        // The sample bars end with 13 March's 13:45 bar; the hosts bring the next morning's bar.
+        server.serve(QStringLiteral("h1/qupon11.asp"),
+                     FixturePage::ok(bar_page({bar("B50313", "1345", "100"), bar("B50316", "0850", "101")})));
+    }
+    LoopbackHttpServer server;
+};
+
+}  // namespace
+
+TEST_F(OnlineWindowTest, TheButtonGoesOnlineAndTheFeedTickPolls) {
+    auto window = start();
+    window->answer_reload_question = [] { return 0; };
+    QPushButton* button = window->findChild<QPushButton*>(QStringLiteral("C_online"));
+    ASSERT_TRUE(button && button->isEnabled());
+    button->click();
+    ASSERT_TRUE(window->online()->online());
+    EXPECT_FALSE(window->chart().product_combo()->isEnabled());
+
+    ASSERT_TRUE(wait_until([&] { return window->bars().base_bars.count == 121; }, 5000));
+    ASSERT_FALSE(server.requests.isEmpty());
+    EXPECT_TRUE(server.requests[0].startsWith(QStringLiteral("h1/qupon11.asp?dte=B5")));
+    EXPECT_EQ(window->bars().display_bars(window->bars().display_bars.count, kavo::kBarClose), 101.0f);
+
+    button->click();  // offline: the new bar is stored
+    EXPECT_FALSE(window->online()->online());
+    EXPECT_TRUE(window->chart().product_combo()->isEnabled());
+    auto count = open("qupon1.fan").prepare(QStringLiteral("SELECT count(*) FROM ts5"));
+    ASSERT_TRUE(*count->step());
+    EXPECT_EQ(count->integer(0), 121);
+}
+
+TEST_F(OnlineWindowTest, StageTwoGoesOnlineInsideTheClockWindow) {
+    ASSERT_TRUE(table().save(QStringLiteral("defonl"), {QStringLiteral("Y"), {}, {}, {}}).ok());
+    auto window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
+    ASSERT_TRUE(window->load());
+    int calls = 0;
+    // Before six: the start waits; the clock reaches six after a few looks.
+    window->clock = [&calls] { return ++calls < 4 ? QTime(5, 59, 59) : QTime(6, 0, 0); };
+    window->start_stage_two();
+    EXPECT_GE(calls, 4);
+    ASSERT_TRUE(window->online());
+    EXPECT_TRUE(window->online()->online());
+    EXPECT_TRUE(wait_until([&] { return !server.requests.isEmpty(); }, 8000));
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(QLatin1Char('|')).toStdString();
 }

@@ -4,6 +4,8 @@
 #include "app/ui/debug_panel.h"
 #include "app/ui/password_dialog.h"
 #include "app/ui/strategy_panel.h"
+#include "app/online_mode.h"
+#include "marketdata/remote_sql.h"
 #include "app/strategy_control.h"
 #include "chart/ui/chart_area.h"
 #include "common/basic_number.h"
@@ -14,12 +16,16 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QDebug>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QEventLoop>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QHeaderView>
@@ -33,15 +39,15 @@ namespace kavo {
 class MainWindow::WindowHooks : public ChartWindowHooks {
 public:
     explicit WindowHooks(MainWindow& w) : w_(w) {}
-    void leave_online_mode(bool) override {
-        w_.online_mode_ = false;
-        w_.feed_timer_.stop();
-        w_.chart_->online_lamp()->setStyleSheet(QStringLiteral("background: black; border: 1px solid gray; border-radius: 5px;"));
+    void leave_online_mode(bool reset_picture) override {
+        if (w_.online_) w_.online_->leave_for_bar_buttons(reset_picture);
+        w_.chart_->online_mode = false;
     }
     void show_progress(bool shown) override { w_.progress_label_->setVisible(shown); }
     int quote_source() const override { return w_.state_.settings.quote_source; }
     void select_quote_source(int option) override {
         w_.state_.settings.quote_source = option;
+        if (w_.strategy_control_) w_.strategy_control_->quote_source = option;
         if (Result<SettingsTable> table = w_.settings_table()) {
             (void)table->save(QStringLiteral("serv"), {QString::number(option), {}, {}, {}});
         }
@@ -74,6 +80,105 @@ public:
     }
 
 private:
+    MainWindow& w_;
+};
+
+// What online mode changes in the window.
+class MainWindow::OnlineAdapter : public OnlineWindow {
+public:
+    explicit OnlineAdapter(MainWindow& w) : w_(w) {}
+    QString product_combo_text() const override { return w_.chart_->product_combo()->currentText(); }
+    void enable_product_combo(bool enabled) override { w_.chart_->product_combo()->setEnabled(enabled); }
+    void product_changed(const InstanceProduct& product) override {
+        w_.product_ = product;
+        w_.state_.product_code = product.code;
+        w_.strategy_control_->product_code = product.code;
+        w_.chart_->product_label()->setText(product.label);
+    }
+    void show_online_colour(bool online) override {
+        w_.chart_->online_mode = online;
+        w_.chart_->tool("C_online")->setStyleSheet(online ? QStringLiteral("background: rgb(255,255,0);") : QString());
+    }
+    void show_online_picture(bool online) override {
+        const QString name = online ? QStringLiteral("\\m01_1.jpg") : QStringLiteral("\\m01.jpg");
+        Result<QString> file = w_.drives_.host_path(w_.state_.base_folder + name);
+        QPushButton* button = w_.chart_->tool("C_online");
+        if (file && QFileInfo::exists(*file)) button->setIcon(QIcon(*file));
+        else button->setText(online ? QStringLiteral("斷") : QStringLiteral("連"));
+    }
+    // The source options and the settings button belong to the system panel, which is not in
+    // this window yet; nothing else can change the source meanwhile.
+    void enable_source_options(bool) override {}
+    void enable_settings_button(bool) override {}
+    void set_lamp(Lamp lamp) override {
+        const char* colour = lamp == Lamp::Red ? "rgb(255,0,0)" : lamp == Lamp::Yellow ? "rgb(255,255,0)" : "black";
+        w_.chart_->online_lamp()->setStyleSheet(
+            QStringLiteral("background: %1; border: 1px solid gray; border-radius: 5px;").arg(QLatin1String(colour)));
+    }
+    void fill_readout_white() override {
+        w_.chart_->readout_strip()->clear(Qt::white);
+        w_.chart_->readout_strip()->update();
+    }
+    ReloadAnswer ask_reload() override {
+        if (w_.answer_reload_question) {
+            const int answer = w_.answer_reload_question();
+            return answer > 0 ? ReloadAnswer::Yes : answer == 0 ? ReloadAnswer::No : ReloadAnswer::Cancel;
+        }
+        QMessageBox box(QMessageBox::Question, QString::fromUtf16(kReloadQuestionCaption), QString::fromUtf16(kReloadQuestion),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &w_);
+        const int answer = box.exec();
+        return answer == QMessageBox::Yes ? ReloadAnswer::Yes : answer == QMessageBox::No ? ReloadAnswer::No : ReloadAnswer::Cancel;
+    }
+    void message(const QString& text) override { w_.notifier_.message(text); }
+    void process_events(int wait_ms) override {
+        if (wait_ms > 0) {
+            QEventLoop loop;
+            QTimer::singleShot(wait_ms, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        QCoreApplication::processEvents();
+    }
+    void set_feed_interval(int ms) override { w_.feed_timer_.setInterval(ms); }
+    void enable_feed(bool enabled) override {
+        if (enabled) w_.feed_timer_.start();
+        else w_.feed_timer_.stop();
+    }
+    void set_stall_interval(int ms) override { restart(w_.stall_timer_, ms); }
+    void set_heartbeat_interval(int ms) override { restart(w_.heartbeat_timer_, ms); }
+    // No quote intake is built into this version: a quote program or the broker library cannot
+    // be reached, which going online reports as such.
+    bool open_intake(int) override { return false; }
+    void close_intake() override {}
+    void leave_broker_library() override { w_.state_.quote_market_no = 1; }
+    void focus_main() override { w_.activateWindow(); }
+    void start_watchdog_program() override {
+        Result<QString> file = w_.drives_.host_path(w_.state_.base_folder + QStringLiteral("\\stpcall.exe"));
+        if (file && QFileInfo(*file).isExecutable()) (void)QProcess::startDetached(*file, {});
+    }
+    void send_system_sms(const QString& text) override {
+        SystemSmsInputs& in = w_.system_sms_.inputs;
+        const Settings& settings = w_.state_.settings;
+        in.online = w_.online_ && w_.online_->online();
+        in.running = w_.strategy_->strategy_running;
+        in.sms_limit = settings.sms_limit;
+        in.alarm_mobile = settings.alarm_mobile;
+        in.account = settings.sms_account;
+        in.password = settings.sms_password;
+        in.program_label = w_.strategy_panel_->program_label()->text();
+        in.gateway = w_.config_.sms_gateway;
+        if (Result<CodePage> page = CodePage::named(w_.config_.code_page)) in.code_page = *page;
+        // A watchdog's tick shows no message; the failure goes to the log.
+        if (Status sent = w_.system_sms_.send(text); !sent) qWarning().noquote() << "system SMS:" << sent.error();
+    }
+    QString broker_name() const override { return {}; }
+    int strategy_poll_interval() const override { return w_.strategy_control_->strategy_poll_interval; }
+    bool run_in_progress() const override { return w_.strategy_->run_in_progress; }
+
+private:
+    static void restart(QTimer& timer, int ms) {
+        timer.stop();
+        if (ms > 0) timer.start(ms);
+    }
     MainWindow& w_;
 };
 
@@ -132,6 +237,12 @@ bool MainWindow::load() {
     connect(&delay_timer_, &QTimer::timeout, this, [this] { delay_pending_ = false; });
     connect(&feed_timer_, &QTimer::timeout, this, &MainWindow::feed_tick);
     feed_timer_.setInterval(333);
+    connect(&stall_timer_, &QTimer::timeout, this, [this] {
+        if (online_) online_->stall_tick();
+    });
+    connect(&heartbeat_timer_, &QTimer::timeout, this, [this] {
+        if (online_) online_->heartbeat_tick();
+    });
 
     // Stage two runs once the window is on screen, exactly once.
     QTimer::singleShot(500, this, &MainWindow::start_stage_two);
@@ -181,6 +292,7 @@ void MainWindow::start_stage_two() {
     }
     bases_ = *bases;
 
+    chart_->tool("C_online")->setEnabled(true);
     chart_->product_combo()->clear();
     chart_->product_combo()->addItems(full_product_items());
     Result<InstanceProduct> product = read_instance_product(*table, state_.instance_no);
@@ -201,6 +313,7 @@ void MainWindow::start_stage_two() {
         return;
     }
     make_bar_buttons(*working, table->database());
+    make_online_mode(*working);
     Result<db::Statement> count = working->prepare(QStringLiteral("SELECT count(*) FROM ts5"));
     Result<bool> counted = count ? count->step() : Result<bool>(fail(count.error()));
     if (!counted) {
@@ -227,6 +340,12 @@ void MainWindow::start_stage_two() {
     starting_label_->hide();
 
     start_default_program();
+    if (shut_down_done_) return;
+    if (state_.settings.online_at_start_on && online_) {
+        online_->go_online_at_start();
+        if (shut_down_done_) return;
+        wait_seconds(3.0f);
+    }
 }
 
 void MainWindow::start_default_program() {
@@ -266,6 +385,10 @@ void MainWindow::make_bar_buttons(db::Database working, db::Database settings) {
     bar_buttons_ = std::make_unique<ChartBarsController>(setup, *bars_, runner_, *pages_, *hooks_, *chart_adapter_, *picker_);
     bar_buttons_->product = product_;
     bar_buttons_->bar_backup_on = state_.settings.bar_backup_on;
+    bar_buttons_->slot_bars = &slot_bars_;
+    bar_buttons_->slot_of_minute = &state_.slot_of_minute;
+    bar_buttons_->seed_slot_bars = state_.seed_slot_bars;
+    bar_buttons_->instance_no = state_.instance_no;
     QPushButton* hist = chart_->tool("C_hist");
     QPushButton* reload = chart_->tool("C_reload");
     hist->setEnabled(true);
@@ -281,6 +404,24 @@ void MainWindow::make_bar_buttons(db::Database working, db::Database settings) {
         strategy_control_->product_code = product_.code;
         chart_->product_label()->setText(product_.label);
     });
+}
+
+void MainWindow::make_online_mode(db::Database working) {
+    Result<CodePage> page = CodePage::named(config_.code_page);
+    OnlineSetup setup{working,           drives_,           page ? *page : CodePage::big5(), state_.base_folder,
+                      bases_.server_base1, bases_.server_base2, state_.host_addresses,          state_.online_window_start,
+                      state_.online_window_end};
+    remote_sql_ = std::make_unique<OdbcRemoteBarSource>(config_);
+    online_window_ = std::make_unique<OnlineAdapter>(*this);
+    online_ = std::make_unique<OnlineMode>(setup, state_.settings, *bars_, runner_, *bar_buttons_, slot_bars_, *hooks_,
+                                           *chart_adapter_, *online_window_, remote_sql_.get());
+    online_->skip_import_capture = state_.skip_import_capture;
+    online_->now = [this] { return clock(); };
+    strategy_control_->run_switched = [this](bool running) {
+        if (running) system_sms_.reset_count();
+        online_->strategy_switched(running);
+    };
+    connect(chart_->tool("C_online"), &QPushButton::clicked, this, [this] { online_->c_online_click(); });
 }
 
 void MainWindow::make_strategy_buttons() {
@@ -411,8 +552,8 @@ void MainWindow::test_end_of_day() {
 }
 
 void MainWindow::feed_tick() {
-    // The live bar update arrives with online mode; offline a tick only presents the chart.
-    chart_->present_chart();
+    if (online_ && online_->online()) online_->update_live_bars();
+    if (chart_) chart_->present_chart();
 }
 
 void MainWindow::delay(int ms) {
@@ -445,6 +586,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::shut_down() {
     if (shut_down_done_ || !bars_) return;
     shut_down_done_ = true;
+    if (online_) online_->window_closed();
     if (Result<SettingsTable> table = settings_table(); !table) {
         notifier_.message(table.error());
     } else if (Status saved = table->save(QStringLiteral("pt"), {format_pane_row(state_.settings.pane_indicator), {}, {}, {}});

@@ -2,11 +2,15 @@
 
 #include "app/chart_bars.h"
 #include "app/stage_two.h"
+#include "app/system_sms.h"
 #include "app/startup.h"
 #include "marketdata/bar_book.h"
+#include "marketdata/slot_bars.h"
 
 #include <QMainWindow>
+#include <QTime>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -17,6 +21,8 @@ class ChartArea;
 class DebugPanel;
 class ServerPageClient;
 class DateRangeDialog;
+class OnlineMode;
+class RemoteBarSource;
 class StrategyControl;
 class StrategyPanel;
 class StrategyRunner;
@@ -47,6 +53,12 @@ public:
     StrategyRunner* strategy() { return strategy_.get(); }
     StrategyPanel* strategy_panel() { return strategy_panel_.get(); }
     StrategyControl* strategy_control() { return strategy_control_.get(); }
+    // Online mode once stage two has read the server bases.
+    OnlineMode* online() { return online_.get(); }
+    // Answers the question of going online instead of a message box (tests); -1 cancels, 0 no, 1 yes.
+    std::function<int()> answer_reload_question;
+    // The clock of online mode's time window and watchdogs.
+    std::function<QTime()> clock = [] { return QTime::currentTime(); };
 
     // The strategy's delay statement: lets events run for `ms` milliseconds.
     void delay(int ms);
@@ -69,6 +81,7 @@ private:
     // This slot's default program: its product, then the program, then the run toggle.
     void start_default_program();
     void report(const Status& done);
+    void make_online_mode(db::Database working);
     void make_strategy_buttons();
     // The chart takes a period index 2 to 11, as a period button does.
     void switch_period(int period_index);
@@ -76,6 +89,7 @@ private:
     class WindowHooks;
     class ChartAdapter;
     class PickerAdapter;
+    class OnlineAdapter;
 
     DriveMapper drives_;
     const InstallConfig& config_;
@@ -88,7 +102,6 @@ private:
     QLabel* starting_label_ = nullptr;
     DebugPanel* debug_panel_ = nullptr;
     bool debug_panel_on_ = true;
-    bool online_mode_ = false;
     bool delay_pending_ = false;
     bool stage_two_done_ = false;
     bool shut_down_done_ = false;
@@ -111,11 +124,18 @@ private:
     std::unique_ptr<StrategyRunner> strategy_;
     std::unique_ptr<StrategyPanel> strategy_panel_;
     std::unique_ptr<StrategyControl> strategy_control_;
+    SlotBarTable slot_bars_;
+    SystemSms system_sms_;
+    std::unique_ptr<RemoteBarSource> remote_sql_;
+    std::unique_ptr<OnlineAdapter> online_window_;
+    std::unique_ptr<OnlineMode> online_;
 
     QTimer clock_timer_;        // Timer10
     QTimer end_of_day_timer_;   // Timer3
     QTimer delay_timer_;        // Timer2
     QTimer feed_timer_;         // Timer4
+    QTimer stall_timer_;        // Timer8
+    QTimer heartbeat_timer_;    // Timer9
 };
 
 }  // namespace kavo

@@ -264,6 +264,8 @@ void ChartArea::set_pane_labels(const std::array<QString, 3>& labels) {
 void ChartArea::redraw_all() {
     mid_->clear(QColor(32, 32, 32));
     main_l_->clear(QColor(0, 0, 0));
+    main_r_->clear(QColor(0, 0, 0));
+    main_r_->update();
     paint_price_chart();
     for (int k = 0; k < 3; ++k) {
         pane_l_[k]->clear(QColor(0, 0, 0));

@@ -57,6 +57,7 @@ public:
     const QImage& back_buffer() const { return main_m_; }
     PictureBox* visible_chart() { return main_s_; }
     PictureBox* navigation_strip() { return mid_; }
+    PictureBox* readout_strip() { return main_r_; }
     // A button of the toolbar beside the chart or of the navigation strip, by its name.
     QPushButton* tool(const char* name) const;
     QLabel* clock_label() const { return clock_; }

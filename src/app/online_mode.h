@@ -1,0 +1,157 @@
+#pragma once
+// Online mode: the main window follows live prices. The button C_online enters and leaves it,
+// start-up can enter it by itself inside a time window, every feed tick then polls the quote
+// source for the newest bars, and two watchdogs run beside it: one text message when the volume
+// stops moving during trading hours, and the heartbeat file moni.inf for an outside watchdog.
+
+#include "app/chart_bars.h"
+#include "app/settings.h"
+#include "common/code_page.h"
+#include "marketdata/bar_book.h"
+#include "marketdata/live_bars.h"
+#include "marketdata/remote_sql.h"
+#include "marketdata/slot_bars.h"
+#include "platform/database.h"
+#include "platform/virtual_drive.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace kavo {
+
+inline constexpr const char16_t* kReloadQuestion = u"重新下載K線資料?";
+inline constexpr const char16_t* kReloadQuestionCaption = u"注意";
+inline constexpr const char16_t* kQuoteProgramMissing = u"尚未開啟期貨報價軟體!!";
+
+enum class Lamp { Black, Red, Yellow };
+enum class ReloadAnswer { Yes, No, Cancel };
+
+// What online mode changes in the window beyond the bar buttons' hooks.
+class OnlineWindow {
+public:
+    virtual ~OnlineWindow() = default;
+    virtual QString product_combo_text() const = 0;
+    virtual void enable_product_combo(bool enabled) = 0;
+    // The product of the chart changed: its label L_stk and the copies the window keeps.
+    virtual void product_changed(const InstanceProduct& product) = 0;
+    // C_online: yellow while online, the button face otherwise.
+    virtual void show_online_colour(bool online) = 0;
+    // C_online's picture: m01_1.jpg online, m01.jpg offline.
+    virtual void show_online_picture(bool online) = 0;
+    virtual void enable_source_options(bool enabled) = 0;   // the sixteen source options
+    virtual void enable_settings_button(bool enabled) = 0;  // C_sys
+    virtual void set_lamp(Lamp lamp) = 0;                   // Shp1
+    virtual void fill_readout_white() = 0;                  // P_main_r
+    virtual ReloadAnswer ask_reload() = 0;                  // kReloadQuestion
+    virtual void message(const QString& text) = 0;
+    // Lets pending events run; with `wait_ms` it first waits up to that long for one.
+    virtual void process_events(int wait_ms = 0) = 0;
+    virtual void set_feed_interval(int ms) = 0;      // Timer4
+    virtual void enable_feed(bool enabled) = 0;
+    virtual void set_stall_interval(int ms) = 0;     // Timer8; 0 stops it
+    virtual void set_heartbeat_interval(int ms) = 0; // Timer9; 0 stops it
+    // The quote intake for a DDE or broker-library source; false when nothing can serve it.
+    virtual bool open_intake(int source) = 0;
+    virtual void close_intake() = 0;
+    // The broker library leaves its quote monitor (source 7 going offline).
+    virtual void leave_broker_library() = 0;
+    virtual void focus_main() = 0;
+    // base_folder\stpcall.exe, minimised; its outcome is not examined.
+    virtual void start_watchdog_program() = 0;
+    virtual void send_system_sms(const QString& text) = 0;
+    virtual QString broker_name() const = 0;         // the order panel's broker combo
+    virtual int strategy_poll_interval() const = 0;
+    virtual bool run_in_progress() const = 0;
+};
+
+struct OnlineSetup {
+    db::Database working;  // qupon<N>.fan
+    DriveMapper drives;
+    CodePage code_page = CodePage::big5();
+    QString base_folder;   // Windows form
+    QString server_base1;
+    QString server_base2;
+    std::array<QString, 4> host_addresses;  // remote SQL hosts 1 to 4
+    QString window_start = QStringLiteral("060000");  // the automatic start's clock window
+    QString window_end = QStringLiteral("140000");
+};
+
+class OnlineMode {
+public:
+    OnlineMode(OnlineSetup setup, const Settings& settings, BarBook& book, RunnerFlags& runner,
+               ChartBarsController& bar_buttons, SlotBarTable& slot_bars, ChartWindowHooks& hooks,
+               ChartPainter& chart, OnlineWindow& window, RemoteBarSource* remote);
+    ~OnlineMode();
+
+    std::function<QTime()> now = [] { return QTime::currentTime(); };
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+
+    bool online() const { return online_mode_; }
+    bool waiting_for_window() const { return auto_online_waiting_; }
+    // Set by the intake when its quote program or library fails.
+    bool quote_source_failed = false;
+    // The first poll after going online (and after start-up) skips the imported values.
+    bool skip_import_capture = true;
+    int import_capture_row = 0;
+    // A live bar page that has not come after this long is given up.
+    int page_timeout_ms = 3000;
+
+    // F_main.C_online.Click: the product of the combo, then offline when online, else online.
+    void c_online_click();
+    // The automatic start: online at once, polling from the first moment inside the clock window.
+    void go_online_at_start();
+    // One live poll (the feed tick while online).
+    void update_live_bars();
+    // Timer8 and Timer9.
+    void stall_tick();
+    void heartbeat_tick();
+    // The strategy was switched on or off: the watchdogs follow while online.
+    void strategy_switched(bool running);
+    // The bar buttons leave online mode on their own terms (the intake stays).
+    void leave_for_bar_buttons(bool reset_picture);
+    // The window closes: a waiting automatic start gives up.
+    void window_closed();
+
+    QString heartbeat_file() const { return setup_.base_folder + QStringLiteral("\\moni.inf"); }
+
+private:
+    void product_from_combo();
+    void go_offline();
+    void go_online();
+    void choose_fixed_source();
+    int reload_age_days() const;
+    void start_watchdogs(int stall_interval);
+    void online_failed();
+    void write_heartbeat(bool alive);
+    float clock_seconds() const;
+    Status poll_remote_sql(int source);
+    Status poll_bar_page(const LiveRequest& request);
+    Status poll_steps();
+
+    OnlineSetup setup_;
+    const Settings& settings_;
+    BarBook& book_;
+    RunnerFlags& runner_;
+    ChartBarsController& bar_buttons_;
+    SlotBarTable& slot_bars_;
+    ChartWindowHooks& hooks_;
+    ChartPainter& chart_;
+    OnlineWindow& window_;
+    RemoteBarSource* remote_;
+
+    bool online_mode_ = false;
+    bool auto_online_waiting_ = false;
+    bool auto_online_go_ = false;
+    bool live_poll_busy_ = false;
+    float stall_timer_start_ = 0;
+    bool stall_alarm_sent_ = false;
+    qint64 stall_last_volume_ = -1;
+    // Cleared by the destructor: a wait whose window closed meanwhile touches nothing.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace kavo

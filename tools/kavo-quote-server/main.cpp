@@ -1,0 +1,159 @@
+// Stands in for the bar page hosts of the demo installation (settings rows site1 and site2) on
+// 127.0.0.1, so that online mode in the demo shows a chart that moves.
+#include "kavo-quote-server/quote_http.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace kavo;
+
+// A connection not answered and closed by then is dropped, so a stalled client holds nothing long.
+constexpr int kConnectionMs = 15000;
+constexpr int kMaxConnections = 128;
+constexpr int kLoggedTarget = 300;
+
+class Connection : public QObject {
+public:
+    Connection(QTcpSocket* socket, QuoteFeed& feed, bool verbose, int& open_count)
+        : QObject(socket), socket_(socket), feed_(feed), verbose_(verbose), open_count_(open_count) {
+        ++open_count_;
+        // Qt stops reading from the peer once this much waits; the reader refuses long before.
+        socket->setReadBufferSize(kMaxRequestLine + kMaxHeaderBytes + 4096);
+        connect(socket, &QTcpSocket::readyRead, this, [this] { read(); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        deadline_.setSingleShot(true);
+        connect(&deadline_, &QTimer::timeout, this, [this] {
+            socket_->abort();
+            socket_->deleteLater();
+        });
+        deadline_.start(kConnectionMs);
+    }
+    ~Connection() override { --open_count_; }
+
+private:
+    void read() {
+        const QByteArray bytes = socket_->readAll();
+        if (answered_) return;
+        const HttpRequestReader::State state = reader_.add(bytes);
+        if (state == HttpRequestReader::State::Reading) return;
+        answered_ = true;
+        const HttpReply reply = state == HttpRequestReader::State::Complete
+                                    ? answer_request(feed_, reader_.request())
+                                    : refusal_reply(reader_.refusal_status());
+        socket_->write(http_reply_bytes(reply));
+        if (verbose_) log(state, reply);
+        socket_->disconnectFromHost();
+    }
+
+    void log(HttpRequestReader::State state, const HttpReply& reply) const {
+        QByteArray request = "(refused head)";
+        if (state == HttpRequestReader::State::Complete) {
+            const HttpRequest& r = reader_.request();
+            request = r.method + ' ' + r.target.left(kLoggedTarget) + (r.target.size() > kLoggedTarget ? "..." : "");
+        }
+        std::printf("%s :%u %s %d %s\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
+                    unsigned(socket_->localPort()), request.constData(), reply.status, qUtf8Printable(reply.note));
+        std::fflush(stdout);
+    }
+
+    QTcpSocket* socket_;
+    QuoteFeed& feed_;
+    bool verbose_;
+    int& open_count_;
+    QTimer deadline_;
+    HttpRequestReader reader_;
+    bool answered_ = false;
+};
+
+int fail_usage(const QString& text) {
+    std::fprintf(stderr, "kavo-quote-server: %s\n", qUtf8Printable(text));
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kavo-quote-server"));
+    // A client that hangs up early must not end the server with a write.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Serves the bar pages qupon11.asp and qupon13.asp of the demo's server hosts on 127.0.0.1, "
+        "with a live day whose five-minute bars come quicker than real time."));
+    parser.addHelpOption();
+    const QCommandLineOption port_option(QStringLiteral("port"),
+                                         QStringLiteral("Port to listen on; may be given more than once "
+                                                        "(default 18081 and 18082)."),
+                                         QStringLiteral("P"));
+    const QCommandLineOption bar_seconds_option(
+        QStringLiteral("bar-seconds"),
+        QStringLiteral("Real seconds per five-minute bar of the live day, 1 to %1 (default 10).").arg(kMaxBarSeconds),
+        QStringLiteral("N"), QStringLiteral("10"));
+    const QCommandLineOption verbose_option(QStringLiteral("verbose"), QStringLiteral("One line per request on stdout."));
+    parser.addOption(port_option);
+    parser.addOption(bar_seconds_option);
+    parser.addOption(verbose_option);
+    parser.process(app);
+    if (!parser.positionalArguments().isEmpty()) return fail_usage(QStringLiteral("unexpected argument ") + parser.positionalArguments().first());
+
+    std::vector<quint16> ports;
+    for (const QString& text : parser.values(port_option)) {
+        bool ok = false;
+        const int port = text.toInt(&ok);
+        if (!ok || port < 1 || port > 65535) return fail_usage(QStringLiteral("bad port \"%1\"").arg(text));
+        if (std::find(ports.begin(), ports.end(), quint16(port)) == ports.end()) ports.push_back(quint16(port));
+    }
+    if (ports.empty()) ports = {18081, 18082};
+    bool ok = false;
+    const int bar_seconds = parser.value(bar_seconds_option).toInt(&ok);
+    if (!ok || bar_seconds < 1 || bar_seconds > kMaxBarSeconds) {
+        return fail_usage(QStringLiteral("bad --bar-seconds \"%1\"").arg(parser.value(bar_seconds_option)));
+    }
+    const bool verbose = parser.isSet(verbose_option);
+
+    QuoteFeedOptions options;
+    options.bar_seconds = bar_seconds;
+    QuoteFeed feed(options);
+    int open_count = 0;
+    std::vector<std::unique_ptr<QTcpServer>> servers;
+    QStringList addresses;
+    for (const quint16 port : ports) {
+        auto server = std::make_unique<QTcpServer>();
+        if (!server->listen(QHostAddress::LocalHost, port)) {
+            std::fprintf(stderr, "kavo-quote-server: cannot listen on 127.0.0.1:%u: %s\n", unsigned(port),
+                         qUtf8Printable(server->errorString()));
+            return 1;
+        }
+        QTcpServer* raw = server.get();
+        QObject::connect(raw, &QTcpServer::newConnection, raw, [raw, &feed, verbose, &open_count] {
+            while (QTcpSocket* socket = raw->nextPendingConnection()) {
+                if (open_count >= kMaxConnections) {
+                    socket->abort();
+                    socket->deleteLater();
+                    continue;
+                }
+                new Connection(socket, feed, verbose, open_count);
+            }
+        });
+        addresses << QStringLiteral("127.0.0.1:%1").arg(port);
+        servers.push_back(std::move(server));
+    }
+    std::fprintf(stderr, "kavo-quote-server: bar pages on %s, a bar every %d s, live days from %s\n",
+                 qUtf8Printable(addresses.join(QStringLiteral(", "))), bar_seconds,
+                 qUtf8Printable(feed.first_live_day().toString(Qt::ISODate)));
+    return app.exec();
+}

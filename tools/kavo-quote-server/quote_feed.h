@@ -1,0 +1,107 @@
+#pragma once
+// A stand-in for the server hosts of the bar pages: per product a reproducible series of
+// five-minute bars, whose days after the history are released over real time at a quicker pace,
+// and the pages the workstation asks for. One thread asks it; it holds no sockets.
+
+#include "common/result.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace kavo {
+
+inline constexpr int kFeedBarsPerDay = 60;  // ending 08:50 .. 13:45
+inline constexpr int kMaxBarSeconds = 3600;
+
+// One bar as a page reports it, prices on the product's tick.
+struct FeedBar {
+    int date = 0;  // ROC yyymmdd
+    int time = 0;  // hhmm at the bar's end
+    double open = 0, high = 0, low = 0, close = 0;
+    double change = 0;  // close against the previous day's last close
+    double volume = 0;
+    int sequence = 0;   // grows while the bar forms; a completed bar has ticks_per_bar()
+};
+
+struct QuoteFeedOptions {
+    int bar_seconds = 10;  // real seconds per live five-minute bar, 1 .. kMaxBarSeconds
+    // The history ends on the weekday before this day, as a new installation's sample bars do,
+    // and the live days start on the weekday after the history. Invalid: the system date.
+    QDate today;
+    // Milliseconds from any origin. Empty: a monotonic clock. A clock that goes back holds still.
+    std::function<qint64()> clock;
+};
+
+// The most bars one page carries: beyond it the workstation refuses the whole page (its cell,
+// row and character limits).
+int max_page_bars();
+
+// A request's keys: all bars ("dte=999999"), or those from (date, time) on.
+struct BarPageQuery {
+    QString product;
+    bool all = false;
+    int date = 0;  // ROC yyymmdd
+    int time = 0;  // hhmm
+};
+
+// The keys of "dte=..&tme=..&prod=..&NoCache=..&dmp=..", percent-decoded, names in any case.
+// Fails on a missing key, a date that the date codec does not read, or a time that is not
+// four digits of a clock time (tme is not needed with dte=999999).
+Result<BarPageQuery> read_bar_page_query(const QString& query_string);
+
+// The page holding the bars, one table row of nine cells each.
+QByteArray bar_page_html(const QList<FeedBar>& bars);
+
+struct BarPageReply {
+    QByteArray html;
+    int bar_count = 0;
+    QString refusal;  // why the table is empty, for the log; empty when the query was sound
+};
+
+class QuoteFeed {
+public:
+    explicit QuoteFeed(QuoteFeedOptions options = {});
+    ~QuoteFeed();
+    QuoteFeed(const QuoteFeed&) = delete;
+    QuoteFeed& operator=(const QuoteFeed&) = delete;
+
+    // The page for a request's query. An unknown product or a malformed query gives an empty
+    // table. All bars are the newest that fit one page; bars from a given one are the oldest that
+    // fit, so that a client asking on from its last bar catches up without a gap.
+    BarPageReply bar_page_reply(const QString& query_string);
+
+    // Every bar of a product at the clock's moment, oldest first, the forming bar last; empty for
+    // a code that is not one of the thirteen.
+    QList<FeedBar> bars(const QString& product_code);
+
+    QDate history_last_day() const { return history_last_day_; }
+    QDate first_live_day() const { return first_live_day_; }
+    int bar_seconds() const { return bar_seconds_; }
+    // Steps of a forming bar: about one a second.
+    int ticks_per_bar() const { return ticks_per_bar_; }
+
+private:
+    struct Series;
+    struct Moment;
+
+    Series* series(const QString& product_code);
+    Moment moment();
+    void advance(Series& s, const Moment& at);
+    FeedBar forming_bar(const Series& s, const Moment& at) const;
+
+    int bar_seconds_;
+    int ticks_per_bar_;
+    QDate history_last_day_;
+    QDate first_live_day_;
+    std::function<qint64()> clock_;
+    qint64 start_ms_ = 0;
+    qint64 latest_ms_ = 0;
+    std::map<QString, std::unique_ptr<Series>> series_;
+};
+
+}  // namespace kavo
