@@ -1,10 +1,9 @@
 // One live tick over 16000 five-minute bars: the intake's slot bar copied into the bars, the
 // display bars rebuilt, the 30-line strategy run again over the newest bars, the chart redrawn.
 
-#include "app/sample_bars.h"
+#include "bench_support.h"
 #include "chart/ui/chart_area.h"
 #include "marketdata/live_bars.h"
-#include "strategy/runner/strategy_runner.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -12,19 +11,6 @@
 namespace {
 
 using namespace kavo;
-
-struct QuietHost : RunHost {
-    RunView v;
-    RunView view() override { return v; }
-    void message(const QString&, const QString&) override {}
-    std::array<QString, 8> ask_parameters(const std::array<ParameterDeclaration, 8>&) override { return {}; }
-    void switch_period(int) override {}
-    void set_right_margin(int) override {}
-    void yield() override {}
-    bool stop_requested() override { return false; }
-    void run_failed(const QString&) override {}
-    void run_finished() override {}
-};
 
 // The averages, a cross, If blocks and a loop: the shape of the strategy-run benchmark's program.
 const QList<TokenLine> kProgram = {
@@ -54,23 +40,10 @@ void BM_LiveTick(benchmark::State& state) {
 
     RunnerFlags flags;
     BarBook book(standard_session_times(), standard_period_steps(), flags);
-    book.product_index = 1;
-    book.build_period_boundaries(1);
-    SampleBarPlan plan;
-    plan.count = 16000;
-    plan.last_day = QDate(2026, 3, 13);
-    copy_to_bar_table(generate_sample_bars(plan), book.base_bars);
-    make_room(book.base_bars, kLiveRoomRows);
-    book.period_index = 2;
-    book.build_day_index();
-    (void)book.fold_base_bars();
+    bench::load_sample_bars(book, kLiveRoomRows);
 
     StrategyRunner runner(book, flags);
-    StrategyProgram program;
-    for (qsizetype i = 0; i < kProgram.size(); ++i) program.program_lines[i] = kProgram[i];
-    program.line_count = int(kProgram.size());
-    program.program_period = 2;
-    runner.load_program(program, QStringLiteral("c:\\mirvap\\bench.rda"));
+    runner.load_program(bench::program_of(kProgram), QStringLiteral("c:\\mirvap\\bench.rda"));
     runner.strategy_running = true;
 
     std::array<QString, 50> style;
@@ -78,7 +51,7 @@ void BM_LiveTick(benchmark::State& state) {
     ChartArea area(book, flags, style);
     area.resize(1024, 720);
 
-    QuietHost host;
+    bench::QuietHost host;
     host.v.view_first_bar = 101;
     host.v.view_last_bar = book.display_bars.count;
     host.v.picture_width = 12000;

@@ -1,29 +1,13 @@
 // A fresh run of a 30-line program over 16000 five-minute bars: If blocks, a For loop,
 // assignments, named variables and moving-average calls, windows built before every bar.
 
-#include "app/sample_bars.h"
-#include "marketdata/bar_book.h"
-#include "strategy/runner/strategy_runner.h"
+#include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using namespace kavo;
-
-struct QuietHost : RunHost {
-    RunView v;
-    RunView view() override { return v; }
-    void message(const QString&, const QString&) override {}
-    std::array<QString, 8> ask_parameters(const std::array<ParameterDeclaration, 8>&) override { return {}; }
-    void switch_period(int) override {}
-    void set_right_margin(int) override {}
-    void yield() override {}
-    bool stop_requested() override { return false; }
-    void run_failed(const QString& detail) override { failure = detail; }
-    void run_finished() override {}
-    QString failure;
-};
 
 // Va close, Vb and Vc averages, Vd a count of rising closes, Ve the loop's sum, #up a named count.
 const QList<TokenLine> kProgram = {
@@ -62,24 +46,12 @@ const QList<TokenLine> kProgram = {
 void BM_FreshRunOver16000Bars(benchmark::State& state) {
     RunnerFlags flags;
     BarBook book(standard_session_times(), standard_period_steps(), flags);
-    book.product_index = 1;
-    book.build_period_boundaries(1);
-    SampleBarPlan plan;
-    plan.count = 16000;
-    plan.last_day = QDate(2026, 3, 13);
-    copy_to_bar_table(generate_sample_bars(plan), book.base_bars);
-    book.period_index = 2;
-    book.build_day_index();
-    (void)book.fold_base_bars();
+    bench::load_sample_bars(book);
 
     StrategyRunner runner(book, flags);
-    StrategyProgram program;
-    for (qsizetype i = 0; i < kProgram.size(); ++i) program.program_lines[i] = kProgram[i];
-    program.line_count = int(kProgram.size());
-    program.program_period = 2;
-    runner.load_program(program, QStringLiteral("c:\\mirvap\\bench.rda"));
+    runner.load_program(bench::program_of(kProgram), QStringLiteral("c:\\mirvap\\bench.rda"));
 
-    QuietHost host;
+    bench::QuietHost host;
     host.v.view_first_bar = 101;
     host.v.view_last_bar = book.display_bars.count;
     host.v.picture_width = 12000;
