@@ -240,13 +240,7 @@ Status ChartBarsController::c_reload_click(const QString& combo_text) {
     const BusyScope run(busy_, alive);
     if (!run.taken()) return fail(QString::fromUtf16(kPageBusyMessage));
     const QString code = combo_text.left(3).trimmed();
-    int index = 0;
-    for (int i = 1; i <= kProductCount; ++i) {
-        if (code == QLatin1String(kavo::product(i).code)) {
-            index = i;
-            break;
-        }
-    }
+    const int index = product_index_of(code);
     if (index == 0) return fail(QStringLiteral("商品代碼錯誤：%1").arg(code));
 
     window_.leave_online_mode(true);
@@ -301,13 +295,8 @@ Status ChartBarsController::switch_product(const QString& code) {
     const BusyScope run(busy_, alive);
     if (!run.taken()) return fail(QString::fromUtf16(kPageBusyMessage));
     // The row's caption must be an entry of the product combo, or the next start cannot select it.
-    const char16_t* caption = nullptr;
-    for (int i = 1; i <= kProductCount; ++i) {
-        if (code == QLatin1String(kavo::product(i).code)) {
-            caption = kavo::product(i).caption;
-            break;
-        }
-    }
+    const int index = product_index_of(code);
+    const char16_t* caption = index ? kavo::product(index).caption : nullptr;
     if (!caption) return fail(QStringLiteral("商品代碼錯誤：%1").arg(code));
     if (instance_no.isEmpty()) return fail(QStringLiteral("沒有本程式的編號，無法記錄商品：%1").arg(code));
 

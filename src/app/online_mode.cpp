@@ -55,13 +55,10 @@ void OnlineMode::product_from_combo() {
     const QString text = window_.product_combo_text();
     const QString code = text.left(3).trimmed();
     InstanceProduct& product = bar_buttons_.product;
-    for (int i = 1; i <= kProductCount; ++i) {
-        if (code == QLatin1String(kavo::product(i).code)) {
-            product.sql_query = product_sql_query(i);
-            product.product_index = i;
-            product.known = true;
-            break;
-        }
+    if (const int index = product_index_of(code)) {
+        product.sql_query = product_sql_query(index);
+        product.product_index = index;
+        product.known = true;
     }
     book_.product_index = product.product_index;
     book_.build_period_boundaries(product.product_index);
@@ -329,8 +326,7 @@ Status OnlineMode::poll_steps() {
     } else {
         // The imported quote items arrive with the strategy's import statement; until then there
         // is nothing to capture but the row that the capture follows.
-        if (import_capture_row == 0) import_capture_row = book_.view.view_last_bar;
-        if (book_.view.view_last_bar != import_capture_row) import_capture_row = book_.view.view_last_bar;
+        import_capture_row = book_.view.view_last_bar;
     }
 
     if (Status built = book_.build_display_bars(); !built) return built;

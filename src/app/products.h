@@ -34,6 +34,14 @@ inline constexpr std::array<ProductInfo, kProductCount> kProducts = {{
 // 1-based, as the product index is used everywhere.
 inline const ProductInfo& product(int index) { return kProducts[index - 1]; }
 
+// The index 1 to 13 of a product code (exact, case-sensitive), 0 for none.
+inline int product_index_of(const QString& code) {
+    for (int i = 1; i <= kProductCount; ++i) {
+        if (code == QLatin1String(product(i).code)) return i;
+    }
+    return 0;
+}
+
 // "select * from dbo.min5 where stk_no = 'TX'" for the product; codes are the fixed ones above.
 inline QString product_sql_query(int index) {
     return QStringLiteral("select * from %1 where stk_no = '%2'")

@@ -34,14 +34,9 @@ Result<InstanceProduct> read_instance_product(SettingsTable& table, const QStrin
     InstanceProduct p;
     p.code = row->url;
     p.caption = row->username;
-    p.known = false;
-    for (int i = 1; i <= kProductCount; ++i) {
-        if (p.code == QLatin1String(product(i).code)) {
-            p.product_index = i;
-            p.known = true;
-            break;
-        }
-    }
+    const int index = product_index_of(p.code);
+    p.known = index != 0;
+    if (p.known) p.product_index = index;
     p.sql_query = product_sql_query(p.product_index);
     p.label = product_label(p.code, p.caption);
     return p;
