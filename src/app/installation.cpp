@@ -6,7 +6,9 @@
 #include "marketdata/connection_code.h"
 #include "platform/install_config.h"
 #include "platform/virtual_drive.h"
+#include "strategy/program/function_codes.h"
 #include "strategy/program/program_file.h"
+#include "strategy/program/token_payload.h"
 
 #include <QDir>
 #include <QFile>
@@ -302,16 +304,19 @@ bool installation_exists(const QString& data_root) {
 
 static Status write_demo_program(const DriveMapper& drives, const InstallConfig& config) {
     // Close above its 20-bar average: Vc counts the bars in a row.
+    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
+    auto word = [](int code) { return code_text(code); };
+    const Token is = word(fn::Equal);
     const QList<TokenLine> lines = {
-        QStringLiteral("3261均線長度|008|02520"),
-        QStringLiteral("114收盤價站上均線時，Vc 累計連續根數"),
-        QStringLiteral("100|008|0340D"),
-        QStringLiteral("101|008|0600D020"),
-        QStringLiteral("017|100|009|101|021"),
-        QStringLiteral("102|008|102|000|0251"),
-        QStringLiteral("019"),
-        QStringLiteral("102|008|0250"),
-        QStringLiteral("020"),
+        line({make_token(fn::Parameter, QStringLiteral("1均線長度")), is, number_literal_token(QStringLiteral("20"))}),
+        line({make_token(fn::Comment, QStringLiteral("收盤價站上均線時，Vc 累計連續根數"))}),
+        line({word(fn::Va), is, make_token(fn::ClosePrice, QStringLiteral("0D"))}),
+        line({word(fn::Vb), is, make_token(fn::AveragePrice, QStringLiteral("0D020"))}),
+        line({word(fn::If), word(fn::Va), word(fn::Greater), word(fn::Vb), word(fn::Then)}),
+        line({word(fn::Vc), is, word(fn::Vc), word(fn::Plus), number_literal_token(QStringLiteral("1"))}),
+        line({word(fn::Else)}),
+        line({word(fn::Vc), is, number_literal_token(QStringLiteral("0"))}),
+        line({word(fn::EndIf)}),
     };
     Result<CodePage> page = CodePage::named(config.code_page);
     if (!page) return fail(page.error());

@@ -148,13 +148,14 @@ TEST(ValueFunctions, MaxAndMinLookAtNoBar) {
 
 TEST(ValueFunctions, CodesWithoutCalculatorFail) {
     Runtimes rts;
-    for (const char* token : {"0620D010", "0950D", "1240D", "2810D", "299"}) {
+    for (const char* token : {"0620D010", "0950D", "1240D", "1900D", "2810D", "2820D"}) {
         const Result<float> got = evaluate_operand(rts.main, u(token));
         ASSERT_FALSE(got.ok()) << token;
         EXPECT_TRUE(is_run_fault(got.error(), RunFault::NotAvailable)) << got.error().toStdString();
         EXPECT_TRUE(got.error().contains(u(token).left(3))) << got.error().toStdString();
     }
-    EXPECT_TRUE(same_outcome(num(0), evaluate_operand(rts.main, u("300")), {}));
+    // Codes that are no value give 0: a text variable, an unused code, a statement.
+    for (const char* token : {"300", "299", "030"}) EXPECT_TRUE(same_outcome(num(0), evaluate_operand(rts.main, u(token)), {})) << token;
     EXPECT_TRUE(same_outcome(err(RunFault::TypeMismatch), evaluate_operand(rts.main, u("x1")), {}));
 }
 

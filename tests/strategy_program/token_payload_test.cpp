@@ -19,6 +19,14 @@ TEST(TokenPayload, CodesAreThreeDigits) {
         {u("１２３"), {}},
     };
     for (const auto& c : cases) EXPECT_EQ(function_code(c.token), c.code) << c.token.toStdString();
+    // The runner reads a line's code from the leading digits alone.
+    const struct {
+        QString token;
+        int code;
+    } leading[] = {
+        {u("017"), 17}, {u("1181/5/1"), 118}, {u("12"), 12}, {u("1a9"), 1}, {u("x17"), 0}, {QString(), -1}, {u("１２３"), 0},
+    };
+    for (const auto& c : leading) EXPECT_EQ(statement_code(c.token), c.code) << c.token.toStdString();
     EXPECT_EQ(code_text(8), u("008"));
     EXPECT_EQ(make_token(17), u("017"));
     EXPECT_EQ(token_payload(u("0251.5")), u("1.5"));

@@ -2,6 +2,7 @@
 
 #include "common/basic_number.h"
 #include "strategy/eval/entry_numbers.h"
+#include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
 
 #include <algorithm>
@@ -13,23 +14,9 @@ namespace kavo {
 
 namespace {
 
-constexpr int kOpenCode = 6;
-constexpr int kCloseCode = 7;
 constexpr int kLowestLevel = 1;
 constexpr int kHighestLevel = 10;
 constexpr int kTextEntryWidth = 100;
-
-bool in(int code, int first, int last) { return code >= first && code <= last; }
-
-// The codes whose value evaluate_operand gives as a number.
-bool numeric_value_code(int c) {
-    return in(c, 25, 29) || in(c, 31, 98) || c == 124 || in(c, 130, 139) || in(c, 150, 209) || in(c, 216, 218) ||
-           c == 224 || c == 228 || c == 232 || in(c, 235, 240) || c == 242 || in(c, 246, 249) || in(c, 251, 257) ||
-           in(c, 261, 264) || c == 266 || c == 269 || in(c, 271, 274) || in(c, 279, 282);
-}
-
-// Codes that are no operands in the back-test runtime.
-bool backtest_unlisted(int c) { return c == 272 || c == 273 || in(c, 279, 282) || c == 326; }
 
 bool is_comparison(Operator op) { return op >= Operator::Equal && op <= Operator::NotEqual; }
 
@@ -50,23 +37,23 @@ int order_of(float a, float b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 std::optional<Operator> operator_of_code(int code) {
     switch (code) {
-    case 0: return Operator::Plus;
-    case 1: return Operator::Minus;
-    case 2: return Operator::Times;
-    case 3: return Operator::Divide;
-    case 4: return Operator::IntDivide;
-    case 5: return Operator::Mod;
-    case 8: return Operator::Equal;
-    case 9: return Operator::Greater;
-    case 10: return Operator::GreaterEqual;
-    case 11: return Operator::Less;
-    case 12: return Operator::LessEqual;
-    case 13: return Operator::NotEqual;
-    case 14: return Operator::And;
-    case 15: return Operator::Or;
-    case 16: return Operator::Not;
-    case 120: return Operator::Power;
-    case 121: return Operator::Xor;
+    case fn::Plus: return Operator::Plus;
+    case fn::Minus: return Operator::Minus;
+    case fn::Times: return Operator::Times;
+    case fn::Divide: return Operator::Divide;
+    case fn::IntDivide: return Operator::IntDivide;
+    case fn::Mod: return Operator::Mod;
+    case fn::Equal: return Operator::Equal;
+    case fn::Greater: return Operator::Greater;
+    case fn::GreaterEqual: return Operator::GreaterEqual;
+    case fn::Less: return Operator::Less;
+    case fn::LessEqual: return Operator::LessEqual;
+    case fn::NotEqual: return Operator::NotEqual;
+    case fn::And: return Operator::And;
+    case fn::Or: return Operator::Or;
+    case fn::Not: return Operator::Not;
+    case fn::Power: return Operator::Power;
+    case fn::Xor: return Operator::Xor;
     default: return std::nullopt;
     }
 }
@@ -104,8 +91,7 @@ DecodedExpression::Entry DecodedExpression::classify(const QString& token) {
         return entry(EntryKind::NoCode, int(texts_.size()) - 1);
     }
     const int c = *code;
-    if (kind_ == RuntimeKind::Backtest && backtest_unlisted(c)) return entry(EntryKind::Unlisted);
-    if (const std::optional<Operator> op = operator_of_code(c)) return Entry{EntryKind::Operator, *op, 0};
+    if (kind_ == RuntimeKind::Backtest && !listed_in_backtest(c)) return entry(EntryKind::Unlisted);
     auto with_operand = [&](EntryKind kind) {
         operands_.push_back(ValueOperand::decode(token));
         return entry(kind, int(operands_.size()) - 1);
@@ -114,7 +100,9 @@ DecodedExpression::Entry DecodedExpression::classify(const QString& token) {
         texts_.push_back(text);
         return entry(kind, int(texts_.size()) - 1);
     };
-    if (numeric_value_code(c)) {
+    switch (operand_kind(c)) {
+    case OperandKind::Operator: return Entry{EntryKind::Operator, *operator_of_code(c), 0};
+    case OperandKind::Number: {
         ValueOperand operand = ValueOperand::decode(token);
         if (const std::optional<float> value = operand.constant()) {
             constants_.push_back(*value);
@@ -127,17 +115,17 @@ DecodedExpression::Entry DecodedExpression::classify(const QString& token) {
         operands_.push_back(std::move(operand));
         return entry(EntryKind::Value, int(operands_.size()) - 1);
     }
-    if (in(c, 100, 111)) return entry(EntryKind::Numeric, c - 100);
-    if (in(c, 312, 325)) return entry(EntryKind::Numeric, c - 300);
-    if (c == kNamedVariableCode) return with_text(EntryKind::Named, named_variable_field(token).toString());
-    if (c == kTextLiteralCode) return with_text(EntryKind::TextLiteral, u'^' + text_literal_field(token).toString());
-    if (in(c, 300, 309)) return entry(EntryKind::TextVariable, c - 300);
-    if (c == 128) return with_operand(EntryKind::TextValue128);
-    if (in(c, 225, 227) || in(c, 229, 231)) return with_operand(EntryKind::TextValue);
-    if (c == 260) return with_operand(EntryKind::TextValue260);
-    if (c == 326) {
-        const std::optional<int> n = strategy_parameter_number(token);
-        return entry(EntryKind::Parameter, n.value_or(0));
+    case OperandKind::NumericVariable: return entry(EntryKind::Numeric, numeric_variable_slot(c));
+    case OperandKind::NamedVariable: return with_text(EntryKind::Named, named_variable_field(token).toString());
+    case OperandKind::TextLiteral: return with_text(EntryKind::TextLiteral, u'^' + text_literal_field(token).toString());
+    case OperandKind::TextVariable: return entry(EntryKind::TextVariable, text_variable_slot(c));
+    case OperandKind::Text:
+        // Read File may leave a number; a History Variable text is marked with "~".
+        if (c == fn::ReadFile) return with_operand(EntryKind::TextOrNumber);
+        if (c == fn::HistoryVariable) return with_operand(EntryKind::MarkedText);
+        return with_operand(EntryKind::TextValue);
+    case OperandKind::Parameter: return entry(EntryKind::Parameter, strategy_parameter_number(token).value_or(0));
+    case OperandKind::None: break;
     }
     return entry(EntryKind::Unlisted);
 }
@@ -264,8 +252,8 @@ DecodedExpression DecodedExpression::decode(const QStringList& tokens, RuntimeKi
         for (size_t i = 1; i <= items.size(); ++i) {
             const int item = items[i - 1];
             if (item < 0) continue;
-            if (codes[size_t(item)] == kOpenCode) open = i;
-            else if (codes[size_t(item)] == kCloseCode) {
+            if (codes[size_t(item)] == fn::OpenParen) open = i;
+            else if (codes[size_t(item)] == fn::CloseParen) {
                 close = i;
                 break;
             }
@@ -684,16 +672,16 @@ bool Evaluator::set_entry(const DecodedExpression& x, const DecodedExpression::E
             return fail(RunFault::Subscript, QStringLiteral("strategy parameter %1").arg(e.index));
         set_text(rt_.variables.parameters[size_t(e.index - 1)], false);
         return true;
-    case EntryKind::TextValue128:
+    case EntryKind::TextOrNumber:
     case EntryKind::TextValue:
-    case EntryKind::TextValue260: {
+    case EntryKind::MarkedText: {
         rt_.function_text.clear();
         float value = 0;
         if (!evaluate_value(rt_, x.operands_[size_t(e.index)], value, error_)) return false;
         const QString& t = rt_.function_text;
-        if (e.kind == EntryKind::TextValue || (e.kind == EntryKind::TextValue128 && !t.isEmpty()))
+        if (e.kind == EntryKind::TextValue || (e.kind == EntryKind::TextOrNumber && !t.isEmpty()))
             set_text(u'^' + t, true);
-        else if (e.kind == EntryKind::TextValue260 && t.startsWith(u'~'))
+        else if (e.kind == EntryKind::MarkedText && t.startsWith(u'~'))
             set_text(u'^' + t.mid(1, kTextEntryWidth), true);
         else
             v.set_single(value);

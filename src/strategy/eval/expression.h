@@ -30,7 +30,7 @@ inline constexpr float kNoValue = 54321.99f;
 enum class Operator : uint8_t { Power, Times, Divide, IntDivide, Mod, Plus, Minus, Equal, Greater, GreaterEqual,
                                 Less, LessEqual, NotEqual, Not, And, Or, Xor };
 
-// The operator of an operator code (000-005, 008-016, 120, 121).
+// The operator of an operator code; nothing for another code.
 std::optional<Operator> operator_of_code(int code);
 // 1 binds tightest ("^"), 10 loosest (Xor).
 int operator_level(Operator op);
@@ -54,13 +54,13 @@ private:
         WindowRead,    // a value function that reads a window at a fixed position
         Value,         // any other value function, numeric
         Numeric,       // Va..Vz
-        Named,         // 270
-        TextLiteral,   // 223
+        Named,         // a named variable
+        TextLiteral,
         TextVariable,  // S1$..S10$
-        Parameter,     // 326 of the main runtime
-        TextValue128,  // a value function that may leave a text
+        Parameter,     // a strategy parameter of the main runtime
+        TextOrNumber,  // a value function that may leave a text
         TextValue,     // a value function whose value is its text
-        TextValue260,  // a value function whose text begins with "~"
+        MarkedText,    // a value function whose text begins with "~"
         Group,         // the result of a folded group
         NoCode,        // a token without a function code
         Unlisted,      // ends the list

@@ -2,6 +2,7 @@
 
 #include "common/basic_number.h"
 #include "strategy/eval/indicators.h"
+#include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
 
 #include <cmath>
@@ -33,9 +34,9 @@ VariableRef slot_ref(std::optional<double> slot_code, QStringView field) {
     ref.text = field.toString();
     if (!slot_code) return ref;
     const std::optional<int32_t> code = to_int32(*slot_code);
-    if (!code || *code - 100 < 0 || *code - 100 >= kNumericSlots) return ref;
+    if (!code || *code - kVariableNumberBase < 0 || *code - kVariableNumberBase >= kNumericSlots) return ref;
     ref.kind = VariableRef::Kind::Slot;
-    ref.slot = *code - 100;
+    ref.slot = *code - kVariableNumberBase;
     return ref;
 }
 
@@ -98,25 +99,43 @@ ValueOperand::Form decode_bar_series(int code, QStringView token) {
     s.name = bar_series_name(token).toString();
     s.letter = period_letter(token);
     s.window = window_of_letter(s.letter);
-    s.kind = code == 35 ? Kind::Change : code == 36 ? Kind::ChangePercent : Kind::Plane;
-    // open, high, low, close, close, close, volume
-    static constexpr int kMinutePlanes[] = {1, 2, 3, 4, 4, 4, 7};
-    static constexpr int kLongPlanesOf[] = {1, 2, 3, 4, 4, 4, 5};
-    s.minute_plane = kMinutePlanes[code - 31];
-    s.long_plane = kLongPlanesOf[code - 31];
+    s.kind = code == fn::Change ? Kind::Change : code == fn::ChangePercent ? Kind::ChangePercent : Kind::Plane;
+    // The planes of the minute and of the long windows.
+    switch (code) {
+    case fn::OpenPrice: s.minute_plane = 1, s.long_plane = 1; break;
+    case fn::HighPrice: s.minute_plane = 2, s.long_plane = 2; break;
+    case fn::LowPrice: s.minute_plane = 3, s.long_plane = 3; break;
+    case fn::Volume: s.minute_plane = 7, s.long_plane = 5; break;
+    default: s.minute_plane = 4, s.long_plane = 4;  // the close, also of Change and Change %
+    }
     return s;
 }
 
 ValueOperand::Form decode_long_figure(int code, QStringView token) {
     struct Figure {
-        bool letter_choice;
+        bool letter_choice;  // day, week or month by the period letter; otherwise always the day
         int plane;
     };
-    static constexpr Figure kFigures[] = {
-        {true, 6},   {false, 13}, {false, 14}, {false, 15}, {false, 16}, {false, 17}, {false, 18}, {false, 19},
-        {true, 7},   {true, 8},   {true, 9},   {false, 20}, {false, 21}, {true, 10},  {true, 11},  {true, 12},
-    };
-    const Figure& figure = kFigures[code - 38];
+    const Figure figure = [code]() -> Figure {
+        switch (code) {
+        case fn::Turnover: return {true, 6};
+        case fn::BidVolume: return {false, 13};
+        case fn::AskVolume: return {false, 14};
+        case fn::MarginBalance: return {false, 15};
+        case fn::ShortBalance: return {false, 16};
+        case fn::DayTradeVolume: return {false, 17};
+        case fn::PriceEarnings: return {false, 18};
+        case fn::TurnoverRate: return {false, 19};
+        case fn::ForeignNet: return {true, 7};
+        case fn::TrustNet: return {true, 8};
+        case fn::DealerNet: return {true, 9};
+        case fn::ForeignHoldings: return {false, 20};
+        case fn::ForeignHoldingRatio: return {false, 21};
+        case fn::ForeignOffset: return {true, 10};
+        case fn::TrustOffset: return {true, 11};
+        default: return {true, 12};  // the dealers' offset
+        }
+    }();
     ValueOperand::LongFigure f;
     f.offset = decode_int_arg(token_field(token, 4, 1));
     f.plane = figure.plane;
@@ -152,7 +171,7 @@ ValueOperand::Form decode_extreme(int code, QStringView token) {
     using Group = ValueOperand::Extreme::Group;
     const VariableListPayload payload = variable_list_payload(token);
     ValueOperand::Extreme e;
-    e.max = code == 96;
+    e.max = code == fn::Max;
     for (const QString& text : variable_list_groups(payload.list)) {
         Group g;
         g.text = text;
@@ -168,14 +187,16 @@ ValueOperand::Form decode_extreme(int code, QStringView token) {
 }
 
 // A length field: a number, "#" the next declared piece, or a numeric variable named by one
-// letter. 059 takes the second letter after a leading "V", 060 and 069 to 071 the last one after
-// "V", and these count any other field as 1; 061 and 072 to 078 always take the last letter.
-// 060, 061 and 072 to 078 trim the field first.
+// letter. Average Volume takes the second letter after a leading "V", Average Price and the KD
+// codes the last one after "V", and these count any other field as 1; the others always take the
+// last letter. All but Average Volume and the KD codes trim the field first.
 ValueOperand::Indicator::Length decode_length(int code, const QString& raw) {
     using Length = ValueOperand::Indicator::Length;
     Length l;
-    const bool trimmed = code == 60 || code == 61 || code >= 72;
-    const bool always_letter = code == 61 || code >= 72;
+    const bool v_letter_only =
+        code == fn::AverageVolume || code == fn::AveragePrice || code == fn::KdK || code == fn::KdD || code == fn::KdCross;
+    const bool trimmed = !v_letter_only || code == fn::AveragePrice;
+    const bool always_letter = !v_letter_only;
     const QString field = trimmed ? raw.trimmed() : raw;
     l.text = field;
     if (const std::optional<double> number = read_number(field)) {
@@ -190,7 +211,7 @@ ValueOperand::Indicator::Length decode_length(int code, const QString& raw) {
     if (always_letter) {
         if (!field.isEmpty()) letter = field.back();
     } else if (field.startsWith(u'V')) {
-        if (code != 59) letter = field.back();
+        if (code != fn::AverageVolume) letter = field.back();
         else if (field.size() >= 2) letter = field[1];
     } else {
         return l;  // 1
@@ -214,22 +235,65 @@ ValueOperand::Form decode_indicator(int code, QStringView token) {
 }
 
 ValueOperand::Form decode_form(int code, QStringView token) {
-    if (code == 25) return decode_literal(token);
-    if (code == 26) return ValueOperand::Constant{1.0f};
-    if (code == 28) return ValueOperand::IntOf{variable_ref(token)};
-    if (code == 29) return decode_round(token);
-    if (code >= 31 && code <= 37) return decode_bar_series(code, token);
-    if (code >= 38 && code <= 53) return decode_long_figure(code, token);
-    if (code == 54) return decode_institutional(token);
-    if (code >= 55 && code <= 58) {
-        static constexpr float kStates[] = {4, 5, 1, 2};
-        return ValueOperand::LimitState{decode_int_arg(token_field(token, 4, 1)), kStates[code - 55]};
+    switch (code) {
+    case fn::Number: return decode_literal(token);
+    case fn::Yes: return ValueOperand::Constant{1.0f};
+    case fn::No: return ValueOperand::Constant{0.0f};
+    case fn::Int: return ValueOperand::IntOf{variable_ref(token)};
+    case fn::Round: return decode_round(token);
+    case fn::OpenPrice:
+    case fn::HighPrice:
+    case fn::LowPrice:
+    case fn::ClosePrice:
+    case fn::Change:
+    case fn::ChangePercent:
+    case fn::Volume: return decode_bar_series(code, token);
+    case fn::Turnover:
+    case fn::BidVolume:
+    case fn::AskVolume:
+    case fn::MarginBalance:
+    case fn::ShortBalance:
+    case fn::DayTradeVolume:
+    case fn::PriceEarnings:
+    case fn::TurnoverRate:
+    case fn::ForeignNet:
+    case fn::TrustNet:
+    case fn::DealerNet:
+    case fn::ForeignHoldings:
+    case fn::ForeignHoldingRatio:
+    case fn::ForeignOffset:
+    case fn::TrustOffset:
+    case fn::DealerOffset: return decode_long_figure(code, token);
+    case fn::InstitutionalRange: return decode_institutional(token);
+    case fn::LimitUp:
+    case fn::LimitDown:
+    case fn::LimitUpUnheld:
+    case fn::LimitStateTwo: {
+        const float state = code == fn::LimitUp ? 4 : code == fn::LimitDown ? 5 : code == fn::LimitUpUnheld ? 1 : 2;
+        return ValueOperand::LimitState{decode_int_arg(token_field(token, 4, 1)), state};
     }
-    if (code == 96 || code == 97) return decode_extreme(code, token);
-    if (code == 98) return ValueOperand::AbsOf{variable_ref(token)};
-    if ((code >= 59 && code <= 61) || (code >= 69 && code <= 78)) return decode_indicator(code, token);
-    if ((code >= 59 && code <= 95) || (code >= 100 && code <= 299)) return ValueOperand::NotAvailable{};
-    return ValueOperand::Constant{0.0f};  // 027, 030 and the codes no value function serves
+    case fn::Max:
+    case fn::Min: return decode_extreme(code, token);
+    case fn::Abs: return ValueOperand::AbsOf{variable_ref(token)};
+    case fn::AverageVolume:
+    case fn::AveragePrice:
+    case fn::AverageCross:
+    case fn::KdK:
+    case fn::KdD:
+    case fn::KdCross:
+    case fn::MacdFast:
+    case fn::MacdSlow:
+    case fn::MacdCross:
+    case fn::MacdFastLevel:
+    case fn::Mtm:
+    case fn::MtmAverage:
+    case fn::MtmCross: return decode_indicator(code, token);
+    default:
+        // A code the evaluator reads but has no function for yet fails; one it never reads gives 0.
+        if (operand_kind(code) == OperandKind::Number || operand_kind(code) == OperandKind::Text)
+            return ValueOperand::NotAvailable{};
+        return ValueOperand::Constant{0.0f};
+    }
 }
 
 // Sum of the newest n day-window figures, the running sum rounded after every addition; n is cut
@@ -440,18 +504,19 @@ struct Evaluate {
         const int W = a.window_code;
         const int p = kNewestPosition - m;
         switch (code) {
-        case 59: return take(calc_avg_volume(w, W, m, n[0]));
-        case 60: return take(a.exponential ? calc_ema(w, W, m, n[0]) : calc_ma(w, W, m, n[0]));
-        case 61: return take(a.exponential ? ema_cross(w, s, W, m, n[0], n[1]) : ma_cross(w, s, W, m, n[0], n[1]));
-        case 69: return entry(calc_kd(w, s, W, m, n[0]), m, &IndicatorPoint::value1);
-        case 70: return entry(calc_kd(w, s, W, m, n[0]), m, &IndicatorPoint::value2);
-        case 71: return take(kd_cross(w, s, W, m, n[0], p));
-        case 72: return entry(calc_macd(w, s, W, m, n[0], n[1], n[2]), m, &IndicatorPoint::value1);
-        case 73: return entry(calc_macd(w, s, W, m, n[0], n[1], n[2]), m, &IndicatorPoint::value2);
-        case 74: return take(macd_cross(w, s, W, m, n[0], n[1], n[2], p));
-        case 75: return take(macd_fast_level(w, s, W, m, n[0], n[1], n[2], n[3]));
-        case 76: return entry(calc_mtm(w, s, W, m, n[0], n[1]), m, &IndicatorPoint::value1);
-        case 77: return entry(calc_mtm(w, s, W, m, n[0], n[1]), m, &IndicatorPoint::value2);
+        case fn::AverageVolume: return take(calc_avg_volume(w, W, m, n[0]));
+        case fn::AveragePrice: return take(a.exponential ? calc_ema(w, W, m, n[0]) : calc_ma(w, W, m, n[0]));
+        case fn::AverageCross:
+            return take(a.exponential ? ema_cross(w, s, W, m, n[0], n[1]) : ma_cross(w, s, W, m, n[0], n[1]));
+        case fn::KdK: return entry(calc_kd(w, s, W, m, n[0]), m, &IndicatorPoint::value1);
+        case fn::KdD: return entry(calc_kd(w, s, W, m, n[0]), m, &IndicatorPoint::value2);
+        case fn::KdCross: return take(kd_cross(w, s, W, m, n[0], p));
+        case fn::MacdFast: return entry(calc_macd(w, s, W, m, n[0], n[1], n[2]), m, &IndicatorPoint::value1);
+        case fn::MacdSlow: return entry(calc_macd(w, s, W, m, n[0], n[1], n[2]), m, &IndicatorPoint::value2);
+        case fn::MacdCross: return take(macd_cross(w, s, W, m, n[0], n[1], n[2], p));
+        case fn::MacdFastLevel: return take(macd_fast_level(w, s, W, m, n[0], n[1], n[2], n[3]));
+        case fn::Mtm: return entry(calc_mtm(w, s, W, m, n[0], n[1]), m, &IndicatorPoint::value1);
+        case fn::MtmAverage: return entry(calc_mtm(w, s, W, m, n[0], n[1]), m, &IndicatorPoint::value2);
         default: return take(mtm_cross(w, s, W, m, n[0], n[1], p));
         }
     }

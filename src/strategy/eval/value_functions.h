@@ -132,8 +132,8 @@ inline float read_window(const StrategyRuntime& rt, const ValueOperand::WindowRe
     return window_view(rt, r.window).at(r.position, r.plane);
 }
 
-// The value of a built-in token, decoded on the spot: codes 0 to 99 by their value functions,
-// 100 to 299 by theirs; any other code gives 0.
+// The value of a built-in token, decoded on the spot by its value function; a value code without
+// one fails as not available, and a code that is no value gives 0.
 Result<float> evaluate_operand(StrategyRuntime& rt, QStringView token);
 Result<float> evaluate_operand(StrategyRuntime& rt, const ValueOperand& operand);
 // The same for the evaluator's loop: false, with the error's text, on failure.

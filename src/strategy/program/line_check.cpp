@@ -1,5 +1,6 @@
 #include "strategy/program/line_check.h"
 
+#include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
 
 #include <QVarLengthArray>
@@ -10,50 +11,20 @@ namespace kavo {
 
 namespace {
 
-struct CodeRange {
-    int first;
-    int last;
-};
-
 using ClassTable = std::array<TokenClass, 1000>;
 
-constexpr void assign(ClassTable& table, TokenClass c, std::initializer_list<CodeRange> ranges) {
-    for (const CodeRange& r : ranges) {
-        for (int code = r.first; code <= r.last; ++code) table[code] = c;
-    }
-}
-
-constexpr ClassTable editor_classes() {
+constexpr ClassTable class_table(LineChecker checker) {
     ClassTable t{};
-    for (TokenClass& c : t) c = TokenClass::Other;
-    assign(t, TokenClass::Arithmetic, {{0, 5}, {120, 120}});
-    assign(t, TokenClass::Open, {{6, 6}});
-    assign(t, TokenClass::Close, {{7, 7}});
-    assign(t, TokenClass::Connective, {{8, 15}, {121, 121}});
-    assign(t, TokenClass::Not, {{16, 16}});
-    assign(t, TokenClass::If, {{17, 18}});
-    assign(t, TokenClass::ElseEndIf, {{19, 20}});
-    assign(t, TokenClass::Then, {{21, 21}});
-    assign(t, TokenClass::Statement,
-           {{22, 24}, {30, 30}, {114, 119}, {122, 123}, {125, 127}, {129, 129}, {190, 190}, {210, 215}, {219, 222},
-            {233, 234}, {241, 241}, {243, 245}, {250, 250}, {258, 259}, {265, 265}, {267, 268}, {275, 278}});
-    assign(t, TokenClass::Value,
-           {{25, 29},   {31, 98},   {124, 124}, {128, 128}, {130, 139}, {150, 189}, {191, 209},
-            {216, 218}, {224, 232}, {235, 237}, {239, 240}, {242, 242}, {246, 249}, {251, 257},
-            {260, 264}, {266, 266}, {269, 269}, {271, 274}, {279, 280}, {282, 282}});
-    assign(t, TokenClass::Assignable, {{100, 111}, {223, 223}, {238, 238}, {270, 270}, {281, 281}, {300, 309}, {312, 326}});
-    assign(t, TokenClass::Array, {{140, 149}});
+    for (int code = 0; code < int(t.size()); ++code) {
+        const FunctionCodeInfo* info = function_code_info(code);
+        t[size_t(code)] = !info || (checker == LineChecker::Generator && !known_to_generator(code)) ? TokenClass::Other
+                                                                                                    : info->syntax;
+    }
     return t;
 }
 
-constexpr ClassTable generator_classes() {
-    ClassTable t = editor_classes();
-    assign(t, TokenClass::Other, {{274, 282}, {326, 326}});
-    return t;
-}
-
-constexpr ClassTable kEditorClasses = editor_classes();
-constexpr ClassTable kGeneratorClasses = generator_classes();
+constexpr ClassTable kEditorClasses = class_table(LineChecker::Editor);
+constexpr ClassTable kGeneratorClasses = class_table(LineChecker::Generator);
 
 using SyntaxTable = std::array<std::array<bool, kTokenClassCount>, kTokenClassCount>;
 
@@ -92,18 +63,21 @@ constexpr SyntaxTable kSyntaxTable = build_syntax_table();
 enum class ConnectiveKind { None, Comparison, Logical, Negation };
 
 ConnectiveKind connective_kind(int code) {
-    if (code >= 8 && code <= 13) return ConnectiveKind::Comparison;
-    if (code == 14 || code == 15 || code == 121) return ConnectiveKind::Logical;
-    if (code == 16) return ConnectiveKind::Negation;
-    return ConnectiveKind::None;
+    switch (code) {
+    case fn::Equal:
+    case fn::Greater:
+    case fn::GreaterEqual:
+    case fn::Less:
+    case fn::LessEqual:
+    case fn::NotEqual: return ConnectiveKind::Comparison;
+    case fn::And:
+    case fn::Or:
+    case fn::Xor: return ConnectiveKind::Logical;
+    case fn::Not: return ConnectiveKind::Negation;
+    default: return ConnectiveKind::None;
+    }
 }
 
-constexpr int kOpen = 6;
-constexpr int kClose = 7;
-constexpr int kEquals = 8;
-constexpr int kIf = 17;
-constexpr int kElseIf = 18;
-constexpr int kThen = 21;
 constexpr int kUnreadable = -1;
 
 bool applies_pair_rule(LineChecker checker) { return checker == LineChecker::Editor || checker == LineChecker::Generator; }
@@ -160,8 +134,8 @@ std::optional<LineFault> line_fault(const QStringList& tokens, LineChecker check
     for (qsizetype i = 0; i < n; ++i) {
         const std::optional<int> code = function_code(tokens[i]);
         codes[i] = code.value_or(kUnreadable);
-        opens += codes[i] == kOpen;
-        closes += codes[i] == kClose;
+        opens += codes[i] == fn::OpenParen;
+        closes += codes[i] == fn::CloseParen;
         unreadable = unreadable || !code;
     }
     if (opens != closes) return fault(checker, line_index, kBracketFault);
@@ -180,16 +154,16 @@ std::optional<LineFault> line_fault(const QStringList& tokens, LineChecker check
     if (n <= 1) return std::nullopt;
 
     const int first = codes[0];
-    const bool condition = first == kIf || first == kElseIf;
+    const bool condition = first == fn::If || first == fn::ElseIf;
     int equals = 0;
     bool comparison_outside_condition = false;
     for (qsizetype i = 0; i < n; ++i) {
-        equals += codes[i] == kEquals;
-        if (i > 0 && codes[i] >= 9 && codes[i] <= 16) comparison_outside_condition = true;
+        equals += codes[i] == fn::Equal;
+        if (i > 0 && only_in_conditions(codes[i])) comparison_outside_condition = true;
     }
     if (!condition && equals >= 2) return fault(checker, line_index, kProgramFault);
-    if (first >= 100 && codes[1] != kEquals) return fault(checker, line_index, kProgramFault);
-    if (condition && codes[n - 1] != kThen) return fault(checker, line_index, kProgramFault);
+    if (takes_assignment_form(first) && codes[1] != fn::Equal) return fault(checker, line_index, kProgramFault);
+    if (condition && codes[n - 1] != fn::Then) return fault(checker, line_index, kProgramFault);
     if (!condition && comparison_outside_condition) return fault(checker, line_index, kProgramFault);
 
     ConnectiveKind last = ConnectiveKind::None;

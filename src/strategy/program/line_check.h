@@ -5,6 +5,7 @@
 
 #include "app/notifier.h"
 #include "common/result.h"
+#include "strategy/program/function_codes.h"
 #include "strategy/program/strategy_program.h"
 
 #include <QString>
@@ -14,28 +15,11 @@
 
 namespace kavo {
 
-enum class TokenClass : uint8_t {
-    Arithmetic = 0,
-    Open = 1,
-    Close = 2,
-    Connective = 3,  // comparison or logical operator
-    Not = 4,
-    If = 5,          // If, ElseIf
-    ElseEndIf = 6,   // Else, End If
-    Then = 7,
-    Statement = 8,
-    Value = 9,
-    Assignable = 10,
-    Other = 11,      // also the line's start and end
-    Array = 12,
-};
-inline constexpr int kTokenClassCount = 13;
-
 enum class LineChecker {
     Runner,          // the main window's chart and live runs
     BacktestRunner,  // behaves as Runner
     Editor,
-    Generator,       // its one-line editor; puts 274 to 282 and 326 in class Other
+    Generator,       // its one-line editor; codes it does not know are in class Other
 };
 
 TokenClass token_class(int code, LineChecker checker);

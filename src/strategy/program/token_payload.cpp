@@ -1,20 +1,12 @@
 #include "strategy/program/token_payload.h"
 
 #include "common/basic_number.h"
-#include "strategy/program/line_check.h"
 
 #include <array>
 
 namespace kavo {
 
 namespace {
-
-bool in(int code, int first, int last) { return code >= first && code <= last; }
-
-bool code_alone(int code) {
-    return in(code, 0, 21) || code == 23 || code == 26 || code == 27 || in(code, 100, 111) || in(code, 120, 121) ||
-           in(code, 300, 309) || in(code, 312, 325);
-}
 
 constexpr std::array<const char16_t*, 13> kLetterCaptions = {
     u"日", u"週", u"月", u"5分", u"10分", u"15分", u"20分", u"30分", u"60分", u"90分", u"120分", u"150分", u"300分",
@@ -39,6 +31,17 @@ std::optional<int> function_code(QStringView token) {
 
 QString code_text(int code) { return QStringLiteral("%1").arg(code, kCodeLength, 10, QLatin1Char('0')); }
 
+int statement_code(QStringView first_token) {
+    if (first_token.isEmpty()) return -1;
+    int code = 0;
+    for (int i = 0; i < kCodeLength && i < first_token.size(); ++i) {
+        const QChar ch = first_token[i];
+        if (!ch.isDigit() || ch.unicode() > u'9') return i == 0 ? 0 : code;
+        code = code * 10 + (ch.unicode() - u'0');
+    }
+    return code;
+}
+
 Token make_token(int code, const QString& payload) { return code_text(code) + payload; }
 
 QStringView token_payload(QStringView token) { return token.size() <= kCodeLength ? QStringView() : token.mid(kCodeLength); }
@@ -56,40 +59,32 @@ std::optional<QChar> forbidden_token_character(QStringView text) {
 }
 
 PayloadShape payload_shape(int code) {
-    if (code == kNumberLiteralCode) return PayloadShape::NumberLiteral;
-    if (code == kChartMarkCode) return PayloadShape::ChartMark;
-    if (code == kTextLiteralCode) return PayloadShape::TextLiteral;
-    if (code == kNamedVariableCode) return PayloadShape::NamedVariable;
-    if (code_alone(code)) return PayloadShape::CodeAlone;
-    switch (token_class(code, LineChecker::Editor)) {
-    case TokenClass::Statement: return PayloadShape::Statement;
-    case TokenClass::Value: return PayloadShape::ValueFunction;
-    default: return PayloadShape::Other;
-    }
+    const FunctionCodeInfo* info = function_code_info(code);
+    return info ? info->shape : PayloadShape::Other;
 }
 
-Token number_literal_token(const QString& typed) { return make_token(kNumberLiteralCode, typed); }
+Token number_literal_token(const QString& typed) { return make_token(fn::Number, typed); }
 
-Token text_literal_token(const QString& text) { return make_token(kTextLiteralCode, QStringLiteral("^") + text); }
+Token text_literal_token(const QString& text) { return make_token(fn::Text, QStringLiteral("^") + text); }
 
 std::optional<QString> text_literal_text(QStringView token) {
-    if (function_code(token) != kTextLiteralCode || char_at(token, 4) != u'^') return std::nullopt;
+    if (function_code(token) != fn::Text || char_at(token, 4) != u'^') return std::nullopt;
     return token.mid(4).toString();
 }
 
-Token named_variable_token(const QString& name) { return make_token(kNamedVariableCode, name); }
+Token named_variable_token(const QString& name) { return make_token(fn::Named, name); }
 
 Token chart_mark_token(const ChartMark& mark) {
-    return make_token(kChartMarkCode, QString(mark.direction) + mark.mark + mark.colour);
+    return make_token(fn::Show, QString(mark.direction) + mark.mark + mark.colour);
 }
 
 std::optional<ChartMark> decode_chart_mark(QStringView token) {
-    if (function_code(token) != kChartMarkCode || token.size() < 5) return std::nullopt;
+    if (function_code(token) != fn::Show || token.size() < 5) return std::nullopt;
     return ChartMark{token[3], token[4], token.mid(5).toString()};
 }
 
 Token complete_chart_mark(const Token& token) {
-    if (token == QLatin1String("024")) return chart_mark_token(ChartMark{});
+    if (token == code_text(fn::Show)) return chart_mark_token(ChartMark{});
     return token;
 }
 
@@ -154,10 +149,20 @@ InstitutionalRangePayload institutional_range_payload(QStringView token) {
 
 IndicatorPayload indicator_payload(int code, QStringView token) {
     IndicatorPayload p;
-    p.field_count = code == 61 || (code >= 76 && code <= 78) ? 2 : code >= 72 && code <= 74 ? 3 : code == 75 ? 4 : 1;
+    switch (code) {
+    case fn::AverageCross:
+    case fn::Mtm:
+    case fn::MtmAverage:
+    case fn::MtmCross: p.field_count = 2; break;
+    case fn::MacdFast:
+    case fn::MacdSlow:
+    case fn::MacdCross: p.field_count = 3; break;
+    case fn::MacdFastLevel: p.field_count = 4; break;
+    default: p.field_count = 1;
+    }
     for (int i = 0; i < p.field_count; ++i) p.fields[size_t(i)] = token_field(token, 6 + 3 * i, 3).toString();
-    if (code == 60) p.exponential = token_field(token, 9, 1) == u"1";
-    if (code == 61) p.exponential = token_field(token, 12, 1) == u"1";
+    if (code == fn::AveragePrice) p.exponential = token_field(token, 9, 1) == u"1";
+    if (code == fn::AverageCross) p.exponential = token_field(token, 12, 1) == u"1";
     return p;
 }
 

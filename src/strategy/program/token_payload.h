@@ -3,6 +3,7 @@
 // generator and the sniper all read and build tokens through here, so that no two of them can
 // disagree about a layout. Characters of a token count from 1; characters 1 to 3 are the code.
 
+#include "strategy/program/function_codes.h"
 #include "strategy/program/strategy_program.h"
 
 #include <QChar>
@@ -23,6 +24,9 @@ inline constexpr QChar kEndMark = u'～';
 // The code in characters 1 to 3 when they are three digits.
 std::optional<int> function_code(QStringView token);
 QString code_text(int code);  // 8 -> "008"
+// The runner's reading of a line's code: the number the leading digits of the first three
+// characters form; -1 for an empty token and 0 for one that starts with no digit.
+int statement_code(QStringView token);
 Token make_token(int code, const QString& payload = {});
 QStringView token_payload(QStringView token);
 
@@ -33,22 +37,7 @@ QStringView token_field(QStringView token, int first, int width);
 // file line cannot hold (a double quote, a line break).
 std::optional<QChar> forbidden_token_character(QStringView text);
 
-enum class PayloadShape {
-    CodeAlone,      // operators, keywords, Va..Vz, S1$..S10$
-    NumberLiteral,  // 025: the number as typed
-    TextLiteral,    // 223: "^" and the text
-    NamedVariable,  // 270: the name
-    ValueFunction,  // bar offset (character 4), period letter (character 5), fixed-width fields
-    Statement,      // arguments joined by "/"
-    ChartMark,      // 024: direction letter, mark character, colour number
-    Other,          // layouts the catalogue fixes with its codes
-};
 PayloadShape payload_shape(int code);
-
-inline constexpr int kNumberLiteralCode = 25;
-inline constexpr int kChartMarkCode = 24;
-inline constexpr int kTextLiteralCode = 223;
-inline constexpr int kNamedVariableCode = 270;
 
 Token number_literal_token(const QString& typed);
 Token text_literal_token(const QString& text);
@@ -89,6 +78,9 @@ QStringView text_literal_field(QStringView token);
 QStringView named_variable_field(QStringView token);
 // 326: the parameter number, the digit at character 4; nothing when it is not a digit.
 std::optional<int> strategy_parameter_number(QStringView token);
+
+// Payloads name Va..Vz by the numbers 100 to 125 (the slot plus this), not by their codes.
+inline constexpr int kVariableNumberBase = 100;
 
 // A variable named by characters 4 to 23: a numeric slot when they read as a number, otherwise a
 // declared "<name>#" text.

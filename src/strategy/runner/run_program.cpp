@@ -1,7 +1,9 @@
 #include "strategy/runner/run_program.h"
 
 #include "common/basic_number.h"
+#include "strategy/program/function_codes.h"
 #include "strategy/program/line_check.h"
+#include "strategy/program/token_payload.h"
 #include "strategy/runtime/run_error.h"
 #include "strategy/runtime/strategy_runtime.h"
 #include "strategy/runtime/variable_store.h"
@@ -10,39 +12,38 @@ namespace kavo {
 
 namespace {
 
-bool in(int c, int lo, int hi) { return c >= lo && c <= hi; }
-
-LineKind deferred_or_nothing(int code) {
-    static constexpr int deferred[] = {24,  125, 126, 127, 129, 190, 233, 234, 238, 241, 243, 244, 245, 210, 211, 212, 213,
-                                       214, 215, 219, 220, 221, 222, 250, 258, 259, 265, 267, 276, 277, 281};
-    for (int d : deferred) {
-        if (d == code) return LineKind::Deferred;
-    }
-    return LineKind::Nothing;
-}
-
 LineKind kind_of(int code) {
-    using namespace stmt;
-    if (in(code, 100, 111) || in(code, 312, 325)) return LineKind::AssignNumeric;
-    if (in(code, 300, 309)) return LineKind::AssignText;
-    if (code == NamedAssign) return LineKind::AssignNamed;
-    if (in(code, 140, 149)) return LineKind::AssignArray;
+    switch (operand_kind(code)) {
+    case OperandKind::NumericVariable: return LineKind::AssignNumeric;
+    case OperandKind::TextVariable: return LineKind::AssignText;
+    case OperandKind::NamedVariable: return LineKind::AssignNamed;
+    default: break;
+    }
+    if (code_kind(code) == CodeKind::Array) return LineKind::AssignArray;
     switch (code) {
-        case If: return LineKind::If;
-        case ElseIf: return LineKind::ElseIf;
-        case Else: return LineKind::Else;
-        case EndIf: return LineKind::EndIf;
-        case Goto: return LineKind::Goto;
-        case Exit: return LineKind::Exit;
-        case For: return LineKind::For;
-        case Next: return LineKind::Next;
-        case ExitFor: return LineKind::ExitFor;
-        case Sub: return LineKind::Sub;
-        case EndSub: return LineKind::EndSub;
-        case GoSub: return LineKind::GoSub;
-        case ExitSub: return LineKind::ExitSub;
-        case PriceMarker: return LineKind::PriceMarker;
-        default: return deferred_or_nothing(code);
+    case fn::If: return LineKind::If;
+    case fn::ElseIf: return LineKind::ElseIf;
+    case fn::Else: return LineKind::Else;
+    case fn::EndIf: return LineKind::EndIf;
+    case fn::Goto: return LineKind::Goto;
+    case fn::Exit: return LineKind::Exit;
+    case fn::For: return LineKind::For;
+    case fn::Next: return LineKind::Next;
+    case fn::ExitFor: return LineKind::ExitFor;
+    case fn::Sub: return LineKind::Sub;
+    case fn::EndSub: return LineKind::EndSub;
+    case fn::GoSub: return LineKind::GoSub;
+    case fn::ExitSub: return LineKind::ExitSub;
+    case fn::PriceMarker: return LineKind::PriceMarker;
+    // Statements that do nothing here.
+    case fn::Print:
+    case fn::Comment:
+    case fn::Order:
+    case fn::BlockEnd: return LineKind::Nothing;
+    // Values that store something when they start a line.
+    case fn::BarCounter:
+    case fn::SharedInfo: return LineKind::Deferred;
+    default: return code_kind(code) == CodeKind::Statement ? LineKind::Deferred : LineKind::Nothing;
     }
 }
 
@@ -83,7 +84,7 @@ ForOperand for_operand(const QString& text, QString& fault) {
 void decode_for(RunLine& line) {
     const QString& token = line.tokens[0];
     bool ok = false;
-    const int slot = token.mid(3, 3).toInt(&ok) - 100;
+    const int slot = token.mid(3, 3).toInt(&ok) - kVariableNumberBase;
     if (!ok || slot < 0 || slot >= kNumericSlots) {
         line.run_fault = QStringLiteral("a For loop variable outside Va to the 31st slot: ") + token;
         return;
@@ -113,8 +114,8 @@ struct Scanner {
         int nesting = 0;
         for (int k = at + 1; k <= count; ++k) {
             const int c = lines[size_t(k)].code;
-            if (c == stmt::If) ++nesting;
-            else if (c == stmt::EndIf) {
+            if (c == fn::If) ++nesting;
+            else if (c == fn::EndIf) {
                 if (nesting == 0) return k;
                 --nesting;
             }
@@ -126,18 +127,18 @@ struct Scanner {
         int nesting = 0;
         for (int k = at + 1; k <= count; ++k) {
             const int c = lines[size_t(k)].code;
-            if (c == stmt::If) {
+            if (c == fn::If) {
                 ++nesting;
-            } else if (c == stmt::EndIf) {
+            } else if (c == fn::EndIf) {
                 if (nesting == 0) {
                     line.false_line = k;
                     line.false_kind = LineKind::EndIf;
                     return;
                 }
                 --nesting;
-            } else if (nesting == 0 && (c == stmt::ElseIf || c == stmt::Else)) {
+            } else if (nesting == 0 && (c == fn::ElseIf || c == fn::Else)) {
                 line.false_line = k;
-                line.false_kind = c == stmt::ElseIf ? LineKind::ElseIf : LineKind::Else;
+                line.false_kind = c == fn::ElseIf ? LineKind::ElseIf : LineKind::Else;
                 return;
             }
         }
@@ -146,7 +147,7 @@ struct Scanner {
         for (int k = at + 1; k <= count; ++k) {
             const int c = lines[size_t(k)].code;
             if (c == code) return k;
-            if (end_ifs && c == stmt::EndIf) ++*end_ifs;
+            if (end_ifs && c == fn::EndIf) ++*end_ifs;
         }
         return kNoLine;
     }
@@ -159,24 +160,6 @@ bool PreparedProgram::has_parameters() const {
         if (p.declared) return true;
     }
     return false;
-}
-
-int statement_code(const QString& first_token) {
-    if (first_token.isEmpty()) return -1;
-    int code = 0;
-    for (int i = 0; i < 3 && i < first_token.size(); ++i) {
-        const QChar ch = first_token[i];
-        if (!ch.isDigit() || ch.unicode() > u'9') return i == 0 ? 0 : code;
-        code = code * 10 + (ch.unicode() - u'0');
-    }
-    return code;
-}
-
-bool carries_period_letter(int code) {
-    return in(code, 31, 95) || in(code, 150, 161) || code == 164 || in(code, 169, 176) || in(code, 178, 188) ||
-           code == 190 || code == 201 || code == 202 || in(code, 205, 209) || code == 217 || code == 218 ||
-           in(code, 235, 237) || in(code, 246, 249) || in(code, 251, 253) || code == 256 || code == 257 ||
-           code == 262 || code == 274 || code == 282;
 }
 
 std::optional<BlockFault> check_blocks(const std::vector<RunLine>& lines, int line_count) {
@@ -193,9 +176,9 @@ std::optional<BlockFault> check_blocks(const std::vector<RunLine>& lines, int li
         if (depth != 0) return BlockFault{QString::fromUtf16(unmatched), caption};
         return std::nullopt;
     };
-    if (auto f = depth_check(stmt::If, stmt::EndIf, u"有EndIf，沒有If!!", u"If與EndIf沒有對應!!", syntax)) return f;
-    if (auto f = depth_check(stmt::For, stmt::Next, u"有Next，沒有For!!", u"For與Next沒有對應!!", error)) return f;
-    if (auto f = depth_check(stmt::Sub, stmt::EndSub, u"有End Sub，沒有Sub!!", u"Sub與End Sub沒有對應!!", error)) return f;
+    if (auto f = depth_check(fn::If, fn::EndIf, u"有EndIf，沒有If!!", u"If與EndIf沒有對應!!", syntax)) return f;
+    if (auto f = depth_check(fn::For, fn::Next, u"有Next，沒有For!!", u"For與Next沒有對應!!", error)) return f;
+    if (auto f = depth_check(fn::Sub, fn::EndSub, u"有End Sub，沒有Sub!!", u"Sub與End Sub沒有對應!!", error)) return f;
 
     auto any_before = [&](int i, int code) {
         for (int k = i - 1; k >= 1; --k) {
@@ -210,20 +193,20 @@ std::optional<BlockFault> check_blocks(const std::vector<RunLine>& lines, int li
         return false;
     };
     for (int i = 1; i <= line_count; ++i) {
-        if (lines[size_t(i)].code == stmt::ElseIf && !any_before(i, stmt::If))
+        if (lines[size_t(i)].code == fn::ElseIf && !any_before(i, fn::If))
             return BlockFault{QStringLiteral("ElseIf前沒有If!!"), syntax};
     }
     for (int i = 1; i <= line_count; ++i) {
-        if (lines[size_t(i)].code == stmt::Else && !any_before(i, stmt::If))
+        if (lines[size_t(i)].code == fn::Else && !any_before(i, fn::If))
             return BlockFault{QStringLiteral("Else前沒有If!!"), syntax};
     }
     for (int i = 1; i <= line_count; ++i) {
-        if (lines[size_t(i)].code == stmt::Else && !any_after(i, stmt::EndIf))
+        if (lines[size_t(i)].code == fn::Else && !any_after(i, fn::EndIf))
             return BlockFault{QStringLiteral("Else後沒有End If!!"), syntax};
     }
     for (int i = 1; i <= line_count; ++i) {
         const RunLine& line = lines[size_t(i)];
-        if (line.code != stmt::Goto) continue;
+        if (line.code != fn::Goto) continue;
         if (!line.run_fault.isEmpty()) return BlockFault{line.run_fault, {}, true};
         if (line.goto_target > line_count)
             return BlockFault{QStringLiteral("行號") + QString::number(StrategyProgram::line_number(i)) +
@@ -254,7 +237,7 @@ Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeK
         for (int k = 1; k <= line.tokens.size(); ++k) {
             const QString& token = line.tokens[k - 1];
             const int code = statement_code(token);
-            if (k == 1 && code == stmt::Parameter) {
+            if (k == 1 && code == fn::Parameter) {
                 const int n = token.size() >= 4 && token[3].isDigit() ? token[3].digitValue() : 0;
                 if (n < 1 || n > 8) {
                     if (p.parameter_fault.isEmpty())
@@ -266,13 +249,12 @@ Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeK
                     d.default_value = line.tokens.size() >= 3 ? line.tokens[2].mid(3, 10) : QString();
                 }
             }
-            if (code == stmt::Concentration) p.uses_concentration = true;
-            if (!carries_period_letter(code)) continue;
-            int letter = 0;
-            if (code == 54) {
-                letter = 'A';
-            } else {
-                const int at = code == 256 ? 5 : code == 282 ? int(token.size()) - 1 : 4;
+            if (code == fn::Concentration) p.uses_concentration = true;
+            const LetterAt where = period_letter_at(code);
+            if (where == LetterAt::None) continue;
+            int letter = 'A';
+            if (where != LetterAt::Day) {
+                const int at = where == LetterAt::Sixth ? 5 : where == LetterAt::Last ? int(token.size()) - 1 : 4;
                 letter = at >= 0 && at < token.size() ? token[at].unicode() : -1;
             }
             if (letter >= 'A' && letter <= 'M') {
@@ -289,11 +271,11 @@ Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeK
         const int n = int(line.tokens.size());
         switch (line.kind) {
             case LineKind::AssignNumeric:
-                line.target = line.code <= 111 ? line.code - 100 : line.code - 300;
+                line.target = numeric_variable_slot(line.code);
                 line.expression = DecodedExpression::decode(token_range(line.tokens, 3, n), kind);
                 break;
             case LineKind::AssignText:
-                line.target = line.code - 300;
+                line.target = text_variable_slot(line.code);
                 line.expression = DecodedExpression::decode(token_range(line.tokens, 3, n), kind);
                 break;
             case LineKind::AssignNamed:
@@ -301,7 +283,7 @@ Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeK
                 line.expression = DecodedExpression::decode(token_range(line.tokens, 3, n), kind);
                 break;
             case LineKind::AssignArray:
-                line.target = line.code - 139;
+                line.target = array_number(line.code);
                 line.expression = DecodedExpression::decode(token_range(line.tokens, 3, n), kind);
                 break;
             case LineKind::If:
@@ -320,23 +302,23 @@ Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeK
                 line.goto_target = *target;
                 if (*target < i) {
                     for (int k = i - 1; k > *target; --k) {
-                        if (p.lines[size_t(k)].code == stmt::If) line.goto_leaves_if = true;
+                        if (p.lines[size_t(k)].code == fn::If) line.goto_leaves_if = true;
                     }
                 } else if (*target > i) {
-                    const int end_if = scan.first_after(i, stmt::EndIf);
+                    const int end_if = scan.first_after(i, fn::EndIf);
                     line.goto_leaves_if = end_if != kNoLine && end_if < *target;
                 }
                 break;
             }
             case LineKind::For:
                 decode_for(line);
-                line.next_line = scan.first_after(i, stmt::Next);
+                line.next_line = scan.first_after(i, fn::Next);
                 break;
-            case LineKind::ExitFor: line.next_line = scan.first_after(i, stmt::Next, &line.end_ifs_passed); break;
-            case LineKind::Sub: line.end_sub_line = scan.first_after(i, stmt::EndSub); break;
-            case LineKind::ExitSub: line.end_sub_line = scan.first_after(i, stmt::EndSub, &line.end_ifs_passed); break;
+            case LineKind::ExitFor: line.next_line = scan.first_after(i, fn::Next, &line.end_ifs_passed); break;
+            case LineKind::Sub: line.end_sub_line = scan.first_after(i, fn::EndSub); break;
+            case LineKind::ExitSub: line.end_sub_line = scan.first_after(i, fn::EndSub, &line.end_ifs_passed); break;
             case LineKind::GoSub: {
-                const QString wanted = QStringLiteral("115") + line.tokens[0].mid(3, 50);
+                const QString wanted = code_text(fn::Sub) + line.tokens[0].mid(3, 50);
                 for (int k = 1; k <= p.line_count; ++k) {
                     if (!p.lines[size_t(k)].tokens.isEmpty() && p.lines[size_t(k)].tokens[0] == wanted) {
                         line.sub_line = k;

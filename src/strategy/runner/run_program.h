@@ -20,14 +20,6 @@ namespace kavo {
 inline constexpr int kFlowLevels = 20;
 inline constexpr int kNoLine = -1;
 
-// Statement codes the runner itself acts on.
-namespace stmt {
-inline constexpr int If = 17, ElseIf = 18, Else = 19, EndIf = 20, Then = 21, Goto = 22, Exit = 23;
-inline constexpr int Nothing = 30, Comment = 114, Sub = 115, EndSub = 116, GoSub = 117, For = 118, Next = 119;
-inline constexpr int ExitFor = 122, ExitSub = 123, Concentration = 156, NamedAssign = 270, Order = 268;
-inline constexpr int PriceMarker = 275, BlockEnd = 278, Parameter = 326;
-}  // namespace stmt
-
 enum class LineKind : uint8_t {
     Empty,
     Nothing,         // comments, declarations, block ends and codes the runner does not know
@@ -95,8 +87,8 @@ struct PreparedProgram {
     // A declaration that cannot be held (numbered outside 1 to 8): fails a run that asks.
     QString parameter_fault;
     bool has_parameters() const;
-    bool uses_concentration = false;  // code 156 anywhere: the program never runs
-    bool has_price_marker = false;    // a 275 line
+    bool uses_concentration = false;  // Concentration anywhere: the program never runs
+    bool has_price_marker = false;    // a Price Marker line
     std::array<bool, 13> letters{};   // period letters A to M in use
     QString letter_fault;             // a period letter beyond M, or a token too short for one
     std::optional<BlockFault> block_fault;
@@ -108,14 +100,7 @@ struct PreparedProgram {
 // fails the preparation.
 Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeKind kind);
 
-// The statement code of a first token: the number its first three characters form; -1 for an
-// empty token and 0 for one that is no number.
-int statement_code(const QString& first_token);
-
 // The structure checks in their order; the first that fails.
 std::optional<BlockFault> check_blocks(const std::vector<RunLine>& lines, int line_count);
-
-// Codes whose tokens carry a period letter.
-bool carries_period_letter(int code);
 
 }  // namespace kavo

@@ -2,7 +2,9 @@
 
 #include "common/basic_number.h"
 #include "strategy/eval/operand_helpers.h"
+#include "strategy/program/function_codes.h"
 #include "strategy/program/line_check.h"
+#include "strategy/program/token_payload.h"
 #include "strategy/runtime/run_error.h"
 
 #include <QDebug>
@@ -114,7 +116,7 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
         return fail(host, RunEnd::RunFailure, p.parameter_fault);
     }
     if (ask_parameters) ask_parameters = false;
-    if (p.uses_concentration) return fail(host, RunEnd::Refused, QStringLiteral("the program uses code 156"));
+    if (p.uses_concentration) return fail(host, RunEnd::Refused, QStringLiteral("the program uses code ") + code_text(fn::Concentration));
     for (int s = 0; s < kMinuteSlots; ++s) period_mask[size_t(s)] = p.letters[size_t(3 + s)];
 
     if (fresh && p.block_fault) {
@@ -459,7 +461,7 @@ bool StrategyRunner::execute(const RunLine& line, FlowState& f, int last_bar, bo
             [[fallthrough]];
         case LineKind::Deferred:
             error_ = run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version")
-                                                           .arg(line.code, 3, 10, QChar(u'0')))
+                                                           .arg(code_text(line.code)))
                          .message;
             return false;
     }
