@@ -1,6 +1,6 @@
 #include "marketdata/server_page.h"
 
-#include "app/notifier.h"
+#include "common/notifier.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
