@@ -1,6 +1,6 @@
 // Folding runs on the live path: every feed tick rebuilds the display bars.
-#include "app/sample_bars.h"
 #include "marketdata/bar_book.h"
+#include "marketdata/sample_bars.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the strategy benchmarks share: a host that answers nothing and 16000 sample bars.
 
-#include "app/sample_bars.h"
 #include "marketdata/bar_book.h"
 #include "marketdata/live_bars.h"
+#include "marketdata/sample_bars.h"
 #include "strategy/runner/strategy_runner.h"
 
 namespace bench {

@@ -1,6 +1,6 @@
 // A full redraw of the chart at the default view, as every navigation and live tick does.
-#include "app/sample_bars.h"
 #include "chart/ui/chart_area.h"
+#include "marketdata/sample_bars.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // The period windows of a five-minute program using D, F and I, built before every bar of 16000
 // five-minute bars, as a run does: moving on bar by bar, and in full at every bar.
 
-#include "app/sample_bars.h"
 #include "marketdata/bar_book.h"
+#include "marketdata/sample_bars.h"
 #include "strategy/runner/period_window_builder.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 #include "app/chart_bars.h"
 
 #include "app/history_tables.h"
-#include "app/products.h"
 #include "common/basic_number.h"
 #include "common/roc_date.h"
 #include "marketdata/bar_store.h"
+#include "marketdata/products.h"
 #include "marketdata/server_page.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // ROC numbers; "800101" for an empty table), and the month-by-month download of the static
 // history pages hst<stem><yyy><mm>.htm of server host 1.
 
-#include "app/notifier.h"
 #include "app/pickers.h"
+#include "common/notifier.h"
 #include "common/result.h"
 #include "platform/database.h"
 

@@ -2,8 +2,8 @@
 // A new installation under the data root: the configuration file and the install folder
 // c:\mirvap with its data bases, sample bars and sounds. An existing installation is never touched.
 
-#include "app/sample_bars.h"
 #include "common/result.h"
+#include "marketdata/sample_bars.h"
 #include "platform/database.h"
 
 #include <QList>

@@ -1,10 +1,10 @@
 #include "app/online_mode.h"
 
-#include "app/products.h"
 #include "common/basic_number.h"
 #include "common/roc_date.h"
 #include "common/text_file.h"
 #include "marketdata/bar_store.h"
+#include "marketdata/products.h"
 #include "marketdata/quote_sources.h"
 
 #include <QDebug>

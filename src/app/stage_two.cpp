@@ -1,6 +1,6 @@
 #include "app/stage_two.h"
 
-#include "app/products.h"
+#include "marketdata/products.h"
 
 namespace kavo {
 

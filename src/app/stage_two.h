@@ -2,8 +2,8 @@
 // Stage two of start-up, once the window is on screen: the server bases, this copy's product
 // and its session. The bars, the first paint and the rest are the window's, which calls these.
 
-#include "app/notifier.h"
 #include "app/settings.h"
+#include "common/notifier.h"
 
 #include <QString>
 #include <QStringList>

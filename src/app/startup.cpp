@@ -1,10 +1,10 @@
 #include "app/startup.h"
 
 #include "app/instance_slots.h"
-#include "app/products.h"
 #include "common/code_page.h"
 #include "common/text_file.h"
 #include "marketdata/connection_code.h"
+#include "marketdata/products.h"
 
 #include <QFileInfo>
 

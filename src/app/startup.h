@@ -3,8 +3,8 @@
 // the tables that do not depend on the product, find the install folder, read every setting,
 // take an instance slot and load the display settings.
 
-#include "app/notifier.h"
 #include "app/settings.h"
+#include "common/notifier.h"
 #include "marketdata/sessions.h"
 #include "platform/install_config.h"
 #include "platform/instance_lock.h"

@@ -2,9 +2,6 @@
 
 #include "common/basic_number.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 
 #include <cmath>
@@ -105,16 +102,7 @@ Status SystemSms::send(const QString& text) {
     const QUrl url = QUrl::fromEncoded(address->toUtf8(), QUrl::StrictMode);
     if (!url.isValid()) return fail(not_sent(QStringLiteral("簡訊閘道的網址錯誤：%1").arg(shown_gateway(inputs.gateway))));
 
-    if (!manager_) {
-        manager_ = std::make_unique<QNetworkAccessManager>();
-        manager_->setAutoDeleteReplies(true);
-    }
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    QNetworkReply* reply = manager_->get(request);
-    ++*pending_;
-    QObject::connect(reply, &QNetworkReply::finished, [pending = pending_] { --*pending; });
+    http_.send(url);
     return {};
 }
 

@@ -4,13 +4,11 @@
 
 #include "common/code_page.h"
 #include "common/result.h"
+#include "platform/http_client.h"
 
 #include <QString>
 #include <QTime>
 #include <functional>
-#include <memory>
-
-class QNetworkAccessManager;
 
 namespace kavo {
 
@@ -62,14 +60,11 @@ public:
     Status send(const QString& text);
 
     // Requests sent whose replies have not finished yet.
-    int pending() const { return *pending_; }
+    int pending() const { return http_.pending_sends(); }
 
 private:
     int count_ = 0;
-    std::unique_ptr<QNetworkAccessManager> manager_;
-    // Shared with the reply handlers, so that a reply finishing while the manager is destroyed
-    // touches nothing freed.
-    std::shared_ptr<int> pending_ = std::make_shared<int>(0);
+    HttpClient http_;
 };
 
 }  // namespace kavo

@@ -4,8 +4,8 @@
 // shows this state and forwards its buttons and keys; dialogs and message boxes are reached
 // through the interfaces below, so that tests can answer them.
 
-#include "app/notifier.h"
 #include "common/code_page.h"
+#include "common/notifier.h"
 #include "platform/virtual_drive.h"
 #include "strategy/program/strategy_program.h"
 

@@ -1,17 +1,9 @@
 #include "marketdata/server_page.h"
 
-#include "app/notifier.h"
+#include "common/notifier.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QRandomGenerator>
-#include <QTimer>
 #include <QUrl>
 #include <chrono>
 #include <thread>
@@ -55,77 +47,36 @@ void wait_seconds(float seconds) {
 
 ServerPageClient::ServerPageClient() = default;
 
-ServerPageClient::~ServerPageClient() {
-    *alive_ = false;
-    if (loop_) loop_->quit();
-}
-
-void ServerPageClient::abort_pending(End why) {
-    if (!pending_) return;
-    end_ = why;
-    pending_->abort();
-}
-
-void ServerPageClient::cancel() { abort_pending(End::Cancelled); }
+ServerPageClient::~ServerPageClient() = default;
 
 Result<QByteArray> ServerPageClient::get(const QString& address) {
-    if (busy_) return fail(QString::fromUtf16(kPageBusyMessage));
+    if (http_.busy()) return fail(QString::fromUtf16(kPageBusyMessage));
     const QUrl url = QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() ||
         (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
         return fail(QStringLiteral("網址錯誤：%1").arg(address));
     }
-    if (!manager_) manager_ = std::make_unique<QNetworkAccessManager>();
 
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-
-    busy_ = true;
-    end_ = End::Reply;
-    QPointer<QNetworkReply> reply = manager_->get(request);
-    pending_ = reply;
-    QEventLoop loop;
-    loop_ = &loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [this] { abort_pending(End::Timeout); });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [this](qint64 received, qint64) {
-        if (received > byte_limit_) abort_pending(End::TooLarge);
-    });
-    timer.start(timeout_ms_);
-
-    const std::shared_ptr<bool> alive = alive_;
-    if (!reply->isFinished()) loop.exec();
-    if (!*alive) return fail(QString::fromUtf16(kPageCancelledText));
-    timer.stop();
-    loop_ = nullptr;
-    pending_ = nullptr;
-    busy_ = false;
-    if (!reply) return fail(error_message(QNetworkReply::OperationCanceledError, QString::fromUtf16(kPageCancelledText)));
-    reply->deleteLater();
-
-    switch (end_) {
-    case End::Timeout:
-        return fail(error_message(QNetworkReply::TimeoutError, QString::fromUtf16(kPageTimeoutText)));
-    case End::Cancelled:
-        return fail(error_message(QNetworkReply::OperationCanceledError, QString::fromUtf16(kPageCancelledText)));
-    case End::TooLarge:
-        return fail(error_message(QNetworkReply::UnknownContentError,
-                                  QStringLiteral("網頁回應超過 %1 位元組").arg(byte_limit_)));
-    case End::Reply:
+    const HttpReply reply = http_.get(url);
+    switch (reply.end) {
+    case HttpReply::End::Gone:  // the window closed during the wait: nothing of this is left
+        return fail(QString::fromUtf16(kPageCancelledText));
+    case HttpReply::End::Busy:
+        return fail(QString::fromUtf16(kPageBusyMessage));
+    case HttpReply::End::Timeout:
+        return fail(error_message(reply.network_error, QString::fromUtf16(kPageTimeoutText)));
+    case HttpReply::End::Cancelled:
+        return fail(error_message(reply.network_error, QString::fromUtf16(kPageCancelledText)));
+    case HttpReply::End::TooLarge:
+        return fail(error_message(reply.network_error,
+                                  QStringLiteral("網頁回應超過 %1 位元組").arg(http_.byte_limit())));
+    case HttpReply::End::Finished:
         break;
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 400) {
-        QString reason = QString::fromLatin1(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-        if (reason.isEmpty()) reason = reply->errorString();
-        return fail(error_message(status, reason));
-    }
-    if (reply->error() != QNetworkReply::NoError) return fail(error_message(reply->error(), reply->errorString()));
-    return reply->readAll();
+    if (reply.status >= 400)
+        return fail(error_message(reply.status, reply.reason.isEmpty() ? reply.error_text : reply.reason));
+    if (reply.network_error != 0) return fail(error_message(reply.network_error, reply.error_text));
+    return reply.body;
 }
 
 Status request_and_discard(ServerPageClient& client, const QString& address, Notifier& notifier) {

@@ -5,16 +5,12 @@
 // an HTTP error, the network error code and text otherwise.
 
 #include "common/result.h"
+#include "platform/http_client.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <cstdint>
-#include <memory>
-
-class QEventLoop;
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace kavo {
 
@@ -37,8 +33,8 @@ QString page_address(const QString& page_url, const QList<QueryKey>& keys);
 // Returns once more than `seconds` have passed, without letting events run.
 void wait_seconds(float seconds);
 
-inline constexpr int kDefaultReplyTimeoutMs = 30000;
-inline constexpr qint64 kDefaultReplyByteLimit = 16 * 1024 * 1024;
+inline constexpr int kDefaultReplyTimeoutMs = HttpClient::kDefaultTimeoutMs;
+inline constexpr qint64 kDefaultReplyByteLimit = HttpClient::kDefaultByteLimit;
 
 inline constexpr const char16_t* kPageBusyMessage = u"上一個網頁要求尚未完成";
 inline constexpr const char16_t* kPageTimeoutText = u"等候回應逾時";
@@ -51,33 +47,22 @@ public:
     ServerPageClient(const ServerPageClient&) = delete;
     ServerPageClient& operator=(const ServerPageClient&) = delete;
 
-    void set_timeout_ms(int ms) { timeout_ms_ = ms; }
-    int timeout_ms() const { return timeout_ms_; }
+    void set_timeout_ms(int ms) { http_.set_timeout_ms(ms); }
+    int timeout_ms() const { return http_.timeout_ms(); }
     // A reply larger than this is refused (a broken server could send without end).
-    void set_byte_limit(qint64 bytes) { byte_limit_ = bytes; }
+    void set_byte_limit(qint64 bytes) { http_.set_byte_limit(bytes); }
 
     // True while a request waits for its reply.
-    bool busy() const { return busy_; }
+    bool busy() const { return http_.busy(); }
 
     // GET of an address built by page_address (or a page without keys). Events run while it
     // waits; a second request meanwhile is refused with kPageBusyMessage.
     Result<QByteArray> get(const QString& address);
     // Gives up the pending request, which then fails.
-    void cancel();
+    void cancel() { http_.cancel(); }
 
 private:
-    enum class End { Reply, Timeout, TooLarge, Cancelled };
-    void abort_pending(End why);
-
-    std::unique_ptr<QNetworkAccessManager> manager_;
-    int timeout_ms_ = kDefaultReplyTimeoutMs;
-    qint64 byte_limit_ = kDefaultReplyByteLimit;
-    bool busy_ = false;
-    End end_ = End::Reply;
-    QNetworkReply* pending_ = nullptr;
-    QEventLoop* loop_ = nullptr;
-    // Cleared by the destructor, so that a wait whose window closed meanwhile touches nothing.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    HttpClient http_;
 };
 
 // A request whose answer is not used (order reports): a failure is shown through the notifier

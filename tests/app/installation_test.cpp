@@ -2,8 +2,8 @@
 
 #include "app/password_hash.h"
 #include "app/password_lock.h"
-#include "app/sample_bars.h"
 #include "common/roc_date.h"
+#include "marketdata/sample_bars.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>

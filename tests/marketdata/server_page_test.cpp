@@ -1,7 +1,7 @@
 #include "marketdata/server_page.h"
 #include "platform/virtual_drive.h"
 
-#include "app/notifier.h"
+#include "common/notifier.h"
 #include "loopback_http_server.h"
 
 #include <gtest/gtest.h>

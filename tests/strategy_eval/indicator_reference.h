@@ -4,7 +4,7 @@
 
 #include "common/result.h"
 #include "marketdata/bar_table.h"
-#include "strategy/eval/indicator_stores.h"
+#include "strategy/runtime/indicator_stores.h"
 #include "strategy/runtime/period_windows.h"
 
 #include <cstdint>

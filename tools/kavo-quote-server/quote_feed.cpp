@@ -1,9 +1,9 @@
 #include "kavo-quote-server/quote_feed.h"
 
-#include "app/products.h"
-#include "app/sample_bars.h"
 #include "common/roc_date.h"
 #include "marketdata/bar_page.h"
+#include "marketdata/products.h"
+#include "marketdata/sample_bars.h"
 #include "marketdata/table_cells.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/notifier.h"
+#include "common/notifier.h"
 
 class QWidget;
 

@@ -2,8 +2,8 @@
 // The main window's share of the strategy run: the program label and the frame "策略參數" in the
 // message panel, the parameter prompt over the chart, and the runner's view of the window.
 
-#include "app/notifier.h"
 #include "app/strategy_control.h"
+#include "common/notifier.h"
 #include "strategy/program/program_file.h"
 #include "strategy/runner/strategy_runner.h"
 

@@ -3,7 +3,7 @@
 // applies before a line runs or is accepted. The copies of the check differ only in what
 // LineChecker selects.
 
-#include "app/notifier.h"
+#include "common/notifier.h"
 #include "common/result.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/strategy_program.h"

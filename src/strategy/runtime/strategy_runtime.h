@@ -2,8 +2,8 @@
 // Every store of one strategy run. The main window keeps one runtime for chart and live runs, the
 // back-test window its own; they share nothing, so that a run can go to a worker thread.
 
-#include "strategy/eval/indicator_stores.h"
 #include "strategy/runtime/bar_slots.h"
+#include "strategy/runtime/indicator_stores.h"
 #include "strategy/runtime/period_windows.h"
 #include "strategy/runtime/variable_store.h"
 

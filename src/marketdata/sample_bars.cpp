@@ -1,4 +1,4 @@
-#include "app/sample_bars.h"
+#include "marketdata/sample_bars.h"
 
 #include "common/roc_date.h"
 

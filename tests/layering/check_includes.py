@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Fails when a file of src/ or tools/ includes a header of a library above its own.
+
+Usage: check_includes.py <project root>
+
+A library is a folder of src/ (one CMake target each). A file may include headers of its own
+library and of the libraries below it; everything else is a wrong arrow. Tests may include
+anything and are not looked at.
+"""
+
+import re
+import sys
+from pathlib import Path
+
+# Each library and the libraries it sits on directly; what lies further below follows from
+# these. The logic libraries run from marketdata up to app; editor and chart stand beside that
+# chain on what they link. A new folder of src/ has to be placed here before it passes.
+SITS_ON = {
+    "common": [],
+    "platform": ["common"],
+    "marketdata": ["platform"],
+    "strategy/program": ["marketdata"],
+    "strategy/runtime": ["strategy/program"],
+    "strategy/eval": ["strategy/runtime"],
+    "strategy/runner": ["strategy/eval"],
+    "editor": ["strategy/program"],
+    "chart": ["marketdata"],
+    "app": ["strategy/runner", "editor", "chart"],
+    "chart/ui": ["chart"],
+    "app/ui": ["app", "chart/ui"],
+    "main": ["app/ui"],  # src/main.cpp
+}
+# Every program of tools/ is a library of its own on top of all of src/.
+TOOLS_SIT_ON = ["main"]
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx", ".inc"}
+
+
+def below(library, table):
+    """Every library under `library`, itself not included."""
+    found, todo = set(), list(table[library])
+    while todo:
+        lib = todo.pop()
+        if lib not in found:
+            found.add(lib)
+            todo.extend(table[lib])
+    return found
+
+
+def library_of_src(path):
+    """The library of a path relative to src/: its folder, "main" for the files at the top."""
+    folder = path.parent.as_posix()
+    return "main" if folder == "." else folder
+
+
+def main():
+    root = Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
+    src, tools = root / "src", root / "tools"
+    table = dict(SITS_ON)
+    for tool in sorted(p for p in tools.iterdir() if p.is_dir()) if tools.is_dir() else []:
+        table["tools/" + tool.name] = TOOLS_SIT_ON
+    allowed = {lib: below(lib, table) | {lib} for lib in table}
+
+    def library_of(file):
+        """The library a file of the tree belongs to, None when outside src/ and tools/."""
+        if file.is_relative_to(src):
+            return library_of_src(file.relative_to(src))
+        if file.is_relative_to(tools):
+            return "tools/" + file.relative_to(tools).parts[0]
+        return None
+
+    def resolve(name, including):
+        """The file an include names, as the compiler finds it: beside the including file, then
+        under src/ and tools/ (the include folders of the targets). None for Qt, system and
+        generated headers."""
+        for base in (including.parent, src, tools):
+            candidate = base / name
+            if candidate.is_file():
+                return candidate.resolve()
+        return None
+
+    faults = []
+    files = [f for top in (src, tools) if top.is_dir() for f in sorted(top.rglob("*"))
+             if f.is_file() and f.suffix in SOURCE_SUFFIXES]
+    for file in files:
+        own = library_of(file)
+        where = file.relative_to(root).as_posix()
+        if own not in table:
+            faults.append(f"{where}: library '{own}' is not in the layering table of {Path(__file__).name}")
+            continue
+        for number, line in enumerate(file.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            name = m.group(2)
+            target = resolve(name, file)
+            theirs = library_of(target) if target else None
+            if theirs is None or theirs in allowed[own]:
+                continue
+            faults.append(f"{where}:{number}: #include \"{name}\": wrong arrow {own} -> {theirs} "
+                          f"({own} may include only {', '.join(sorted(allowed[own]))})")
+
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"layering: {len(faults)} fault(s)")
+        return 1
+    print(f"layering: {len(files)} files, every include points down")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
