@@ -154,12 +154,12 @@ TEST_F(MainWindowTest, HistoryButtonCopiesARangeIntoTheChart) {
     window->set_date_range_picker(&range);
     // The sample history ends on 1150313 with 60 bars a day.
     range.choice = {QStringLiteral("1150312"), QStringLiteral("1150313")};
-    window->chart().tool("C_hist")->click();
+    window->chart().tools().history->click();
     EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(window->bars().base_bars.count, 120);
     // A range without history keeps the bars and says so.
     range.choice = {QStringLiteral("1000101"), QStringLiteral("1000105")};
-    window->chart().tool("C_hist")->click();
+    window->chart().tools().history->click();
     EXPECT_EQ(window->bars().base_bars.count, 120);
     ASSERT_EQ(notifier.messages.size(), 1);
     EXPECT_EQ(notifier.messages[0], QString::fromUtf16(kavo::kNoBarsInRange));
