@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTime>
@@ -193,6 +194,16 @@ MainWindow::MainWindow(const QString& data_root, const InstallConfig& config, No
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::show_centred() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+    }
+    show();
+}
 
 bool MainWindow::load() {
     StartupStageOne stage(drives_, config_, locks_, notifier_, QDate::currentDate());
