@@ -21,6 +21,6 @@ int main(int argc, char* argv[]) {
     }
     kavo::MainWindow window(root, *config, notifier);
     if (!window.load()) return 1;
-    window.show();
+    window.show_centred();
     return app.exec();
 }

@@ -10,8 +10,6 @@ namespace kavo {
 
 namespace {
 
-constexpr int kBarsPerDay = 60;  // 08:45 to 13:45
-
 bool weekday(const QDate& d) { return d.dayOfWeek() <= 5; }
 
 int bar_end_time(int slot) {  // slot 0 ends 08:50
@@ -21,7 +19,7 @@ int bar_end_time(int slot) {  // slot 0 ends 08:50
 
 // Trading is heavier at the open and the close.
 double volume_shape(int slot) {
-    const double x = double(slot) / (kBarsPerDay - 1);
+    const double x = double(slot) / (kSampleBarsPerDay - 1);
     return 0.45 + 1.6 * (x - 0.5) * (x - 0.5) * 4 + (slot == 0 ? 1.2 : 0.0);
 }
 
@@ -31,7 +29,7 @@ QList<SampleBar> generate_sample_bars(const SampleBarPlan& plan) {
     QDate last = plan.last_day.isValid() ? plan.last_day : QDate::currentDate().addDays(-1);
     while (!weekday(last)) last = last.addDays(-1);
 
-    const int days = (plan.count + kBarsPerDay - 1) / kBarsPerDay;
+    const int days = (plan.count + kSampleBarsPerDay - 1) / kSampleBarsPerDay;
     QList<QDate> dates;
     for (QDate d = last; dates.size() < days; d = d.addDays(-1)) {
         if (weekday(d)) dates.prepend(d);
@@ -42,7 +40,7 @@ QList<SampleBar> generate_sample_bars(const SampleBarPlan& plan) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
 
     QList<SampleBar> bars;
-    bars.reserve(days * kBarsPerDay);
+    bars.reserve(days * kSampleBarsPerDay);
     double price = plan.first_price;
     double drift = 0;
     double previous_day_close = price;
@@ -52,8 +50,8 @@ QList<SampleBar> generate_sample_bars(const SampleBarPlan& plan) {
         price = std::max(2000.0, price + step(rng) * price * 0.006);
         drift = 0.9 * drift + 0.1 * step(rng) * 1.5;
         double open = std::round(price);
-        for (int slot = 0; slot < kBarsPerDay; ++slot) {
-            const double volatility = price * 0.0011 * (slot < 3 || slot > kBarsPerDay - 4 ? 1.6 : 1.0);
+        for (int slot = 0; slot < kSampleBarsPerDay; ++slot) {
+            const double volatility = price * 0.0011 * (slot < 3 || slot > kSampleBarsPerDay - 4 ? 1.6 : 1.0);
             double close = std::round(std::max(1000.0, open + drift + step(rng) * volatility));
             const double wick_up = std::round(std::abs(step(rng)) * volatility * 0.6);
             const double wick_down = std::round(std::abs(step(rng)) * volatility * 0.6);

@@ -18,8 +18,14 @@ struct SampleBar {
     float volume;
 };
 
+// Bars of one sample day, ending 08:50 to 13:45.
+inline constexpr int kSampleBarsPerDay = 60;
+// The demo installation's bars: whole days well below kBarCapacity, so that sixteen days of live
+// bars (some two and a half hours of the demo quote server) come in before the oldest give way.
+inline constexpr int kDemoBarCount = 250 * kSampleBarsPerDay;
+
 struct SampleBarPlan {
-    int count = 16200;         // at least this many bars, in whole days
+    int count = kDemoBarCount;  // at least this many bars, in whole days
     QDate last_day;            // the bars end on this day's close (moved back to a weekday)
     uint32_t seed = 20260315;
     float first_price = 17000;

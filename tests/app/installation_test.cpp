@@ -126,7 +126,7 @@ TEST_F(InstallationTest, SoundsAreWaveFiles) {
 // The chart's bars and the history hold the same sample bars.
 class InstalledBarsTest : public InstallationFixture {
 protected:
-    int bar_count() const override { return 16000; }
+    int bar_count() const override { return kavo::kDemoBarCount; }
 };
 
 TEST_F(InstalledBarsTest, BarsLieOnTheSessionAndAreWellFormed) {
@@ -154,7 +154,7 @@ TEST_F(InstalledBarsTest, BarsLieOnTheSessionAndAreWellFormed) {
             ASSERT_TRUE(l <= std::min(o, c) && h >= std::max(o, c) && l > 0) << o << " " << h << " " << l << " " << c;
             ASSERT_GT(st->integer(6), 0);
         }
-        EXPECT_GE(rows, 16000);
+        EXPECT_GE(rows, kavo::kDemoBarCount);
         EXPECT_EQ(rows, int(days.size()) * 60);  // whole days of 08:50 to 13:45
         EXPECT_EQ(previous_date, 1150313);       // the last day asked for
     }
@@ -177,6 +177,13 @@ TEST(SampleBars, SameSeedSameBars) {
     // change is against the previous day's last close
     EXPECT_EQ(a[60].change, a[60].close - a[59].close);
     EXPECT_EQ(a[61].change, a[61].close - a[59].close);
+}
+
+TEST(SampleBars, TheDemoLeavesTheBarTableRoomForLiveDays) {
+    // Whole days are rounded up: a count just under the capacity could still overrun it.
+    const auto demo = kavo::generate_sample_bars(kavo::SampleBarPlan{});
+    EXPECT_GE(demo.size(), kavo::kDemoBarCount);
+    EXPECT_LE(demo.size() + 10 * kavo::kSampleBarsPerDay, kavo::kBarCapacity);
 }
 
 TEST(PasswordHash, SaltedAndChecked) {

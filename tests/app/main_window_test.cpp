@@ -13,6 +13,8 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <functional>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,12 +156,12 @@ TEST_F(MainWindowTest, HistoryButtonCopiesARangeIntoTheChart) {
     window->set_date_range_picker(&range);
     // The sample history ends on 1150313 with 60 bars a day.
     range.choice = {QStringLiteral("1150312"), QStringLiteral("1150313")};
-    window->chart().tool("C_hist")->click();
+    window->chart().tools().history->click();
     EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(window->bars().base_bars.count, 120);
     // A range without history keeps the bars and says so.
     range.choice = {QStringLiteral("1000101"), QStringLiteral("1000105")};
-    window->chart().tool("C_hist")->click();
+    window->chart().tools().history->click();
     EXPECT_EQ(window->bars().base_bars.count, 120);
     ASSERT_EQ(notifier.messages.size(), 1);
     EXPECT_EQ(notifier.messages[0], QString::fromUtf16(kavo::kNoBarsInRange));
@@ -209,6 +211,30 @@ TEST_F(MainWindowTest, AnySizeLaysOut) {
     EXPECT_FALSE(message_panel->isVisibleTo(window.get()));
     window->findChild<QPushButton*>(QStringLiteral("C_ord"))->click();
     EXPECT_TRUE(message_panel->isVisibleTo(window.get()));
+}
+
+TEST_F(MainWindowTest, OpensCentredOnTheScreen) {
+    // Each way on its own: centred where the window fits the screen's free area, else from its
+    // start, so that the title bar stays on the screen.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    auto check = [](int start, int extent, int area_start, int area_extent, const char* axis) {
+        if (extent <= area_extent) {
+            EXPECT_LE(std::abs(2 * start + extent - (2 * area_start + area_extent)), 4) << axis;
+        } else {
+            EXPECT_EQ(start, area_start) << axis;
+        }
+    };
+    for (QSize size : {QSize(1280, 713), area.size() + QSize(300, 200)}) {
+        SCOPED_TRACE(size.width());
+        auto window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
+        ASSERT_TRUE(window->load());
+        window->resize(size);
+        window->show_centred();
+        ASSERT_TRUE(window->isVisible());
+        const QRect frame = window->frameGeometry();
+        check(frame.left(), frame.width(), area.left(), area.width(), "across");
+        check(frame.top(), frame.height(), area.top(), area.height(), "down");
+    }
 }
 
 TEST(StageTwo, ProductRows) {

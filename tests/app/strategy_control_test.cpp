@@ -39,7 +39,7 @@ protected:
     kavo::StrategyRunner& runner() { return *window->strategy(); }
     kavo::StrategyPanel& panel() { return *window->strategy_panel(); }
     kavo::StrategyControl& control() { return *window->strategy_control(); }
-    QPushButton* tool(const char* name) { return window->chart().tool(name); }
+    const kavo::ChartArea::Tools& tools() { return window->chart().tools(); }
 
     // A program of the given lines saved in the install folder.
     QString save_program(const char* name, const QList<kavo::TokenLine>& lines, const char* period = "102") {
@@ -56,18 +56,20 @@ protected:
 };
 
 TEST_F(StrategyButtonsTest, StartAndStopTheDemoProgram) {
-    for (const char* b : {"C_prg_open", "C_prg_cancle", "C_prg_exec"}) EXPECT_TRUE(tool(b)->isEnabled()) << b;
+    for (QPushButton* b : {tools().program_open, tools().program_cancel, tools().program_exec}) {
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    }
     control().load_program_file(QStringLiteral("c:\\mirvap\\demo"));
     EXPECT_EQ(panel().program_label()->text(), QStringLiteral("demo.rda"));
     EXPECT_EQ(runner().program_name(), QStringLiteral("demo"));
 
-    tool("C_prg_exec")->click();
+    tools().program_exec->click();
     ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
     EXPECT_TRUE(runner().strategy_running);
     EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u'|').toStdString();
-    EXPECT_EQ(tool("C_prg_exec")->text(), QStringLiteral("停止"));
-    EXPECT_FALSE(tool("C_prg_open")->isEnabled());
-    EXPECT_FALSE(tool("C_prg_cancle")->isEnabled());
+    EXPECT_EQ(tools().program_exec->text(), QStringLiteral("停止"));
+    EXPECT_FALSE(tools().program_open->isEnabled());
+    EXPECT_FALSE(tools().program_cancel->isEnabled());
     EXPECT_EQ(panel().parameter_label(0)->text(), QStringLiteral("均線長度"));
     EXPECT_TRUE(panel().parameter_box(0)->isEnabled());
     EXPECT_FALSE(panel().parameter_box(1)->isEnabled());
@@ -83,19 +85,19 @@ TEST_F(StrategyButtonsTest, StartAndStopTheDemoProgram) {
     EXPECT_GT(runner().bars_run, 0);
     (void)bars_before;
 
-    tool("C_prg_exec")->click();
+    tools().program_exec->click();
     EXPECT_FALSE(runner().strategy_running);
-    EXPECT_EQ(tool("C_prg_exec")->text(), QStringLiteral("執行"));
-    EXPECT_TRUE(tool("C_prg_open")->isEnabled());
+    EXPECT_EQ(tools().program_exec->text(), QStringLiteral("執行"));
+    EXPECT_TRUE(tools().program_open->isEnabled());
 }
 
 TEST_F(StrategyButtonsTest, ARunFailureReturnsTheButtonAndSaysWhy) {
     control().load_program_file(save_program("fails.rda", {QStringLiteral("250x")}));
-    tool("C_prg_exec")->click();
+    tools().program_exec->click();
     EXPECT_EQ(runner().last_end(), RunEnd::RunFailure);
     EXPECT_FALSE(runner().strategy_running);
-    EXPECT_EQ(tool("C_prg_exec")->text(), QStringLiteral("執行"));
-    EXPECT_TRUE(tool("C_prg_open")->isEnabled());
+    EXPECT_EQ(tools().program_exec->text(), QStringLiteral("執行"));
+    EXPECT_TRUE(tools().program_open->isEnabled());
     EXPECT_TRUE(notifier.messages.isEmpty());
     QLabel* error = window->chart().error_label();
     EXPECT_TRUE(error->isVisibleTo(window.get()));
@@ -105,18 +107,18 @@ TEST_F(StrategyButtonsTest, ARunFailureReturnsTheButtonAndSaysWhy) {
 TEST_F(StrategyButtonsTest, AnEndlessLoopKeepsTheWindowAnsweringAndStops) {
     control().load_program_file(save_program("loop.rda", {QStringLiteral("100|008|100|000|0251"), QStringLiteral("02210")}));
     // The user presses the button again while the program loops.
-    QTimer::singleShot(200, window.get(), [this] { tool("C_prg_exec")->click(); });
-    tool("C_prg_exec")->click();
+    QTimer::singleShot(200, window.get(), [this] { tools().program_exec->click(); });
+    tools().program_exec->click();
     EXPECT_EQ(runner().last_end(), RunEnd::Stopped);
     EXPECT_FALSE(runner().strategy_running);
     EXPECT_FALSE(runner().run_in_progress);
-    EXPECT_EQ(tool("C_prg_exec")->text(), QStringLiteral("執行"));
-    EXPECT_TRUE(tool("C_prg_open")->isEnabled());
+    EXPECT_EQ(tools().program_exec->text(), QStringLiteral("執行"));
+    EXPECT_TRUE(tools().program_open->isEnabled());
 }
 
 TEST_F(StrategyButtonsTest, AFreshRunShowsTheProgramsPeriod) {
     control().load_program_file(save_program("p15.rda", {QStringLiteral("100|008|0340F")}, "104"));
-    tool("C_prg_exec")->click();
+    tools().program_exec->click();
     ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
     EXPECT_EQ(window->bars().period_index, 4);
     EXPECT_EQ(window->chart().period_caption()->text(), QStringLiteral("15分鐘線"));
@@ -127,12 +129,12 @@ TEST_F(StrategyButtonsTest, AFreshRunShowsTheProgramsPeriod) {
 
 TEST_F(StrategyButtonsTest, CancelledProgramDoesNotStart) {
     control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
-    tool("C_prg_cancle")->click();
+    tools().program_cancel->click();
     EXPECT_EQ(panel().program_label()->text(), QStringLiteral("無程式資料"));
-    tool("C_prg_exec")->click();
+    tools().program_exec->click();
     EXPECT_EQ(notifier.messages, QStringList{QStringLiteral("無程式資料，無法執行!!")});
     EXPECT_FALSE(runner().strategy_running);
-    EXPECT_EQ(tool("C_prg_exec")->text(), QStringLiteral("執行"));
+    EXPECT_EQ(tools().program_exec->text(), QStringLiteral("執行"));
 }
 
 TEST_F(StrategyButtonsTest, AFileThatDoesNotReadIsTold) {
@@ -144,7 +146,7 @@ TEST_F(StrategyButtonsTest, AFileThatDoesNotReadIsTold) {
     control().load_program_file(QStringLiteral("c:\\mirvap\\bad.rda"));
     EXPECT_EQ(notifier.messages.size(), 1);
     notifier.messages.clear();
-    tool("C_prg_exec")->click();
+    tools().program_exec->click();
     EXPECT_EQ(notifier.messages, QStringList{QStringLiteral("無程式資料，無法執行!!")});
     EXPECT_FALSE(runner().strategy_running);
 }
@@ -152,11 +154,11 @@ TEST_F(StrategyButtonsTest, AFileThatDoesNotReadIsTold) {
 TEST_F(StrategyButtonsTest, SingleBarCountersAreSavedAtStopAndPutBackAtStart) {
     control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
     runner().bar_slot_file_enabled = true;
-    tool("C_prg_exec")->click();
+    tools().program_exec->click();
     ASSERT_TRUE(runner().strategy_running);
     const int last = window->bars().view.view_last_bar;
     runner().runtime.bar_slots.at(3, last) = 5;
-    tool("C_prg_exec")->click();
+    tools().program_exec->click();
 
     const QString file = folder() + QStringLiteral("/demoTX5.dat");
     auto values = kavo::read_values(file, kavo::CodePage::big5());
@@ -167,7 +169,7 @@ TEST_F(StrategyButtonsTest, SingleBarCountersAreSavedAtStopAndPutBackAtStart) {
 
     // The start clears the counters and puts the saved one back at its bar.
     runner().runtime.bar_slots.at(3, last) = 0;
-    tool("C_prg_exec")->click();
+    tools().program_exec->click();
     ASSERT_EQ(runner().loaded_slot_rows.size(), 1u);
     EXPECT_EQ(runner().runtime.bar_slots.at(3, last), 5);
 }
@@ -175,8 +177,8 @@ TEST_F(StrategyButtonsTest, SingleBarCountersAreSavedAtStopAndPutBackAtStart) {
 TEST_F(StrategyButtonsTest, StopWritesTheHeartbeatWhenItsAlarmIsOn) {
     control().heartbeat_alarm = true;
     control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
-    tool("C_prg_exec")->click();
-    tool("C_prg_exec")->click();
+    tools().program_exec->click();
+    tools().program_exec->click();
     auto values = kavo::read_values(folder() + QStringLiteral("/moni.inf"), kavo::CodePage::big5());
     ASSERT_TRUE(values.ok());
     EXPECT_EQ(*values, QStringList{QStringLiteral("-1")});
@@ -195,9 +197,9 @@ TEST_F(StrategyButtonsTest, TheFeedPollsFasterWhileAStrategyRuns) {
         control().quote_source = c.source;
         control().strategy_poll_interval = c.source == 13 ? 100 : 400;
         window->strategy_panel()->set_feed_interval(777);
-        tool("C_prg_exec")->click();
+        tools().program_exec->click();
         EXPECT_EQ(panel().feed_interval(), c.running);
-        tool("C_prg_exec")->click();
+        tools().program_exec->click();
         EXPECT_EQ(panel().feed_interval(), c.stopped);
     }
 }
@@ -206,7 +208,7 @@ TEST_F(StrategyButtonsTest, TheSniperChoiceLoadsItsProgram) {
     save_program("qtrd.rda", {QStringLiteral("100|008|0251")});
     control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
     panel().answer_start_question = [] { return false; };
-    tool("C_prg_exec")->click();
+    tools().program_exec->click();
     EXPECT_TRUE(runner().sniper_mode);
     EXPECT_EQ(panel().program_label()->text(), QStringLiteral("當沖狙擊策略"));
     EXPECT_EQ(runner().program_name(), QStringLiteral("qtrd"));

@@ -79,7 +79,7 @@ TEST_F(ChartAreaTest, NavigationMovesTheViewAndAsksAFullRun) {
     // While a strategy runs, navigation reruns it instead of presenting.
     int reruns = 0;
     area->strategy_running = [] { return true; };
-    area->rerun_strategy = [&] { ++reruns; };
+    QObject::connect(area.get(), &kavo::ChartArea::rerun_requested, [&] { ++reruns; });
     area->findChild<QPushButton*>(QStringLiteral("C_b1"))->click();
     EXPECT_EQ(reruns, 1);
 }
@@ -98,13 +98,21 @@ TEST_F(ChartAreaTest, PaneButtonsStopAtTheEnds) {
 TEST_F(ChartAreaTest, NoBarsAndTinyWindowsPaintWithoutFailing) {
     bars.base_bars.count = 0;
     ASSERT_TRUE(bars.build_display_bars().ok());
+    const QColor back = kavo::basic_colour(area->chart_back_colour);
     for (QSize size : {QSize(1, 1), QSize(80, 60), QSize(4000, 2500)}) {
         area->resize(size);
         area->apply_window_size(size.width() * 15.0, size.height() * 15.0);
         area->redraw_all();
         area->present_chart();
+        // An empty chart of the layout's width: only the back colour, no candle, grid or day line,
+        // and no day in the strip.
+        const QImage& shown = area->visible_chart()->image();
+        EXPECT_EQ(shown.size(), area->visible_chart()->size()) << size.width();
+        EXPECT_EQ(shown.width(), kavo::to_pixels(area->chart_width())) << size.width();
+        EXPECT_EQ(count_pixels(shown, back), shown.width() * shown.height()) << size.width();
+        const QImage& strip = area->navigation_strip()->image();
+        EXPECT_EQ(count_pixels(strip, QColor(32, 32, 32)), strip.width() * strip.height()) << size.width();
     }
-    SUCCEED();
 }
 
 TEST_F(ChartAreaTest, WindowSizeRule) {

@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTime>
@@ -97,12 +98,12 @@ public:
     }
     void show_online_colour(bool online) override {
         w_.chart_->online_mode = online;
-        w_.chart_->tool("C_online")->setStyleSheet(online ? QStringLiteral("background: rgb(255,255,0);") : QString());
+        w_.chart_->tools().online->setStyleSheet(online ? QStringLiteral("background: rgb(255,255,0);") : QString());
     }
     void show_online_picture(bool online) override {
         const QString name = online ? QStringLiteral("\\m01_1.jpg") : QStringLiteral("\\m01.jpg");
         Result<QString> file = w_.drives_.host_path(w_.state_.base_folder + name);
-        QPushButton* button = w_.chart_->tool("C_online");
+        QPushButton* button = w_.chart_->tools().online;
         if (file && QFileInfo::exists(*file)) button->setIcon(QIcon(*file));
         else button->setText(online ? QStringLiteral("斷") : QStringLiteral("連"));
     }
@@ -193,6 +194,16 @@ MainWindow::MainWindow(const QString& data_root, const InstallConfig& config, No
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::show_centred() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+    }
+    show();
+}
 
 bool MainWindow::load() {
     StartupStageOne stage(drives_, config_, locks_, notifier_, QDate::currentDate());
@@ -292,7 +303,7 @@ void MainWindow::start_stage_two() {
     }
     bases_ = *bases;
 
-    chart_->tool("C_online")->setEnabled(true);
+    chart_->tools().online->setEnabled(true);
     chart_->product_combo()->clear();
     chart_->product_combo()->addItems(full_product_items());
     Result<InstanceProduct> product = read_instance_product(*table, state_.instance_no);
@@ -389,8 +400,8 @@ void MainWindow::make_bar_buttons(db::Database working, db::Database settings) {
     bar_buttons_->slot_of_minute = &state_.slot_of_minute;
     bar_buttons_->seed_slot_bars = state_.seed_slot_bars;
     bar_buttons_->instance_no = state_.instance_no;
-    QPushButton* hist = chart_->tool("C_hist");
-    QPushButton* reload = chart_->tool("C_reload");
+    QPushButton* hist = chart_->tools().history;
+    QPushButton* reload = chart_->tools().reload;
     hist->setEnabled(true);
     reload->setEnabled(true);
     connect(hist, &QPushButton::clicked, this, [this] {
@@ -421,7 +432,7 @@ void MainWindow::make_online_mode(db::Database working) {
         if (running) system_sms_.reset_count();
         online_->strategy_switched(running);
     };
-    connect(chart_->tool("C_online"), &QPushButton::clicked, this, [this] { online_->c_online_click(); });
+    connect(chart_->tools().online, &QPushButton::clicked, this, [this] { online_->c_online_click(); });
 }
 
 void MainWindow::make_strategy_buttons() {
@@ -432,9 +443,9 @@ void MainWindow::make_strategy_buttons() {
                                notifier_,
                                feed_timer_,
                                *message_panel_,
-                               [this](int period) { switch_period(period); },
                                [this] { return pick_program_file(); }};
     strategy_panel_ = std::make_unique<StrategyPanel>(parts, *strategy_);
+    connect(strategy_panel_.get(), &StrategyPanel::period_switch_requested, this, &MainWindow::switch_period);
     Result<CodePage> page = CodePage::named(config_.code_page);
     strategy_control_ = std::make_unique<StrategyControl>(*strategy_, *strategy_panel_, *strategy_panel_,
                                                           *strategy_panel_, drives_, page ? *page : CodePage::big5(),
@@ -443,17 +454,17 @@ void MainWindow::make_strategy_buttons() {
     strategy_control_->quote_source = state_.settings.quote_source;
     strategy_control_->heartbeat_alarm = state_.settings.alarm_flags[7] == 1;
     chart_->strategy_running = [this] { return strategy_->strategy_running; };
-    chart_->rerun_strategy = [this] {
+    connect(chart_, &ChartArea::rerun_requested, this, [this] {
         strategy_->clear_bar_slots_pending = chart_->bar_slots_reset;
         strategy_control_->rerun();
+    });
+    const ChartArea::Tools& tools = chart_->tools();
+    const std::pair<QPushButton*, void (StrategyControl::*)()> buttons[] = {
+        {tools.program_open, &StrategyControl::open_click},
+        {tools.program_cancel, &StrategyControl::cancel_click},
+        {tools.program_exec, &StrategyControl::exec_click},
     };
-    const std::pair<const char*, void (StrategyControl::*)()> buttons[] = {
-        {"C_prg_open", &StrategyControl::open_click},
-        {"C_prg_cancle", &StrategyControl::cancel_click},
-        {"C_prg_exec", &StrategyControl::exec_click},
-    };
-    for (const auto& [name, handler] : buttons) {
-        QPushButton* b = chart_->tool(name);
+    for (const auto& [b, handler] : buttons) {
         b->setEnabled(true);
         connect(b, &QPushButton::clicked, this, [this, handler = handler] { (strategy_control_.get()->*handler)(); });
     }

@@ -39,6 +39,9 @@ public:
     bool load();
     // Stage two, half a second after the window is on screen.
     void start_stage_two();
+    // Shows the window centred on the primary screen's free area; one larger than the area
+    // keeps its top-left corner on it.
+    void show_centred();
 
     const MainState& state() const { return state_; }
     BarBook& bars() { return *bars_; }

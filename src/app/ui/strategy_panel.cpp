@@ -165,11 +165,11 @@ bool StrategyPanel::ask_normal_strategy() {
 void StrategyPanel::show_program_label(const QString& text) { program_label_->setText(text); }
 
 void StrategyPanel::show_running(bool running) {
-    QPushButton* exec = parts_.chart.tool("C_prg_exec");
-    exec->setText(running ? QStringLiteral("停止") : QStringLiteral("執行"));
-    exec->setStyleSheet(running ? QStringLiteral("background: rgb(160,0,0); color: white;") : QString());
-    parts_.chart.tool("C_prg_open")->setEnabled(!running);
-    parts_.chart.tool("C_prg_cancle")->setEnabled(!running);
+    const ChartArea::Tools& tools = parts_.chart.tools();
+    tools.program_exec->setText(running ? QStringLiteral("停止") : QStringLiteral("執行"));
+    tools.program_exec->setStyleSheet(running ? QStringLiteral("background: rgb(160,0,0); color: white;") : QString());
+    tools.program_open->setEnabled(!running);
+    tools.program_cancel->setEnabled(!running);
 }
 
 void StrategyPanel::reset_parameter_rows() {

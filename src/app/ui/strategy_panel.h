@@ -33,7 +33,6 @@ public:
         Notifier& notifier;
         QTimer& feed_timer;
         QWidget& message_panel;  // P_msg
-        std::function<void(int)> switch_period;
         std::function<QString()> pick_program;
     };
     StrategyPanel(Parts parts, StrategyRunner& runner);
@@ -45,7 +44,7 @@ public:
     RunView view() override;
     void message(const QString& text, const QString& caption) override { parts_.notifier.message(text, caption); }
     std::array<QString, 8> ask_parameters(const std::array<ParameterDeclaration, 8>& declarations) override;
-    void switch_period(int period_index) override { parts_.switch_period(period_index); }
+    void switch_period(int period_index) override { emit period_switch_requested(period_index); }
     void set_right_margin(int bar_places) override;
     void before_bars() override;
     void yield() override;
@@ -82,6 +81,11 @@ public:
     QLabel* parameter_label(int i) const { return labels_[size_t(i)]; }
     QFrame* prompt() const { return prompt_; }
     int feed_interval() const;
+
+signals:
+    // The program runs on another period than the chart shows; the chart must switch before
+    // the run goes on.
+    void period_switch_requested(int period_index);
 
 private:
     Parts parts_;

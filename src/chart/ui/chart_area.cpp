@@ -93,44 +93,51 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
 
     // The toolbar: two columns of square buttons, then one column of wide ones.
     struct Tool {
+        QPushButton* Tools::*member;
         const char* name;
         const char16_t* text;
         const char16_t* tip;
     };
     const Tool squares[][2] = {
-        {{"C_online", u"連", u"連線"}, {"C_min", u"週", u"K線週期"}},
-        {{"C_zoom_in", u"＋", u"放大"}, {"C_zoom_out", u"－", u"縮小"}},
-        {{"C_cross", u"十", u"十字線"}, {"C_line", u"／", u"畫線"}},
-        {{"C_unlock", u"解", u"解除鎖定"}, {"C_cls", u"清", u"清除畫面"}},
-        {{"C_hist", u"歷", u"歷史資料"}, {"C_ma_setup", u"均", u"均線設定"}},
-        {{"C_kline", u"趨", u"趨勢線"}, {"C_bol", u"布", u"布林通道"}},
-        {{"C_bali", u"背", u"背離"}, {"C_kstylus", u"量", u"量能轉折"}},
-        {{"C_color", u"色", u"畫線顏色"}, {"C_reload", u"重", u"重新下載"}},
+        {{&Tools::online, "C_online", u"連", u"連線"}, {&Tools::period, "C_min", u"週", u"K線週期"}},
+        {{&Tools::zoom_in, "C_zoom_in", u"＋", u"放大"}, {&Tools::zoom_out, "C_zoom_out", u"－", u"縮小"}},
+        {{&Tools::crosshair, "C_cross", u"十", u"十字線"}, {&Tools::line, "C_line", u"／", u"畫線"}},
+        {{&Tools::unlock, "C_unlock", u"解", u"解除鎖定"}, {&Tools::clear, "C_cls", u"清", u"清除畫面"}},
+        {{&Tools::history, "C_hist", u"歷", u"歷史資料"}, {&Tools::averages, "C_ma_setup", u"均", u"均線設定"}},
+        {{&Tools::trend_line, "C_kline", u"趨", u"趨勢線"}, {&Tools::bollinger, "C_bol", u"布", u"布林通道"}},
+        {{&Tools::divergence, "C_bali", u"背", u"背離"}, {&Tools::volume_pivots, "C_kstylus", u"量", u"量能轉折"}},
+        {{&Tools::line_colour, "C_color", u"色", u"畫線顏色"}, {&Tools::reload, "C_reload", u"重", u"重新下載"}},
     };
     int row = 0;
     for (const auto& pair : squares) {
         for (int column = 0; column < 2; ++column) {
             const Tool& t = pair[column];
-            button(main_l_, t.name, QString::fromUtf16(t.text), QString::fromUtf16(t.tip), column * 360, row * 360, 375, 375);
+            tools_.*t.member = button(main_l_, t.name, QString::fromUtf16(t.text), QString::fromUtf16(t.tip), column * 360,
+                                      row * 360, 375, 375);
         }
         ++row;
     }
-    const Tool wide[] = {{"C_prg_open", u"開啟", u"開啟策略程式"}, {"C_prg_cancle", u"取消", u"取消策略程式"},
-                         {"C_prg_exec", u"執行", u"執行或停止策略"}, {"C_wln", u"編輯", u"策略編輯器"},
-                         {"C_perform", u"回測", u"回測視窗"},       {"C_msg", u"訊息", u"訊息視窗"}};
-    for (const Tool& t : wide) button(main_l_, t.name, QString::fromUtf16(t.text), QString::fromUtf16(t.tip), 0, row++ * 360, 735, 375);
-    // Buttons whose windows and tools arrive later stay disabled until then.
-    for (const char* later : {"C_online", "C_min", "C_cross", "C_line", "C_unlock", "C_hist", "C_ma_setup", "C_kline",
-                              "C_bol", "C_bali", "C_reload", "C_prg_open", "C_prg_cancle", "C_prg_exec", "C_wln",
-                              "C_perform", "C_msg"}) {
-        tool(later)->setEnabled(false);
+    const Tool wide[] = {{&Tools::program_open, "C_prg_open", u"開啟", u"開啟策略程式"},
+                         {&Tools::program_cancel, "C_prg_cancle", u"取消", u"取消策略程式"},
+                         {&Tools::program_exec, "C_prg_exec", u"執行", u"執行或停止策略"},
+                         {&Tools::editor, "C_wln", u"編輯", u"策略編輯器"},
+                         {&Tools::backtest, "C_perform", u"回測", u"回測視窗"},
+                         {&Tools::messages, "C_msg", u"訊息", u"訊息視窗"}};
+    for (const Tool& t : wide) {
+        tools_.*t.member = button(main_l_, t.name, QString::fromUtf16(t.text), QString::fromUtf16(t.tip), 0, row++ * 360, 735, 375);
     }
-    pivots_button_ = tool("C_kstylus");
-    connect(tool("C_zoom_in"), &QPushButton::clicked, this, &ChartArea::zoom_in);
-    connect(tool("C_zoom_out"), &QPushButton::clicked, this, &ChartArea::zoom_out);
-    connect(pivots_button_, &QPushButton::clicked, this, &ChartArea::toggle_volume_pivots);
-    connect(tool("C_cls"), &QPushButton::clicked, this, &ChartArea::clear_drawings);
-    connect(tool("C_color"), &QPushButton::clicked, this, &ChartArea::choose_line_colour);
+    // Buttons whose windows and tools arrive later stay disabled until then.
+    for (QPushButton* later : {tools_.online, tools_.period, tools_.crosshair, tools_.line, tools_.unlock, tools_.history,
+                               tools_.averages, tools_.trend_line, tools_.bollinger, tools_.divergence, tools_.reload,
+                               tools_.program_open, tools_.program_cancel, tools_.program_exec, tools_.editor,
+                               tools_.backtest, tools_.messages}) {
+        later->setEnabled(false);
+    }
+    connect(tools_.zoom_in, &QPushButton::clicked, this, &ChartArea::zoom_in);
+    connect(tools_.zoom_out, &QPushButton::clicked, this, &ChartArea::zoom_out);
+    connect(tools_.volume_pivots, &QPushButton::clicked, this, &ChartArea::toggle_volume_pivots);
+    connect(tools_.clear, &QPushButton::clicked, this, &ChartArea::clear_drawings);
+    connect(tools_.line_colour, &QPushButton::clicked, this, &ChartArea::choose_line_colour);
 
     clock_ = new QLabel(top_);
     clock_->setObjectName(QStringLiteral("L_tme"));
@@ -152,34 +159,37 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
     error_label_ = new QLabel(main_s_);
     error_label_->setObjectName(QStringLiteral("L_err"));
     error_label_->setStyleSheet(QStringLiteral("color: rgb(255,128,128);"));
-    auto* sniper = button(main_s_, "C_dtrade", QStringLiteral("當沖狙擊"), QStringLiteral("當沖狙擊"), 60, 420, 1100, 330);
-    sniper->setEnabled(false);  // the sniper's window comes later
+    tools_.sniper = button(main_s_, "C_dtrade", QStringLiteral("當沖狙擊"), QStringLiteral("當沖狙擊"), 60, 420, 1100, 330);
+    tools_.sniper->setEnabled(false);  // the sniper's window comes later
 
     struct Nav {
+        QPushButton* Tools::*member;
         const char* name;
         const char16_t* text;
         const char16_t* tip;
         void (ChartArea::*handler)();
     };
     const Nav navs[] = {
-        {"C_top", u"|◀", u"最舊", &ChartArea::oldest},   {"C_bb", u"◀◀", u"上一頁", &ChartArea::back_page},
-        {"C_b1", u"◀", u"上一根", &ChartArea::back_one},  {"C_f1", u"▶", u"下一根", &ChartArea::forward_one},
-        {"C_ff", u"▶▶", u"下一頁", &ChartArea::forward_page}, {"C_last", u"▶|", u"最新", &ChartArea::newest},
-        {"C_up", u"▲", u"增加指標視窗", &ChartArea::more_panes}, {"C_down", u"▼", u"減少指標視窗", &ChartArea::fewer_panes},
+        {&Tools::oldest, "C_top", u"|◀", u"最舊", &ChartArea::oldest},
+        {&Tools::back_page, "C_bb", u"◀◀", u"上一頁", &ChartArea::back_page},
+        {&Tools::back_one, "C_b1", u"◀", u"上一根", &ChartArea::back_one},
+        {&Tools::forward_one, "C_f1", u"▶", u"下一根", &ChartArea::forward_one},
+        {&Tools::forward_page, "C_ff", u"▶▶", u"下一頁", &ChartArea::forward_page},
+        {&Tools::newest, "C_last", u"▶|", u"最新", &ChartArea::newest},
+        {&Tools::more_panes, "C_up", u"▲", u"增加指標視窗", &ChartArea::more_panes},
+        {&Tools::fewer_panes, "C_down", u"▼", u"減少指標視窗", &ChartArea::fewer_panes},
     };
-    button(mid_, "C_sys", QStringLiteral("設定"), QStringLiteral("系統設定"), 800, 0, 600, 255)->setEnabled(false);
+    tools_.settings = button(mid_, "C_sys", QStringLiteral("設定"), QStringLiteral("系統設定"), 800, 0, 600, 255);
+    tools_.settings->setEnabled(false);
     for (const Nav& nav : navs) {
-        QPushButton* b = button(mid_, nav.name, QString::fromUtf16(nav.text), QString::fromUtf16(nav.tip), 0, 0, 330, 255);
-        connect(b, &QPushButton::clicked, this, nav.handler);
-        mid_buttons_.push_back(b);
+        tools_.*nav.member = button(mid_, nav.name, QString::fromUtf16(nav.text), QString::fromUtf16(nav.tip), 0, 0, 330, 255);
+        connect(tools_.*nav.member, &QPushButton::clicked, this, nav.handler);
     }
     apply_window_size(15360, 10800);
 }
 
-QPushButton* ChartArea::tool(const char* name) const { return findChild<QPushButton*>(QLatin1String(name)); }
-
 void ChartArea::choose_line_colour() {
-    QPushButton* b = tool("C_color");
+    QPushButton* b = tools_.line_colour;
     const QColor chosen = QColorDialog::getColor(b->palette().button().color(), this, QString(),
                                                  QColorDialog::DontUseNativeDialog);
     if (chosen.isValid()) b->setStyleSheet(QStringLiteral("background: %1;").arg(chosen.name()));
@@ -215,11 +225,14 @@ void ChartArea::apply_window_size(double width, double height) {
 
     top_->setGeometry(twips_rect(60, 0, strip_width, 375));
     mid_->resize(twips_rect(0, 0, strip_width, 255).size());
-    const double nav_left[] = {right_left, right_left + 285, right_left + 615, right_left + 945, right_left + 1275,
-                               right_left + 1605};
-    for (int i = 0; i < 6; ++i) mid_buttons_[i]->move(to_pixels(nav_left[i] - 60), 0);
-    mid_buttons_[6]->move(to_pixels(60), 0);
-    mid_buttons_[7]->move(to_pixels(400), 0);
+    const std::pair<QPushButton*, double> nav_left[] = {
+        {tools_.oldest, right_left},              {tools_.back_page, right_left + 285},
+        {tools_.back_one, right_left + 615},      {tools_.forward_one, right_left + 945},
+        {tools_.forward_page, right_left + 1275}, {tools_.newest, right_left + 1605},
+    };
+    for (const auto& [b, left] : nav_left) b->move(to_pixels(left - 60), 0);
+    tools_.more_panes->move(to_pixels(60), 0);
+    tools_.fewer_panes->move(to_pixels(400), 0);
     clock_->setGeometry(twips_rect((wide ? width - 5640 : 13560) - 60, 60, 1000, 255));
     lamp_->setGeometry(twips_rect((wide ? width - 4620 : 14580) - 60, 90, 180, 180));
     for (int k = 0; k < 3; ++k) {
@@ -367,8 +380,8 @@ void ChartArea::navigate(const std::function<void()>& step) {
     bar_slots_reset = false;
     step();
     redraw_all();
-    if (strategy_running && strategy_running() && rerun_strategy) {
-        rerun_strategy();
+    if (strategy_running && strategy_running()) {
+        emit rerun_requested();
     } else {
         present_chart();
     }
@@ -402,7 +415,7 @@ void ChartArea::fewer_panes() {
 
 void ChartArea::toggle_volume_pivots() {
     volume_pivots_on = !volume_pivots_on;
-    pivots_button_->setStyleSheet(volume_pivots_on ? QStringLiteral("background: rgb(255,255,0);") : QString());
+    tools_.volume_pivots->setStyleSheet(volume_pivots_on ? QStringLiteral("background: rgb(255,255,0);") : QString());
     main_l_->clear(QColor(0, 0, 0));
     mid_->clear(QColor(32, 32, 32));
     paint_price_chart();

@@ -58,8 +58,44 @@ public:
     PictureBox* visible_chart() { return main_s_; }
     PictureBox* navigation_strip() { return mid_; }
     PictureBox* readout_strip() { return main_r_; }
-    // A button of the toolbar beside the chart or of the navigation strip, by its name.
-    QPushButton* tool(const char* name) const;
+
+    // The buttons of the toolbar beside the chart, over the chart and of the navigation strip;
+    // each keeps its form name as objectName().
+    struct Tools {
+        QPushButton* online = nullptr;          // C_online
+        QPushButton* period = nullptr;          // C_min
+        QPushButton* zoom_in = nullptr;         // C_zoom_in
+        QPushButton* zoom_out = nullptr;        // C_zoom_out
+        QPushButton* crosshair = nullptr;       // C_cross
+        QPushButton* line = nullptr;            // C_line
+        QPushButton* unlock = nullptr;          // C_unlock
+        QPushButton* clear = nullptr;           // C_cls
+        QPushButton* history = nullptr;         // C_hist
+        QPushButton* averages = nullptr;        // C_ma_setup
+        QPushButton* trend_line = nullptr;      // C_kline
+        QPushButton* bollinger = nullptr;       // C_bol
+        QPushButton* divergence = nullptr;      // C_bali
+        QPushButton* volume_pivots = nullptr;   // C_kstylus
+        QPushButton* line_colour = nullptr;     // C_color
+        QPushButton* reload = nullptr;          // C_reload
+        QPushButton* program_open = nullptr;    // C_prg_open
+        QPushButton* program_cancel = nullptr;  // C_prg_cancle
+        QPushButton* program_exec = nullptr;    // C_prg_exec
+        QPushButton* editor = nullptr;          // C_wln
+        QPushButton* backtest = nullptr;        // C_perform
+        QPushButton* messages = nullptr;        // C_msg
+        QPushButton* sniper = nullptr;          // C_dtrade
+        QPushButton* settings = nullptr;        // C_sys
+        QPushButton* oldest = nullptr;          // C_top
+        QPushButton* back_page = nullptr;       // C_bb
+        QPushButton* back_one = nullptr;        // C_b1
+        QPushButton* forward_one = nullptr;     // C_f1
+        QPushButton* forward_page = nullptr;    // C_ff
+        QPushButton* newest = nullptr;          // C_last
+        QPushButton* more_panes = nullptr;      // C_up
+        QPushButton* fewer_panes = nullptr;     // C_down
+    };
+    const Tools& tools() const { return tools_; }
     QLabel* clock_label() const { return clock_; }
     QLabel* product_label() const { return product_; }
     QComboBox* product_combo() const { return product_combo_; }
@@ -76,10 +112,14 @@ public:
     long chart_back_colour = 0;
     int crosshair_x = -80;
     std::array<int, 4> crosshair_y{-80, -80, -80, -80};
-    // The runner, once a strategy can run: whether one runs, and its rerun.
+    // Whether a strategy runs, once one can; while it does, navigation asks for its rerun
+    // instead of presenting the bare chart.
     std::function<bool()> strategy_running;
-    std::function<void()> rerun_strategy;
     bool bar_slots_reset = false;
+
+signals:
+    // The view moved while a strategy runs: its rerun draws and presents the chart.
+    void rerun_requested();
 
 private:
     void navigate(const std::function<void()>& step);
@@ -115,14 +155,13 @@ private:
     QLabel* diff_label_ = nullptr;
     QLabel* volume_label_ = nullptr;
     QLabel* last_diff_label_ = nullptr;
-    QPushButton* pivots_button_ = nullptr;
+    Tools tools_;
     QLabel* clock_ = nullptr;
     QLabel* product_ = nullptr;
     QLabel* lamp_ = nullptr;
     QComboBox* product_combo_ = nullptr;
     QLabel* period_caption_ = nullptr;
     QLabel* error_label_ = nullptr;
-    std::vector<QPushButton*> mid_buttons_;
 };
 
 }  // namespace kavo
