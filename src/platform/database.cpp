@@ -130,7 +130,7 @@ Result<bool> Statement::step() {
 Status Statement::run() {
     for (;;) {
         Result<bool> row = step();
-        if (!row) return fail(row.error());
+        if (!row) return row.failure();
         if (!*row) return {};
     }
 }
@@ -245,7 +245,7 @@ Status Database::exec(const QString& sql) {
 
 Result<bool> Database::table_exists(const QString& table) {
     Result<Statement> st = prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
-    if (!st) return fail(st.error());
+    if (!st) return st.failure();
     st->bind(1, table);
     return st->step();
 }
@@ -253,11 +253,11 @@ Result<bool> Database::table_exists(const QString& table) {
 Status Database::create_table(const QString& table, const QList<ColumnDef>& columns, const QString& primary_key,
                               const QString& primary_key_name) {
     Result<QString> name = quoted_identifier(table);
-    if (!name) return fail(name.error());
+    if (!name) return name.failure();
     QStringList parts;
     for (const ColumnDef& column : columns) {
         Result<QString> column_name = quoted_identifier(column.name);
-        if (!column_name) return fail(column_name.error());
+        if (!column_name) return column_name.failure();
         QString part = *column_name + QLatin1Char(' ') + column.type;
         if (!column.default_sql.isEmpty()) part += QStringLiteral(" DEFAULT ") + column.default_sql;
         parts.append(part);
@@ -266,13 +266,13 @@ Status Database::create_table(const QString& table, const QList<ColumnDef>& colu
         QStringList keys;
         for (const QString& key : primary_key.split(QLatin1Char(','))) {
             Result<QString> key_name = quoted_identifier(key.trimmed());
-            if (!key_name) return fail(key_name.error());
+            if (!key_name) return key_name.failure();
             keys.append(*key_name);
         }
         QString constraint;
         if (!primary_key_name.isEmpty()) {
             Result<QString> key_name = quoted_identifier(primary_key_name);
-            if (!key_name) return fail(key_name.error());
+            if (!key_name) return key_name.failure();
             constraint = QStringLiteral("CONSTRAINT %1 ").arg(*key_name);
         }
         parts.append(constraint + QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", "))));
@@ -282,7 +282,7 @@ Status Database::create_table(const QString& table, const QList<ColumnDef>& colu
 
 Result<Transaction> Database::begin() {
     Status started = exec(QStringLiteral("BEGIN IMMEDIATE"));
-    if (!started) return fail(started.error());
+    if (!started) return started.failure();
     return Transaction(*this);
 }
 

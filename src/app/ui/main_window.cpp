@@ -252,16 +252,16 @@ bool MainWindow::load() {
 Result<SettingsTable> MainWindow::settings_table() {
     const QString file = state_.base_folder + QStringLiteral("\\qupon.fan");
     Result<QString> host = drives_.host_path(file);
-    if (!host) return fail(host.error());
+    if (!host) return host.failure();
     Result<db::Database> db = db::Database::open(*host, config_.db_key, db::Database::Mode::Existing, file);
-    if (!db) return fail(db.error());
+    if (!db) return db.failure();
     return SettingsTable(*db);
 }
 
 Result<db::Database> MainWindow::working_database() {
     const QString file = state_.base_folder + QStringLiteral("\\qupon%1.fan").arg(state_.instance_no);
     Result<QString> host = drives_.host_path(file);
-    if (!host) return fail(host.error());
+    if (!host) return host.failure();
     return db::Database::open(*host, config_.db_key, db::Database::Mode::Existing, file);
 }
 
@@ -315,7 +315,7 @@ void MainWindow::start_stage_two() {
     make_bar_buttons(*working, table->database());
     make_online_mode(*working);
     Result<db::Statement> count = working->prepare(QStringLiteral("SELECT count(*) FROM ts5"));
-    Result<bool> counted = count ? count->step() : Result<bool>(fail(count.error()));
+    Result<bool> counted = count ? count->step() : Result<bool>(count.failure());
     if (!counted) {
         notifier_.message(counted.error());
         return;
@@ -597,9 +597,9 @@ void MainWindow::shut_down() {
         Result<db::Database> working = working_database();
         Result<CodePage> page = CodePage::named(config_.code_page);
         Result<QString> file = drives_.host_path(state_.base_folder + QStringLiteral("\\ksave5%1.dat").arg(state_.product_code));
-        Status written = !working ? Status(fail(working.error()))
-                         : !page  ? Status(fail(page.error()))
-                         : !file  ? Status(fail(file.error()))
+        Status written = !working ? Status(working.failure())
+                         : !page  ? Status(page.failure())
+                         : !file  ? Status(file.failure())
                                   : write_bar_backup(*working, *file, *page);
         if (!written) notifier_.message(written.error());
     }
