@@ -75,7 +75,10 @@ Statement::Statement(std::shared_ptr<Connection> connection, sqlite3_stmt* state
     : connection_(std::move(connection)), statement_(statement), cached_(cached) {}
 
 Statement::Statement(Statement&& other) noexcept
-    : connection_(std::move(other.connection_)), statement_(other.statement_), cached_(other.cached_) {
+    : connection_(std::move(other.connection_)),
+      statement_(other.statement_),
+      cached_(other.cached_),
+      bind_error_(std::move(other.bind_error_)) {
     other.statement_ = nullptr;
 }
 
@@ -92,33 +95,35 @@ Statement::~Statement() {
     }
 }
 
-Status Statement::bind_status(int rc) {
-    if (rc == SQLITE_OK) return {};
-    return fail(connection_->message(QStringLiteral("資料庫參數錯誤")));
+void Statement::keep_bind_status(int rc) {
+    // The first failure is the cause; later ones may only follow from it.
+    if (rc == SQLITE_OK || bind_error_) return;
+    bind_error_ = fail(connection_->message(QStringLiteral("資料庫參數錯誤")));
 }
 
 Statement& Statement::bind(int index, const QString& value) {
     const QByteArray utf8 = value.toUtf8();
-    (void)bind_status(sqlite3_bind_text(statement_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    keep_bind_status(sqlite3_bind_text(statement_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
     return *this;
 }
 
 Statement& Statement::bind(int index, qint64 value) {
-    (void)bind_status(sqlite3_bind_int64(statement_, index, value));
+    keep_bind_status(sqlite3_bind_int64(statement_, index, value));
     return *this;
 }
 
 Statement& Statement::bind(int index, double value) {
-    (void)bind_status(sqlite3_bind_double(statement_, index, value));
+    keep_bind_status(sqlite3_bind_double(statement_, index, value));
     return *this;
 }
 
 Statement& Statement::bind_null(int index) {
-    (void)bind_status(sqlite3_bind_null(statement_, index));
+    keep_bind_status(sqlite3_bind_null(statement_, index));
     return *this;
 }
 
 Result<bool> Statement::step() {
+    if (bind_error_) return *bind_error_;
     const int rc = sqlite3_step(statement_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -136,6 +141,7 @@ Status Statement::run() {
 }
 
 void Statement::reset() {
+    bind_error_.reset();
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
 }
