@@ -313,7 +313,10 @@ Status ChartBarsController::switch_product(const QString& code) {
         // Through ts5, so that the next start, which reads the new product's row, finds its bars.
         if (Status stored = store_bars(setup_.working, *bars); !stored) return stored;
         if (Status loaded = book_.load_bars(setup_.working); !loaded) {
-            (void)store_bars(setup_.working, book_.base_bars);  // ts5 follows the chart again
+            // ts5 follows the chart again; when it cannot, ts5 no longer holds the chart's bars.
+            if (Status restored = store_bars(setup_.working, book_.base_bars); !restored) {
+                return fail(loaded.error() + u'\n' + restored.error(), loaded.kind());
+            }
             return loaded;
         }
         product.code = code;

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <map>
@@ -304,15 +305,30 @@ Transaction::Transaction(Transaction&& other) noexcept : database_(other.databas
     other.open_ = false;
 }
 
+namespace {
+
+// Some failures end the transaction inside SQLite already; that one needs no rollback.
+Status roll_back(Database& database) {
+    if (sqlite3_get_autocommit(database.handle())) return {};
+    return database.exec(QStringLiteral("ROLLBACK"));
+}
+
+}  // namespace
+
 Transaction::~Transaction() {
-    if (open_) (void)database_.exec(QStringLiteral("ROLLBACK"));
+    if (!open_) return;
+    // No caller is left to tell; a transaction left open would refuse the connection's next one.
+    if (Status undone = roll_back(database_); !undone) qWarning().noquote() << undone.error();
 }
 
 Status Transaction::commit() {
     if (!open_) return fail(QStringLiteral("交易已結束"));
     open_ = false;
     Status done = database_.exec(QStringLiteral("COMMIT"));
-    if (!done) (void)database_.exec(QStringLiteral("ROLLBACK"));
+    if (done) return done;
+    if (Status undone = roll_back(database_); !undone) {
+        return fail(done.error() + u'\n' + undone.error(), done.kind());
+    }
     return done;
 }
 

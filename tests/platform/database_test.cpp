@@ -239,3 +239,24 @@ TEST_F(DatabaseTest, ABindWhileARowIsOpenFailsTheNextStep) {
     ASSERT_TRUE(*select->step());
     EXPECT_EQ(select->text(0), QStringLiteral("b"));
 }
+
+TEST_F(DatabaseTest, ARefusedCommitFailsAndRollsBack) {
+    Database db = make("commit.fan");
+    ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA foreign_keys = ON")).ok());
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE parent (k TEXT PRIMARY KEY)")).ok());
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE child (k TEXT REFERENCES parent (k) DEFERRABLE INITIALLY DEFERRED)")).ok());
+    {
+        auto tx = db.begin();
+        ASSERT_TRUE(tx.ok());
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO child (k) VALUES ('orphan')")).ok());
+        const kavo::Status committed = tx->commit();  // the deferred check refuses it
+        ASSERT_FALSE(committed.ok());
+        EXPECT_TRUE(committed.error().startsWith(QStringLiteral("資料庫存取失敗"))) << committed.error().toStdString();
+    }
+    // Nothing stayed, and the connection takes the next transaction.
+    auto tx = db.begin();
+    ASSERT_TRUE(tx.ok()) << tx.error().toStdString();
+    auto count = db.prepare(QStringLiteral("SELECT count(*) FROM child"));
+    ASSERT_TRUE(*count->step());
+    EXPECT_EQ(count->integer(0), 0);
+}

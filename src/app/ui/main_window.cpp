@@ -32,6 +32,7 @@
 #include <QTableWidget>
 #include <QTime>
 #include <cstdio>
+#include <utility>
 
 namespace kavo {
 
@@ -48,9 +49,13 @@ public:
     void select_quote_source(int option) override {
         w_.state_.settings.quote_source = option;
         if (w_.strategy_control_) w_.strategy_control_->quote_source = option;
-        if (Result<SettingsTable> table = w_.settings_table()) {
-            (void)table->save(QStringLiteral("serv"), {QString::number(option), {}, {}, {}});
-        }
+        Result<SettingsTable> table = w_.settings_table();
+        const Status saved = table ? table->save(QStringLiteral("serv"), {QString::number(option), {}, {}, {}})
+                                   : Status(table.failure());
+        // Live polls switch the source on their own: a failing save is told once, not at every tick.
+        if (saved) source_save_failing_ = false;
+        else if (std::exchange(source_save_failing_, true)) qWarning().noquote() << "quote source not saved:" << saved.error();
+        else w_.notifier_.message(saved.error());
     }
     bool strategy_running() const override { return w_.strategy_ && w_.strategy_->strategy_running; }
     void rerun_strategy() override {
@@ -60,6 +65,7 @@ public:
 
 private:
     MainWindow& w_;
+    bool source_save_failing_ = false;
 };
 
 class MainWindow::ChartAdapter : public ChartPainter {
