@@ -68,7 +68,7 @@ private:
 
 Status read_history_range(db::Database& settings, const QString& table, int from, int to, BarTable& out) {
     Result<QString> name = db::quoted_identifier(table);
-    if (!name) return fail(name.error());
+    if (!name) return name.failure();
     const std::optional<QString> from_text = roc_date_text(from);
     const std::optional<QString> to_text = roc_date_text(to);
     if (!from_text || !to_text) return fail(QStringLiteral("日期錯誤：%1 %2").arg(from).arg(to));
@@ -78,7 +78,7 @@ Status read_history_range(db::Database& settings, const QString& table, int from
                        "WHERE (length(stk_date) <> 7 AND stk_date >= ? AND stk_date <= ?) "
                        "OR (length(stk_date) = 7 AND stk_date >= ? AND stk_date <= ?)")
             .arg(*name));
-    if (!st) return fail(st.error());
+    if (!st) return st.failure();
     st->bind(1, *from_text)
         .bind(2, *to_text)
         .bind(3, QStringLiteral("%1").arg(from, 7, 10, QLatin1Char('0')))
@@ -87,7 +87,7 @@ Status read_history_range(db::Database& settings, const QString& table, int from
     std::vector<BarTable::Row> rows;
     for (;;) {
         Result<bool> more = st->step();
-        if (!more) return fail(more.error());
+        if (!more) return more.failure();
         if (!*more) break;
         const std::optional<int> date = roc_date_from_text(st->text(0));
         const std::optional<double> time = read_number(st->text(1));
@@ -229,7 +229,7 @@ Result<BarPageContext> ChartBarsController::page_context(const QString& code, Ba
     if (bar_backup_on) {
         Result<QString> backup =
             setup_.drives.host_path(setup_.base_folder + QStringLiteral("\\ksave5") + code + QStringLiteral(".dat"));
-        if (!backup) return fail(backup.error());
+        if (!backup) return backup.failure();
         context.backup_file = *backup;
     }
     return context;
@@ -248,7 +248,7 @@ Status ChartBarsController::c_reload_click(const QString& combo_text) {
         ProgressScope progress(window_, alive);
         auto bars = std::make_unique<BarTable>();
         const Result<BarPageContext> made = page_context(code, *bars);
-        if (!made) return fail(made.error());
+        if (!made) return made.failure();
         const BarPageContext& context = *made;
         Result<PageParse> got = first_request(code, index, context);
         if (!*alive) return fail(QString::fromUtf16(kPageCancelledText));
@@ -258,7 +258,7 @@ Status ChartBarsController::c_reload_click(const QString& combo_text) {
             // The first failure is the one to tell when the second brings nothing either.
             if (again || got) got = again;
         }
-        if (!got) return fail(got.error());
+        if (!got) return got.failure();
         if (bars->count == 0) return fail(QString::fromUtf16(kNoBarsDownloaded));
 
         product.code = code;
@@ -304,16 +304,19 @@ Status ChartBarsController::switch_product(const QString& code) {
         ProgressScope progress(window_, alive);
         auto bars = std::make_unique<BarTable>();
         const Result<BarPageContext> context = page_context(code, *bars);
-        if (!context) return fail(context.error());
+        if (!context) return context.failure();
         const Result<PageParse> got = download_bar_page(
             pages_, bar_page_address(setup_.server_base2, kBarPage, kAllBars, kFirstTime, code), *context);
         if (!*alive) return fail(QString::fromUtf16(kPageCancelledText));
-        if (!got) return fail(got.error());
+        if (!got) return got.failure();
         if (bars->count == 0) return fail(QString::fromUtf16(kNoBarsDownloaded));
         // Through ts5, so that the next start, which reads the new product's row, finds its bars.
         if (Status stored = store_bars(setup_.working, *bars); !stored) return stored;
         if (Status loaded = book_.load_bars(setup_.working); !loaded) {
-            (void)store_bars(setup_.working, book_.base_bars);  // ts5 follows the chart again
+            // ts5 follows the chart again; when it cannot, ts5 no longer holds the chart's bars.
+            if (Status restored = store_bars(setup_.working, book_.base_bars); !restored) {
+                return fail(loaded.error() + u'\n' + restored.error(), loaded.kind());
+            }
             return loaded;
         }
         product.code = code;
@@ -333,7 +336,7 @@ Status ChartBarsController::switch_product(const QString& code) {
 Result<PageParse> ChartBarsController::poll_bar_page(const QString& base, const QString& dte, const QString& tme,
                                                      int timeout_ms) {
     Result<BarPageContext> made = page_context(product.code, book_.base_bars);
-    if (!made) return fail(made.error());
+    if (!made) return made.failure();
     BarPageContext& context = *made;
     const std::optional<RocDate> day = roc_from_gregorian(today());
     context.seeding = {slot_bars, slot_of_minute, day ? roc_date_number(*day) : 0, &seed_slot_bars};
@@ -350,13 +353,13 @@ Status ChartBarsController::save_instance_product(const QString& code, const QSt
     const QString key = QStringLiteral("prod") + instance_no;
     db::Database& settings = setup_.settings;
     Result<db::Transaction> tx = settings.begin();
-    if (!tx) return fail(tx.error());
+    if (!tx) return tx.failure();
     Result<db::Statement> removed = settings.prepare(QStringLiteral("DELETE FROM url WHERE site_no = ?"));
-    if (!removed) return fail(removed.error());
+    if (!removed) return removed.failure();
     removed->bind(1, key);
     if (Status run = removed->run(); !run) return run;
     Result<db::Statement> added = settings.prepare(QStringLiteral("INSERT INTO url (site_no, url, username) VALUES (?, ?, ?)"));
-    if (!added) return fail(added.error());
+    if (!added) return added.failure();
     added->bind(1, key).bind(2, code).bind(3, caption);
     if (Status run = added->run(); !run) return run;
     return tx->commit();

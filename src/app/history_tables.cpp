@@ -75,19 +75,19 @@ Result<QList<HistoryBar>> history_bars(const QStringList& cells) {
 
 Status store_history_bars(db::Database& settings, const QString& table, const QList<HistoryBar>& bars) {
     Result<QString> name = db::quoted_identifier(table);
-    if (!name) return fail(name.error());
+    if (!name) return name.failure();
     Result<db::Transaction> tx = settings.begin();
-    if (!tx) return fail(tx.error());
+    if (!tx) return tx.failure();
     Result<db::Statement> update = settings.prepare(
         QStringLiteral("UPDATE %1 SET stk_o = ?, stk_h = ?, stk_l = ?, stk_c = ?, stk_diff = ?, stk_qty = ? "
                        "WHERE stk_date = ? AND stk_hhmm = ?")
             .arg(*name));
-    if (!update) return fail(update.error());
+    if (!update) return update.failure();
     Result<db::Statement> insert = settings.prepare(
         QStringLiteral("INSERT INTO %1 (stk_date, stk_hhmm, stk_o, stk_h, stk_l, stk_c, stk_diff, stk_qty) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
             .arg(*name));
-    if (!insert) return fail(insert.error());
+    if (!insert) return insert.failure();
     for (const HistoryBar& bar : bars) {
         update->reset();
         for (int k = 0; k < 5; ++k) update->bind(1 + k, bar.values[k]);
@@ -118,7 +118,7 @@ Status ensure_history_tables(db::Database& settings) {
     for (const char* stem : kHistoryStems) {
         const QString table = QLatin1String(stem) + QLatin1Char('5');
         Result<bool> exists = settings.table_exists(table);
-        if (!exists) return fail(exists.error());
+        if (!exists) return exists.failure();
         if (*exists) continue;
         if (Status made = create_history_table(settings, table); !made) return made;
     }
@@ -127,13 +127,13 @@ Status ensure_history_tables(db::Database& settings) {
 
 Result<std::optional<std::pair<int, int>>> stored_date_range(db::Database& database, const QString& table) {
     Result<QString> name = db::quoted_identifier(table);
-    if (!name) return fail(name.error());
+    if (!name) return name.failure();
     Result<db::Statement> st = database.prepare(QStringLiteral("SELECT DISTINCT stk_date FROM %1").arg(*name));
-    if (!st) return fail(st.error());
+    if (!st) return st.failure();
     std::optional<std::pair<int, int>> range;
     for (;;) {
         Result<bool> row = st->step();
-        if (!row) return fail(row.error());
+        if (!row) return row.failure();
         if (!*row) return range;
         const std::optional<int> date = any_date(st->text(0));
         if (!date) continue;
@@ -153,24 +153,24 @@ Result<HistoryPageResult> parse_history_page(db::Database& settings, const QStri
     const std::optional<QString> table = history_table_of(stem);
     if (!table) return fail(QStringLiteral("沒有此商品的歷史資料表：%1").arg(stem));
     Result<QStringList> cells = read_table_cells(bytes_as_characters(page), kHistoryCellCapacity);
-    if (!cells) return fail(cells.error());
+    if (!cells) return cells.failure();
     HistoryPageResult result;
     if (cells->size() <= kHistoryMinimumCells) return result;
 
     Result<QList<HistoryBar>> bars = history_bars(*cells);
-    if (!bars) return fail(bars.error());
+    if (!bars) return bars.failure();
     if (bars->isEmpty()) return result;
-    if (Status stored = store_history_bars(settings, *table, *bars); !stored) return fail(stored.error());
+    if (Status stored = store_history_bars(settings, *table, *bars); !stored) return stored.failure();
     result.stored = int(bars->size());
     result.newest_date = bars->last().date_number;
 
     SettingsTable url(settings);
     const QString key = range_key(stem);
     Result<std::optional<SettingRow>> range = url.read(key);
-    if (!range) return fail(range.error());
+    if (!range) return range.failure();
     if (range->has_value() && result.newest_date > any_date((*range)->password).value_or(0)) {
         if (Status saved = url.save(key, {(*range)->url, range_text(result.newest_date), {}, {}}); !saved) {
-            return fail(saved.error());
+            return saved.failure();
         }
     }
     return result;
@@ -180,7 +180,7 @@ Result<QString> show_history_range(db::Database& settings, const QString& backte
     SettingsTable url(settings);
     const QString key = range_key(backtest_product);
     Result<std::optional<SettingRow>> range = url.read(key);
-    if (!range) return fail(range.error());
+    if (!range) return range.failure();
     QString oldest;
     QString newest;
     if (range->has_value()) {
@@ -190,11 +190,11 @@ Result<QString> show_history_range(db::Database& settings, const QString& backte
         const std::optional<QString> table = history_table_of(backtest_product);
         if (!table) return fail(QStringLiteral("沒有此商品的歷史資料表：%1").arg(backtest_product));
         Result<std::optional<std::pair<int, int>>> stored = stored_date_range(settings, *table);
-        if (!stored) return fail(stored.error());
+        if (!stored) return stored.failure();
         const auto [first, last] = stored->value_or(std::pair{kEmptyHistoryDate, kEmptyHistoryDate});
         oldest = range_text(first);
         newest = range_text(last);
-        if (Status saved = url.save(key, {QString(), newest, {}, oldest}); !saved) return fail(saved.error());
+        if (Status saved = url.save(key, {QString(), newest, {}, oldest}); !saved) return saved.failure();
     }
     if (any_date(oldest) == kEmptyHistoryDate && any_date(newest) == kEmptyHistoryDate) {
         return QString::fromUtf16(kNoHistoryText);

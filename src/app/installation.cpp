@@ -185,7 +185,7 @@ Status build_folder(const QString& folder, const InstallConfig& config, const In
 
     say(QStringLiteral("建立 qupon.fan"));
     Result<Database> settings = create("qupon.fan");
-    if (!settings) return fail(settings.error());
+    if (!settings) return settings.failure();
     if (Status done = fill_settings(*settings); !done) return done;
     for (const char* table : {"tx5", "te5", "tf5", "mtx5"}) {
         if (Status done = create_history_table(*settings, QLatin1String(table)); !done) return done;
@@ -197,7 +197,7 @@ Status build_folder(const QString& folder, const InstallConfig& config, const In
         const QByteArray name = QStringLiteral("qupon%1.fan").arg(n).toLatin1();
         say(QStringLiteral("建立 %1").arg(QLatin1String(name)));
         Result<Database> working = create(name.constData());
-        if (!working) return fail(working.error());
+        if (!working) return working.failure();
         if (Status done = create_tables(*working, {{QStringLiteral("ts5"), bar_table_columns()},
                                                    {QStringLiteral("perform"), perform_columns()},
                                                    {QStringLiteral("optm"), optm_columns()},
@@ -210,7 +210,7 @@ Status build_folder(const QString& folder, const InstallConfig& config, const In
 
     say(QStringLiteral("建立 comb.fan 與 user.fan"));
     Result<Database> comb = create("comb.fan");
-    if (!comb) return fail(comb.error());
+    if (!comb) return comb.failure();
     if (Status done = comb->create_table(QStringLiteral("profile"), {col("stk_no", kText), col("fd1", kSingle)},
                                          QStringLiteral("stk_no"));
         !done) {
@@ -226,7 +226,7 @@ Status build_folder(const QString& folder, const InstallConfig& config, const In
         return done;
     }
     Result<Database> user = create("user.fan");
-    if (!user) return fail(user.error());
+    if (!user) return user.failure();
     if (Status done = create_tables(*user, {{QStringLiteral("000"), {col("stk_date", kText), col("stk_diff", kSingle)}}});
         !done) {
         return done;
@@ -255,9 +255,9 @@ Status create_history_table(Database& database, const QString& table) {
 
 Status insert_bars(Database& database, const QString& table, const QList<SampleBar>& bars) {
     Result<QString> name = db::quoted_identifier(table);
-    if (!name) return fail(name.error());
+    if (!name) return name.failure();
     Result<db::Transaction> tx = database.begin();
-    if (!tx) return fail(tx.error());
+    if (!tx) return tx.failure();
     for (const SampleBar& bar : bars) {
         const std::optional<QString> date = roc_date_text(bar.date);
         if (!date) return fail(QStringLiteral("日期錯誤：%1").arg(bar.date));
@@ -265,7 +265,7 @@ Status insert_bars(Database& database, const QString& table, const QList<SampleB
             QStringLiteral("INSERT INTO %1 (stk_date, stk_hhmm, stk_o, stk_h, stk_l, stk_c, stk_diff, stk_qty) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
                 .arg(*name));
-        if (!insert) return fail(insert.error());
+        if (!insert) return insert.failure();
         insert->bind(1, *date)
             .bind(2, QStringLiteral("%1").arg(bar.time, 4, 10, QLatin1Char('0')))
             .bind(3, double(bar.open))
@@ -319,7 +319,7 @@ static Status write_demo_program(const DriveMapper& drives, const InstallConfig&
         line({word(fn::EndIf)}),
     };
     Result<CodePage> page = CodePage::named(config.code_page);
-    if (!page) return fail(page.error());
+    if (!page) return page.failure();
     return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo.rda"),
                               QStringLiteral("範例策略"), QStringLiteral("102"), lines, QString(), *page);
 }
@@ -340,7 +340,7 @@ Status create_installation(const QString& data_root, const InstallationOptions& 
 
     const DriveMapper drives(data_root);
     const Result<QString> target = drives.host_path(QString::fromUtf16(kInstallFolder));
-    if (!target) return fail(target.error());
+    if (!target) return target.failure();
     if (!QDir().mkpath(QFileInfo(*target).path()) || !QDir().rename(staging.path(), *target)) {
         return fail(QStringLiteral("無法建立安裝資料夾：%1").arg(*target));
     }

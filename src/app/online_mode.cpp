@@ -262,7 +262,7 @@ void OnlineMode::strategy_switched(bool running) {
 void OnlineMode::write_heartbeat(bool alive) {
     Result<QString> file = setup_.drives.host_path(heartbeat_file());
     const QString value = alive ? single_text(clock_seconds()) : QStringLiteral("-1");
-    Status written = file ? write_values(*file, {FileValue::number(value)}, setup_.code_page) : Status(fail(file.error()));
+    Status written = file ? write_values(*file, {FileValue::number(value)}, setup_.code_page) : Status(file.failure());
     if (!written) qWarning().noquote() << "heartbeat file:" << written.error();
 }
 
@@ -315,7 +315,7 @@ Status OnlineMode::poll_steps() {
     } else if (has_intake(source) && !bar_buttons_.seed_slot_bars) {
         const std::optional<RocDate> day = roc_from_gregorian(today());
         Result<bool> copied = copy_current_slot(book_.base_bars, slot_bars_, day ? roc_date_number(*day) : 0);
-        if (!copied) return fail(copied.error());
+        if (!copied) return copied.failure();
     } else {
         if (Status polled = poll_bar_page(request); !polled) return polled;
     }
@@ -348,7 +348,7 @@ Status OnlineMode::poll_remote_sql(int source) {
                           if (*alive) window_.process_events();
                       });
     if (!*alive) return fail(QStringLiteral("window closed"));
-    if (!rows) return fail(rows.error());
+    if (!rows) return rows.failure();
     return merge_remote_rows(book_.base_bars, *rows);
 }
 
@@ -365,12 +365,12 @@ Status OnlineMode::poll_bar_page(const LiveRequest& request) {
             qWarning().noquote() << "live poll:" << got.error();
             return 0;
         }
-        return fail(got.error());
+        return got.failure();
     };
     const bool host1 = hooks_.quote_source() == kSourceHost1;
     Result<int> count = fetch(host1 ? setup_.server_base1 : setup_.server_base2);
     if (!*alive) return fail(QStringLiteral("window closed"));
-    if (!count) return fail(count.error());
+    if (!count) return count.failure();
     if (request.t != QLatin1String("850") && *count == 0) {
         const bool now_host1 = hooks_.quote_source() == kSourceHost1;
         hooks_.select_quote_source(now_host1 ? kSourceHost2 : kSourceHost1);
@@ -378,7 +378,7 @@ Status OnlineMode::poll_bar_page(const LiveRequest& request) {
         if (!*alive) return fail(QStringLiteral("window closed"));
         count = fetch(now_host1 ? setup_.server_base2 : setup_.server_base1);
         if (!*alive) return fail(QStringLiteral("window closed"));
-        if (!count) return fail(count.error());
+        if (!count) return count.failure();
     }
     if (request.all_bars()) book_.build_day_index();
     bar_buttons_.seed_slot_bars = false;

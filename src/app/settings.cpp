@@ -38,10 +38,10 @@ Status SettingsTable::create(db::Database& database) {
 
 Result<std::optional<SettingRow>> SettingsTable::read(const QString& key) {
     Result<db::Statement> st = db_.prepare(kSelect);
-    if (!st) return fail(st.error());
+    if (!st) return st.failure();
     st->bind(1, key);
     Result<bool> row = st->step();
-    if (!row) return fail(row.error());
+    if (!row) return row.failure();
     if (!*row) return std::optional<SettingRow>{};
     SettingRow value{st->text(0), st->text(1), {}, st->text(3)};
     if (!st->is_null(2)) value.port = int(st->integer(2));
@@ -51,12 +51,12 @@ Result<std::optional<SettingRow>> SettingsTable::read(const QString& key) {
 Result<QList<QPair<QString, SettingRow>>> SettingsTable::read_from(const QString& from) {
     Result<db::Statement> st = db_.prepare(QStringLiteral(
         "SELECT site_no, url, password, port, username FROM url WHERE site_no >= ? ORDER BY site_no, rowid"));
-    if (!st) return fail(st.error());
+    if (!st) return st.failure();
     st->bind(1, from);
     QList<QPair<QString, SettingRow>> rows;
     for (;;) {
         Result<bool> row = st->step();
-        if (!row) return fail(row.error());
+        if (!row) return row.failure();
         if (!*row) return rows;
         SettingRow value{st->text(1), st->text(2), {}, st->text(4)};
         if (!st->is_null(3)) value.port = int(st->integer(3));
@@ -66,23 +66,23 @@ Result<QList<QPair<QString, SettingRow>>> SettingsTable::read_from(const QString
 
 Result<SettingRow> SettingsTable::read_or_add(const QString& key, const SettingWrite& fallback) {
     Result<std::optional<SettingRow>> found = read(key);
-    if (!found) return fail(found.error());
+    if (!found) return found.failure();
     if (found->has_value()) return **found;
     Status saved = save(key, fallback);
-    if (!saved) return fail(saved.error());
+    if (!saved) return saved.failure();
     return SettingRow{fallback.url, fallback.password.value_or(QString()), fallback.port,
                       fallback.username.value_or(QString())};
 }
 
 Status SettingsTable::save(const QString& key, const SettingWrite& value) {
     Result<db::Transaction> tx = db_.begin();
-    if (!tx) return fail(tx.error());
+    if (!tx) return tx.failure();
     // COALESCE keeps the columns this key does not use.
     Result<db::Statement> update = db_.prepare(QStringLiteral(
         "UPDATE url SET url = ?, password = CASE WHEN ? THEN ? ELSE password END, "
         "port = CASE WHEN ? THEN ? ELSE port END, username = CASE WHEN ? THEN ? ELSE username END "
         "WHERE rowid = (SELECT rowid FROM url WHERE site_no = ? ORDER BY rowid LIMIT 1)"));
-    if (!update) return fail(update.error());
+    if (!update) return update.failure();
     update->bind(1, value.url)
         .bind(2, int(value.password.has_value()))
         .bind(3, value.password.value_or(QString()))
@@ -95,7 +95,7 @@ Status SettingsTable::save(const QString& key, const SettingWrite& value) {
     if (db_.changes() == 0) {
         Result<db::Statement> insert = db_.prepare(
             QStringLiteral("INSERT INTO url (site_no, url, password, port, username) VALUES (?, ?, ?, ?, ?)"));
-        if (!insert) return fail(insert.error());
+        if (!insert) return insert.failure();
         insert->bind(1, key).bind(2, value.url);
         value.password ? insert->bind(3, *value.password) : insert->bind_null(3);
         value.port ? insert->bind(4, *value.port) : insert->bind_null(4);
@@ -109,13 +109,13 @@ Status SettingsTable::save(const QString& key, const SettingWrite& value) {
 
 Result<bool> SettingsLoader::read_switch(const QString& key) {
     Result<SettingRow> row = table_.read_or_add(key, text_default(QStringLiteral("N"), false));
-    if (!row) return fail(row.error());
+    if (!row) return row.failure();
     return row->url == QLatin1String("Y");
 }
 
 Result<QString> SettingsLoader::read_text(const QString& key, const QString& fallback, bool with_port) {
     Result<SettingRow> row = table_.read_or_add(key, text_default(fallback, with_port));
-    if (!row) return fail(row.error());
+    if (!row) return row.failure();
     return row->url;
 }
 
@@ -126,7 +126,7 @@ Status SettingsLoader::diskf(const QString& drive_root) {
 
 Status SettingsLoader::serv() {
     Result<QString> text = read_text(QStringLiteral("serv"), QStringLiteral("4"), false);
-    if (!text) return fail(text.error());
+    if (!text) return text.failure();
     const std::optional<double> n = read_number(*text);
     if (!n || *n != std::floor(*n) || *n < 0 || *n >= kQuoteSourceCount) {
         return fail(bad_value(QStringLiteral("serv"), *text));
@@ -136,7 +136,7 @@ Status SettingsLoader::serv() {
     const char* dde_keys[] = {"dde1", "dde2", "dde3", "dde4"};
     for (int i = 0; i < 4; ++i) {
         Result<std::optional<SettingRow>> row = table_.read(QLatin1String(dde_keys[i]));
-        if (!row) return fail(row.error());
+        if (!row) return row.failure();
         if (!row->has_value()) continue;
         (i == 0 ? out_.dde_topic : out_.dde_items[i - 1]) = (*row)->url;
     }
@@ -145,32 +145,32 @@ Status SettingsLoader::serv() {
 
 Status SettingsLoader::cmdrec() {
     Result<bool> on = read_switch(QStringLiteral("cmdrec"));
-    if (!on) return fail(on.error());
+    if (!on) return on.failure();
     out_.command_log_on = *on;
     return {};
 }
 
 Status SettingsLoader::defprg() {
     Result<bool> on = read_switch(QStringLiteral("defprg1"));
-    if (!on) return fail(on.error());
+    if (!on) return on.failure();
     out_.default_program_on = *on;
     for (int i = 0; i < 3; ++i) {
         Result<QString> product = read_text(QStringLiteral("defprg%1").arg(2 + 2 * i), QStringLiteral("TX"), false);
-        if (!product) return fail(product.error());
+        if (!product) return product.failure();
         out_.default_program_products[i] = *product;
         const QString file_default = i == 0 ? QStringLiteral("1001.rda") : QString();
         Result<QString> file = read_text(QStringLiteral("defprg%1").arg(3 + 2 * i), file_default, false);
-        if (!file) return fail(file.error());
+        if (!file) return file.failure();
         out_.default_program_files[i] = *file;
     }
     for (int i = 0; i < 4; ++i) {
         Result<QString> code =
             read_text(QStringLiteral("ip%1").arg(i + 1), config_.default_connection_codes[i], false);
-        if (!code) return fail(code.error());
+        if (!code) return code.failure();
         out_.connection_codes[i] = *code;
     }
     Result<QString> day = read_text(QStringLiteral("day"), QStringLiteral("1071103"), false);
-    if (!day) return fail(day.error());
+    if (!day) return day.failure();
     out_.daylight_end = *day;
     return {};
 }
@@ -186,7 +186,7 @@ Status SettingsLoader::defonl() {
                                {"kcntsave", &Settings::counter_save_on}};
     for (const Switch& s : switches) {
         Result<bool> on = read_switch(QLatin1String(s.key));
-        if (!on) return fail(on.error());
+        if (!on) return on.failure();
         out_.*s.flag = *on;
     }
     return {};
@@ -196,7 +196,7 @@ Status SettingsLoader::password() {
     Result<SettingRow> row = table_.read_or_add(
         QStringLiteral("password"),
         SettingWrite{config_.default_password_hint, config_.default_password_hash, 0, {}});
-    if (!row) return fail(row.error());
+    if (!row) return row.failure();
     out_.password_hint = row->url;
     out_.startup_password = row->password;
     out_.password_lock_on = row->port == 1;
@@ -205,21 +205,21 @@ Status SettingsLoader::password() {
 
 Status SettingsLoader::sms_id() {
     Result<QString> account = read_text(QStringLiteral("sms_id"), config_.default_sms_account, true);
-    if (!account) return fail(account.error());
+    if (!account) return account.failure();
     out_.sms_account = *account;
     return {};
 }
 
 Status SettingsLoader::sms_pwd() {
     Result<QString> secret = read_text(QStringLiteral("sms_pwd"), config_.default_sms_password, true);
-    if (!secret) return fail(secret.error());
+    if (!secret) return secret.failure();
     out_.sms_password = *secret;
     return {};
 }
 
 Status SettingsLoader::user() {
     Result<QList<QPair<QString, SettingRow>>> rows = table_.read_from(QStringLiteral("user"));
-    if (!rows) return fail(rows.error());
+    if (!rows) return rows.failure();
     out_.slot_rows = {};
     std::array<bool, 4> seen{};
     for (const auto& [key, row] : *rows) {
@@ -233,7 +233,7 @@ Status SettingsLoader::user() {
     }
 
     Result<QString> alarms = read_text(QStringLiteral("errstr"), QStringLiteral("0000000"), true);
-    if (!alarms) return fail(alarms.error());
+    if (!alarms) return alarms.failure();
     if (alarms->size() < kAlarmCount) return fail(bad_value(QStringLiteral("errstr"), *alarms));
     for (int i = 1; i <= kAlarmCount; ++i) {
         const QChar c = alarms->at(i - 1);
@@ -254,7 +254,7 @@ Status SettingsLoader::user() {
                           {"fixd", QStringLiteral("無"), &Settings::fixed_source}};
     for (const Text& t : texts) {
         Result<QString> value = read_text(QLatin1String(t.key), t.fallback, true);
-        if (!value) return fail(value.error());
+        if (!value) return value.failure();
         out_.*t.value = *value;
     }
     return {};
@@ -262,7 +262,7 @@ Status SettingsLoader::user() {
 
 Status SettingsLoader::pt() {
     Result<QString> row = read_text(QStringLiteral("pt"), QLatin1String(kDefaultPaneRow), false);
-    if (!row) return fail(row.error());
+    if (!row) return row.failure();
     const auto codes = parse_pane_row(*row);
     if (!codes) return fail(bad_value(QStringLiteral("pt"), *row));
     out_.pane_indicator = *codes;
@@ -275,7 +275,7 @@ Status SettingsLoader::pane_params() {
         if (!info || !info->stem) continue;
         const QString key = QLatin1String(info->stem) + QString::number(p);
         Result<QString> row = read_text(key, QLatin1String(info->default_row), false);
-        if (!row) return fail(row.error());
+        if (!row) return row.failure();
         const auto values = parse_param_row(*row, info->field_count);
         if (!values) return fail(bad_value(key, *row));
         for (int k = 0; k < info->field_count; ++k) out_.pane_params[p + 3 * k] = (*values)[k];
@@ -285,7 +285,7 @@ Status SettingsLoader::pane_params() {
 
 Status SettingsLoader::ma3n() {
     Result<QString> row = read_text(QStringLiteral("ma3n"), QLatin1String(kDefaultMaRow), false);
-    if (!row) return fail(row.error());
+    if (!row) return row.failure();
     const auto ma = parse_ma_row(*row);
     if (!ma) return fail(bad_value(QStringLiteral("ma3n"), *row));
     out_.ma_settings = *ma;

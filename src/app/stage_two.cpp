@@ -30,7 +30,7 @@ QString product_label(const QString& code, const QString& caption) { return capt
 Result<InstanceProduct> read_instance_product(SettingsTable& table, const QString& instance_no) {
     const QString key = QStringLiteral("prod") + instance_no;
     Result<SettingRow> row = table.read_or_add(key, {QStringLiteral("TX"), {}, {}, QStringLiteral("TX 台指期")});
-    if (!row) return fail(row.error());
+    if (!row) return row.failure();
     InstanceProduct p;
     p.code = row->url;
     p.caption = row->username;

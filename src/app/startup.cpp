@@ -98,9 +98,9 @@ Status StartupStageOne::find_install_folder(MainState& state) {
 
 Status StartupStageOne::take_slot(MainState& state, SettingsTable& table) {
     Result<QList<qint64>> live = locks_.live_handles();
-    if (!live) return fail(live.error());
+    if (!live) return live.failure();
     Result<SlotDecision> decision = decide_slot(state.settings.slot_rows, *live);
-    if (!decision) return fail(decision.error());
+    if (!decision) return decision.failure();
     if (decision->instance_no.isEmpty()) {
         too_many_ = true;
         return fail(QString::fromUtf16(kTooManyCopiesMessage));
@@ -135,7 +135,7 @@ Status StartupStageOne::run_steps(MainState& state) {
     if (Status done = loader.defprg(); !done) return done;
     for (int host = 1; host <= 4; ++host) {
         Result<QString> address = decode_connection_code(connection_code_variant(host), s.connection_codes[host - 1]);
-        if (!address) return fail(address.error());
+        if (!address) return address.failure();
         state.host_addresses[host - 1] = *address;
     }
 
@@ -143,7 +143,7 @@ Status StartupStageOne::run_steps(MainState& state) {
     if (Status done = loader.defonl(); !done) return done;
     // Deciding the slot is serialised with every other starting copy from here to the write.
     if (Status done = locks_.begin_decision(); !done) return done;
-    if (Result<qint64> handle = locks_.claim_handle(); !handle) return fail(handle.error());
+    if (Result<qint64> handle = locks_.claim_handle(); !handle) return handle.failure();
 
     step_ = QStringLiteral("Step6:url_password");
     if (Status done = loader.password(); !done) return done;
@@ -163,10 +163,10 @@ Status StartupStageOne::run_steps(MainState& state) {
 
     step_ = QStringLiteral("Step12:prodx.inf");
     Result<QString> prod_file = drives_.host_path(state.base_folder + QStringLiteral("\\prod%1.inf").arg(state.instance_no));
-    if (!prod_file) return fail(prod_file.error());
+    if (!prod_file) return prod_file.failure();
     if (!QFileInfo::exists(*prod_file)) {
         Result<CodePage> page = CodePage::named(config_.code_page);
-        if (!page) return fail(page.error());
+        if (!page) return page.failure();
         if (Status done = write_values(*prod_file, {FileValue::text_value(u"TX"_s), FileValue::text_value(u"TX 台指期"_s)}, *page);
             !done) {
             return done;

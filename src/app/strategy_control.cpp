@@ -111,7 +111,7 @@ void StrategyControl::stop() {
     if (heartbeat_alarm) {
         Result<QString> file = drives_.host_path(heartbeat_file());
         Status written = file ? write_values(*file, {FileValue::number(QStringLiteral("-1"))}, code_page_)
-                              : Status(fail(file.error()));
+                              : Status(file.failure());
         if (!written) qWarning().noquote() << "heartbeat file:" << written.error();
     }
     if (runner_.bar_slot_file_enabled) {
@@ -139,17 +139,17 @@ Status StrategyControl::write_counter_file(int last_bar) {
         }
     }
     Result<QString> file = drives_.host_path(counter_file());
-    if (!file) return fail(file.error());
+    if (!file) return file.failure();
     return write_values(*file, values, code_page_);
 }
 
 Status StrategyControl::read_counter_file() {
     runner_.loaded_slot_rows.clear();
     Result<QString> file = drives_.host_path(counter_file());
-    if (!file) return fail(file.error());
+    if (!file) return file.failure();
     if (!file_exists(*file)) return {};
     Result<QStringList> items = read_values(*file, code_page_);
-    if (!items) return fail(items.error());
+    if (!items) return items.failure();
     std::vector<SlotRow> rows;
     for (qsizetype i = 0; i + 3 < items->size(); i += 4) {
         float v[4];

@@ -70,7 +70,7 @@ Result<QString> system_sms_address(const SystemSmsInputs& inputs, const QString&
         if (!bytes) {
             if (!k.field)
                 return fail(not_sent(QStringLiteral("簡訊密碼含有無法以 %1 傳送的字元").arg(inputs.code_page.name())));
-            return fail(not_sent(QString::fromUtf16(k.field) + u'：' + bytes.error()));
+            return fail(not_sent(QString::fromUtf16(k.field) + u'：' + bytes.error()), bytes.kind());
         }
         address += separator;
         address += QLatin1String(k.key);
@@ -98,7 +98,7 @@ Status SystemSms::send(const QString& text) {
 
     const QTime now = inputs.clock ? inputs.clock() : QTime::currentTime();
     const Result<QString> address = system_sms_address(inputs, system_sms_message(now, inputs.program_label, text));
-    if (!address) return fail(address.error());
+    if (!address) return address.failure();
     const QUrl url = QUrl::fromEncoded(address->toUtf8(), QUrl::StrictMode);
     if (!url.isValid()) return fail(not_sent(QStringLiteral("簡訊閘道的網址錯誤：%1").arg(shown_gateway(inputs.gateway))));
 

@@ -11,14 +11,14 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 Error open_error(const QString& path) { return fail(QStringLiteral("無法開啟檔案：%1").arg(path)); }
 
-Error read_error(const QString& path, const QString& why = {}) {
-    if (why.isEmpty()) return fail(QStringLiteral("無法讀取檔案：%1").arg(path));
-    return fail(QStringLiteral("無法讀取檔案：%1（%2）").arg(path, why));
+Error read_error(const QString& path, const QString& why = {}, ErrorKind kind = ErrorKind::General) {
+    if (why.isEmpty()) return fail(QStringLiteral("無法讀取檔案：%1").arg(path), kind);
+    return fail(QStringLiteral("無法讀取檔案：%1（%2）").arg(path, why), kind);
 }
 
-Error write_error(const QString& path, const QString& why = {}) {
-    if (why.isEmpty()) return fail(QStringLiteral("無法寫入檔案：%1").arg(path));
-    return fail(QStringLiteral("無法寫入檔案：%1（%2）").arg(path, why));
+Error write_error(const QString& path, const QString& why = {}, ErrorKind kind = ErrorKind::General) {
+    if (why.isEmpty()) return fail(QStringLiteral("無法寫入檔案：%1").arg(path), kind);
+    return fail(QStringLiteral("無法寫入檔案：%1（%2）").arg(path, why), kind);
 }
 
 Result<QByteArray> read_bytes(const QString& path) {
@@ -47,16 +47,16 @@ Result<QByteArray> encode_parts(const QString& path, const QStringList& parts, c
     if (bytes) return bytes;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const Result<QByteArray> part = cp.encode(parts[i]);
-        if (!part) return write_error(path, part_label.arg(i + 1) + QStringLiteral("：") + part.error());
+        if (!part) return write_error(path, part_label.arg(i + 1) + QStringLiteral("：") + part.error(), part.kind());
     }
-    return write_error(path, bytes.error());
+    return write_error(path, bytes.error(), bytes.kind());
 }
 
 Result<QString> read_decoded(const QString& path, const CodePage& cp) {
     Result<QByteArray> bytes = read_bytes(path);
-    if (!bytes) return Error{bytes.error()};
+    if (!bytes) return bytes.failure();
     Result<QString> text = cp.decode(*bytes);
-    if (!text) return read_error(path, text.error());
+    if (!text) return read_error(path, text.error(), text.kind());
     return text;
 }
 
@@ -100,13 +100,13 @@ Result<QString> read_text_file(const QString& path, const CodePage& cp) { return
 
 Status write_text_file(const QString& path, const QString& text, const CodePage& cp) {
     const Result<QByteArray> bytes = cp.encode(text);
-    if (!bytes) return write_error(path, bytes.error());
+    if (!bytes) return write_error(path, bytes.error(), bytes.kind());
     return write_bytes(path, *bytes);
 }
 
 Result<QStringList> read_lines(const QString& path, const CodePage& cp) {
     const Result<QString> text = read_decoded(path, cp);
-    if (!text) return Error{text.error()};
+    if (!text) return text.failure();
     return split_lines(*text);
 }
 
@@ -119,7 +119,7 @@ Status write_lines(const QString& path, const QStringList& lines, const CodePage
         joined += kCrLf;
     }
     const Result<QByteArray> bytes = encode_parts(path, lines, joined, QStringLiteral("第 %1 行"), cp);
-    if (!bytes) return Error{bytes.error()};
+    if (!bytes) return bytes.failure();
     return write_bytes(path, *bytes);
 }
 
@@ -144,13 +144,13 @@ Status write_values(const QString& path, const QList<FileValue>& values, const C
         parts.append(value.text);
     }
     const Result<QByteArray> bytes = encode_parts(path, parts, joined, QStringLiteral("第 %1 個值"), cp);
-    if (!bytes) return Error{bytes.error()};
+    if (!bytes) return bytes.failure();
     return write_bytes(path, *bytes);
 }
 
 Result<QStringList> read_values(const QString& path, const CodePage& cp) {
     const Result<QString> text = read_decoded(path, cp);
-    if (!text) return Error{text.error()};
+    if (!text) return text.failure();
     QStringList values;
     for (const QString& line : split_lines(*text)) values.append(value_of_line(line));
     return values;

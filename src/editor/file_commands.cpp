@@ -116,7 +116,7 @@ void EditorModel::export_text() {
     // Written through a temporary file and renamed over the old one, so there is nothing to
     // delete first, and a failed export keeps the earlier file.
     const Result<QString> host = drives_.host_path(path);
-    Status written = host ? write_lines(*host, rows, code_page_) : Status(Error{host.error()});
+    Status written = host ? write_lines(*host, rows, code_page_) : Status(host.failure());
     if (!written) {
         QString message = written.error();
         if (host) message.replace(*host, path);

@@ -155,7 +155,7 @@ Status BarBook::load_bars(db::Database& working) {
     Result<db::Statement> st = working.prepare(QStringLiteral(
         "SELECT stk_date, stk_hhmm, stk_o, stk_h, stk_l, stk_c, stk_diff, stk_qty FROM ts5 "
         "ORDER BY stk_date DESC, stk_hhmm DESC LIMIT ?"));
-    if (!st) return fail(st.error());
+    if (!st) return st.failure();
     st->bind(1, int(bar_capacity));
 
     // Newest first, as read.
@@ -163,7 +163,7 @@ Status BarBook::load_bars(db::Database& working) {
     rows.reserve(bar_capacity);
     for (;;) {
         Result<bool> more = st->step();
-        if (!more) return fail(more.error());
+        if (!more) return more.failure();
         if (!*more) break;
         BarTable::Row bar{};
         const std::optional<double> date = stored_date(st->text(0));

@@ -26,12 +26,12 @@ QString cell_error(int cell, const QString& text, const char16_t* what) {
 
 Result<PageParse> run_row_steps(const QStringList& cells, int first, const BarPageContext& context) {
     Result<QList<PageRow>> rows = build_page_rows(cells, first);
-    if (!rows) return fail(rows.error());
+    if (!rows) return rows.failure();
     PageParse parse;
     parse.page_bar_count = int16_t(rows->size());
     if (context.bar_backup_on && file_exists(context.backup_file)) {
         Result<QList<BackupBar>> backup = read_backup_bars(context.backup_file, context.code_page);
-        if (!backup) return fail(backup.error());
+        if (!backup) return backup.failure();
         overlay_backup(*rows, *backup);
     }
     if (!merge_page_rows(*context.bars, *rows)) {
@@ -97,7 +97,7 @@ Result<QList<PageRow>> build_page_rows(const QStringList& cells, int first) {
 
 Result<QList<BackupBar>> read_backup_bars(const QString& host_path, const CodePage& code_page) {
     Result<QStringList> values = read_values(host_path, code_page);
-    if (!values) return fail(values.error());
+    if (!values) return values.failure();
     const QString name = QFileInfo(host_path).fileName();
     QList<BackupBar> bars;
     const int n = int(values->size());
@@ -163,13 +163,13 @@ bool merge_page_rows(BarTable& bars, const QList<PageRow>& rows) {
 
 Result<PageParse> parse_bar_page(const QString& page, const BarPageContext& context) {
     Result<QStringList> cells = read_table_cells(page, kBarPageCellCapacity);
-    if (!cells) return fail(cells.error());
+    if (!cells) return cells.failure();
     return run_row_steps(*cells, 1, context);
 }
 
 Result<PageParse> parse_data_page(const QByteArray& page, const BarPageContext& context) {
     Result<QStringList> cells = read_table_cells(bytes_as_characters(page), kBarPageCellCapacity);
-    if (!cells) return fail(cells.error());
+    if (!cells) return cells.failure();
     int first = 10;
     for (int i = 1; i <= 9 && i <= cells->size(); ++i) {
         if (cells->at(i - 1).size() == 6) {
@@ -189,9 +189,9 @@ QString bar_page_address(const QString& base, const QString& page, const QString
 
 Result<PageParse> download_bar_page(ServerPageClient& client, const QString& address, const BarPageContext& context) {
     Result<QByteArray> reply = client.get(address);
-    if (!reply) return fail(reply.error());
+    if (!reply) return reply.failure();
     Result<QString> text = context.code_page.decode(*reply);
-    if (!text) return fail(text.error());
+    if (!text) return text.failure();
     if (text->size() > kBarPageCharacterLimit) {
         return fail(QStringLiteral("網頁回應超過 %1 字元").arg(kBarPageCharacterLimit));
     }
@@ -202,7 +202,7 @@ Result<PageParse> download_history_page(ServerPageClient& client, const QString&
                                         const BarPageContext& context) {
     if (kind != kDataPageKind) return fail(QStringLiteral("不支援的下載種類：%1").arg(kind));
     Result<QByteArray> reply = client.get(address);
-    if (!reply) return fail(reply.error());
+    if (!reply) return reply.failure();
     return parse_data_page(*reply, context);
 }
 

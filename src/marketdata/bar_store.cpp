@@ -19,12 +19,12 @@ std::optional<QString> stored_time_text(float time) {
 
 Status store_bars(db::Database& working, const BarTable& bars) {
     Result<db::Transaction> tx = working.begin();
-    if (!tx) return fail(tx.error());
+    if (!tx) return tx.failure();
     if (Status done = working.exec(QStringLiteral("DELETE FROM ts5")); !done) return done;
     Result<db::Statement> insert = working.prepare(QStringLiteral(
         "INSERT INTO ts5 (stk_date, stk_hhmm, stk_o, stk_h, stk_l, stk_c, stk_diff, stk_qty) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    if (!insert) return fail(insert.error());
+    if (!insert) return insert.failure();
     for (int i = 1; i <= bars.count; ++i) {
         const BarTable::Row& bar = bars.row(i);
         const std::optional<QString> date = stored_date_text(bar[kBarDate]);

@@ -30,8 +30,8 @@ std::optional<int> whole_time(const QString& text) {
     return value;
 }
 
-QString host_error(const QString& host, const QString& message) {
-    return QStringLiteral("遠端 SQL 主機 %1：%2").arg(host, message);
+Error host_error(const QString& host, const Error& error) {
+    return fail(QStringLiteral("遠端 SQL 主機 %1：%2").arg(host, error.message), error.kind);
 }
 
 // The pattern's placeholders filled in one pass, so that a value never has its own text replaced.
@@ -86,18 +86,18 @@ Result<std::vector<RemoteBarRow>> OdbcRemoteBarSource::poll(const QString& host_
     const QString time_text = QStringLiteral("%1").arg(last_time, 4, 10, QChar(u'0'));
 
     Result<odbc::Connection> connection = odbc::Connection::open(connection_string(host_address));
-    if (!connection) return fail(host_error(host_address, connection.error()));
+    if (!connection) return host_error(host_address, connection.failure());
     Result<odbc::Statement> query = connection->prepare(product_query + kPollCondition);
-    if (!query) return fail(host_error(host_address, query.error()));
+    if (!query) return host_error(host_address, query.failure());
     odbc::Statement& st = *query;
     st.bind(1, date_text).bind(2, date_text).bind(3, time_text);
-    if (const Status run = st.execute(); !run) return fail(host_error(host_address, run.error()));
+    if (const Status run = st.execute(); !run) return host_error(host_address, run.failure());
 
     static const char* const kColumns[] = {"stk_date", "stk_hhmm", "stk_o", "stk_h", "stk_l", "stk_c", "stk_qty"};
     std::array<int, std::size(kColumns)> at{};
     for (size_t k = 0; k < at.size(); ++k) {
         const Result<int> column = st.column(QLatin1String(kColumns[k]));
-        if (!column) return fail(host_error(host_address, column.error()));
+        if (!column) return host_error(host_address, column.failure());
         at[k] = *column;
     }
     const auto [date_at, time_at, open_at, high_at, low_at, close_at, volume_at] = at;
@@ -105,7 +105,7 @@ Result<std::vector<RemoteBarRow>> OdbcRemoteBarSource::poll(const QString& host_
     std::vector<RemoteBarRow> rows;
     while (rows.size() < size_t(kRemotePollRowLimit)) {
         const Result<bool> fetched = st.fetch();
-        if (!fetched) return fail(host_error(host_address, fetched.error()));
+        if (!fetched) return host_error(host_address, fetched.failure());
         if (!*fetched) break;
         const int row_number = int(rows.size()) + 1;
         auto bad = [&](int column) {

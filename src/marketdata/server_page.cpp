@@ -83,7 +83,7 @@ Status request_and_discard(ServerPageClient& client, const QString& address, Not
     Result<QByteArray> reply = client.get(address);
     if (reply) return {};
     notifier.message(reply.error());
-    return fail(reply.error());
+    return reply.failure();
 }
 
 }  // namespace kavo

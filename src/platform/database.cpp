@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <map>
@@ -75,7 +76,10 @@ Statement::Statement(std::shared_ptr<Connection> connection, sqlite3_stmt* state
     : connection_(std::move(connection)), statement_(statement), cached_(cached) {}
 
 Statement::Statement(Statement&& other) noexcept
-    : connection_(std::move(other.connection_)), statement_(other.statement_), cached_(other.cached_) {
+    : connection_(std::move(other.connection_)),
+      statement_(other.statement_),
+      cached_(other.cached_),
+      bind_error_(std::move(other.bind_error_)) {
     other.statement_ = nullptr;
 }
 
@@ -92,33 +96,35 @@ Statement::~Statement() {
     }
 }
 
-Status Statement::bind_status(int rc) {
-    if (rc == SQLITE_OK) return {};
-    return fail(connection_->message(QStringLiteral("資料庫參數錯誤")));
+void Statement::keep_bind_status(int rc) {
+    // The first failure is the cause; later ones may only follow from it.
+    if (rc == SQLITE_OK || bind_error_) return;
+    bind_error_ = fail(connection_->message(QStringLiteral("資料庫參數錯誤")));
 }
 
 Statement& Statement::bind(int index, const QString& value) {
     const QByteArray utf8 = value.toUtf8();
-    (void)bind_status(sqlite3_bind_text(statement_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    keep_bind_status(sqlite3_bind_text(statement_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
     return *this;
 }
 
 Statement& Statement::bind(int index, qint64 value) {
-    (void)bind_status(sqlite3_bind_int64(statement_, index, value));
+    keep_bind_status(sqlite3_bind_int64(statement_, index, value));
     return *this;
 }
 
 Statement& Statement::bind(int index, double value) {
-    (void)bind_status(sqlite3_bind_double(statement_, index, value));
+    keep_bind_status(sqlite3_bind_double(statement_, index, value));
     return *this;
 }
 
 Statement& Statement::bind_null(int index) {
-    (void)bind_status(sqlite3_bind_null(statement_, index));
+    keep_bind_status(sqlite3_bind_null(statement_, index));
     return *this;
 }
 
 Result<bool> Statement::step() {
+    if (bind_error_) return *bind_error_;
     const int rc = sqlite3_step(statement_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -130,12 +136,13 @@ Result<bool> Statement::step() {
 Status Statement::run() {
     for (;;) {
         Result<bool> row = step();
-        if (!row) return fail(row.error());
+        if (!row) return row.failure();
         if (!*row) return {};
     }
 }
 
 void Statement::reset() {
+    bind_error_.reset();
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
 }
@@ -245,7 +252,7 @@ Status Database::exec(const QString& sql) {
 
 Result<bool> Database::table_exists(const QString& table) {
     Result<Statement> st = prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
-    if (!st) return fail(st.error());
+    if (!st) return st.failure();
     st->bind(1, table);
     return st->step();
 }
@@ -253,11 +260,11 @@ Result<bool> Database::table_exists(const QString& table) {
 Status Database::create_table(const QString& table, const QList<ColumnDef>& columns, const QString& primary_key,
                               const QString& primary_key_name) {
     Result<QString> name = quoted_identifier(table);
-    if (!name) return fail(name.error());
+    if (!name) return name.failure();
     QStringList parts;
     for (const ColumnDef& column : columns) {
         Result<QString> column_name = quoted_identifier(column.name);
-        if (!column_name) return fail(column_name.error());
+        if (!column_name) return column_name.failure();
         QString part = *column_name + QLatin1Char(' ') + column.type;
         if (!column.default_sql.isEmpty()) part += QStringLiteral(" DEFAULT ") + column.default_sql;
         parts.append(part);
@@ -266,13 +273,13 @@ Status Database::create_table(const QString& table, const QList<ColumnDef>& colu
         QStringList keys;
         for (const QString& key : primary_key.split(QLatin1Char(','))) {
             Result<QString> key_name = quoted_identifier(key.trimmed());
-            if (!key_name) return fail(key_name.error());
+            if (!key_name) return key_name.failure();
             keys.append(*key_name);
         }
         QString constraint;
         if (!primary_key_name.isEmpty()) {
             Result<QString> key_name = quoted_identifier(primary_key_name);
-            if (!key_name) return fail(key_name.error());
+            if (!key_name) return key_name.failure();
             constraint = QStringLiteral("CONSTRAINT %1 ").arg(*key_name);
         }
         parts.append(constraint + QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", "))));
@@ -282,7 +289,7 @@ Status Database::create_table(const QString& table, const QList<ColumnDef>& colu
 
 Result<Transaction> Database::begin() {
     Status started = exec(QStringLiteral("BEGIN IMMEDIATE"));
-    if (!started) return fail(started.error());
+    if (!started) return started.failure();
     return Transaction(*this);
 }
 
@@ -298,15 +305,30 @@ Transaction::Transaction(Transaction&& other) noexcept : database_(other.databas
     other.open_ = false;
 }
 
+namespace {
+
+// Some failures end the transaction inside SQLite already; that one needs no rollback.
+Status roll_back(Database& database) {
+    if (sqlite3_get_autocommit(database.handle())) return {};
+    return database.exec(QStringLiteral("ROLLBACK"));
+}
+
+}  // namespace
+
 Transaction::~Transaction() {
-    if (open_) (void)database_.exec(QStringLiteral("ROLLBACK"));
+    if (!open_) return;
+    // No caller is left to tell; a transaction left open would refuse the connection's next one.
+    if (Status undone = roll_back(database_); !undone) qWarning().noquote() << undone.error();
 }
 
 Status Transaction::commit() {
     if (!open_) return fail(QStringLiteral("交易已結束"));
     open_ = false;
     Status done = database_.exec(QStringLiteral("COMMIT"));
-    if (!done) (void)database_.exec(QStringLiteral("ROLLBACK"));
+    if (done) return done;
+    if (Status undone = roll_back(database_); !undone) {
+        return fail(done.error() + u'\n' + undone.error(), done.kind());
+    }
     return done;
 }
 

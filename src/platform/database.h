@@ -19,6 +19,8 @@ namespace kavo::db {
 class Connection;
 
 // A prepared statement, reset and returned to its connection's cache when it goes out of scope.
+// The binds chain, so a failed bind is kept instead: the statement then does not run, and every
+// step() fails with the first bind's error until reset().
 class Statement {
 public:
     Statement(Statement&& other) noexcept;
@@ -51,11 +53,12 @@ public:
 private:
     friend class Database;
     Statement(std::shared_ptr<Connection> connection, sqlite3_stmt* statement, bool cached);
-    Status bind_status(int rc);
+    void keep_bind_status(int rc);
 
     std::shared_ptr<Connection> connection_;
     sqlite3_stmt* statement_;
     bool cached_;
+    std::optional<Error> bind_error_;
 };
 
 // Column of a table to create: name, SQL type, and an optional default given as SQL text.

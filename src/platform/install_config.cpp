@@ -59,7 +59,7 @@ Result<InstallConfig> InstallConfig::load(const QString& data_root) {
     }
     for (int i = 0; i < 4; ++i) config.default_connection_codes[i] = ini.value(code_key(i)).toString();
     if (Result<CodePage> page = CodePage::named(config.code_page); !page) {
-        return fail(QStringLiteral("%1：%2").arg(page.error(), path));
+        return fail(QStringLiteral("%1：%2").arg(page.error(), path), page.kind());
     }
     return config;
 }

@@ -66,7 +66,7 @@ QString DriveMapper::drive_folder(QChar letter) const {
 
 Result<QString> DriveMapper::host_path(const QString& windows_path) const {
     Result<QString> normal = normalise(windows_path);
-    if (!normal) return fail(normal.error());
+    if (!normal) return normal.failure();
     QString host = drive_folder(normal->at(0));
     const QStringList parts = normal->mid(3).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     for (const QString& part : parts) host += QLatin1Char('/') + match_entry(host, part);

@@ -361,6 +361,27 @@ TEST_F(ProductSwitch, AFailedRowWriteIsToldAfterTheSwitch) {
     EXPECT_EQ(rows(QStringLiteral("prod1")), kTxRows);
 }
 
+TEST_F(ProductSwitch, AFailedLoadAndAFailedRestoreAreBothTold) {
+    server.serve(QStringLiteral("h2/qupon11.asp"), Page::ok(kThreeBars));
+    kavo::db::Database working = open("qupon1.fan");
+    // The new bars (closes 100 to 102) bring a row the load cannot read; the chart's own bars
+    // (closes of 1000 and more) cannot go back.
+    ASSERT_TRUE(working.exec(QStringLiteral("CREATE TRIGGER junk AFTER INSERT ON ts5 WHEN NEW.stk_c = 102 "
+                                            "BEGIN INSERT INTO ts5 (stk_date, stk_hhmm) VALUES ('x', 'y'); END")).ok());
+    ASSERT_TRUE(working.exec(QStringLiteral("CREATE TRIGGER no_restore BEFORE INSERT ON ts5 WHEN NEW.stk_c >= 1000 "
+                                            "BEGIN SELECT RAISE(ABORT, 'refused'); END")).ok());
+    const int before = book.base_bars.count;
+    const kavo::Status done = controller->switch_product(QStringLiteral("TE"));
+    ASSERT_FALSE(done.ok());
+    const QStringList told = done.error().split(u'\n');
+    ASSERT_EQ(told.size(), 2) << done.error().toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("ts5 資料錯誤"))) << done.error().toStdString();
+    EXPECT_TRUE(told[1].contains(QStringLiteral("refused"))) << done.error().toStdString();
+    EXPECT_EQ(controller->product.code, QStringLiteral("TX"));
+    EXPECT_EQ(book.base_bars.count, before);
+    EXPECT_EQ(rows(QStringLiteral("prod1")), kTxRows);
+}
+
 TEST_F(ProductSwitch, ClosingTheWindowDuringTheWaitChangesNothing) {
     server.serve(QStringLiteral("h2/qupon11.asp"), Page::slow(kThreeBars, 100));
     pages.set_timeout_ms(1000);

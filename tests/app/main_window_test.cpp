@@ -11,6 +11,7 @@
 #include "loopback_http_server.h"
 #include "qt_app.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -136,6 +137,44 @@ TEST_F(MainWindowTest, EmptyBarTableIsDownloadedAtStart) {
     auto count = open("qupon1.fan").prepare(QStringLiteral("SELECT count(*) FROM ts5"));
     ASSERT_TRUE(*count->step());
     EXPECT_EQ(count->integer(0), 2);
+}
+
+TEST_F(MainWindowTest, AFailedSaveOfTheQuoteSourceIsToldOnce) {
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.listening());
+    server.serve(QStringLiteral("h1/qupon11.asp"), FixturePage::ok(bar_page({})));
+    server.serve(QStringLiteral("h2/qupon11.asp"), FixturePage::ok(bar_page({})));
+    ASSERT_TRUE(table().save(QStringLiteral("site1"), {server.base() + QStringLiteral("h1/"), {}, {}, {}}).ok());
+    ASSERT_TRUE(table().save(QStringLiteral("site2"), {server.base() + QStringLiteral("h2/"), {}, {}, {}}).ok());
+    ASSERT_TRUE(open("qupon1.fan").exec(QStringLiteral("DELETE FROM ts5")).ok());
+    ASSERT_TRUE(open("qupon.fan").exec(QStringLiteral("CREATE TRIGGER no_source BEFORE UPDATE ON url WHEN OLD.site_no = 'serv' "
+                                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")).ok());
+    auto refused = [&] {
+        return std::count_if(notifier.messages.cbegin(), notifier.messages.cend(),
+                             [](const QString& m) { return m.contains(QStringLiteral("refused")); });
+    };
+    const QString no_bars = QString::fromUtf16(kavo::kNoBarsDownloaded);
+
+    // Both hosts are empty: the start's download switches to the second host, a reload back.
+    auto window = start();
+    EXPECT_EQ(notifier.messages, (QStringList{notifier.messages.value(0), no_bars}));
+    EXPECT_EQ(refused(), 1) << notifier.messages.join(QLatin1Char('|')).toStdString();
+    notifier.messages.clear();
+    window->findChild<QPushButton*>(QStringLiteral("C_reload"))->click();
+    ASSERT_EQ(server.requests.size(), 4) << server.requests.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(notifier.messages, QStringList{no_bars}) << "a failing save is told once, not at every switch";
+
+    // Once saves succeed again, the choice is stored and a later failure is told again.
+    ASSERT_TRUE(open("qupon.fan").exec(QStringLiteral("DROP TRIGGER no_source")).ok());
+    window->findChild<QPushButton*>(QStringLiteral("C_reload"))->click();
+    auto row = table().read(QStringLiteral("serv"));
+    ASSERT_TRUE(row.ok() && row->has_value());
+    EXPECT_EQ((*row)->url, QString::number(window->state().settings.quote_source));
+    ASSERT_TRUE(open("qupon.fan").exec(QStringLiteral("CREATE TRIGGER no_source BEFORE UPDATE ON url WHEN OLD.site_no = 'serv' "
+                                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")).ok());
+    notifier.messages.clear();
+    window->findChild<QPushButton*>(QStringLiteral("C_reload"))->click();
+    EXPECT_EQ(refused(), 1) << notifier.messages.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(MainWindowTest, FailedDownloadAtStartIsTold) {

@@ -271,3 +271,33 @@ TEST_F(SettingsTest, SaveUpdatesTheFirstRowOrAddsOne) {
     ASSERT_TRUE(t.save(QStringLiteral("x' OR '1'='1"), {QStringLiteral("v"), {}, {}, {}}).ok());
     EXPECT_EQ((*t.read(QStringLiteral("prod2")))->url, QStringLiteral("TF"));
 }
+
+TEST_F(SettingsTest, AFailedSaveIsReportedAndChangesNothing) {
+    struct Case {
+        const char* what;
+        const char* refuse;  // SQL that makes the save fail
+        const char* allow;   // SQL that undoes it
+        const char* key;
+    };
+    const Case cases[] = {
+        {"a read-only data base, a stored key", "PRAGMA query_only = ON", "PRAGMA query_only = OFF", "site1"},
+        {"a read-only data base, a new key", "PRAGMA query_only = ON", "PRAGMA query_only = OFF", "serv"},
+        {"a refused update", "CREATE TRIGGER no_update BEFORE UPDATE ON url BEGIN SELECT RAISE(ABORT, 'refused'); END",
+         "DROP TRIGGER no_update", "site1"},
+        {"a refused insert", "CREATE TRIGGER no_insert BEFORE INSERT ON url BEGIN SELECT RAISE(ABORT, 'refused'); END",
+         "DROP TRIGGER no_insert", "serv"},
+        {"no settings table", "ALTER TABLE url RENAME TO url_away", "ALTER TABLE url_away RENAME TO url", "site1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = rows();
+        auto db = open("qupon.fan");
+        ASSERT_TRUE(db.exec(QLatin1String(c.refuse)).ok());
+        SettingsTable t = table();
+        const kavo::Status saved = t.save(QLatin1String(c.key), {QStringLiteral("changed"), QStringLiteral("p"), 7, {}});
+        ASSERT_TRUE(db.exec(QLatin1String(c.allow)).ok());
+        ASSERT_FALSE(saved.ok());
+        EXPECT_TRUE(saved.error().startsWith(QStringLiteral("資料庫"))) << saved.error().toStdString();
+        EXPECT_EQ(rows(), before);
+    }
+}

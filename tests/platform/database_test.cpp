@@ -169,3 +169,94 @@ TEST_F(DatabaseTest, StatementsOfTheSameTextCanBeOpenTogether) {
     ASSERT_TRUE(*outer->step());
     EXPECT_EQ(outer->text(0), QStringLiteral("b"));
 }
+
+TEST_F(DatabaseTest, AFailedBindFailsTheStepsUntilReset) {
+    Database db = make("bind.fan");
+    const QString sql = QStringLiteral("INSERT INTO t (k, v) VALUES (?, ?)");
+    const QString bind_failure = QStringLiteral("資料庫參數錯誤");
+    struct Case {
+        const char* what;
+        void (*bind)(kavo::db::Statement&);
+    };
+    // Parameter 3 does not exist; the good binds around it must not hide it.
+    const Case cases[] = {
+        {"text", [](kavo::db::Statement& st) { st.bind(1, "a").bind(3, "x").bind(2, 1.0); }},
+        {"integer", [](kavo::db::Statement& st) { st.bind(3, 7).bind(1, "a").bind(2, 1.0); }},
+        {"real", [](kavo::db::Statement& st) { st.bind(1, "a").bind(2, 1.0).bind(3, 2.5); }},
+        {"null", [](kavo::db::Statement& st) { st.bind(1, "a").bind_null(3).bind(2, 1.0); }},
+        {"index 0", [](kavo::db::Statement& st) { st.bind(0, "a").bind(1, "a").bind(2, 1.0); }},
+    };
+    auto count = [&] {
+        auto st = db.prepare(QStringLiteral("SELECT count(*) FROM t"));
+        EXPECT_TRUE(*st->step());
+        return st->integer(0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = count();
+        {
+            auto insert = db.prepare(sql);
+            ASSERT_TRUE(insert.ok());
+            c.bind(*insert);
+            const kavo::Result<bool> stepped = insert->step();
+            ASSERT_FALSE(stepped.ok());
+            EXPECT_TRUE(stepped.error().startsWith(bind_failure)) << stepped.error().toStdString();
+            const kavo::Status ran = insert->run();
+            ASSERT_FALSE(ran.ok()) << "the failure stays until reset";
+            EXPECT_EQ(ran.error(), stepped.error());
+            EXPECT_EQ(count(), before) << "the statement did not run";
+
+            insert->reset();
+            insert->bind(1, "b").bind(2, 2.0);
+            EXPECT_TRUE(insert->run().ok());
+            EXPECT_EQ(count(), before + 1);
+            c.bind(*insert);  // failed again, then dropped with the statement
+        }
+        // The cached statement comes back without the dropped statement's failure.
+        auto again = db.prepare(sql);
+        again->bind(1, "c").bind(2, 3.0);
+        EXPECT_TRUE(again->run().ok());
+        EXPECT_EQ(count(), before + 2);
+    }
+}
+
+TEST_F(DatabaseTest, ABindWhileARowIsOpenFailsTheNextStep) {
+    Database db = make("open.fan");
+    for (const char* k : {"a", "b"}) {
+        auto st = db.prepare(QStringLiteral("INSERT INTO t (k) VALUES (?)"));
+        st->bind(1, k);
+        ASSERT_TRUE(st->run().ok());
+    }
+    auto select = db.prepare(QStringLiteral("SELECT k FROM t WHERE k >= ? ORDER BY k"));
+    select->bind(1, "a");
+    ASSERT_TRUE(*select->step());
+    select->bind(1, "b");  // refused: the statement runs until it is reset
+    const kavo::Result<bool> next = select->step();
+    ASSERT_FALSE(next.ok()) << "a step after a refused bind would read rows of the old value";
+    EXPECT_TRUE(next.error().startsWith(QStringLiteral("資料庫參數錯誤"))) << next.error().toStdString();
+    select->reset();
+    select->bind(1, "b");
+    ASSERT_TRUE(*select->step());
+    EXPECT_EQ(select->text(0), QStringLiteral("b"));
+}
+
+TEST_F(DatabaseTest, ARefusedCommitFailsAndRollsBack) {
+    Database db = make("commit.fan");
+    ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA foreign_keys = ON")).ok());
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE parent (k TEXT PRIMARY KEY)")).ok());
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE child (k TEXT REFERENCES parent (k) DEFERRABLE INITIALLY DEFERRED)")).ok());
+    {
+        auto tx = db.begin();
+        ASSERT_TRUE(tx.ok());
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO child (k) VALUES ('orphan')")).ok());
+        const kavo::Status committed = tx->commit();  // the deferred check refuses it
+        ASSERT_FALSE(committed.ok());
+        EXPECT_TRUE(committed.error().startsWith(QStringLiteral("資料庫存取失敗"))) << committed.error().toStdString();
+    }
+    // Nothing stayed, and the connection takes the next transaction.
+    auto tx = db.begin();
+    ASSERT_TRUE(tx.ok()) << tx.error().toStdString();
+    auto count = db.prepare(QStringLiteral("SELECT count(*) FROM child"));
+    ASSERT_TRUE(*count->step());
+    EXPECT_EQ(count->integer(0), 0);
+}

@@ -88,7 +88,7 @@ std::string describe(const Outcome& o) {
 
 ::testing::AssertionResult same_outcome(const Outcome& expected, const Result<float>& got, const QString& string_result) {
     if (expected.failed) {
-        if (!got.ok() && is_run_fault(got.error(), expected.fault)) return ::testing::AssertionSuccess();
+        if (!got.ok() && got.kind() == expected.fault) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "expected " << describe(expected) << ", got "
                                              << (got.ok() ? "value " + single_text(*got).toStdString() : got.error().toStdString());
     }

@@ -90,7 +90,7 @@ TEST(FlatExpressions, EqualThePlainReadingOnRoundingValues) {
                     ASSERT_EQ(std::bit_cast<uint32_t>(*a), std::bit_cast<uint32_t>(*b))
                         << shown << "\n" << single_text(*a).toStdString() << " against " << single_text(*b).toStdString();
                 } else {
-                    ASSERT_EQ(a.error().section(u':', 0, 0), b.error().section(u':', 0, 0)) << shown;
+                    ASSERT_EQ(a.kind(), b.kind()) << shown << "\n" << a.error().toStdString() << " against " << b.error().toStdString();
                 }
                 ASSERT_EQ(fast_rts.of(kind).string_result, plain_rts.of(kind).string_result) << shown;
             }

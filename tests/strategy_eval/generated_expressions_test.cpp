@@ -107,7 +107,7 @@ void compare_generated(uint32_t seed, bool odd_bars, std::array<Outcomes, 2>& ou
                     << shown << "\n" << single_text(*a).toStdString() << " against " << single_text(*b).toStdString();
                 ++(fast_rt.string_result.isEmpty() ? counted.values : counted.texts);
             } else {
-                ASSERT_EQ(a.error().section(u':', 0, 0), b.error().section(u':', 0, 0)) << shown;
+                ASSERT_EQ(a.kind(), b.kind()) << shown << "\n" << a.error().toStdString() << " against " << b.error().toStdString();
                 ++counted.faults;
             }
             ASSERT_EQ(fast_rt.string_result, plain_rt.string_result) << shown;

@@ -46,7 +46,7 @@ bool entry_ok(int e) { return e >= 0 && e <= kSeriesLast; }
 
 #define KAVO_WINDOW(var, windows, code)             \
     auto var##_found = reference::indicator_window(windows, code); \
-    if (!var##_found.ok()) return Error{var##_found.error()}; \
+    if (!var##_found.ok()) return var##_found.failure(); \
     const WindowView& var = **var##_found
 
 float simple_mean(const WindowView& v, int lo, int hi, int n) {
@@ -97,13 +97,13 @@ template <class Calc>
 Result<bool> cross_of(IndicatorStores& s, int m, int a, int b, Calc calc) {
     KAVO_SUM16(before, m + 1);
     auto a0 = calc(m, a);
-    if (!a0.ok()) return Error{a0.error()};
+    if (!a0.ok()) return a0.failure();
     auto b0 = calc(m, b);
-    if (!b0.ok()) return Error{b0.error()};
+    if (!b0.ok()) return b0.failure();
     auto a1 = calc(before, a);
-    if (!a1.ok()) return Error{a1.error()};
+    if (!a1.ok()) return a1.failure();
     auto b1 = calc(before, b);
-    if (!b1.ok()) return Error{b1.error()};
+    if (!b1.ok()) return b1.failure();
     s.cross_direction = 0;
     if (*a1 >= *b1 && *a0 < *b0) {
         s.cross_direction = -1;
@@ -250,7 +250,7 @@ struct AveragePair {
 };
 Result<AveragePair> ma_pair(const PeriodWindows& w, int code, int m, int n) {
     auto sums = ma_sums(w, code, m, n);
-    if (!sums.ok()) return Error{sums.error()};
+    if (!sums.ok()) return sums.failure();
     if (!sums->valued) return AveragePair{};
     return AveragePair{true, to_single(double(sums->now) / n), to_single(double(sums->before) / n)};
 }
@@ -260,9 +260,9 @@ Result<AveragePair> ema_pair(const PeriodWindows& w, int code, int m, int n) {
     if (n < 1 || v.count() < need) return AveragePair{};
     KAVO_SUM16(before, m + 1);
     auto cur = reference::calc_ema(w, code, m, n);
-    if (!cur.ok()) return Error{cur.error()};
+    if (!cur.ok()) return cur.failure();
     auto prev = reference::calc_ema(w, code, before, n);
-    if (!prev.ok()) return Error{prev.error()};
+    if (!prev.ok()) return prev.failure();
     return AveragePair{true, *cur, *prev};
 }
 
@@ -275,32 +275,32 @@ float slope_of(float cur, float prev) {
 
 Result<int16_t> ma_trend(const PeriodWindows& w, int code, int m, int n) {
     auto sums = ma_sums(w, code, m, n);
-    if (!sums.ok()) return Error{sums.error()};
+    if (!sums.ok()) return sums.failure();
     return sums->valued ? trend_of(sums->now, sums->before) : int16_t(0);
 }
 Result<float> ma_slope(const PeriodWindows& w, int code, int m, int n) {
     auto p = ma_pair(w, code, m, n);
-    if (!p.ok()) return Error{p.error()};
+    if (!p.ok()) return p.failure();
     return p->valued ? slope_of(p->cur, p->prev) : 0.0f;
 }
 Result<float> ma_step_diff(const PeriodWindows& w, int code, int m, int n) {
     auto p = ma_pair(w, code, m, n);
-    if (!p.ok()) return Error{p.error()};
+    if (!p.ok()) return p.failure();
     return p->valued ? to_single(double(p->cur) - p->prev) : 0.0f;
 }
 Result<int16_t> ema_trend(const PeriodWindows& w, int code, int m, int n) {
     auto p = ema_pair(w, code, m, n);
-    if (!p.ok()) return Error{p.error()};
+    if (!p.ok()) return p.failure();
     return p->valued ? trend_of(p->cur, p->prev) : int16_t(0);
 }
 Result<float> ema_slope(const PeriodWindows& w, int code, int m, int n) {
     auto p = ema_pair(w, code, m, n);
-    if (!p.ok()) return Error{p.error()};
+    if (!p.ok()) return p.failure();
     return p->valued ? slope_of(p->cur, p->prev) : 0.0f;
 }
 Result<float> ema_step_diff(const PeriodWindows& w, int code, int m, int n) {
     auto p = ema_pair(w, code, m, n);
-    if (!p.ok()) return Error{p.error()};
+    if (!p.ok()) return p.failure();
     return p->valued ? to_single(double(p->cur) - p->prev) : 0.0f;
 }
 
@@ -312,9 +312,9 @@ Result<bool> ema_cross(const PeriodWindows& w, IndicatorStores& s, int code, int
 }
 Result<int16_t> ma_cross_state(const PeriodWindows& w, int code, int m, int a, int b) {
     auto x = reference::calc_ma(w, code, m, a);
-    if (!x.ok()) return Error{x.error()};
+    if (!x.ok()) return x.failure();
     auto y = reference::calc_ma(w, code, m, b);
-    if (!y.ok()) return Error{y.error()};
+    if (!y.ok()) return y.failure();
     return trend_of(*x, *y);
 }
 
@@ -382,12 +382,12 @@ float second_value(const IndicatorPoint& p) { return p.value2; }
 
 Result<bool> kd_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int b) {
     const Status run = reference::calc_kd(w, s, code, m, n);
-    if (!run.ok()) return Error{run.error()};
+    if (!run.ok()) return run.failure();
     return series_cross(s, b, first_value, second_value, [](const IndicatorPoint& p) { return p.value1 > 0; });
 }
 Result<int16_t> kd_cross_state(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int b) {
     const Status run = reference::calc_kd(w, s, code, m, n);
-    if (!run.ok()) return Error{run.error()};
+    if (!run.ok()) return run.failure();
     return series_state(s, b, first_value, second_value, [](const IndicatorPoint&) { return true; });
 }
 
@@ -441,13 +441,13 @@ bool dif_valued(const IndicatorPoint& p) { return p.value1 != 100; }
 
 Result<bool> macd_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow, int b) {
     const Status run = reference::calc_macd(w, s, code, m, sig, fast, slow);
-    if (!run.ok()) return Error{run.error()};
+    if (!run.ok()) return run.failure();
     return series_cross(s, b, first_value, second_value, dif_valued);
 }
 Result<int16_t> macd_cross_state(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow,
                                  int b) {
     const Status run = reference::calc_macd(w, s, code, m, sig, fast, slow);
-    if (!run.ok()) return Error{run.error()};
+    if (!run.ok()) return run.failure();
     return series_state(s, b, first_value, second_value, dif_valued);
 }
 Result<float> macd_fast_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow,
@@ -455,7 +455,7 @@ Result<float> macd_fast_level(const PeriodWindows& w, IndicatorStores& s, int co
     KAVO_WINDOW(v, w, code);
     KAVO_SUM16(deeper, long(m) + N);
     const Status run = reference::calc_macd(w, s, code, deeper, sig, fast, slow);
-    if (!run.ok()) return Error{run.error()};
+    if (!run.ok()) return run.failure();
     return series_level(v, s, code, m, N, 100);
 }
 
@@ -494,19 +494,19 @@ Status calc_mtm(const PeriodWindows& w, IndicatorStores& s, int code, int m, int
 
 Result<bool> mtm_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k, int b) {
     const Status run = reference::calc_mtm(w, s, code, m, n, k);
-    if (!run.ok()) return Error{run.error()};
+    if (!run.ok()) return run.failure();
     return series_cross(s, b, first_value, second_value, dif_valued);
 }
 Result<int16_t> mtm_cross_state(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k, int b) {
     const Status run = reference::calc_mtm(w, s, code, m, n, k);
-    if (!run.ok()) return Error{run.error()};
+    if (!run.ok()) return run.failure();
     return series_state(s, b, first_value, second_value, dif_valued);
 }
 Result<float> mtm_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k, int N) {
     KAVO_WINDOW(v, w, code);
     KAVO_SUM16(deeper, long(m) + N);
     const Status run = reference::calc_mtm(w, s, code, deeper, n, k);
-    if (!run.ok()) return Error{run.error()};
+    if (!run.ok()) return run.failure();
     return series_level(v, s, code, m, N, 100);
 }
 
@@ -606,9 +606,9 @@ bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; 
 
 std::string difference(const CalcOutcome& fast, const CalcOutcome& slow) {
     std::ostringstream out;
-    if (fast.ok != slow.ok || fast.error != slow.error)
-        out << "status " << fast.ok << " \"" << fast.error.toStdString() << "\" against " << slow.ok << " \""
-            << slow.error.toStdString() << "\"";
+    if (fast.ok != slow.ok || fast.error != slow.error || fast.kind != slow.kind)
+        out << "status " << fast.ok << " \"" << fast.error.toStdString() << "\" (kind " << int(fast.kind) << ") against "
+            << slow.ok << " \"" << slow.error.toStdString() << "\" (kind " << int(slow.kind) << ")";
     else if (!same_bits(fast.value, slow.value))
         out << "answer " << float_text(fast.value) << " against " << float_text(slow.value);
     else if (fast.stores.cross_direction != slow.stores.cross_direction)

@@ -76,15 +76,16 @@ namespace kavo::testing {
 struct CalcOutcome {
     bool ok = false;
     QString error;
+    ErrorKind kind = ErrorKind::General;
     double value = 0;  // the answer widened exactly (a Status answers 0)
     IndicatorStores stores;
 };
 
 template <class T>
 CalcOutcome outcome_of(const Result<T>& r, const IndicatorStores& s) {
-    return {r.ok(), r.error(), r.ok() ? double(*r) : 0.0, s};
+    return {r.ok(), r.error(), r.kind(), r.ok() ? double(*r) : 0.0, s};
 }
-inline CalcOutcome outcome_of(const Status& r, const IndicatorStores& s) { return {r.ok(), r.error(), 0.0, s}; }
+inline CalcOutcome outcome_of(const Status& r, const IndicatorStores& s) { return {r.ok(), r.error(), r.kind(), 0.0, s}; }
 
 // Empty when the two are the same bit for bit; else the first difference.
 std::string difference(const CalcOutcome& fast, const CalcOutcome& slow);

@@ -184,7 +184,7 @@ TEST(MovingAverages, ChartEma) {
 
     const Result<float> beyond = chart_ema(bars, kBarCapacity + 1, 3);
     ASSERT_FALSE(beyond.ok());
-    EXPECT_TRUE(is_run_fault(beyond.error(), RunFault::Subscript));
+    EXPECT_EQ(beyond.kind(), RunFault::Subscript) << beyond.error().toStdString();
 }
 
 TEST(MovingAverages, BadArgumentsEndTheRun) {
@@ -204,7 +204,7 @@ TEST(MovingAverages, BadArgumentsEndTheRun) {
         for (auto got : {calc_ma(full.windows, c.code, c.m, c.n), ma_slope(full.windows, c.code, c.m, c.n),
                          calc_ema(full.windows, c.code, c.m, c.n)}) {
             ASSERT_FALSE(got.ok()) << c.what;
-            EXPECT_TRUE(is_run_fault(got.error(), c.fault)) << c.what << ": " << got.error().toStdString();
+            EXPECT_EQ(got.kind(), c.fault) << c.what << ": " << got.error().toStdString();
         }
         const Result<int32_t> volume = calc_avg_volume(full.windows, c.code, c.m, c.n);
         EXPECT_FALSE(volume.ok()) << c.what;
@@ -216,7 +216,7 @@ TEST(MovingAverages, BadArgumentsEndTheRun) {
     EXPECT_TRUE(calc_ema(full.windows, kFiveMinutes, 0, 231).ok());
     const Result<float> seed_outside = calc_ema(full.windows, kFiveMinutes, 0, 232);
     ASSERT_FALSE(seed_outside.ok());
-    EXPECT_TRUE(is_run_fault(seed_outside.error(), RunFault::Subscript));
+    EXPECT_EQ(seed_outside.kind(), RunFault::Subscript) << seed_outside.error().toStdString();
     // n + m = 250: the earlier average reads position 0, which is no error.
     EXPECT_TRUE(ma_trend(full.windows, kFiveMinutes, 0, 250).ok());
 }

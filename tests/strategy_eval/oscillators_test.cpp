@@ -189,7 +189,7 @@ TEST(Macd, ReachesBeyondTheWindowEndTheRun) {
     TestWindows t(std::vector<float>(30, 10.0f));
     const Status slow_past_newest = calc_macd(t.windows, t.stores, kFiveMinutes, 0, 3, 1, 40);
     ASSERT_FALSE(slow_past_newest.ok());
-    EXPECT_TRUE(is_run_fault(slow_past_newest.error(), RunFault::Subscript));
+    EXPECT_EQ(slow_past_newest.kind(), RunFault::Subscript) << slow_past_newest.error().toStdString();
     const Result<bool> bar_zero = macd_cross(t.windows, t.stores, kFiveMinutes, 0, 3, 1, 3, 0);
     EXPECT_FALSE(bar_zero.ok());
     const Result<float> long_level = macd_fast_level(t.windows, t.stores, kFiveMinutes, 0, 3, 1, 3, 252);
@@ -436,7 +436,7 @@ TEST(Oscillators, BadArgumentsEndTheRun) {
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.status.ok()) << c.what;
-        EXPECT_TRUE(is_run_fault(c.status.error(), c.fault)) << c.what << ": " << c.status.error().toStdString();
+        EXPECT_EQ(c.status.kind(), c.fault) << c.what << ": " << c.status.error().toStdString();
     }
     EXPECT_FALSE(kd_cross(w, s, kFiveMinutes, 0, 9, 0).ok());
     EXPECT_FALSE(kd_cross_state(w, s, kFiveMinutes, 0, 9, 252).ok());

@@ -64,7 +64,7 @@ Result<float> ReferenceEvaluator::evaluate_flat(int from, int to) {
             e = {QString::fromLatin1(op->second.text), op->second.level};
         } else if (value_code(c)) {
             const Result<float> v = evaluate_operand(rt_, token);
-            if (!v) return Error{v.error()};
+            if (!v) return v.failure();
             e.text = single_text(*v);
         } else if (in(c, 100, 111) || in(c, 312, 325)) {
             e.text = single_text(rt_.variables.numeric[size_t(c - (c < 300 ? 100 : 300))]);
@@ -86,7 +86,7 @@ Result<float> ReferenceEvaluator::evaluate_flat(int from, int to) {
         } else if (c == 128 || in(c, 225, 227) || in(c, 229, 231) || c == 260) {
             rt_.function_text.clear();
             const Result<float> v = evaluate_operand(rt_, token);
-            if (!v) return Error{v.error()};
+            if (!v) return v.failure();
             const QString& f = rt_.function_text;
             if ((c == 128 && !f.isEmpty()) || in(c, 225, 227) || in(c, 229, 231)) {
                 e.text = u'^' + f;
@@ -116,7 +116,7 @@ Result<float> ReferenceEvaluator::evaluate_flat(int from, int to) {
             const std::optional<QString>& right = list[size_t(p + 1)].text;
             if (op == u"Not") {
                 const Result<float> a = read_single(right);
-                if (!a) return Error{a.error()};
+                if (!a) return a.failure();
                 list[size_t(p)] = {*a <= 0 ? QStringLiteral("1") : QStringLiteral("0"), 0};
                 for (int j = p + 2; j <= n; ++j) list[size_t(j - 1)] = list[size_t(j)];
                 n -= 1;
@@ -129,9 +129,9 @@ Result<float> ReferenceEvaluator::evaluate_flat(int from, int to) {
                 if (!left || !right) return mismatch(QStringLiteral("never filled"));
                 if (reads_as_number(*left) && reads_as_number(*right)) {
                     const Result<float> a = read_single(left);
-                    if (!a) return Error{a.error()};
+                    if (!a) return a.failure();
                     const Result<float> b = read_single(right);
-                    if (!b) return Error{b.error()};
+                    if (!b) return b.failure();
                     double r = 0;
                     if (op == u"+") r = double(*a) + double(*b);
                     else if (op == u"=") r = *a == *b;
@@ -161,7 +161,7 @@ Result<float> ReferenceEvaluator::evaluate_flat(int from, int to) {
                 }
             } else {
                 const Result<float> a = read_single(left);
-                if (!a) return Error{a.error()};
+                if (!a) return a.failure();
                 double r = 0;
                 if (op == u"^") {
                     if (!right) return mismatch(QStringLiteral("never filled"));
@@ -173,7 +173,7 @@ Result<float> ReferenceEvaluator::evaluate_flat(int from, int to) {
                     if (!std::isfinite(r)) return run_error(RunFault::Overflow, op);
                 } else {
                     const Result<float> b = read_single(right);
-                    if (!b) return Error{b.error()};
+                    if (!b) return b.failure();
                     const double x = *a;
                     const double y = *b;
                     if (op == u"-") r = x - y;

@@ -151,7 +151,7 @@ TEST(ValueFunctions, CodesWithoutCalculatorFail) {
     for (const char* token : {"0620D010", "0950D", "1240D", "1900D", "2810D", "2820D"}) {
         const Result<float> got = evaluate_operand(rts.main, u(token));
         ASSERT_FALSE(got.ok()) << token;
-        EXPECT_TRUE(is_run_fault(got.error(), RunFault::NotAvailable)) << got.error().toStdString();
+        EXPECT_EQ(got.kind(), RunFault::NotAvailable) << got.error().toStdString();
         EXPECT_TRUE(got.error().contains(u(token).left(3))) << got.error().toStdString();
     }
     // Codes that are no value give 0: a text variable, an unused code, a statement.
@@ -164,10 +164,10 @@ TEST(OperandHelpers, NamedValuesAndIntegerArguments) {
     const VariableStore& v = rts.main.variables;
     EXPECT_EQ(*find_named_value(v, u("price#")), 100.0f);
     EXPECT_EQ(*find_named_value(v, u("price")), 0.0f);  // looks for "pric"
-    EXPECT_TRUE(is_run_fault(find_named_value(v, u("")).error(), RunFault::InvalidArgument));
+    EXPECT_EQ(find_named_value(v, u("")).kind(), RunFault::InvalidArgument);
     EXPECT_EQ(*find_named_int(v, u("up")), 8);  // 7.5 to even
     EXPECT_EQ(*find_named_int(v, u("nothing")), 0);
-    EXPECT_TRUE(is_run_fault(find_named_int(v, u("big")).error(), RunFault::Overflow));
+    EXPECT_EQ(find_named_int(v, u("big")).kind(), RunFault::Overflow);
 
     const struct {
         const char* text;

@@ -220,6 +220,7 @@ TEST(RunFailures, EndTheRunWithoutAMessage) {
     struct Case {
         const char* what;
         Lines program;
+        RunFault fault;
     };
     auto nested = [](const std::string& open, const std::string& close, int depth) {
         Lines p;
@@ -228,16 +229,17 @@ TEST(RunFailures, EndTheRunWithoutAMessage) {
         return p;
     };
     const Case cases[] = {
-        {"a 21st nested If", nested("If 1 Then", "EndIf", 21)},
-        {"a 21st nested For", nested("For:a:1/1/1", "Next", 21)},
-        {"a 21st open GoSub", {"GoSub:x", "Sub:x", "GoSub:x", "EndSub"}},
-        {"a For argument that is no number", {"For:a:1/x/1", "Next"}},
-        {"a For argument naming a slot beyond the 31st", {"@118100VA/2/1", "Next"}},
-        {"a loop variable beyond the 31st slot", {"@118140/2/1", "Next"}},
-        {"a For line of 20 arguments", {"@1181001/2/1/4/5/6/7/8/9/10/11/12/13/14/15/16/17/18/19/20", "Next"}},
-        {"division by zero", {"Va = 1 \\ 0"}},
-        {"a statement not carried out yet", {"@250x"}},
-        {"a price-marker line on the last bar", {"@275x"}},
+        {"a 21st nested If", nested("If 1 Then", "EndIf", 21), RunFault::Subscript},
+        {"a 21st nested For", nested("For:a:1/1/1", "Next", 21), RunFault::Subscript},
+        {"a 21st open GoSub", {"GoSub:x", "Sub:x", "GoSub:x", "EndSub"}, RunFault::Subscript},
+        {"a For argument that is no number", {"For:a:1/x/1", "Next"}, RunFault::Subscript},
+        {"a For argument naming a slot beyond the 31st", {"@118100VA/2/1", "Next"}, RunFault::Subscript},
+        {"a loop variable beyond the 31st slot", {"@118140/2/1", "Next"}, RunFault::Subscript},
+        {"a For line of 20 arguments", {"@1181001/2/1/4/5/6/7/8/9/10/11/12/13/14/15/16/17/18/19/20", "Next"},
+         RunFault::Subscript},
+        {"division by zero", {"Va = 1 \\ 0"}, RunFault::DivisionByZero},
+        {"a statement not carried out yet", {"@250x"}, RunFault::NotAvailable},
+        {"a price-marker line on the last bar", {"@275x"}, RunFault::NotAvailable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,6 +252,10 @@ TEST(RunFailures, EndTheRunWithoutAMessage) {
         EXPECT_TRUE(f.host.messages.empty());
         EXPECT_EQ(f.host.failures.size(), 1u);
         EXPECT_EQ(f.host.finished, 0);
+        // The kind comes through the evaluator and the runner; the logged text keeps its form.
+        EXPECT_EQ(f.runner.last_failure_kind(), c.fault) << f.runner.last_failure().toStdString();
+        EXPECT_TRUE(f.runner.last_failure().contains(QStringLiteral(": ") + run_fault_name(c.fault) + QStringLiteral(": ")))
+            << f.runner.last_failure().toStdString();
     }
 }
 

@@ -23,7 +23,7 @@ TEST(VariableStore, NamedVariablesKeepTheirOrderAndNames) {
     for (int i = 3; i <= kMaxNamedVariables; ++i) ASSERT_TRUE(store.assign_named(QString::number(i), float(i)).ok());
     const Status full = store.assign_named(QStringLiteral("one more"), 0);
     ASSERT_FALSE(full.ok());
-    EXPECT_TRUE(is_run_fault(full.error(), RunFault::Subscript));
+    EXPECT_EQ(full.kind(), RunFault::Subscript) << full.error().toStdString();
     store.clear_values();
     EXPECT_EQ(store.named_count, 0);
     EXPECT_EQ(store.named_index(QStringLiteral("b")), 0);
@@ -45,9 +45,9 @@ TEST(VariableHistory, ShiftsKeepTheLastBars) {
         EXPECT_EQ(*history.numeric(0, 9), 291.0f);
         EXPECT_EQ(*history.numeric(0, last), float(300 - last));
         EXPECT_EQ(*history.text(0, 3), QStringLiteral("297"));
-        EXPECT_TRUE(is_run_fault(history.numeric(0, last + 1).error(), RunFault::Subscript));
-        EXPECT_TRUE(is_run_fault(history.numeric(31, 0).error(), RunFault::Subscript));
-        EXPECT_TRUE(is_run_fault(history.text(0, -1).error(), RunFault::Subscript));
+        EXPECT_EQ(history.numeric(0, last + 1).kind(), RunFault::Subscript);
+        EXPECT_EQ(history.numeric(31, 0).kind(), RunFault::Subscript);
+        EXPECT_EQ(history.text(0, -1).kind(), RunFault::Subscript);
     }
 }
 

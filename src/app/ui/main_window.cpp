@@ -33,6 +33,7 @@
 #include <QTableWidget>
 #include <QTime>
 #include <cstdio>
+#include <utility>
 
 namespace kavo {
 
@@ -49,9 +50,13 @@ public:
     void select_quote_source(int option) override {
         w_.state_.settings.quote_source = option;
         if (w_.strategy_control_) w_.strategy_control_->quote_source = option;
-        if (Result<SettingsTable> table = w_.settings_table()) {
-            (void)table->save(QStringLiteral("serv"), {QString::number(option), {}, {}, {}});
-        }
+        Result<SettingsTable> table = w_.settings_table();
+        const Status saved = table ? table->save(QStringLiteral("serv"), {QString::number(option), {}, {}, {}})
+                                   : Status(table.failure());
+        // Live polls switch the source on their own: a failing save is told once, not at every tick.
+        if (saved) source_save_failing_ = false;
+        else if (std::exchange(source_save_failing_, true)) qWarning().noquote() << "quote source not saved:" << saved.error();
+        else w_.notifier_.message(saved.error());
     }
     bool strategy_running() const override { return w_.strategy_ && w_.strategy_->strategy_running; }
     void rerun_strategy() override {
@@ -61,6 +66,7 @@ public:
 
 private:
     MainWindow& w_;
+    bool source_save_failing_ = false;
 };
 
 class MainWindow::ChartAdapter : public ChartPainter {
@@ -263,16 +269,16 @@ bool MainWindow::load() {
 Result<SettingsTable> MainWindow::settings_table() {
     const QString file = state_.base_folder + QStringLiteral("\\qupon.fan");
     Result<QString> host = drives_.host_path(file);
-    if (!host) return fail(host.error());
+    if (!host) return host.failure();
     Result<db::Database> db = db::Database::open(*host, config_.db_key, db::Database::Mode::Existing, file);
-    if (!db) return fail(db.error());
+    if (!db) return db.failure();
     return SettingsTable(*db);
 }
 
 Result<db::Database> MainWindow::working_database() {
     const QString file = state_.base_folder + QStringLiteral("\\qupon%1.fan").arg(state_.instance_no);
     Result<QString> host = drives_.host_path(file);
-    if (!host) return fail(host.error());
+    if (!host) return host.failure();
     return db::Database::open(*host, config_.db_key, db::Database::Mode::Existing, file);
 }
 
@@ -326,7 +332,7 @@ void MainWindow::start_stage_two() {
     make_bar_buttons(*working, table->database());
     make_online_mode(*working);
     Result<db::Statement> count = working->prepare(QStringLiteral("SELECT count(*) FROM ts5"));
-    Result<bool> counted = count ? count->step() : Result<bool>(fail(count.error()));
+    Result<bool> counted = count ? count->step() : Result<bool>(count.failure());
     if (!counted) {
         notifier_.message(counted.error());
         return;
@@ -608,9 +614,9 @@ void MainWindow::shut_down() {
         Result<db::Database> working = working_database();
         Result<CodePage> page = CodePage::named(config_.code_page);
         Result<QString> file = drives_.host_path(state_.base_folder + QStringLiteral("\\ksave5%1.dat").arg(state_.product_code));
-        Status written = !working ? Status(fail(working.error()))
-                         : !page  ? Status(fail(page.error()))
-                         : !file  ? Status(fail(file.error()))
+        Status written = !working ? Status(working.failure())
+                         : !page  ? Status(page.failure())
+                         : !file  ? Status(file.failure())
                                   : write_bar_backup(*working, *file, *page);
         if (!written) notifier_.message(written.error());
     }

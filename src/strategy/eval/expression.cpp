@@ -235,7 +235,7 @@ DecodedExpression DecodedExpression::decode(const QStringList& tokens, RuntimeKi
     DecodedExpression x;
     x.kind_ = kind;
     if (tokens.size() > kMaxExpressionTokens) {
-        x.failure_ = run_error(RunFault::Subscript, QStringLiteral("%1 tokens, more than 200").arg(tokens.size())).message;
+        x.failure_ = run_error(RunFault::Subscript, QStringLiteral("%1 tokens, more than 200").arg(tokens.size()));
         return x;
     }
     std::vector<int> codes;
@@ -328,13 +328,13 @@ void DecodedExpression::compile_flat() {
 // --- evaluation ---
 
 bool Evaluator::fail(RunFault fault, const QString& detail) {
-    error_ = run_error(fault, detail).message;
+    error_ = run_error(fault, detail);
     return false;
 }
 
 Result<float> Evaluator::evaluate(const DecodedExpression& x) {
     if (x.kind_ != rt_.kind) return run_error(RunFault::InvalidArgument, QStringLiteral("an expression decoded for the other runtime"));
-    if (!x.failure_.isEmpty()) return Error{x.failure_};
+    if (x.failure_) return *x.failure_;
     if (x.lists_.empty()) return run_error(RunFault::TypeMismatch, QStringLiteral("an empty expression"));
     if (x.flat_) {
         float value = 0;
@@ -353,12 +353,12 @@ Result<float> Evaluator::evaluate(const DecodedExpression& x) {
     float value = 0;
     const size_t last = x.lists_.size() - 1;
     for (size_t i = 0; i < last; ++i) {
-        if (!run_list(x, x.lists_[i], value)) return Error{error_};
+        if (!run_list(x, x.lists_[i], value)) return error_;
         groups_[i].value = value;
         if (flat_text_.isEmpty()) groups_[i].text.clear();
         else groups_[i].text = flat_text_;
     }
-    if (!run_list(x, x.lists_[last], value)) return Error{error_};
+    if (!run_list(x, x.lists_[last], value)) return error_;
     if (flat_text_.isEmpty()) rt_.string_result.clear();
     else rt_.string_result = flat_text_;
     return value;

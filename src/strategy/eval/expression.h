@@ -117,7 +117,7 @@ private:
     Entry classify(const QString& token);
 
     RuntimeKind kind_ = RuntimeKind::Main;
-    QString failure_;
+    std::optional<Error> failure_;
     std::vector<Entry> entries_;
     std::vector<Step> steps_;
     std::vector<List> lists_;  // the groups in folding order, then the whole range
@@ -232,7 +232,7 @@ private:
     std::vector<float> flat_registers_;
     std::vector<GroupResult> groups_;
     QString flat_text_;
-    QString error_;
+    Error error_;
     struct Known {
         uint32_t bits = 0;  // 0 is whole, so never looked up
         float read = 0;

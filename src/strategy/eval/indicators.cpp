@@ -434,7 +434,7 @@ struct AveragePair {
 };
 Result<AveragePair> ma_pair(const PeriodWindows& w, int code, int m, int n) {
     auto sums = ma_sums(w, code, m, n);
-    if (!sums.ok()) return Error{sums.error()};
+    if (!sums.ok()) return sums.failure();
     if (!sums->valued) return AveragePair{};
     return AveragePair{true, single(double(sums->now) / n), single(double(sums->before) / n)};
 }
@@ -501,32 +501,32 @@ Result<bool> memoised_cross(IndicatorStores& s, const CalcMemo& key, Run run) {
 
 Result<int16_t> ma_trend(const PeriodWindows& w, int code, int m, int n) {
     auto sums = ma_sums(w, code, m, n);
-    if (!sums.ok()) return Error{sums.error()};
+    if (!sums.ok()) return sums.failure();
     return sums->valued ? trend_of(sums->now, sums->before) : int16_t(0);
 }
 Result<float> ma_slope(const PeriodWindows& w, int code, int m, int n) {
     auto p = ma_pair(w, code, m, n);
-    if (!p.ok()) return Error{p.error()};
+    if (!p.ok()) return p.failure();
     return p->valued ? slope_of(p->cur, p->prev) : 0.0f;
 }
 Result<float> ma_step_diff(const PeriodWindows& w, int code, int m, int n) {
     auto p = ma_pair(w, code, m, n);
-    if (!p.ok()) return Error{p.error()};
+    if (!p.ok()) return p.failure();
     return p->valued ? single(double(p->cur) - p->prev) : 0.0f;
 }
 Result<int16_t> ema_trend(const PeriodWindows& w, int code, int m, int n) {
     auto p = ema_pair(w, code, m, n);
-    if (!p.ok()) return Error{p.error()};
+    if (!p.ok()) return p.failure();
     return p->valued ? trend_of(p->cur, p->prev) : int16_t(0);
 }
 Result<float> ema_slope(const PeriodWindows& w, int code, int m, int n) {
     auto p = ema_pair(w, code, m, n);
-    if (!p.ok()) return Error{p.error()};
+    if (!p.ok()) return p.failure();
     return p->valued ? slope_of(p->cur, p->prev) : 0.0f;
 }
 Result<float> ema_step_diff(const PeriodWindows& w, int code, int m, int n) {
     auto p = ema_pair(w, code, m, n);
-    if (!p.ok()) return Error{p.error()};
+    if (!p.ok()) return p.failure();
     return p->valued ? single(double(p->cur) - p->prev) : 0.0f;
 }
 
@@ -700,12 +700,12 @@ Status calc_kd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int 
 
 Result<bool> kd_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int b) {
     const Status run = calc_kd(w, s, code, m, n);
-    if (!run.ok()) return Error{run.error()};
+    if (!run.ok()) return run.failure();
     return series_cross(s, b, first_value, second_value, [](const IndicatorPoint& p) { return p.value1 > 0; });
 }
 Result<int16_t> kd_cross_state(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int b) {
     const Status run = calc_kd(w, s, code, m, n);
-    if (!run.ok()) return Error{run.error()};
+    if (!run.ok()) return run.failure();
     return series_state(s, b, first_value, second_value, [](const IndicatorPoint&) { return true; });
 }
 
@@ -791,13 +791,13 @@ Status calc_macd(const PeriodWindows& w, IndicatorStores& s, int code, int m, in
 
 Result<bool> macd_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow, int b) {
     const Status run = calc_macd(w, s, code, m, sig, fast, slow);
-    if (!run.ok()) return Error{run.error()};
+    if (!run.ok()) return run.failure();
     return series_cross(s, b, first_value, second_value, line_valued);
 }
 Result<int16_t> macd_cross_state(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow,
                                  int b) {
     const Status run = calc_macd(w, s, code, m, sig, fast, slow);
-    if (!run.ok()) return Error{run.error()};
+    if (!run.ok()) return run.failure();
     return series_state(s, b, first_value, second_value, line_valued);
 }
 Result<float> macd_fast_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow,
@@ -805,7 +805,7 @@ Result<float> macd_fast_level(const PeriodWindows& w, IndicatorStores& s, int co
     KAVO_WINDOW(v, w, code);
     KAVO_SUM16(deeper, long(m) + N);
     const Status run = calc_macd(w, s, code, deeper, sig, fast, slow);
-    if (!run.ok()) return Error{run.error()};
+    if (!run.ok()) return run.failure();
     return series_level(v, s, code, m, N, 100);
 }
 
@@ -857,19 +857,19 @@ Status calc_mtm(const PeriodWindows& w, IndicatorStores& s, int code, int m, int
 
 Result<bool> mtm_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k, int b) {
     const Status run = calc_mtm(w, s, code, m, n, k);
-    if (!run.ok()) return Error{run.error()};
+    if (!run.ok()) return run.failure();
     return series_cross(s, b, first_value, second_value, line_valued);
 }
 Result<int16_t> mtm_cross_state(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k, int b) {
     const Status run = calc_mtm(w, s, code, m, n, k);
-    if (!run.ok()) return Error{run.error()};
+    if (!run.ok()) return run.failure();
     return series_state(s, b, first_value, second_value, line_valued);
 }
 Result<float> mtm_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k, int N) {
     KAVO_WINDOW(v, w, code);
     KAVO_SUM16(deeper, long(m) + N);
     const Status run = calc_mtm(w, s, code, deeper, n, k);
-    if (!run.ok()) return Error{run.error()};
+    if (!run.ok()) return run.failure();
     return series_level(v, s, code, m, N, 100);
 }
 

@@ -17,8 +17,8 @@ constexpr int kDayPlaneLimitState = 22;
 constexpr int kDayPlaneForeignNet = 7;
 constexpr int kDayPlaneTrustNet = 8;
 
-bool fault(QString& error, RunFault f, const QString& detail) {
-    error = run_error(f, detail).message;
+bool fault(Error& error, RunFault f, const QString& detail) {
+    error = run_error(f, detail);
     return false;
 }
 
@@ -46,7 +46,7 @@ VariableRef variable_ref(QStringView token) {
     return {VariableRef::Kind::Declared, 0, field.declared};
 }
 
-bool read_ref(const StrategyRuntime& rt, const VariableRef& ref, float& out, QString& error) {
+bool read_ref(const StrategyRuntime& rt, const VariableRef& ref, float& out, Error& error) {
     switch (ref.kind) {
     case VariableRef::Kind::Slot: out = rt.variables.numeric[ref.slot]; return true;
     case VariableRef::Kind::BadSlot:
@@ -54,7 +54,7 @@ bool read_ref(const StrategyRuntime& rt, const VariableRef& ref, float& out, QSt
     case VariableRef::Kind::Declared: {
         const Result<float> value = find_named_value(rt.variables, ref.text);
         if (!value) {
-            error = value.error();
+            error = value.failure();
             return false;
         }
         out = *value;
@@ -64,12 +64,12 @@ bool read_ref(const StrategyRuntime& rt, const VariableRef& ref, float& out, QSt
     return false;
 }
 
-bool check_position(int position, int lowest, QString& error) {
+bool check_position(int position, int lowest, Error& error) {
     if (position >= lowest && position <= kNewestPosition) return true;
     return fault(error, RunFault::Subscript, QStringLiteral("window position %1").arg(position));
 }
 
-bool store_single(double value, float& out, QString& error) {
+bool store_single(double value, float& out, Error& error) {
     const std::optional<float> single = checked_single(value);
     if (!single) return fault(error, RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(double_text(value)));
     out = *single;
@@ -298,7 +298,7 @@ ValueOperand::Form decode_form(int code, QStringView token) {
 
 // Sum of the newest n day-window figures, the running sum rounded after every addition; n is cut
 // to the window's count.
-bool institutional_net_sum(const WindowView& day, bool foreign, int& n, float& out, QString& error) {
+bool institutional_net_sum(const WindowView& day, bool foreign, int& n, float& out, Error& error) {
     if (day.count() < n) n = day.count();
     const int plane = foreign ? kDayPlaneForeignNet : kDayPlaneTrustNet;
     double sum = 0;
@@ -315,7 +315,7 @@ struct Evaluate {
     StrategyRuntime& rt;
     int code;
     float& out;
-    QString& error;
+    Error& error;
 
     int16_t offset(const IntArg& arg) const { return int_arg_value(arg, rt.variables); }
 
@@ -356,7 +356,7 @@ struct Evaluate {
         if (back == -1) {
             const Result<int16_t> named = find_named_int(rt.variables, s.name);
             if (!named) {
-                error = named.error();
+                error = named.failure();
                 return false;
             }
             back = *named;
@@ -414,7 +414,7 @@ struct Evaluate {
         ArgumentParts& parts = rt.argument_parts;
         if (e.names) {
             if (Status s = store_hash_pieces(parts, *e.names); !s) {
-                error = s.error();
+                error = s.failure();
                 return false;
             }
         }
@@ -430,7 +430,7 @@ struct Evaluate {
                 if (cursor > kMaxArgumentParts) return fault(error, RunFault::Subscript, QStringLiteral("name %1").arg(cursor));
                 const Result<float> named = find_named_value(rt.variables, parts.names[cursor++]);
                 if (!named) {
-                    error = named.error();
+                    error = named.failure();
                     return false;
                 }
                 value = *named;
@@ -464,7 +464,7 @@ struct Evaluate {
     template <class T>
     bool take(const Result<T>& r) {
         if (!r.ok()) {
-            error = r.error();
+            error = r.failure();
             return false;
         }
         out = float(*r);
@@ -473,7 +473,7 @@ struct Evaluate {
     // A series entry after its calculator ran: the entry of the bar m bars back.
     bool entry(const Status& run, int m, float IndicatorPoint::*field) {
         if (!run.ok()) {
-            error = run.error();
+            error = run.failure();
             return false;
         }
         const int p = kNewestPosition - m;
@@ -484,7 +484,7 @@ struct Evaluate {
     bool operator()(const ValueOperand::Indicator& a) {
         if (a.names) {
             if (Status s = split_brackets(rt, *a.names); !s) {
-                error = s.error();
+                error = s.failure();
                 return false;
             }
         }
@@ -549,14 +549,14 @@ std::optional<ValueOperand::WindowRead> ValueOperand::window_read() const {
     return WindowRead{s->window, position, s->window >= kMinuteSlots ? s->long_plane : s->minute_plane};
 }
 
-bool evaluate_value(StrategyRuntime& rt, const ValueOperand& operand, float& out, QString& error) {
+bool evaluate_value(StrategyRuntime& rt, const ValueOperand& operand, float& out, Error& error) {
     return std::visit(Evaluate{rt, operand.code(), out, error}, operand.form());
 }
 
 Result<float> evaluate_operand(StrategyRuntime& rt, const ValueOperand& operand) {
     float out = 0;
-    QString error;
-    if (!evaluate_value(rt, operand, out, error)) return fail(error);
+    Error error;
+    if (!evaluate_value(rt, operand, out, error)) return error;
     return out;
 }
 

@@ -136,7 +136,7 @@ inline float read_window(const StrategyRuntime& rt, const ValueOperand::WindowRe
 // one fails as not available, and a code that is no value gives 0.
 Result<float> evaluate_operand(StrategyRuntime& rt, QStringView token);
 Result<float> evaluate_operand(StrategyRuntime& rt, const ValueOperand& operand);
-// The same for the evaluator's loop: false, with the error's text, on failure.
-bool evaluate_value(StrategyRuntime& rt, const ValueOperand& operand, float& out, QString& error);
+// The same for the evaluator's loop: false, with the error, on failure.
+bool evaluate_value(StrategyRuntime& rt, const ValueOperand& operand, float& out, Error& error);
 
 }  // namespace kavo

@@ -21,10 +21,10 @@ Error refused(const QString& what) { return fail(what + QStringLiteral("，無�
 Error damaged(const QString& what) { return fail(QStringLiteral("程式檔格式錯誤：") + what); }
 
 // Host paths mean nothing to the user: messages name the file as the system does.
-Error about_file(const QString& message, const QString& host, const QString& path) {
-    QString text = message;
+Error about_file(const Error& error, const QString& host, const QString& path) {
+    QString text = error.message;
     text.replace(host, path);
-    return fail(text);
+    return fail(text, error.kind);
 }
 
 Status check_title(const QString& title) {
@@ -102,9 +102,9 @@ Result<int> container_row_digit(const QString& header) {
 Result<QStringList> encode_container(const QString& title, const QStringList& items, const QString& author_identity,
                                      QRandomGenerator& random) {
     const QString shown = title.isEmpty() ? QString::fromUtf16(kDefaultContainerTitle) : title;
-    if (Status ok = check_title(shown); !ok) return Error{ok.error()};
-    if (Status ok = check_items(items); !ok) return Error{ok.error()};
-    if (Status ok = check_identity(author_identity); !ok) return Error{ok.error()};
+    if (Status ok = check_title(shown); !ok) return ok.failure();
+    if (Status ok = check_items(items); !ok) return ok.failure();
+    if (Status ok = check_identity(author_identity); !ok) return ok.failure();
 
     const QString alphabet = container_alphabet(items);
     auto random_filler = [&] { return alphabet[random.bounded(int(alphabet.size()))]; };
@@ -147,7 +147,7 @@ Result<ContainerContent> decode_container(const QStringList& lines) {
     ContainerContent content;
     content.header = lines[0];
     Result<int> row = container_row_digit(content.header);
-    if (!row) return Error{row.error()};
+    if (!row) return row.failure();
     content.title = container_title(content.header);
 
     bool collecting = true;
@@ -215,30 +215,30 @@ Status write_container(const DriveMapper& drives, const QString& path, const QSt
         return refused(QStringLiteral("程式資料超過 %1 個項目").arg(kMaxContainerItems));
     }
     Result<QStringList> lines = encode_container(title, items, author_identity, random);
-    if (!lines) return Error{lines.error()};
+    if (!lines) return lines.failure();
     if (lines->size() - 1 > kMaxContainerBodyLines) {
         return refused(QStringLiteral("程式資料超過檔案容量（%1 行）").arg(kMaxContainerBodyLines));
     }
     for (QString& line : *lines) line = u'"' + line + u'"';
 
     const Result<QString> host = drives.host_path(path);
-    if (!host) return Error{host.error()};
-    if (Status written = write_lines(*host, *lines, code_page); !written) return about_file(written.error(), *host, path);
+    if (!host) return host.failure();
+    if (Status written = write_lines(*host, *lines, code_page); !written) return about_file(written.failure(), *host, path);
     return {};
 }
 
 Result<QStringList> read_container_lines(const DriveMapper& drives, const QString& path, const CodePage& code_page) {
     const Result<QString> host = drives.host_path(path);
-    if (!host) return Error{host.error()};
+    if (!host) return host.failure();
     Result<QStringList> lines = read_lines(*host, code_page);
-    if (!lines) return about_file(lines.error(), *host, path);
+    if (!lines) return about_file(lines.failure(), *host, path);
     for (QString& line : *lines) line = between_quotes(line);
     return lines;
 }
 
 Result<ContainerContent> read_container(const DriveMapper& drives, const QString& path, const CodePage& code_page) {
     const Result<QStringList> lines = read_container_lines(drives, path, code_page);
-    if (!lines) return Error{lines.error()};
+    if (!lines) return lines.failure();
     return decode_container(*lines);
 }
 

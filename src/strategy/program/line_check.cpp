@@ -120,7 +120,7 @@ Status split_line(const StrategyProgram& program, int run_line, TokenBuffer& buf
         return fail(QStringLiteral("行號%1 超出程式範圍!!").arg(StrategyProgram::line_number(run_line)));
     }
     Result<QStringList> tokens = split_tokens(program.line(run_line), run_line);
-    if (!tokens) return Error{tokens.error()};
+    if (!tokens) return tokens.failure();
     buffer.tokens = std::move(*tokens);
     return {};
 }

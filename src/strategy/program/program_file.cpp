@@ -33,7 +33,7 @@ void install_lines(StrategyProgram& program, const QList<TokenLine>& lines) {
     if (!lines.isEmpty()) program.line_count = int(lines.size());
 }
 
-Error in_file(const QString& path, const QString& message) { return fail(path + QStringLiteral("：") + message); }
+Error in_file(const QString& path, const Error& error) { return fail(path + QStringLiteral("：") + error.message, error.kind); }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ Result<QStringList> program_file_items(const QString& period_code, const QList<T
             }
         }
         if (Result<QByteArray> encoded = code_page.encode(lines[i]); !encoded) {
-            return fail(QStringLiteral("行號%1 的%2，無法存檔!!").arg(number).arg(encoded.error()));
+            return fail(QStringLiteral("行號%1 的%2，無法存檔!!").arg(number).arg(encoded.error()), encoded.kind());
         }
         items.append(QString::number(tokens->size()));
         items.append(*tokens);
@@ -95,7 +95,7 @@ Status write_program_file(const DriveMapper& drives, const QString& path, const 
                           const QString& period_code, const QList<TokenLine>& lines, const QString& author_identity,
                           const CodePage& code_page, QRandomGenerator& random) {
     Result<QStringList> items = program_file_items(period_code, lines, code_page);
-    if (!items) return Error{items.error()};
+    if (!items) return items.failure();
     return write_container(drives, path, title, *items, author_identity, code_page, random);
 }
 
@@ -104,30 +104,30 @@ Status read_program_file(const DriveMapper& drives, const QString& file_path, co
     window.enable_message_buttons(false);
     program.line_count = 0;
     // A failed read leaves no program behind, not the lines rebuilt before the failure.
-    auto failed = [&](const QString& message) -> Status {
+    auto failed = [&](const Error& error) -> Status {
         for (TokenLine& line : program.program_lines) line.clear();
-        return in_file(file_path, message);
+        return in_file(file_path, error);
     };
 
     const Result<QStringList> lines = read_container_lines(drives, file_path, code_page);
-    if (!lines) return failed(lines.error());
+    if (!lines) return failed(lines.failure());
     const QString header = lines->value(0);
-    if (Result<int> row = container_row_digit(header); !row) return failed(row.error());
+    if (Result<int> row = container_row_digit(header); !row) return failed(row.failure());
     const std::optional<QString> title = container_title(header);
-    if (!title) return failed(QStringLiteral("程式檔格式錯誤：表頭沒有「～」"));
+    if (!title) return failed(fail(QStringLiteral("程式檔格式錯誤：表頭沒有「～」")));
     program.program_title = *title;
     window.show_program_title(*title);
 
     const Result<ContainerContent> content = decode_container(*lines);
-    if (!content) return failed(content.error());
+    if (!content) return failed(content.failure());
     const Result<QString> author = decode_author_code(content->trailer);
-    if (!author) return failed(author.error());
+    if (!author) return failed(author.failure());
     program.author_code = *author;
     const Result<int> period = period_item(content->items);
-    if (!period) return failed(period.error());
+    if (!period) return failed(period.failure());
     program.program_period = *period - 100;
     const Result<QList<TokenLine>> rebuilt = rebuild_program_lines(content->items);
-    if (!rebuilt) return failed(rebuilt.error());
+    if (!rebuilt) return failed(rebuilt.failure());
 
     install_lines(program, *rebuilt);
     window.enable_message_buttons(!program.author_code.isEmpty());
@@ -139,11 +139,11 @@ Status read_backtest_program_file(const DriveMapper& drives, const QString& file
     // Built aside and installed whole: a read that fails half-way must not leave the earlier
     // program's count over a mixture of old and new lines.
     const Result<ContainerContent> content = read_container(drives, file_path, code_page);
-    if (!content) return in_file(file_path, content.error());
+    if (!content) return in_file(file_path, content.failure());
     const Result<int> period = period_item(content->items);
-    if (!period) return in_file(file_path, period.error());
+    if (!period) return in_file(file_path, period.failure());
     const Result<QList<TokenLine>> rebuilt = rebuild_program_lines(content->items);
-    if (!rebuilt) return in_file(file_path, rebuilt.error());
+    if (!rebuilt) return in_file(file_path, rebuilt.failure());
 
     program.program_period = *period - 100;
     backtest_period = program.program_period;

@@ -48,13 +48,13 @@ void StrategyRunner::clear_stores() {
     runtime.bar_output_counts.clear();
 }
 
-void StrategyRunner::fail(RunHost& host, RunEnd end, const QString& detail) {
+void StrategyRunner::fail(RunHost& host, RunEnd end, Error detail) {
     run_failed = true;
     last_end_ = end;
-    last_failure_ = detail;
+    last_failure_ = std::move(detail);
     if (end == RunEnd::RunFailure) {
-        qWarning().noquote() << "strategy run failed:" << detail;
-        host.run_failed(detail);
+        qWarning().noquote() << "strategy run failed:" << last_failure_.message;
+        host.run_failed(last_failure_.message);
     }
     run_in_progress = false;
 }
@@ -63,10 +63,10 @@ bool StrategyRunner::prepare(RunHost& host) {
     if (prepared_) return true;
     auto p = prepare_program(program, RuntimeKind::Main);
     if (!p) {
-        prepare_error_ = p.error();
+        prepare_error_ = p.failure();
         return false;
     }
-    prepare_error_.clear();
+    prepare_error_ = {};
     // A faulty line is reported once per program, not at every live rerun.
     LineNotifier notifier(host);
     for (int i = 1; i <= p->line_count; ++i) {
@@ -81,7 +81,7 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
     if (run_in_progress) return;
     run_in_progress = true;
     run_failed = false;
-    last_failure_.clear();
+    last_failure_ = {};
     const bool fresh = flags_.fresh_run;
 
     auto no_program = [&] {
@@ -147,7 +147,7 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
     if (sniper_mode) s = sniper_start_bar;
     if (!fresh) s = flags_.new_bar_pending ? last_bar - 1 : last_bar;
     restore_bar_slots(s, last_bar);
-    if (!last_failure_.isEmpty()) return fail(host, RunEnd::RunFailure, last_failure_);
+    if (!last_failure_.message.isEmpty()) return fail(host, RunEnd::RunFailure, last_failure_);
     host.before_bars();
     if (last_bar - s >= last_bar - view.view_first_bar + 100) s = view.view_first_bar - 100;
     s = std::max(s, 1);
@@ -201,7 +201,7 @@ void StrategyRunner::restore_bar_slots(int first_bar, int last_bar) {
         if (found == first_of.cend()) continue;
         const int slot = rounded(row.slot);
         if (!BarSlots::in_range(slot, *found)) {
-            last_failure_ = QStringLiteral("a counter row of slot %1, outside 0 to 50").arg(row.slot);
+            last_failure_ = Error{QStringLiteral("a counter row of slot %1, outside 0 to 50").arg(row.slot)};
             return;
         }
         runtime.bar_slots.at(slot, *found) = row.value;
@@ -221,7 +221,8 @@ bool StrategyRunner::run_pass(RunHost& host, int last_bar) {
         if (line.kind == LineKind::Empty) continue;
         bool end_pass = false;
         if (!execute(line, flow, last_bar, end_pass)) {
-            fail(host, RunEnd::RunFailure, QStringLiteral("line %1: ").arg(StrategyProgram::line_number(run_line)) + error_);
+            fail(host, RunEnd::RunFailure,
+                 Error{QStringLiteral("line %1: ").arg(StrategyProgram::line_number(run_line)) + error_.message, error_.kind});
             return false;
         }
         if (end_pass) break;
@@ -241,7 +242,7 @@ bool StrategyRunner::run_pass(RunHost& host, int last_bar) {
 bool StrategyRunner::evaluate(const RunLine& line, float& value) {
     auto v = evaluator_.evaluate(line.expression);
     if (!v) {
-        error_ = v.error();
+        error_ = v.failure();
         return false;
     }
     value = *v;
@@ -255,7 +256,7 @@ bool StrategyRunner::for_value(const ForOperand& op, float& value) {
         case ForOperand::Kind::Named: {
             auto v = find_named_value(runtime.variables, op.named);
             if (!v) {
-                error_ = v.error();
+                error_ = v.failure();
                 return false;
             }
             value = *v;
@@ -296,7 +297,7 @@ bool StrategyRunner::execute(const RunLine& line, FlowState& f, int last_bar, bo
         }
     };
     auto too_deep = [&](const char* what) {
-        error_ = run_error(RunFault::Subscript, QStringLiteral("a 21st %1").arg(QLatin1String(what))).message;
+        error_ = run_error(RunFault::Subscript, QStringLiteral("a 21st %1").arg(QLatin1String(what)));
         return false;
     };
 
@@ -332,7 +333,7 @@ bool StrategyRunner::execute(const RunLine& line, FlowState& f, int last_bar, bo
             float v = 0;
             if (!evaluate(line, v)) return false;
             if (auto done = vars.assign_named(line.name, v); !done) {
-                error_ = done.error();
+                error_ = done.failure();
                 return false;
             }
             runtime.history.record_named(vars.named_index(line.name), v);
@@ -362,7 +363,7 @@ bool StrategyRunner::execute(const RunLine& line, FlowState& f, int last_bar, bo
             if (!evaluate(line, v)) return false;
             if (v == 1) {
                 if (f.if_depth < 0 || f.if_depth > kFlowLevels) {
-                    error_ = run_error(RunFault::Subscript, QStringLiteral("an ElseIf outside an If block")).message;
+                    error_ = run_error(RunFault::Subscript, QStringLiteral("an ElseIf outside an If block"));
                     return false;
                 }
                 f.if_taken[size_t(f.if_depth)] = true;
@@ -375,7 +376,7 @@ bool StrategyRunner::execute(const RunLine& line, FlowState& f, int last_bar, bo
         case LineKind::EndIf: lower_if(); return true;
         case LineKind::Goto: {
             if (!line.run_fault.isEmpty()) {
-                error_ = run_error(RunFault::TypeMismatch, line.run_fault).message;
+                error_ = run_error(RunFault::TypeMismatch, line.run_fault);
                 return false;
             }
             const int target = line.goto_target;
@@ -390,7 +391,7 @@ bool StrategyRunner::execute(const RunLine& line, FlowState& f, int last_bar, bo
         case LineKind::Exit: end_pass = true; return true;
         case LineKind::For: {
             if (!line.run_fault.isEmpty()) {
-                error_ = run_error(RunFault::Subscript, line.run_fault).message;
+                error_ = run_error(RunFault::Subscript, line.run_fault);
                 return false;
             }
             if (++f.for_depth > kFlowLevels) return too_deep("nested For");
@@ -461,8 +462,7 @@ bool StrategyRunner::execute(const RunLine& line, FlowState& f, int last_bar, bo
             [[fallthrough]];
         case LineKind::Deferred:
             error_ = run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version")
-                                                           .arg(code_text(line.code)))
-                         .message;
+                                                           .arg(code_text(line.code)));
             return false;
     }
     return true;

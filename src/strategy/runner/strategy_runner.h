@@ -109,8 +109,9 @@ public:
     void run(RunHost& host, int start_selector = -1);
 
     RunEnd last_end() const { return last_end_; }
-    // The internal detail of the last failure, for the log.
-    const QString& last_failure() const { return last_failure_; }
+    // The internal detail of the last failure, for the log, and its kind.
+    const QString& last_failure() const { return last_failure_.message; }
+    ErrorKind last_failure_kind() const { return last_failure_.kind; }
 
     BarBook& bars() { return bars_; }
     RunnerFlags& flags() { return flags_; }
@@ -140,19 +141,20 @@ private:
     bool execute(const RunLine& line, FlowState& flow, int last_bar, bool& end_pass);
     bool evaluate(const RunLine& line, float& value);
     bool for_value(const ForOperand& op, float& value);
-    void fail(RunHost& host, RunEnd end, const QString& detail);
+    void fail(RunHost& host, RunEnd end, Error detail);
+    void fail(RunHost& host, RunEnd end, const QString& detail) { fail(host, end, Error{detail}); }
 
     BarBook& bars_;
     RunnerFlags& flags_;
     Evaluator evaluator_{runtime};
     std::optional<PreparedProgram> prepared_;
-    QString prepare_error_;
+    Error prepare_error_;
     std::unique_ptr<PeriodWindowBuilder> windows_;
     const PeriodBoundaries* windows_boundaries_ = nullptr;
     int folded_base_count_ = 0;
     RunEnd last_end_ = RunEnd::None;
-    QString last_failure_;
-    QString error_;
+    Error last_failure_;
+    Error error_;
 };
 
 }  // namespace kavo

@@ -10,14 +10,13 @@ QString run_fault_name(RunFault fault) {
     case RunFault::DivisionByZero: return QStringLiteral("division by zero");
     case RunFault::InvalidArgument: return QStringLiteral("invalid argument");
     case RunFault::NotAvailable: return QStringLiteral("not available");
+    case RunFault::General: break;
     }
     return {};
 }
 
-Error run_error(RunFault fault, const QString& detail) { return fail(run_fault_name(fault) + QStringLiteral(": ") + detail); }
-
-bool is_run_fault(const QString& error, RunFault fault) {
-    return error.startsWith(run_fault_name(fault) + QStringLiteral(": "));
+Error run_error(RunFault fault, const QString& detail) {
+    return fail(run_fault_name(fault) + QStringLiteral(": ") + detail, fault);
 }
 
 }  // namespace kavo

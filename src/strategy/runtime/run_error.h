@@ -1,7 +1,7 @@
 #pragma once
 // The errors that end a strategy run: the runner's failure path receives them from the evaluator,
-// the value functions and the statements. Their texts are for the log; the user sees only the
-// run's alarm.
+// the value functions and the statements. Their kind tells the fault; their texts are for the log;
+// the user sees only the run's alarm.
 
 #include "common/result.h"
 
@@ -9,19 +9,11 @@
 
 namespace kavo {
 
-enum class RunFault {
-    TypeMismatch,     // a text used as a number, an operator without an operand
-    Subscript,        // a position, slot, entry or count outside its range
-    Overflow,         // a number too large for its type
-    DivisionByZero,
-    InvalidArgument,  // an empty name and similar
-    NotAvailable,     // a code whose calculator the system does not have yet
-};
+// The run faults are the kinds of ErrorKind after General.
+using RunFault = ErrorKind;
 
 QString run_fault_name(RunFault fault);
-// "<fault name>: <detail>".
+// Of kind `fault`, with the text "<fault name>: <detail>".
 Error run_error(RunFault fault, const QString& detail);
-// True when the error text was made by run_error for this fault.
-bool is_run_fault(const QString& error, RunFault fault);
 
 }  // namespace kavo

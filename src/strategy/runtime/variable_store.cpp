@@ -96,17 +96,17 @@ Status check_entry(int index, int count, int back, int last, const char* what) {
 }  // namespace
 
 Result<float> VariableHistory::numeric(int slot, int back) const {
-    if (Status s = check_entry(slot, kNumericSlots, back, last_index_, "numeric slot"); !s) return fail(s.error());
+    if (Status s = check_entry(slot, kNumericSlots, back, last_index_, "numeric slot"); !s) return s.failure();
     return numeric_[size_t(row(back))][size_t(slot)];
 }
 
 Result<QString> VariableHistory::text(int slot, int back) const {
-    if (Status s = check_entry(slot, kTextSlots, back, last_index_, "text slot"); !s) return fail(s.error());
+    if (Status s = check_entry(slot, kTextSlots, back, last_index_, "text slot"); !s) return s.failure();
     return text_[size_t(row(back))][size_t(slot)];
 }
 
 Result<float> VariableHistory::named(int entry, int back) const {
-    if (Status s = check_entry(entry, kMaxNamedVariables + 1, back, last_index_, "named entry"); !s) return fail(s.error());
+    if (Status s = check_entry(entry, kMaxNamedVariables + 1, back, last_index_, "named entry"); !s) return s.failure();
     return named_at(entry, back);
 }
 
