@@ -148,7 +148,7 @@ Status ChartBarsController::c_hist_click() {
     if (!run.taken()) return fail(QString::fromUtf16(kPageBusyMessage));
     window_.leave_online_mode(false);
     const DateRangeChoice choice = picker_.pick_date_range();
-    if (!*alive) return fail(QString::fromUtf16(kPageCancelledText));
+    if (!*alive) return fail(QString::fromUtf16(kPageCancelledText), ErrorKind::Cancelled);
     if (choice.query_date_from.isEmpty() || choice.query_date_to.isEmpty()) {
         window_.focus_chart();
         return {};
@@ -251,10 +251,10 @@ Status ChartBarsController::c_reload_click(const QString& combo_text) {
         if (!made) return made.failure();
         const BarPageContext& context = *made;
         Result<PageParse> got = first_request(code, index, context);
-        if (!*alive) return fail(QString::fromUtf16(kPageCancelledText));
+        if (!*alive) return fail(QString::fromUtf16(kPageCancelledText), ErrorKind::Cancelled);
         if (!got || got->page_bar_count == 0) {
             Result<PageParse> again = second_request(code, index, context);
-            if (!*alive) return fail(QString::fromUtf16(kPageCancelledText));
+            if (!*alive) return fail(QString::fromUtf16(kPageCancelledText), ErrorKind::Cancelled);
             // The first failure is the one to tell when the second brings nothing either.
             if (again || got) got = again;
         }
@@ -307,7 +307,7 @@ Status ChartBarsController::switch_product(const QString& code) {
         if (!context) return context.failure();
         const Result<PageParse> got = download_bar_page(
             pages_, bar_page_address(setup_.server_base2, kBarPage, kAllBars, kFirstTime, code), *context);
-        if (!*alive) return fail(QString::fromUtf16(kPageCancelledText));
+        if (!*alive) return fail(QString::fromUtf16(kPageCancelledText), ErrorKind::Cancelled);
         if (!got) return got.failure();
         if (bars->count == 0) return fail(QString::fromUtf16(kNoBarsDownloaded));
         // Through ts5, so that the next start, which reads the new product's row, finds its bars.

@@ -223,7 +223,7 @@ void HistoryDownloader::download_month(const QString& stem, int year, int month,
     Result<QByteArray> reply = pages_.get(address);
     if (!reply) {
         // A month the server does not have is no failure: there is nothing to store.
-        if (!reply.error().startsWith(QStringLiteral("Error: 404: "))) failures_ << page + QLatin1Char(' ') + reply.error();
+        if (reply.kind() != ErrorKind::NotFound) failures_ << page + QLatin1Char(' ') + reply.error();
         return;
     }
     Result<HistoryPageResult> parsed = parse_history_page(settings_, stem, *reply);
@@ -252,7 +252,7 @@ Status HistoryDownloader::c_hist_click(const QDate& today) {
 
     window_.show_download_status(QString());
     const HistoryMonthChoice choice = picker_.pick_history_month();
-    if (!*alive) return fail(QString::fromUtf16(kPageCancelledText));
+    if (!*alive) return fail(QString::fromUtf16(kPageCancelledText), ErrorKind::Cancelled);
     if (choice.history_year.isEmpty() || choice.history_month.isEmpty()) {
         finish();
         busy_ = false;
@@ -271,7 +271,7 @@ Status HistoryDownloader::c_hist_click(const QDate& today) {
         for (const char* stem : kHistoryStems) {
             if (!stopped.isEmpty()) break;
             download_month(QLatin1String(stem), int(*year), int(*month), choice.history_year, choice.history_month);
-            if (!*alive) return fail(QString::fromUtf16(kPageCancelledText));
+            if (!*alive) return fail(QString::fromUtf16(kPageCancelledText), ErrorKind::Cancelled);
         }
     } else {
         const int current_year = today.year() - 1911;
@@ -292,9 +292,9 @@ Status HistoryDownloader::c_hist_click(const QDate& today) {
                     if (year == current_year && month > current_month) break;
                     const QString month_text = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
                     download_month(QLatin1String(stem), year, month, QString::number(year), month_text);
-                    if (!*alive) return fail(QString::fromUtf16(kPageCancelledText));
+                    if (!*alive) return fail(QString::fromUtf16(kPageCancelledText), ErrorKind::Cancelled);
                     pause();
-                    if (!*alive) return fail(QString::fromUtf16(kPageCancelledText));
+                    if (!*alive) return fail(QString::fromUtf16(kPageCancelledText), ErrorKind::Cancelled);
                 }
             }
         }

@@ -361,7 +361,7 @@ Status OnlineMode::poll_bar_page(const LiveRequest& request) {
             return int(got->page_bar_count);
         }
         // A page that failed or never came brought no bars: the other host is asked then too.
-        if (got.error().startsWith(QLatin1String("Error: "))) {
+        if (got.kind() == ErrorKind::Request || got.kind() == ErrorKind::NotFound) {
             qWarning().noquote() << "live poll:" << got.error();
             return 0;
         }

@@ -18,6 +18,10 @@ enum class ErrorKind : uint8_t {
     DivisionByZero,
     InvalidArgument,  // an empty name and similar
     NotAvailable,     // a code whose calculator the system does not have yet
+    // Requests of the server pages.
+    Request,    // a request that failed or never came ("Error: " and its code)
+    NotFound,   // the server has no such page
+    Cancelled,  // the wait ended because its window went away; nothing is to be told
 };
 
 struct Error {

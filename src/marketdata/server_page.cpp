@@ -12,8 +12,10 @@ namespace kavo {
 
 namespace {
 
-QString error_message(qint64 code, const QString& text) {
-    return QStringLiteral("Error: %1: %2").arg(code).arg(text);
+constexpr int kHttpNotFound = 404;
+
+Error request_error(qint64 code, const QString& text, ErrorKind kind = ErrorKind::Request) {
+    return fail(QStringLiteral("Error: %1: %2").arg(code).arg(text), kind);
 }
 
 }  // namespace
@@ -60,22 +62,22 @@ Result<QByteArray> ServerPageClient::get(const QString& address) {
     const HttpReply reply = http_.get(url);
     switch (reply.end) {
     case HttpReply::End::Gone:  // the window closed during the wait: nothing of this is left
-        return fail(QString::fromUtf16(kPageCancelledText));
+        return fail(QString::fromUtf16(kPageCancelledText), ErrorKind::Cancelled);
     case HttpReply::End::Busy:
         return fail(QString::fromUtf16(kPageBusyMessage));
     case HttpReply::End::Timeout:
-        return fail(error_message(reply.network_error, QString::fromUtf16(kPageTimeoutText)));
+        return request_error(reply.network_error, QString::fromUtf16(kPageTimeoutText));
     case HttpReply::End::Cancelled:
-        return fail(error_message(reply.network_error, QString::fromUtf16(kPageCancelledText)));
+        return request_error(reply.network_error, QString::fromUtf16(kPageCancelledText));
     case HttpReply::End::TooLarge:
-        return fail(error_message(reply.network_error,
-                                  QStringLiteral("網頁回應超過 %1 位元組").arg(http_.byte_limit())));
+        return request_error(reply.network_error, QStringLiteral("網頁回應超過 %1 位元組").arg(http_.byte_limit()));
     case HttpReply::End::Finished:
         break;
     }
     if (reply.status >= 400)
-        return fail(error_message(reply.status, reply.reason.isEmpty() ? reply.error_text : reply.reason));
-    if (reply.network_error != 0) return fail(error_message(reply.network_error, reply.error_text));
+        return request_error(reply.status, reply.reason.isEmpty() ? reply.error_text : reply.reason,
+                             reply.status == kHttpNotFound ? ErrorKind::NotFound : ErrorKind::Request);
+    if (reply.network_error != 0) return request_error(reply.network_error, reply.error_text);
     return reply.body;
 }
 

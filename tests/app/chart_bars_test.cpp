@@ -228,6 +228,7 @@ TEST_F(ChartBarsTest, ClosingTheWindowDuringTheWaitChangesNothing) {
     const kavo::Status done = running->c_reload_click(QStringLiteral("TX 台指期"));
     ASSERT_FALSE(done.ok());
     EXPECT_EQ(done.error(), QString::fromUtf16(kavo::kPageCancelledText));
+    EXPECT_EQ(done.kind(), kavo::ErrorKind::Cancelled);
     EXPECT_EQ(window.calls.last(), QStringLiteral("closed"));
     EXPECT_EQ(ts5(), before);
     EXPECT_EQ(book.base_bars.count, bar_count());
@@ -391,6 +392,7 @@ TEST_F(ProductSwitch, ClosingTheWindowDuringTheWaitChangesNothing) {
     const kavo::Status done = running->switch_product(QStringLiteral("TE"));
     ASSERT_FALSE(done.ok());
     EXPECT_EQ(done.error(), QString::fromUtf16(kavo::kPageCancelledText));
+    EXPECT_EQ(done.kind(), kavo::ErrorKind::Cancelled);
     EXPECT_EQ(ts5(), before);
     EXPECT_EQ(rows(QStringLiteral("prod1")), kTxRows);
 }

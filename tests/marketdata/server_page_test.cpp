@@ -39,6 +39,7 @@ struct ReplyCase {
     Page page;
     QByteArray body;
     QString error;         // empty when the reply arrives
+    kavo::ErrorKind kind = kavo::ErrorKind::Request;
 };
 
 void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
@@ -57,6 +58,7 @@ TEST_P(ServerPageReplies, ArriveOrFailWithTheirMessage) {
     }
     ASSERT_FALSE(reply.ok());
     EXPECT_EQ(reply.error(), c.error);
+    EXPECT_EQ(reply.kind(), c.kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReplyCase{"Page", Page::ok("<td>1</td>"), "<td>1</td>", {}},
         ReplyCase{"EmptyBody", Page::ok(""), "", {}},
-        ReplyCase{"NotFound", Page::error(404), {}, QStringLiteral("Error: 404: Not Found")},
+        ReplyCase{"NotFound", Page::error(404), {}, QStringLiteral("Error: 404: Not Found"), kavo::ErrorKind::NotFound},
         ReplyCase{"ServerError", Page::error(500), {}, QStringLiteral("Error: 500: Internal Server Error")},
         ReplyCase{"Timeout", Page::slow("<td>1</td>", 1500), {}, QStringLiteral("Error: 4: 等候回應逾時")},
         ReplyCase{"ClosedWithoutReply", Page::closed(), {}, QStringLiteral("Error: 2: Connection closed")},

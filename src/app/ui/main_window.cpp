@@ -502,7 +502,7 @@ QString MainWindow::pick_program_file() {
 }
 
 void MainWindow::report(const Status& done) {
-    if (!done && done.error() != QString::fromUtf16(kPageCancelledText)) notifier_.message(done.error());
+    if (!done && done.kind() != ErrorKind::Cancelled) notifier_.message(done.error());
 }
 
 void MainWindow::build_right_column() {

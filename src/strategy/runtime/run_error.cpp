@@ -10,7 +10,7 @@ QString run_fault_name(RunFault fault) {
     case RunFault::DivisionByZero: return QStringLiteral("division by zero");
     case RunFault::InvalidArgument: return QStringLiteral("invalid argument");
     case RunFault::NotAvailable: return QStringLiteral("not available");
-    case RunFault::General: break;
+    default: break;  // not a fault of a run
     }
     return {};
 }
