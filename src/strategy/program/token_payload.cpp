@@ -84,7 +84,7 @@ std::optional<ChartMark> decode_chart_mark(QStringView token) {
 }
 
 Token complete_chart_mark(const Token& token) {
-    if (token == code_text(fn::Show)) return chart_mark_token(ChartMark{});
+    if (token.size() == kCodeLength && function_code(token) == fn::Show) return chart_mark_token(ChartMark{});
     return token;
 }
 
