@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "common/basic_number.h"
 #include "common/roc_date.h"
+#include "marketdata/bar_checks.h"
 #include "marketdata/bar_store.h"
 #include "marketdata/server_page.h"
 #include "marketdata/table_cells.h"
@@ -44,10 +45,15 @@ struct HistoryBar {
 
 Result<QList<HistoryBar>> history_bars(const QStringList& cells) {
     QList<HistoryBar> bars;
-    const int n = int(cells.size());
-    for (int j = 1; j + 7 <= n; j += 8) {
+    const int end = page_cell_count(cells);
+    int j = 1;
+    for (; j + 7 <= end; j += 8) {
         const QString& date_cell = cells[j - 1];
-        if (date_cell.size() <= 5) continue;
+        if (date_cell.size() <= 5) {
+            // Before the bars a heading row; among them a group shifted by a missing or extra cell.
+            if (!bars.isEmpty()) return fail(history_cell_error(j, date_cell) + QStringLiteral(" 應是日期，K線的格數不對"));
+            continue;
+        }
         HistoryBar bar{};
         const std::optional<int> date = any_date(date_cell);
         const std::optional<QString> date_text = date ? roc_date_text(*date) : std::nullopt;
@@ -65,10 +71,17 @@ Result<QList<HistoryBar>> history_bars(const QStringList& cells) {
         const std::optional<int32_t> whole = volume ? to_int32(*volume) : std::nullopt;
         if (!whole) return fail(history_cell_error(j + 7, cells[j + 6]));
         bar.volume = *whole;
+        if (const std::optional<QString> fault = price_order_fault(float(bar.values[0]), float(bar.values[1]),
+                                                                   float(bar.values[2]), float(bar.values[3]))) {
+            return fail(QStringLiteral("歷史資料錯誤：第 %1 格起的K線 %2 %3 %4").arg(j).arg(date_cell, cells[j], *fault));
+        }
         bar.date = *date_text;
         bar.time = *time_text;
         bar.date_number = *date;
         bars.append(bar);
+    }
+    if (j <= end && cuts_a_bar(cells, 1, j, end, !bars.isEmpty())) {
+        return fail(QStringLiteral("歷史資料錯誤：第 %1 格起只剩 %2 格，不足一根K線").arg(j).arg(end - j + 1));
     }
     return bars;
 }

@@ -54,7 +54,8 @@ struct HistoryPageResult {
 // whose first cell is longer than 5 characters into <stem>5, each bar under its key (date, time):
 // a page delivered twice stores each bar once. Dates are stored in the date form, times as four
 // digits. A page of kHistoryMinimumCells cells or fewer stores nothing; a page with a group that
-// does not read (or beyond kHistoryCellCapacity cells) stores nothing and fails. The newest date
+// does not read, whose cells do not form whole bars or whose bar has its prices out of order
+// (bar_checks.h), or beyond kHistoryCellCapacity cells, stores nothing and fails. The newest date
 // of the range row moves on when the page brought a later one.
 Result<HistoryPageResult> parse_history_page(db::Database& settings, const QString& stem, const QByteArray& page);
 

@@ -3,6 +3,7 @@
 #include "common/basic_number.h"
 #include "common/roc_date.h"
 #include "common/text_file.h"
+#include "marketdata/bar_checks.h"
 #include "marketdata/server_page.h"
 #include "marketdata/table_cells.h"
 #include "platform/virtual_drive.h"
@@ -53,10 +54,17 @@ Result<QList<PageRow>> build_page_rows(const QStringList& cells, int first) {
     QList<PageRow> rows;
     // (date text as the row writes it, time) -> row
     QHash<QPair<QString, quint32>, int> found;
-    const int n = int(cells.size());
-    for (int i = first; i <= n - 8; i += 9) {
+    const int end = page_cell_count(cells);
+    bool bars_begun = false;
+    int i = first;
+    for (; i + 8 <= end; i += 9) {
         const QString& date_cell = cells[i - 1];
-        if (date_cell.size() < 6) continue;
+        if (date_cell.size() < 6) {
+            // Before the bars a title row; among them a group shifted by a missing or extra cell.
+            if (bars_begun) return fail(cell_error(i, date_cell, u"應是日期，K線的格數不對"));
+            continue;
+        }
+        bars_begun = true;
         float v[8];  // cells i+1 .. i+7, then the sequence value
         for (int k = 1; k <= 7; ++k) {
             const std::optional<double> number = read_number(cells[i - 1 + k]);
@@ -67,6 +75,9 @@ Result<QList<PageRow>> build_page_rows(const QStringList& cells, int first) {
         const std::optional<double> sequence = read_number(cells[i + 7]);
         v[7] = sequence ? checked_single(*sequence).value_or(0) : 0;
         const float time = v[0];
+        if (const std::optional<QString> fault = price_order_fault(v[1], v[2], v[3], v[4])) {
+            return fail(QStringLiteral("K線網頁資料錯誤：第 %1 格起的K線 %2 %3 %4").arg(i).arg(date_cell, cells[i], *fault));
+        }
 
         if (auto it = found.constFind({date_cell, float_key(time)}); it != found.constEnd()) {
             PageRow& row = rows[*it];
@@ -91,6 +102,9 @@ Result<QList<PageRow>> build_page_rows(const QStringList& cells, int first) {
             const QPair<QString, quint32> key{*text, float_key(time)};
             if (!found.contains(key)) found.insert(key, int(rows.size()) - 1);
         }
+    }
+    if (i <= end && cuts_a_bar(cells, first, i, end, bars_begun)) {
+        return fail(QStringLiteral("K線網頁資料錯誤：第 %1 格起只剩 %2 格，不足一根K線").arg(i).arg(end - i + 1));
     }
     return rows;
 }

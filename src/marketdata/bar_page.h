@@ -33,10 +33,13 @@ struct BackupBar {
 };
 
 // Rows from the groups that start at cell `first` (counting from 1), while nine cells are left.
-// A group whose first cell is shorter than 6 characters is passed over whole. Groups of one date
-// text and time fold into one row: the higher high, the lower low, and close, change and volume
-// of the greater sequence value (the first on a tie). Fails, naming the cell, when a date or
-// a number cell does not read, or beyond kPageRowCapacity rows.
+// A group whose first cell is shorter than 6 characters is passed over whole while no bar has
+// come (a title row). Groups of one date text and time fold into one row: the higher high, the
+// lower low, and close, change and volume of the greater sequence value (the first on a tie).
+// Fails, naming the cell, when a date or a number cell does not read, beyond kPageRowCapacity
+// rows, and when the cells do not form whole bars (a short group after the first bar, or text
+// left after the last whole group of a page that holds bars) or when a bar's prices are out of
+// order (price_order_fault): the page is refused as a whole.
 Result<QList<PageRow>> build_page_rows(const QStringList& cells, int first);
 
 // The bar backup file ksave5<product>.dat: eight values per bar, newest first; at most the

@@ -2,6 +2,7 @@
 
 #include "common/basic_number.h"
 #include "common/roc_date.h"
+#include "marketdata/bar_checks.h"
 #include "platform/install_config.h"
 #include "platform/odbc.h"
 
@@ -147,6 +148,14 @@ Result<std::vector<RemoteBarRow>> OdbcRemoteBarSource::poll(const QString& host_
 
 Status merge_remote_rows(BarTable& bars, const std::vector<RemoteBarRow>& rows) {
     if (rows.empty()) return {};
+    for (const RemoteBarRow& row : rows) {
+        if (const std::optional<QString> fault = price_order_fault(row.open, row.high, row.low, row.close)) {
+            return fail(QStringLiteral("遠端 SQL 的K線資料錯誤：%1 %2 %3")
+                            .arg(row.date)
+                            .arg(row.time, 4, 10, QChar(u'0'))
+                            .arg(*fault));
+        }
+    }
     // The first bar of each (date, time), as a scan from row 1 would find it.
     std::unordered_map<quint64, int> first_row;
     first_row.reserve(size_t(bars.count) + rows.size());

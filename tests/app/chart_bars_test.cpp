@@ -43,6 +43,13 @@ public:
 const QByteArray kThreeBars = bar_page({bar("B50312", "1345", "100"), bar("B50313", "0850", "101"), bar("B50313", "0855", "102")});
 const QByteArray kTwoBars = bar_page({bar("A50715", "0850", "7"), bar("A50715", "0855", "8")});
 const QByteArray kBadRow = bar_page({bar("B50313", "0850", "101"), bar("B50313", "0855", "x")});
+// The second bar without its open: its cells and the third bar's shift by one.
+const QByteArray kMissingCell = [] {
+    QStringList shifted = bar("B50313", "0850", "101");
+    shifted.removeAt(2);
+    return bar_page({bar("B50312", "1345", "100"), shifted, bar("B50313", "0855", "102")});
+}();
+const QString kMissingCellError = QStringLiteral("K線網頁資料錯誤：第 10 格起的K線 B50313 0850 最低價 101 高於收盤價 0");
 
 class ChartBarsTest : public InstallationFixture {
 protected:
@@ -174,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"h1/qupon11.asp", Page::ok(kBadRow)}, {"h2/qupon11.asp", Page::truncated(kThreeBars)}},
                    {"h1/qupon11.asp", "h2/qupon11.asp"}, {},
                    QStringLiteral("K線網頁資料錯誤：第 12 格 \"x\" 不是數字"), 5},
+        ReloadCase{"APageMissingACellStoresNothing", 4, u"TX 台指期",
+                   {{"h1/qupon11.asp", Page::ok(kMissingCell)}, {"h2/qupon11.asp", Page::error(500)}},
+                   {"h1/qupon11.asp", "h2/qupon11.asp"}, {}, kMissingCellError, 5},
         ReloadCase{"DataPageTwiceThenNothing", 0, u"NK 日經225", {{"data/nk.htm", Page::truncated("<td>B5")}},
                    {"data/nk.htm", "data/nk.htm"}, {}, QStringLiteral("Error: 2: Connection closed"), 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -335,6 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"FailedReply", "TE", "1", Page::error(500), QStringLiteral("Error: 500: Internal Server Error"), {}, {}},
         SwitchCase{"EmptyReply", "TE", "1", Page::ok("<td>Error</td>"), QString::fromUtf16(kavo::kNoBarsDownloaded), {}, {}},
         SwitchCase{"BadRow", "TE", "1", Page::ok(kBadRow), QStringLiteral("K線網頁資料錯誤：第 12 格 \"x\" 不是數字"), {}, {}},
+        SwitchCase{"MissingCell", "TE", "1", Page::ok(kMissingCell), kMissingCellError, {}, {}},
         SwitchCase{"UnknownCode", "XYZ", "1", std::nullopt, QStringLiteral("商品代碼錯誤：XYZ"), {}, {}},
         SwitchCase{"A50IsNoComboEntry", "A50", "1", std::nullopt, QStringLiteral("商品代碼錯誤：A50"), {}, {}},
         SwitchCase{"NoInstanceNumber", "TE", "", std::nullopt, QStringLiteral("沒有本程式的編號，無法記錄商品：TE"), {}, {}}),

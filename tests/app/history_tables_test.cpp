@@ -91,10 +91,22 @@ TEST_F(HistoryTablesTest, PagesThatHoldNoMonthStoreNothing) {
     };
     QList<QStringList> bad = day_bars("1080102", 13);
     bad[5][7] = QStringLiteral("3.5e12");
+    // The sixth bar without its open: the seventh bar's date becomes its volume.
+    QList<QStringList> missing = day_bars("1080102", 13);
+    missing[5].removeAt(2);
+    QList<QStringList> cut = day_bars("1080102", 13);
+    cut.append({"1080102", "1000", "113"});
+    QList<QStringList> high_below_open = day_bars("1080102", 13);
+    high_below_open[5][2] = QStringLiteral("106");
     const Case cases[] = {
         {"twelve bars are 96 cells", history_page({}, day_bars("1080102", 12)), {}},
         {"error page", "<html>404 Not Found</html>", {}},
         {"a volume beyond the column", history_page({}, bad), QStringLiteral("歷史資料錯誤：第 48 格 \"3.5e12\"")},
+        {"a missing cell", history_page({}, missing),
+         QStringLiteral("歷史資料錯誤：第 41 格起的K線 1080102 0915 最低價 105 高於收盤價 1")},
+        {"a bar cut by the end", history_page({}, cut), QStringLiteral("歷史資料錯誤：第 105 格起只剩 3 格，不足一根K線")},
+        {"a high below the open", history_page({}, high_below_open),
+         QStringLiteral("歷史資料錯誤：第 41 格起的K線 1080102 0915 最高價 105 低於開盤價 106")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

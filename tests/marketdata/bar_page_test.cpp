@@ -23,6 +23,11 @@ QStringList group(const char* date, const char* time, double open, double high, 
     return cells << QLatin1String(sequence);
 }
 
+QStringList without(QStringList cells, int index) {
+    cells.removeAt(index);
+    return cells;
+}
+
 // The cells a reader gives for the groups: the trailing empty cell included.
 QStringList page_cells(const QList<QStringList>& groups) {
     QStringList cells;
@@ -112,10 +117,65 @@ INSTANTIATE_TEST_SUITE_P(
                 page_cells({titles(), group("A50715", "0850", 1, 2, 0.5, 1.5, 0.5, 3, "1")}),
                 {{1050715, 850, 1, 2, 0.5f, 1.5f, 0.5f, 3, 1}},
                 {}},
-        RowCase{"GroupCutByTheEndIsIgnored",
+        RowCase{"GroupCutByTheEndIsRefused",
                 page_cells({group("A50715", "0850", 1, 1, 1, 1, 0, 1, "1"), {"A50715", "0855", "2", "2"}}),
-                {{1050715, 850, 1, 1, 1, 1, 0, 1, 1}},
+                {},
+                QStringLiteral("K線網頁資料錯誤：第 10 格起只剩 4 格，不足一根K線")},
+        // The open missing: high, low, close and change move up one cell, and the next bar's date
+        // becomes this one's sequence.
+        RowCase{"MissingCellGivesAnImpossibleBar",
+                page_cells({group("A50715", "0850", 100, 105, 99, 102, 2, 10, "1"),
+                            without(group("A50715", "0855", 102, 103, 101, 101, -1, 4, "1"), 2),
+                            group("A50715", "0900", 101, 104, 100, 103, 2, 6, "1")}),
+                {},
+                QStringLiteral("K線網頁資料錯誤：第 10 格起的K線 A50715 0855 最高價 101 低於開盤價 103")},
+        // A flat bar reads as a bar even shifted; the group after it starts at a time.
+        RowCase{"MissingCellShiftsTheNextGroup",
+                page_cells({group("A50715", "0850", 5, 5, 5, 5, 0, 1, "1"),
+                            without(group("A50715", "0855", 5, 5, 5, 5, 0, 1, "1"), 7),
+                            group("A50715", "0900", 5, 5, 5, 5, 0, 1, "1"),
+                            group("A50715", "0905", 5, 5, 5, 5, 0, 1, "1")}),
+                {},
+                QStringLiteral("K線網頁資料錯誤：第 19 格 \"0900\" 應是日期，K線的格數不對")},
+        RowCase{"MissingCellOfTheOnlyBar",
+                page_cells({without(group("A50715", "0850", 5, 6, 4, 5, 0, 1, "1"), 8)}),
+                {},
+                QStringLiteral("K線網頁資料錯誤：第 1 格起只剩 8 格，不足一根K線")},
+        RowCase{"ExtraCellBetweenBars",
+                page_cells({group("A50715", "0850", 5, 6, 4, 5, 0, 1, "1"), {"7"},
+                            group("A50715", "0855", 5, 6, 4, 5, 0, 1, "1")}),
+                {},
+                QStringLiteral("K線網頁資料錯誤：第 10 格 \"7\" 應是日期，K線的格數不對")},
+        RowCase{"ExtraCellAfterTheBars",
+                page_cells({group("A50715", "0850", 5, 6, 4, 5, 0, 1, "1"), {"7"}}),
+                {},
+                QStringLiteral("K線網頁資料錯誤：第 10 格起只剩 1 格，不足一根K線")},
+        RowCase{"EmptyCellsAfterTheBarsAreNoBar",
+                page_cells({group("A50715", "0850", 5, 6, 4, 5, 0, 1, "1"), {"", ""}}),
+                {{1050715, 850, 5, 6, 4, 5, 0, 1, 1}},
                 {}},
+        RowCase{"HighBelowTheOpen",
+                page_cells({group("A50715", "0850", 5, 6, 4, 5, 0, 1, "1"), group("A50715", "0855", 104, 103, 101, 102, 0, 1, "1")}),
+                {},
+                QStringLiteral("K線網頁資料錯誤：第 10 格起的K線 A50715 0855 最高價 103 低於開盤價 104")},
+        RowCase{"HighBelowTheClose",
+                page_cells({group("A50715", "0855", 102, 103, 101, 104, 0, 1, "1")}),
+                {},
+                QStringLiteral("K線網頁資料錯誤：第 1 格起的K線 A50715 0855 最高價 103 低於收盤價 104")},
+        RowCase{"LowAboveTheOpen",
+                page_cells({group("A50715", "0855", 100, 103, 101, 102, 0, 1, "1")}),
+                {},
+                QStringLiteral("K線網頁資料錯誤：第 1 格起的K線 A50715 0855 最低價 101 高於開盤價 100")},
+        RowCase{"LowAboveTheClose",
+                page_cells({group("A50715", "0855", 102, 103, 101, 100, 0, 1, "1")}),
+                {},
+                QStringLiteral("K線網頁資料錯誤：第 1 格起的K線 A50715 0855 最低價 101 高於收盤價 100")},
+        // A later report of a bar is checked before it folds into the row.
+        RowCase{"LaterReportOutOfOrder",
+                page_cells({group("A50715", "0850", 100, 105, 99, 102, 2, 10, "1"),
+                            group("A50715", "0850", 100, 105, 99, 106, 3, 12, "2")}),
+                {},
+                QStringLiteral("K線網頁資料錯誤：第 10 格起的K線 A50715 0850 最高價 105 低於收盤價 106")},
         RowCase{"NumberCellThatIsNoNumber",
                 page_cells({group("A50715", "0850", 1, 1, 1, 1, 0, 1, "1"),
                             {"A50715", "0855", "2", "abc", "2", "2", "0", "1", "1"}}),
@@ -282,6 +342,30 @@ TEST_F(BarPageTest, ABrokenBackupStopsThePageBeforeTheMerge) {
     const kavo::Result<kavo::PageParse> bad = kavo::parse_bar_page(QString::fromUtf8(page_html(kTwoBars)), context);
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error(), QStringLiteral("K線備份檔資料錯誤：ksave5TX.dat 第 8 行"));
+}
+
+// One missing cell refuses the page whichever parser reads it; the bars and the seeding wait.
+TEST_F(BarPageTest, APageMissingACellLeavesTheBarsAsTheyWere) {
+    QStringList cells = kTwoBars;
+    cells.removeAt(12);  // the second bar's high
+    const QByteArray page = page_html(cells);
+    kavo::SlotBarTable slot_bars;
+    kavo::SlotOfMinuteTable slot_of_minute;
+    slot_of_minute.fill(1);
+    bool pending = true;
+    context.seeding = {&slot_bars, &slot_of_minute, 1050715, &pending};
+    const QString error = QStringLiteral("K線網頁資料錯誤：第 10 格起的K線 A50715 0855 最高價 101 低於開盤價 102");
+    for (const bool data_page : {false, true}) {
+        SCOPED_TRACE(data_page ? "data page" : "bar page");
+        set_bars(*bars, {{1050714, 1345, 7}, {1050715, 850, 8}});
+        const kavo::Result<kavo::PageParse> parse =
+            data_page ? kavo::parse_data_page(page, context) : kavo::parse_bar_page(QString::fromUtf8(page), context);
+        ASSERT_FALSE(parse.ok());
+        EXPECT_EQ(parse.error(), error);
+        EXPECT_EQ(bars_of(*bars), (QList<Bar>{{1050714, 1345, 7}, {1050715, 850, 8}}));
+        EXPECT_EQ((*bars)(2, kavo::kBarOpen), 0);
+        EXPECT_TRUE(pending);
+    }
 }
 
 struct DataPageCase {

@@ -102,6 +102,34 @@ TEST(MergeRemoteRows, AFullTableKeepsWhatWasMergedBeforeTheRowThatDidNotFit) {
     EXPECT_EQ(bars(5, kBarClose), 20.0f);
 }
 
+TEST(MergeRemoteRows, ARowWithItsPricesOutOfOrderRefusesThePollBeforeAnyMerge) {
+    const struct {
+        const char* name;
+        RemoteBarRow row;
+        QString error;
+    } cases[] = {
+        {"high below the open", {1100105, 905, 53, 52.5f, 52, 52.25f, 5},
+         QStringLiteral("遠端 SQL 的K線資料錯誤：1100105 0905 最高價 52.5 低於開盤價 53")},
+        {"high below the close", {1100105, 905, 52, 52.5f, 51, 53, 5},
+         QStringLiteral("遠端 SQL 的K線資料錯誤：1100105 0905 最高價 52.5 低於收盤價 53")},
+        {"low above the open", {1100105, 905, 51, 53, 51.5f, 52, 5},
+         QStringLiteral("遠端 SQL 的K線資料錯誤：1100105 0905 最低價 51.5 高於開盤價 51")},
+        {"low above the close", {1100105, 905, 52, 53, 51.5f, 51, 5},
+         QStringLiteral("遠端 SQL 的K線資料錯誤：1100105 0905 最低價 51.5 高於收盤價 51")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarTable bars;
+        put_bar(bars, 1100105, 900, 50);
+        // Newest first: the sound rows on either side would be merged first and last.
+        const Status merged = merge_remote_rows(bars, {bar_row(1100105, 910, 54), c.row, bar_row(1100105, 900, 51)});
+        ASSERT_FALSE(merged.ok());
+        EXPECT_EQ(merged.error(), c.error);
+        ASSERT_EQ(bars.count, 1);
+        EXPECT_EQ(bars(1, kBarClose), 50.0f);
+    }
+}
+
 // ---- poll ------------------------------------------------------------------------------------
 
 const QString kTx = QStringLiteral("select * from dbo.min5 where stk_no = 'TX'");
