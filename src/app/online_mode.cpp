@@ -71,6 +71,7 @@ void OnlineMode::product_from_combo() {
 void OnlineMode::go_offline() {
     window_.show_online_picture(false);
     online_mode_ = false;
+    reload_pending_ = false;
     auto_online_waiting_ = false;
     auto_online_go_ = false;
     window_.enable_product_combo(true);
@@ -112,6 +113,7 @@ int OnlineMode::reload_age_days() const {
 void OnlineMode::go_online() {
     const std::shared_ptr<bool> alive = alive_;
     online_mode_ = true;
+    reload_pending_ = false;
     window_.show_online_colour(true);
     window_.enable_product_combo(false);
     book_.fold_incremental = false;
@@ -126,10 +128,10 @@ void OnlineMode::go_online() {
         window_.enable_product_combo(true);
         return;
     case ReloadAnswer::Yes:
+        // ts5 keeps the old bars until the new ones have come (poll_steps): a download that
+        // fails, or a copy killed before it ends, leaves them.
         if (days > 2) {
-            if (Status emptied = setup_.working.exec(QStringLiteral("DELETE FROM ts5")); !emptied) {
-                window_.message(emptied.error());
-            }
+            reload_pending_ = true;
             book_.view.shown_bar_count = 0;
         }
         break;
@@ -243,6 +245,7 @@ void OnlineMode::window_closed() {
 
 void OnlineMode::leave_for_bar_buttons(bool reset_picture) {
     online_mode_ = false;
+    reload_pending_ = false;
     window_.enable_feed(false);
     window_.show_online_colour(false);
     window_.set_lamp(Lamp::Black);
@@ -310,16 +313,22 @@ Status OnlineMode::poll_steps() {
     if (make_room(book_.base_bars, kLiveRoomRows) > 0) book_.build_day_index();
     const int source = hooks_.quote_source();
     const LiveRequest request = live_request(book_.base_bars, source, book_.view.shown_bar_count, today());
+    Result<bool> came = false;
     if (is_remote_sql(source)) {
-        if (Status polled = poll_remote_sql(source); !polled) return polled;
+        came = poll_remote_sql(source);
     } else if (has_intake(source) && !bar_buttons_.seed_slot_bars) {
         const std::optional<RocDate> day = roc_from_gregorian(today());
-        Result<bool> copied = copy_current_slot(book_.base_bars, slot_bars_, day ? roc_date_number(*day) : 0);
-        if (!copied) return copied.failure();
+        came = copy_current_slot(book_.base_bars, slot_bars_, day ? roc_date_number(*day) : 0);
     } else {
-        if (Status polled = poll_bar_page(request); !polled) return polled;
+        came = poll_bar_page(request);
     }
+    if (!came) return came.failure();
     if (!*alive) return fail(QStringLiteral("window closed"));
+    if (reload_pending_ && *came) {
+        // The reload's bars have come: now they replace the old ones in ts5, in one transaction.
+        if (Status stored = store_bars(setup_.working, book_.base_bars); !stored) return stored;
+        reload_pending_ = false;
+    }
 
     if (skip_import_capture) {
         skip_import_capture = false;
@@ -335,7 +344,7 @@ Status OnlineMode::poll_steps() {
     return {};
 }
 
-Status OnlineMode::poll_remote_sql(int source) {
+Result<bool> OnlineMode::poll_remote_sql(int source) {
     const int host = remote_host_of(source);
     if (!remote_) return fail(QStringLiteral("沒有遠端資料庫的連線"));
     const BarTable& base = book_.base_bars;
@@ -349,10 +358,11 @@ Status OnlineMode::poll_remote_sql(int source) {
                       });
     if (!*alive) return fail(QStringLiteral("window closed"));
     if (!rows) return rows.failure();
-    return merge_remote_rows(book_.base_bars, *rows);
+    if (Status merged = merge_remote_rows(book_.base_bars, *rows); !merged) return merged.failure();
+    return !rows->empty();
 }
 
-Status OnlineMode::poll_bar_page(const LiveRequest& request) {
+Result<bool> OnlineMode::poll_bar_page(const LiveRequest& request) {
     const std::shared_ptr<bool> alive = alive_;
     auto fetch = [&](const QString& base) -> Result<int> {
         Result<PageParse> got = bar_buttons_.poll_bar_page(base, request.dte, request.tme(), page_timeout_ms);
@@ -382,7 +392,7 @@ Status OnlineMode::poll_bar_page(const LiveRequest& request) {
     }
     if (request.all_bars()) book_.build_day_index();
     bar_buttons_.seed_slot_bars = false;
-    return {};
+    return *count > 0;
 }
 
 }  // namespace kavo

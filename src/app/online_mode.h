@@ -128,8 +128,9 @@ private:
     void online_failed();
     void write_heartbeat(bool alive);
     float clock_seconds() const;
-    Status poll_remote_sql(int source);
-    Status poll_bar_page(const LiveRequest& request);
+    // Each road of a poll: true when bars came.
+    Result<bool> poll_remote_sql(int source);
+    Result<bool> poll_bar_page(const LiveRequest& request);
     Status poll_steps();
 
     OnlineSetup setup_;
@@ -147,6 +148,8 @@ private:
     bool auto_online_waiting_ = false;
     bool auto_online_go_ = false;
     bool live_poll_busy_ = false;
+    // Going online asked for all bars again; the poll that brings them stores them in ts5.
+    bool reload_pending_ = false;
     float stall_timer_start_ = 0;
     bool stall_alarm_sent_ = false;
     qint64 stall_last_volume_ = -1;

@@ -127,18 +127,33 @@ protected:
         controller->today = [this] { return today; };
         settings.fixed_source = QStringLiteral("無");
         settings.stall_seconds = QStringLiteral("120");
-        kavo::OnlineSetup setup{working,
+        make_online(bars_setup.server_base1, bars_setup.server_base2);
+    }
+
+    // Online mode whose bar pages come from the two bases.
+    void make_online(const QString& base1, const QString& base2) {
+        kavo::OnlineSetup setup{open("qupon1.fan"),
                                 kavo::DriveMapper(root.path()),
                                 kavo::CodePage::big5(),
                                 QStringLiteral("c:\\mirvap"),
-                                bars_setup.server_base1,
-                                bars_setup.server_base2,
+                                base1,
+                                base2,
                                 {QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.3"),
                                  QStringLiteral("10.0.0.4")}};
         online = std::make_unique<OnlineMode>(setup, settings, book, runner, *controller, slot_bars, hooks, chart, window,
                                               &remote);
         online->now = [this] { return clock; };
         online->today = [this] { return today; };
+    }
+
+    // "date time close" of every row, in date and time order.
+    QStringList ts5() {
+        kavo::db::Database working = open("qupon1.fan");
+        auto st = working.prepare(QStringLiteral("SELECT stk_date, stk_hhmm, stk_c FROM ts5 ORDER BY stk_date, stk_hhmm"));
+        EXPECT_TRUE(st.ok());
+        QStringList rows;
+        while (*st->step()) rows << QStringLiteral("%1 %2 %3").arg(st->text(0), st->text(1)).arg(st->real(2));
+        return rows;
     }
 
     int ts5_rows() {
@@ -183,12 +198,12 @@ protected:
     QDate today{2026, 3, 13};
 };
 
-TEST_F(OnlineModeTest, GoingOnlineAsksAndEmptiesOnlyOldBars) {
+TEST_F(OnlineModeTest, GoingOnlineAsksAndReloadsOnlyOldBarsKeepingThemStored) {
     struct Case {
         const char* name;
         QDate today;
         ReloadAnswer answer;
-        bool emptied;
+        bool reload;  // the next poll asks for all bars
     };
     // The sample bars end on 13 March; the age counts days of the year.
     const Case cases[] = {
@@ -202,14 +217,15 @@ TEST_F(OnlineModeTest, GoingOnlineAsksAndEmptiesOnlyOldBars) {
         ASSERT_TRUE(book.build_display_bars().ok());
         kavo::db::Database working = open("qupon1.fan");
         ASSERT_TRUE(kavo::store_bars(working, book.base_bars).ok());
-        const int before = ts5_rows();
-        ASSERT_GT(before, 0);
+        const QStringList before = ts5();
+        ASSERT_FALSE(before.isEmpty());
         today = c.today;
         window.answer = c.answer;
         online->c_online_click();
         EXPECT_TRUE(online->online());
-        EXPECT_EQ(ts5_rows(), c.emptied ? 0 : before);
-        EXPECT_EQ(book.view.shown_bar_count == 0, c.emptied);
+        // Nothing has come yet: the stored bars stay whole.
+        EXPECT_EQ(ts5(), before);
+        EXPECT_EQ(book.view.shown_bar_count == 0, c.reload);
         EXPECT_TRUE(controller->seed_slot_bars);
         EXPECT_TRUE(runner.fresh_run);
         EXPECT_TRUE(window.feed_on);
@@ -487,6 +503,83 @@ TEST_F(LivePollTest, ABadPageTurnsTheLampYellow) {
     EXPECT_EQ(window.lamps.last(), int(Lamp::Black));
     EXPECT_TRUE(calls.contains(QStringLiteral("rerun")));
 }
+
+// The 13:45 bar of the 13th again, without its open: its cells shift into those of the next bar.
+QByteArray missing_cell_page() {
+    QStringList shifted = bar("B50313", "1345", "100");
+    shifted.removeAt(2);
+    return bar_page({shifted, bar("B50316", "0850", "101")});
+}
+
+TEST_F(LivePollTest, APageMissingACellLeavesTheBarsAsTheyWere) {
+    go_online();
+    hooks.running = true;
+    const QStringList stored = ts5();
+    const std::vector<kavo::BarTable::Row> before(&book.base_bars.row(1), &book.base_bars.row(book.base_bars.count) + 1);
+    server.serve(QStringLiteral("h1/qupon11.asp"), Page::ok(missing_cell_page()));
+    online->update_live_bars();
+    EXPECT_EQ(window.lamps.last(), int(Lamp::Yellow));
+    ASSERT_EQ(book.base_bars.count, int(before.size()));
+    for (int i = 1; i <= book.base_bars.count; ++i) EXPECT_EQ(book.base_bars.row(i), before[size_t(i - 1)]) << "bar " << i;
+    EXPECT_FALSE(calls.contains(QStringLiteral("rerun")));
+    EXPECT_EQ(ts5(), stored);
+}
+
+struct ReloadCase {
+    const char* name;
+    bool unreachable;  // no server behind either base
+    Page host1, host2;
+    bool replaced;     // else ts5 keeps the old bars
+};
+
+void PrintTo(const ReloadCase& c, std::ostream* os) { *os << c.name; }
+
+class OnlineReload : public LivePollTest, public ::testing::WithParamInterface<ReloadCase> {};
+
+TEST_P(OnlineReload, StoresTheNewBarsOnlyOnceTheyCame) {
+    const ReloadCase& c = GetParam();
+    if (c.unreachable) make_online(LoopbackHttpServer::refused_base(), LoopbackHttpServer::refused_base());
+    server.serve(QStringLiteral("h1/qupon11.asp"), c.host1);
+    server.serve(QStringLiteral("h2/qupon11.asp"), c.host2);
+    const QStringList before = ts5();
+    ASSERT_EQ(before.size(), bar_count());
+    today = QDate(2026, 3, 16);  // the stored bars are three days old
+    window.answer = ReloadAnswer::Yes;
+    online->c_online_click();
+    ASSERT_TRUE(online->online());
+    EXPECT_EQ(ts5(), before);
+
+    online->update_live_bars();
+
+    if (!c.unreachable) {
+        EXPECT_EQ(asked().first(), QStringLiteral("h1/qupon11.asp?dte=999999&tme=0900&prod=TX"));
+    }
+    if (!c.replaced) {
+        EXPECT_EQ(ts5(), before);
+        EXPECT_EQ(book.base_bars.count, bar_count());
+        online->c_online_click();  // offline: the bars of the chart, still the old ones
+        EXPECT_EQ(ts5(), before);
+        return;
+    }
+    // The page's bars are merged into the chart's and stored at once, before going offline.
+    QStringList after = before;
+    after.last() = QStringLiteral("B50313 1345 100");
+    after << QStringLiteral("B50316 0850 101");
+    EXPECT_EQ(ts5(), after);
+    EXPECT_EQ(window.lamps.last(), int(Lamp::Black));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, OnlineReload,
+    ::testing::Values(
+        ReloadCase{"HostsUnreachable", true, Page::ok(""), Page::ok(""), false},
+        ReloadCase{"ErrorReplies", false, Page::error(500), Page::error(503), false},
+        ReloadCase{"ConnectionsDropped", false, Page::closed(), Page::closed(), false},
+        ReloadCase{"EmptyPages", false, Page::ok(""), Page::ok("<td>Error</td>"), false},
+        ReloadCase{"APageMissingACell", false, Page::ok(missing_cell_page()), Page::ok(""), false},
+        ReloadCase{"TheSecondHostBringsTheBars", false, Page::error(500),
+                   Page::ok(bar_page({bar("B50313", "1345", "100"), bar("B50316", "0850", "101")})), true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LivePollTest, AFailedIntakeFallsBackToHost2) {
     go_online();
