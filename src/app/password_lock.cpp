@@ -7,7 +7,7 @@ namespace kavo {
 PasswordCheck::Answer PasswordCheck::enter(const QString& typed) {
     if (!failed_) return Answer::Accepted;
     if (wrong_tries_ >= 3) return Answer::Locked;
-    if (password_matches(stored_, typed)) {
+    if (verify_password(stored_, typed).matches) {
         failed_ = false;
         return Answer::Accepted;
     }

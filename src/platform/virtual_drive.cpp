@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cstdlib>
+
 namespace kavo {
 
 namespace {
@@ -27,6 +29,34 @@ QString match_entry(const QString& folder, const QString& name) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
     }
     return name;
+}
+
+// Every link followed; empty when that fails (a missing target, a loop). QFileInfo's canonical
+// path hands back the path unchanged on a loop.
+QString real_path(const QString& path) {
+    char* real = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!real) return {};
+    const QString out = QFile::decodeName(real);
+    std::free(real);
+    return out;
+}
+
+// Present on disk, a link counted even when its target is missing.
+bool entry_exists(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Whether `deepest`, the deepest existing entry of a host path under `root`, still lies in the
+// data root once every link on the way is followed. The names below it do not exist, so none of
+// them is a link. A link whose target is missing fails: a write would create that target,
+// wherever it is. The root itself may be a link; it is judged by where it leads.
+bool stays_in_root(const QString& root, const QString& deepest) {
+    const QString real_root = real_path(root);
+    if (real_root.isEmpty()) return true;  // without a root nothing under it exists to link out
+    const QString real = real_path(deepest);
+    if (real.isEmpty()) return false;
+    return real == real_root || real.startsWith(real_root.endsWith(u'/') ? real_root : real_root + u'/');
 }
 
 }  // namespace
@@ -68,8 +98,16 @@ Result<QString> DriveMapper::host_path(const QString& windows_path) const {
     Result<QString> normal = normalise(windows_path);
     if (!normal) return normal.failure();
     QString host = drive_folder(normal->at(0));
+    bool on_disk = entry_exists(host);
+    QString deepest = on_disk ? host : root_;
     const QStringList parts = normal->mid(3).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-    for (const QString& part : parts) host += QLatin1Char('/') + match_entry(host, part);
+    for (const QString& part : parts) {
+        host += QLatin1Char('/') + match_entry(host, part);
+        on_disk = on_disk && entry_exists(host);
+        if (on_disk) deepest = host;
+    }
+    // A link out of the root is an escape like ".." above the drive.
+    if (!stays_in_root(root_, deepest)) return fail(QStringLiteral("路徑超出磁碟範圍：%1").arg(windows_path));
     return host;
 }
 

@@ -26,6 +26,8 @@ public:
 
     // The host path of a Windows-form path. Components that exist on disk are matched ignoring
     // case; the rest are taken as written, so the result also names files yet to be created.
+    // Refused besides what normalise refuses: a path that a symbolic link on it (the drive folder,
+    // a folder, the file, or a link whose target is missing) leads out of the data root.
     Result<QString> host_path(const QString& windows_path) const;
 
     // Host folder of a drive ("c" -> <root>/c), whether or not it exists.

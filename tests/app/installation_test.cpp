@@ -4,6 +4,7 @@
 #include "app/password_lock.h"
 #include "common/roc_date.h"
 #include "marketdata/sample_bars.h"
+#include "platform/key_derivation.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -75,7 +76,7 @@ TEST_F(InstallationTest, ConfigurationIsPrivateAndComplete) {
     EXPECT_EQ(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     EXPECT_EQ(config.db_key.size(), 64);
     EXPECT_EQ(config.code_page, QStringLiteral("Big5"));
-    EXPECT_TRUE(config.default_password_hash.startsWith(QStringLiteral("sha256$")));
+    EXPECT_TRUE(config.default_password_hash.startsWith(QStringLiteral("pbkdf2-sha256$200000$")));
     for (const QString& code : config.default_connection_codes) EXPECT_EQ(code.size(), 12);
     EXPECT_EQ(config.default_sms_password.size(), 6);
 }
@@ -191,16 +192,80 @@ TEST(PasswordHash, SaltedAndChecked) {
     const QString second = kavo::hash_password(QStringLiteral("123"));
     EXPECT_NE(first, second);
     EXPECT_FALSE(first.contains(QStringLiteral("123$")));
-    EXPECT_TRUE(kavo::password_matches(first, QStringLiteral("123")));
-    EXPECT_TRUE(kavo::password_matches(second, QStringLiteral("123")));
-    for (const char* wrong : {"124", "", "1234", "12"}) EXPECT_FALSE(kavo::password_matches(first, QLatin1String(wrong))) << wrong;
-    for (const char* stored : {"", "123", "md5$00$00", "sha256$zz"}) {
-        EXPECT_FALSE(kavo::password_matches(QLatin1String(stored), QStringLiteral("123"))) << stored;
+    const QStringList parts = first.split(QLatin1Char('$'));
+    ASSERT_EQ(parts.size(), 4);
+    EXPECT_EQ(parts[1].toInt(), kavo::kPasswordIterations);
+    EXPECT_GE(kavo::kPasswordIterations, 200000);
+    EXPECT_EQ(parts[2].size(), 32);
+    EXPECT_EQ(parts[3].size(), 64);
+    for (const QString& stored : {first, second}) {
+        const kavo::PasswordVerdict verdict = kavo::verify_password(stored, QStringLiteral("123"));
+        EXPECT_TRUE(verdict.matches);
+        EXPECT_FALSE(verdict.upgrade_due);
+    }
+    for (const char* wrong : {"124", "", "1234", "12"}) {
+        EXPECT_FALSE(kavo::verify_password(first, QLatin1String(wrong)).matches) << wrong;
+    }
+}
+
+// Forms written before the current count: a single SHA-256 round over salt and password, and a
+// derivation with fewer iterations.
+TEST(PasswordHash, OlderFormsVerifyAndAskForAnUpgrade) {
+    const QByteArray salt = QByteArray::fromHex("8c1f0e2d4b6a79583a2b1c0d9e8f7a6b");
+    const QString single_round = QStringLiteral("sha256$%1$%2").arg(
+        QLatin1String(salt.toHex()),
+        QLatin1String(QCryptographicHash::hash(salt + QByteArray("Ab7"), QCryptographicHash::Sha256).toHex()));
+    const QString fewer = QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(
+        QLatin1String(salt.toHex()), QLatin1String(kavo::pbkdf2_sha256("Ab7", salt, 1000, 32).toHex()));
+    for (const QString& stored : {single_round, fewer}) {
+        const kavo::PasswordVerdict right = kavo::verify_password(stored, QStringLiteral("Ab7"));
+        EXPECT_TRUE(right.matches) << stored.toStdString();
+        EXPECT_TRUE(right.upgrade_due) << stored.toStdString();
+        const kavo::PasswordVerdict wrong = kavo::verify_password(stored, QStringLiteral("ab7"));
+        EXPECT_FALSE(wrong.matches) << stored.toStdString();
+        EXPECT_FALSE(wrong.upgrade_due) << stored.toStdString();
+    }
+    EXPECT_EQ(kavo::PasswordCheck(single_round).enter(QStringLiteral("Ab7")), kavo::PasswordCheck::Answer::Accepted);
+}
+
+TEST(PasswordHash, MalformedStoredFormsAreRefused) {
+    const QString salt = QStringLiteral("00112233445566778899aabbccddeeff");
+    const QString key = QLatin1String(kavo::pbkdf2_sha256("123", QByteArray::fromHex(salt.toLatin1()), 1000, 32).toHex());
+    const QString digest = QLatin1String(
+        QCryptographicHash::hash(QByteArray::fromHex(salt.toLatin1()) + "123", QCryptographicHash::Sha256).toHex());
+    auto form = [&](const QString& count, const QString& s, const QString& k) {
+        return QStringLiteral("pbkdf2-sha256$%1$%2$%3").arg(count, s, k);
+    };
+    const QString good = form(QStringLiteral("1000"), salt, key);
+    ASSERT_TRUE(kavo::verify_password(good, QStringLiteral("123")).matches);
+    ASSERT_TRUE(kavo::verify_password(QStringLiteral("sha256$%1$%2").arg(salt, digest), QStringLiteral("123")).matches);
+
+    QStringList refused = {QString(), QStringLiteral("123"), QStringLiteral("md5$00$00"), QStringLiteral("sha256$zz"),
+                           good.toUpper(), QStringLiteral("pbkdf2-sha1$1000$%1$%2").arg(salt, key), good + u'$',
+                           QStringLiteral("pbkdf2-sha256$%1$%2").arg(salt, key),
+                           QStringLiteral("sha256$%1$%2").arg(salt, digest + QStringLiteral("zz")),
+                           QStringLiteral("sha256$%1  $%2").arg(salt, digest), QStringLiteral("sha256$$%1").arg(digest)};
+    // Counts that are not a plain number in range; the large ones would take hours if worked through.
+    for (const char* count : {"", "0", "-1000", "+1000", " 1000", "1000 ", "01000", "1e3", "0x3e8", "1000.0",
+                              "10000001", "2147483647", "4294968296", "99999999999999999999"}) {
+        refused << form(QLatin1String(count), salt, key);
+    }
+    // fromHex would skip the stray characters and read the same bytes.
+    refused << form(QStringLiteral("1000"), salt, key + QStringLiteral("zz"))
+            << form(QStringLiteral("1000"), salt, key.left(32) + QStringLiteral("::") + key.mid(32))
+            << form(QStringLiteral("1000"), salt + QStringLiteral("--"), key) << form(QStringLiteral("1000"), QString(), key)
+            << form(QStringLiteral("1000"), salt, key.left(62))  // a shorter key
+            << form(QStringLiteral("1000"), salt, key.left(63));
+    for (const QString& stored : refused) {
+        EXPECT_FALSE(kavo::verify_password(stored, QStringLiteral("123")).matches) << stored.toStdString();
     }
 }
 
 TEST(PasswordCheck, ThreeWrongEntriesLock) {
-    const QString stored = kavo::hash_password(QStringLiteral("Ab7"));
+    // A small count keeps each entry quick; the prompt's rules do not depend on it.
+    const QByteArray salt = QByteArray::fromHex("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+    const QString stored = QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(
+        QLatin1String(salt.toHex()), QLatin1String(kavo::pbkdf2_sha256("Ab7", salt, 1000, 32).toHex()));
     using Answer = kavo::PasswordCheck::Answer;
     struct Case {
         QStringList entries;

@@ -85,3 +85,102 @@ TEST(DriveMapperRoot, FromEnvironment) {
     qunsetenv("KAVO_ROOT");
     EXPECT_EQ(DriveMapper::default_root(), QDir::homePath() + QStringLiteral("/.local/share/kavo"));
 }
+
+// Symbolic links in the data root: some lead out of it (to /etc, to a folder beside the root, to
+// a missing file out there), some stay inside.
+class DriveMapperLinks : public DriveMapperOnDisk {
+protected:
+    void SetUp() override {
+        DriveMapperOnDisk::SetUp();
+        ASSERT_TRUE(outside.isValid());
+        QFile secret(outside.path() + QStringLiteral("/secret.txt"));
+        ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+        const QString c = dir.path() + QStringLiteral("/c/");
+        const QPair<QString, QString> links[] = {
+            {QStringLiteral("/etc"), c + QStringLiteral("etc")},
+            {QStringLiteral("/etc/passwd"), c + QStringLiteral("passwd")},
+            {QStringLiteral("/etc"), dir.path() + QStringLiteral("/d")},
+            {outside.path(), c + QStringLiteral("MirVap/Out")},
+            {outside.path() + QStringLiteral("/new.txt"), c + QStringLiteral("ghost.txt")},
+            {QStringLiteral("etc"), c + QStringLiteral("hop")},
+            {QStringLiteral("loop"), c + QStringLiteral("loop")},
+            {c + QStringLiteral("MirVap"), c + QStringLiteral("Inner")},
+            {QStringLiteral("MirVap/Sub"), c + QStringLiteral("rel")},
+            {QStringLiteral("c"), dir.path() + QStringLiteral("/e")},
+            {QStringLiteral("Qupon.FAN"), c + QStringLiteral("MirVap/Mine.fan")},
+            {QStringLiteral("Sub/later.txt"), c + QStringLiteral("MirVap/later.txt")},
+        };
+        for (const auto& [target, link] : links) ASSERT_TRUE(QFile::link(target, link)) << link.toStdString();
+    }
+
+    void expect_refused(const DriveMapper& mapper) const {
+        const char* paths[] = {
+            "c:\\etc", "c:\\etc\\passwd", "C:\\ETC\\PASSWD", "c:\\etc\\kavo-new.txt", "c:\\etc\\new\\deeper\\x.txt",
+            "c:\\passwd", "d:", "d:\\passwd", "D:\\NEW.TXT", "c:\\mirvap\\out", "c:\\mirvap\\out\\secret.txt",
+            "c:\\mirvap\\OUT\\new.txt", "c:\\ghost.txt", "c:\\hop\\passwd", "c:\\hop\\new.txt", "c:\\loop",
+            "c:\\loop\\x", "c:\\inner\\out\\secret.txt", "e:\\etc\\passwd",
+            // Where a missing target would be created is not looked into, even when it is inside.
+            "c:\\mirvap\\later.txt",
+        };
+        for (const char* path : paths) {
+            const QString windows = QString::fromUtf8(path);
+            const auto host = mapper.host_path(windows);
+            ASSERT_FALSE(host.ok()) << path << " -> " << host->toStdString();
+            EXPECT_TRUE(host.error().contains(QStringLiteral("路徑超出磁碟範圍"))) << path;
+            EXPECT_FALSE(mapper.exists(windows)) << path;
+            EXPECT_FALSE(kavo::file_exists(mapper, windows)) << path;
+        }
+    }
+
+    QTemporaryDir outside;
+};
+
+TEST_F(DriveMapperLinks, LinksOutOfTheRootAreRefused) {
+    expect_refused(DriveMapper(dir.path()));
+}
+
+TEST_F(DriveMapperLinks, LinksWithinTheRootWork) {
+    const DriveMapper mapper(dir.path());
+    struct Case {
+        const char* in;
+        const char* host;  // under the root
+        bool exists;
+    };
+    const Case cases[] = {
+        {"c:\\inner\\qupon.fan", "/c/Inner/Qupon.FAN", true},
+        {"c:\\INNER\\new.rda", "/c/Inner/new.rda", false},
+        {"c:\\rel", "/c/rel", true},
+        {"c:\\rel\\new\\x.txt", "/c/rel/new/x.txt", false},
+        {"e:\\mirvap\\sub", "/e/MirVap/Sub", true},
+        {"c:\\mirvap\\mine.fan", "/c/MirVap/Mine.fan", true},
+    };
+    for (const Case& c : cases) {
+        const auto host = mapper.host_path(QString::fromUtf8(c.in));
+        ASSERT_TRUE(host.ok()) << c.in << ": " << host.error().toStdString();
+        EXPECT_EQ(*host, dir.path() + QString::fromUtf8(c.host)) << c.in;
+        EXPECT_EQ(mapper.exists(QString::fromUtf8(c.in)), c.exists) << c.in;
+    }
+    EXPECT_TRUE(kavo::file_exists(mapper, QStringLiteral("c:\\inner\\qupon.fan")));
+}
+
+TEST_F(DriveMapperLinks, ARootReachedThroughALinkStillWorks) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString link = elsewhere.path() + QStringLiteral("/link-to-root");
+    ASSERT_TRUE(QFile::link(dir.path(), link));
+    qputenv("KAVO_ROOT", link.toUtf8());
+    const DriveMapper mapper(DriveMapper::default_root());
+    qunsetenv("KAVO_ROOT");
+    EXPECT_EQ(*mapper.host_path(QStringLiteral("c:\\mirvap\\qupon.fan")), link + QStringLiteral("/c/MirVap/Qupon.FAN"));
+    EXPECT_TRUE(kavo::file_exists(mapper, QStringLiteral("c:\\mirvap\\qupon.fan")));
+    EXPECT_EQ(*mapper.host_path(QStringLiteral("c:\\mirvap\\new.rda")), link + QStringLiteral("/c/MirVap/new.rda"));
+    EXPECT_TRUE(mapper.exists(QStringLiteral("c:\\inner\\sub")));
+    expect_refused(mapper);
+}
+
+TEST(DriveMapperRoot, ARootYetToBeCreatedNamesNewFiles) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const DriveMapper mapper(dir.path() + QStringLiteral("/not-yet"));
+    EXPECT_EQ(*mapper.host_path(QStringLiteral("c:\\mirvap\\qupon.fan")), dir.path() + QStringLiteral("/not-yet/c/mirvap/qupon.fan"));
+}
