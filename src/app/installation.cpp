@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "common/roc_date.h"
 #include "marketdata/connection_code.h"
+#include "platform/durable_file.h"
 #include "platform/install_config.h"
 #include "platform/virtual_drive.h"
 #include "strategy/program/function_codes.h"
@@ -12,12 +13,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace kavo {
 
@@ -240,6 +244,157 @@ Status build_folder(const QString& folder, const InstallConfig& config, const In
     return {};
 }
 
+// A setup builds the install folder in a staging folder of the data root and moves it into place
+// with this mark inside; the mark goes once the configuration is written. A folder that still
+// holds it was left by a setup that did not finish: it is no installation, and the next setup
+// clears it away.
+const QString kUnfinishedMark = QStringLiteral(".kavo-unfinished");
+const QString kStagingPrefix = QStringLiteral(".kavo-staging-");
+const QString kSetupLock = QStringLiteral(".kavo-setup.lock");
+
+bool is_unfinished(const QString& folder) { return QFileInfo::exists(folder + QLatin1Char('/') + kUnfinishedMark); }
+
+Error already_there(const QString& data_root) {
+    return fail(QStringLiteral("安裝資料已存在，不會覆寫：%1").arg(data_root));
+}
+
+Status write_demo_program(const DriveMapper& drives, const InstallConfig& config) {
+    // Close above its 20-bar average: Vc counts the bars in a row.
+    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
+    auto word = [](int code) { return code_text(code); };
+    const Token is = word(fn::Equal);
+    const QList<TokenLine> lines = {
+        line({make_token(fn::Parameter, QStringLiteral("1均線長度")), is, number_literal_token(QStringLiteral("20"))}),
+        line({make_token(fn::Comment, QStringLiteral("收盤價站上均線時，Vc 累計連續根數"))}),
+        line({word(fn::Va), is, make_token(fn::ClosePrice, QStringLiteral("0D"))}),
+        line({word(fn::Vb), is, make_token(fn::AveragePrice, QStringLiteral("0D020"))}),
+        line({word(fn::If), word(fn::Va), word(fn::Greater), word(fn::Vb), word(fn::Then)}),
+        line({word(fn::Vc), is, word(fn::Vc), word(fn::Plus), number_literal_token(QStringLiteral("1"))}),
+        line({word(fn::Else)}),
+        line({word(fn::Vc), is, number_literal_token(QStringLiteral("0"))}),
+        line({word(fn::EndIf)}),
+    };
+    Result<CodePage> page = CodePage::named(config.code_page);
+    if (!page) return page.failure();
+    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo.rda"),
+                              QStringLiteral("範例策略"), QStringLiteral("102"), lines, QString(), *page);
+}
+
+class Setup {
+public:
+    Setup(const QString& root, const InstallationOptions& options)
+        : root_(QDir(root).absolutePath()), options_(options), lock_(root_ + QLatin1Char('/') + kSetupLock) {
+        // Only a setup whose process is gone leaves its lock behind; a slow one keeps it.
+        lock_.setStaleLockTime(0);
+    }
+
+    Status run() {
+        made_root_ = !QFileInfo(root_).isDir();
+        if (!QDir().mkpath(root_)) return fail(QStringLiteral("無法建立資料夾：%1").arg(root_));
+        if (!lock_.tryLock(0)) {
+            if (lock_.error() == QLockFile::LockFailedError) {
+                return fail(QStringLiteral("另一個安裝程序正在執行：%1").arg(root_));
+            }
+            return fail(QStringLiteral("無法寫入檔案：%1").arg(lock_file()));
+        }
+        // Another setup may have finished since the first look.
+        if (installation_exists(root_)) return already_there(root_);
+        if (Status done = clear_leftovers(); !done) return done;
+
+        staging_.emplace(root_ + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
+        if (!staging_->isValid()) return fail(QStringLiteral("無法建立暫存資料夾：%1").arg(root_));
+        const QString staged = staging_->path() + QStringLiteral("/c/mirvap");
+        if (!QDir().mkpath(staged)) return fail(QStringLiteral("無法建立資料夾：%1").arg(staged));
+
+        const InstallConfig config = new_config();
+        Status built = build_folder(staged, config, options_);
+        db::Database::close_cached();
+        if (!built) return built;
+        say(QStringLiteral("建立範例策略"));
+        if (Status done = write_demo_program(DriveMapper(staging_->path()), config); !done) return done;
+        if (Status done = write_file(staged + QLatin1Char('/') + kUnfinishedMark, {}); !done) return done;
+        QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (Status done = sync_tree(staged); !done) return done;
+
+        const Result<QString> target = DriveMapper(root_).host_path(QString::fromUtf16(kInstallFolder));
+        if (!target) return target.failure();
+        target_ = *target;
+        drive_folder_ = QFileInfo(target_).absolutePath();
+        made_drive_folder_ = !QFileInfo(drive_folder_).isDir();
+        if (!QDir().mkpath(drive_folder_)) return fail(QStringLiteral("無法建立資料夾：%1").arg(drive_folder_));
+        if (made_drive_folder_) {
+            if (Status done = sync_path(root_); !done) return done;
+        }
+        if (!move(staged, target_)) return fail(QStringLiteral("無法建立安裝資料夾：%1").arg(target_));
+        moved_in_ = true;
+        if (Status done = sync_path(drive_folder_); !done) return done;
+        if (made_root_) {
+            if (Status done = sync_path(QFileInfo(root_).absolutePath()); !done) return done;
+        }
+
+        // The configuration makes the installation; the mark goes only after it is on the disk.
+        say(QStringLiteral("寫入安裝設定檔"));
+        wrote_config_ = true;
+        if (Status done = config.save(root_); !done) return done;
+        const QString mark = target_ + QLatin1Char('/') + kUnfinishedMark;
+        if (!QFile::remove(mark)) return fail(QStringLiteral("無法刪除檔案：%1").arg(mark));
+        if (Status done = sync_path(target_); !done) return done;
+        staging_.reset();
+        lock_.unlock();
+        return {};
+    }
+
+    // Takes away what this setup made, and only that; the folder goes back to the staging folder
+    // first, so that it keeps its mark until it is gone.
+    void undo() {
+        db::Database::close_cached();
+        if (wrote_config_) QFile::remove(InstallConfig::file_path(root_));
+        if (moved_in_) move(target_, staging_->path() + QStringLiteral("/c/mirvap"));
+        staging_.reset();
+        if (made_drive_folder_) QDir().rmdir(drive_folder_);
+        lock_.unlock();
+        if (made_root_) QDir().rmdir(root_);
+    }
+
+private:
+    void say(const QString& what) const {
+        if (options_.progress) options_.progress(what);
+    }
+
+    QString lock_file() const { return root_ + QLatin1Char('/') + kSetupLock; }
+
+    static bool move(const QString& from, const QString& to) {
+        return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    }
+
+    // What a setup that was killed or lost its power left behind: its staging folders and an
+    // install folder that still holds the mark. The lock says that no other setup is at work.
+    Status clear_leftovers() {
+        const QStringList stale = QDir(root_).entryList({kStagingPrefix + QLatin1Char('*')},
+                                                        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& name : stale) QDir(root_ + QLatin1Char('/') + name).removeRecursively();
+        const Result<QString> half = DriveMapper(root_).host_path(QString::fromUtf16(kInstallFolder));
+        if (!half || !QFileInfo(*half).isDir() || !is_unfinished(*half)) return {};
+        // Renamed away whole first: a folder half removed must not lose its mark.
+        QTemporaryDir discard(root_ + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
+        if (!discard.isValid() || !move(*half, discard.path() + QStringLiteral("/mirvap"))) {
+            return fail(QStringLiteral("無法移除未完成的安裝資料夾：%1").arg(*half));
+        }
+        return {};
+    }
+
+    const QString root_;
+    const InstallationOptions& options_;
+    QLockFile lock_;
+    std::optional<QTemporaryDir> staging_;
+    QString target_;
+    QString drive_folder_;
+    bool made_root_ = false;
+    bool made_drive_folder_ = false;
+    bool moved_in_ = false;
+    bool wrote_config_ = false;
+};
+
 }  // namespace
 
 QList<ColumnDef> bar_table_columns() {
@@ -297,57 +452,20 @@ bool installation_exists(const QString& data_root) {
     if (QFile::exists(InstallConfig::file_path(data_root))) return true;
     const DriveMapper drives(data_root);
     for (const char* folder : {"c:\\mirvap", "d:\\mirvap", "e:\\mirvap", "f:\\mirvap"}) {
-        if (drives.exists(QLatin1String(folder))) return true;
+        if (!drives.exists(QLatin1String(folder))) continue;
+        const Result<QString> host = drives.host_path(QLatin1String(folder));
+        if (host && is_unfinished(*host)) continue;
+        return true;
     }
     return false;
 }
 
-static Status write_demo_program(const DriveMapper& drives, const InstallConfig& config) {
-    // Close above its 20-bar average: Vc counts the bars in a row.
-    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
-    auto word = [](int code) { return code_text(code); };
-    const Token is = word(fn::Equal);
-    const QList<TokenLine> lines = {
-        line({make_token(fn::Parameter, QStringLiteral("1均線長度")), is, number_literal_token(QStringLiteral("20"))}),
-        line({make_token(fn::Comment, QStringLiteral("收盤價站上均線時，Vc 累計連續根數"))}),
-        line({word(fn::Va), is, make_token(fn::ClosePrice, QStringLiteral("0D"))}),
-        line({word(fn::Vb), is, make_token(fn::AveragePrice, QStringLiteral("0D020"))}),
-        line({word(fn::If), word(fn::Va), word(fn::Greater), word(fn::Vb), word(fn::Then)}),
-        line({word(fn::Vc), is, word(fn::Vc), word(fn::Plus), number_literal_token(QStringLiteral("1"))}),
-        line({word(fn::Else)}),
-        line({word(fn::Vc), is, number_literal_token(QStringLiteral("0"))}),
-        line({word(fn::EndIf)}),
-    };
-    Result<CodePage> page = CodePage::named(config.code_page);
-    if (!page) return page.failure();
-    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo.rda"),
-                              QStringLiteral("範例策略"), QStringLiteral("102"), lines, QString(), *page);
-}
-
 Status create_installation(const QString& data_root, const InstallationOptions& options) {
-    if (installation_exists(data_root)) {
-        return fail(QStringLiteral("安裝資料已存在，不會覆寫：%1").arg(data_root));
-    }
-    if (!QDir().mkpath(data_root)) return fail(QStringLiteral("無法建立資料夾：%1").arg(data_root));
-
-    // Built aside and moved into place, so that a failed setup leaves no half installation.
-    QTemporaryDir staging(data_root + QStringLiteral("/.setup-XXXXXX"));
-    if (!staging.isValid()) return fail(QStringLiteral("無法建立暫存資料夾：%1").arg(data_root));
-    const InstallConfig config = new_config();
-    const Status built = build_folder(staging.path(), config, options);
-    Database::close_cached();
-    if (!built) return built;
-
-    const DriveMapper drives(data_root);
-    const Result<QString> target = drives.host_path(QString::fromUtf16(kInstallFolder));
-    if (!target) return target.failure();
-    if (!QDir().mkpath(QFileInfo(*target).path()) || !QDir().rename(staging.path(), *target)) {
-        return fail(QStringLiteral("無法建立安裝資料夾：%1").arg(*target));
-    }
-    QFile::setPermissions(*target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (Status done = write_demo_program(drives, config); !done) return done;
-    // The configuration comes last: without it the installation does not count as complete.
-    return config.save(data_root);
+    if (installation_exists(data_root)) return already_there(data_root);
+    Setup setup(data_root, options);
+    const Status done = setup.run();
+    if (!done) setup.undo();
+    return done;
 }
 
 }  // namespace kavo

@@ -1,6 +1,8 @@
 #pragma once
 // A new installation under the data root: the configuration file and the install folder
 // c:\mirvap with its data bases, sample bars and sounds. An existing installation is never touched.
+// A setup is all or nothing: it succeeds only when every file is on the disk, and a failed or
+// killed one leaves nothing that counts as an installation, so that it can be run again.
 
 #include "common/result.h"
 #include "marketdata/sample_bars.h"
@@ -20,9 +22,12 @@ struct InstallationOptions {
     std::function<void(const QString&)> progress;
 };
 
-// True when the data root holds a configuration file or an install folder on c: to f:.
+// True when the data root holds a configuration file or an install folder on c: to f:, other
+// than one that a setup left unfinished.
 bool installation_exists(const QString& data_root);
 
+// Builds the install folder aside, moves it into place and writes the configuration last; on
+// failure it takes away what it made, and only that. Clears what an unfinished setup left.
 Status create_installation(const QString& data_root, const InstallationOptions& options);
 
 // Columns shared by the chart's bar table ts5 and the history tables tx5, te5, tf5, mtx5.

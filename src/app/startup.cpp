@@ -77,6 +77,7 @@ StartupStageOne::Outcome StartupStageOne::run(MainState& state) {
 
 Status StartupStageOne::find_install_folder(MainState& state) {
     QString last_error;
+    bool unreadable = false;
     for (const char drive : {'c', 'd', 'e', 'f'}) {
         const QString folder = QStringLiteral("%1:\\mirvap").arg(QLatin1Char(drive));
         const QString file = folder + QStringLiteral("\\qupon.fan");
@@ -85,6 +86,7 @@ Status StartupStageOne::find_install_folder(MainState& state) {
         Result<db::Database> db = db::Database::open(*host, config_.db_key, db::Database::Mode::Existing, file);
         if (!db) {
             last_error = db.error();
+            unreadable = unreadable || db.kind() == ErrorKind::Unreadable;
             continue;
         }
         settings_db_ = *db;
@@ -92,7 +94,8 @@ Status StartupStageOne::find_install_folder(MainState& state) {
         state.base_folder = folder;
         return {};
     }
-    notifier_.message(QString::fromUtf16(kNotInstalledMessage));
+    // A data base that is there but does not open is not a missing installation.
+    notifier_.message(QString::fromUtf16(unreadable ? kUnreadableDataMessage : kNotInstalledMessage));
     return fail(last_error.isEmpty() ? QString::fromUtf16(kNotInstalledMessage) : last_error);
 }
 

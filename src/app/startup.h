@@ -21,6 +21,8 @@ namespace kavo {
 
 inline constexpr const char16_t* kStartingCaption = u"程式啟始中，請稍侯...";
 inline constexpr const char16_t* kNotInstalledMessage = u"尚未安裝資料檔!!";
+// The install folder's data base is there but does not open with the installation's key.
+inline constexpr const char16_t* kUnreadableDataMessage = u"資料檔無法開啟（密碼錯誤或檔案損毀）!!";
 inline constexpr const char16_t* kTooManyCopiesMessage = u"最多僅可同時執行3個KAVO程式交易策略平台!!";
 
 // slot_of_minute[hhmm]: the five-minute slot 1 to 288 of a clock time; 0 for minutes 60 to 99.

@@ -22,6 +22,8 @@ enum class ErrorKind : uint8_t {
     Request,    // a request that failed or never came ("Error: " and its code)
     NotFound,   // the server has no such page
     Cancelled,  // the wait ended because its window went away; nothing is to be told
+    // Files.
+    Unreadable,  // the file is there but does not open: a wrong key or damaged contents
 };
 
 struct Error {

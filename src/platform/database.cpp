@@ -198,7 +198,8 @@ Result<Database> Database::open(const QString& host_path, const QString& key, Mo
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(handle);
-        return fail(QStringLiteral("資料庫檔案無法開啟：%1").arg(display));
+        return fail(QStringLiteral("資料庫檔案無法開啟：%1").arg(display),
+                    mode == Mode::Existing ? ErrorKind::Unreadable : ErrorKind::General);
     }
     auto connection = std::make_shared<Connection>(handle, path, display, digest);
 
@@ -211,8 +212,12 @@ Result<Database> Database::open(const QString& host_path, const QString& key, Mo
 
     // The key is only checked when the first page is read.
     rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        // Another copy holds the file past the busy timeout: neither the key nor the file is at fault.
+        return fail(connection->message(QStringLiteral("資料庫檔案無法開啟")));
+    }
     if (rc != SQLITE_OK) {
-        return fail(QStringLiteral("資料庫檔案無法開啟（密碼錯誤或檔案損毀）：%1").arg(display));
+        return fail(QStringLiteral("資料庫檔案無法開啟（密碼錯誤或檔案損毀）：%1").arg(display), ErrorKind::Unreadable);
     }
     connection->id = file_id(path);
     t_connections[path] = connection;

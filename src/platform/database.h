@@ -75,7 +75,8 @@ public:
     enum class Mode { Existing, Create };
 
     // Opens (or reuses this thread's open connection to) a data-base file with the installation's
-    // key. A missing file, a wrong key and a damaged file fail with a message naming `display_name`.
+    // key. A missing file, a wrong key and a damaged file fail with a message naming `display_name`;
+    // a file that is there but does not open fails with ErrorKind::Unreadable.
     static Result<Database> open(const QString& host_path, const QString& key, Mode mode = Mode::Existing,
                                  const QString& display_name = {});
 

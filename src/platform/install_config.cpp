@@ -1,12 +1,16 @@
 #include "platform/install_config.h"
 
 #include "common/code_page.h"
+#include "platform/durable_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSettings>
-#include <cstdio>
+#include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace kavo {
 
@@ -35,6 +39,57 @@ const Field kFields[] = {
 };
 
 QString code_key(int i) { return QStringLiteral("defaults/connection_code%1").arg(i + 1); }
+
+// A value in the form the ini reader takes back unchanged: quoted, so that ",", ";" and "=" are
+// plain text, with a leading "@" doubled, as the reader would otherwise take it for a type.
+// Control characters without a named escape are refused rather than stored changed.
+std::optional<QByteArray> ini_value(const QString& value) {
+    static constexpr char kNamed[][2] = {{'\a', 'a'}, {'\b', 'b'}, {'\f', 'f'}, {'\n', 'n'},
+                                         {'\r', 'r'}, {'\t', 't'}, {'\v', 'v'}};
+    QByteArray out = "\"";
+    if (value.startsWith(u'@')) out += '@';
+    for (const char c : value.toUtf8()) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+            continue;
+        }
+        const auto* named = std::find_if(std::begin(kNamed), std::end(kNamed), [c](const char* e) { return e[0] == c; });
+        if (named == std::end(kNamed)) return std::nullopt;
+        out += '\\';
+        out += (*named)[1];
+    }
+    out += '"';
+    return out;
+}
+
+Result<QByteArray> ini_text(const InstallConfig& config) {
+    // Keys grouped by section, as the reader expects them.
+    QMap<QString, QList<QPair<QString, QString>>> sections;
+    auto put = [&](const QString& key, const QString& value) {
+        const qsizetype slash = key.indexOf(u'/');
+        sections[key.left(slash)].append({key.mid(slash + 1), value});
+    };
+    for (const Field& field : kFields) put(QLatin1String(field.key), config.*field.member);
+    for (int i = 0; i < 4; ++i) put(code_key(i), config.default_connection_codes[i]);
+
+    QByteArray text;
+    for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
+        if (!text.isEmpty()) text += '\n';
+        text += '[' + section.key().toLatin1() + "]\n";
+        for (const auto& [key, value] : section.value()) {
+            const std::optional<QByteArray> quoted = ini_value(value);
+            if (!quoted) return fail(QStringLiteral("安裝設定檔的 %1/%2 含有控制字元").arg(section.key(), key));
+            text += key.toLatin1() + '=' + *quoted + '\n';
+        }
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -66,18 +121,10 @@ Result<InstallConfig> InstallConfig::load(const QString& data_root) {
 
 Status InstallConfig::save(const QString& data_root) const {
     const QString path = file_path(data_root);
-    const QString temp = path + QStringLiteral(".tmp");
-    QFile::remove(temp);
-    {
-        QSettings ini(temp, QSettings::IniFormat);
-        for (const Field& field : kFields) ini.setValue(QLatin1String(field.key), this->*field.member);
-        for (int i = 0; i < 4; ++i) ini.setValue(code_key(i), default_connection_codes[i]);
-        ini.sync();
-        if (ini.status() != QSettings::NoError) return fail(QStringLiteral("安裝設定檔無法寫入：%1").arg(path));
-    }
-    QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner);
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) return fail(QStringLiteral("安裝設定檔無法寫入：%1").arg(path));
-    return {};
+    Result<QByteArray> text = ini_text(*this);
+    if (!text) return fail(QStringLiteral("安裝設定檔無法寫入：%1（%2）").arg(path, text.error()));
+    if (!QDir().mkpath(data_root)) return fail(QStringLiteral("無法建立資料夾：%1").arg(data_root));
+    return write_private_file(path, *text);
 }
 
 }  // namespace kavo

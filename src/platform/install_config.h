@@ -1,7 +1,8 @@
 #pragma once
 // The installation's own values, kept in "kavo.ini" in the data root and read once at start:
 // the data-base key, the code page of text files, addresses, and the defaults that the settings
-// table takes for rows that are missing. The file is written once, by the installation setup.
+// table takes for rows that are missing. The file is written once, by the installation setup;
+// losing it loses every data base, whose key it holds.
 
 #include "common/result.h"
 
@@ -29,7 +30,8 @@ struct InstallConfig {
     static QString file_path(const QString& data_root);
     // Fails with a message naming the file when it is missing, unreadable or lacks a value.
     static Result<InstallConfig> load(const QString& data_root);
-    // Written owner-readable only, through a temporary file.
+    // Replaces the file as a whole or not at all: owner-only from its creation, checked and
+    // flushed before it takes the old one's place (write_private_file). A failure is reported.
     Status save(const QString& data_root) const;
 };
 

@@ -1,5 +1,7 @@
 #include "installation_fixture.h"
 
+#include "file_size_limit.h"
+
 #include "app/password_hash.h"
 #include "app/password_lock.h"
 #include "common/roc_date.h"
@@ -9,7 +11,9 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <set>
+#include <sys/stat.h>
 
 using kavo::db::Database;
 
@@ -32,6 +36,12 @@ QMap<QString, QByteArray> snapshot(const QString& folder) {
         files.insert(path, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
     }
     return files;
+}
+
+mode_t mode_of(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
 }
 
 int count_rows(Database db, const char* table) {
@@ -73,7 +83,9 @@ TEST_F(InstallationTest, DataBasesAreEncryptedAndOpenWithTheConfiguredKey) {
 
 TEST_F(InstallationTest, ConfigurationIsPrivateAndComplete) {
     const QString ini = kavo::InstallConfig::file_path(root.path());
-    EXPECT_EQ(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(mode_of(ini), mode_t(0600));
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("c"), QStringLiteral("kavo.ini")}));
     EXPECT_EQ(config.db_key.size(), 64);
     EXPECT_EQ(config.code_page, QStringLiteral("Big5"));
     EXPECT_TRUE(config.default_password_hash.startsWith(QStringLiteral("pbkdf2-sha256$200000$")));
@@ -96,6 +108,143 @@ TEST_F(InstallationTest, AnExistingInstallationIsNeverOverwritten) {
     EXPECT_TRUE(kavo::installation_exists(other.path()));
     EXPECT_FALSE(kavo::create_installation(other.path(), options).ok());
     EXPECT_FALSE(QFile::exists(kavo::InstallConfig::file_path(other.path())));
+}
+
+namespace {
+
+// Setups into a data root that may already hold other things of the user's.
+class InstallationSetup : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override { Database::close_cached(); }
+
+    // A data root that does not exist yet, or one with a run folder, a log and a file on drive c:.
+    QString data_root(bool with_files, int n) {
+        const QString root = dir.path() + QStringLiteral("/root%1").arg(n);
+        if (with_files) {
+            EXPECT_TRUE(QDir().mkpath(root + QStringLiteral("/run")));
+            EXPECT_TRUE(QDir().mkpath(root + QStringLiteral("/c")));
+            for (const char* name : {"/run/1.lock", "/kavo-quote-server.log", "/c/cmd.txt"}) {
+                QFile f(root + QLatin1String(name));
+                EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(name);
+            }
+        }
+        return root;
+    }
+
+    static kavo::InstallationOptions small(std::function<void(const QString&)> progress = {}) {
+        kavo::InstallationOptions options;
+        options.bars.count = 120;
+        options.bars.last_day = QDate(2026, 3, 13);
+        options.progress = std::move(progress);
+        return options;
+    }
+
+    // Every entry under the root, folders included, with its bytes.
+    static QMap<QString, QByteArray> tree(const QString& root) {
+        QMap<QString, QByteArray> entries;
+        if (!QFileInfo(root).isDir()) return {{QStringLiteral("(no data root)"), {}}};
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            entries.insert(path.mid(root.size()), it.fileInfo().isDir() ? QByteArray("(folder)")
+                                                                        : (f.open(QIODevice::ReadOnly), f.readAll()));
+        }
+        return entries;
+    }
+
+    // A second setup after the failed one gives a whole installation and keeps the user's files.
+    void expect_setup_runs_again(const QString& root, const QMap<QString, QByteArray>& before) {
+        ASSERT_FALSE(kavo::installation_exists(root));
+        const kavo::Status again = kavo::create_installation(root, small());
+        ASSERT_TRUE(again.ok()) << again.error().toStdString();
+        auto config = kavo::InstallConfig::load(root);
+        ASSERT_TRUE(config.ok()) << config.error().toStdString();
+        EXPECT_EQ(mode_of(kavo::InstallConfig::file_path(root)), mode_t(0600));
+        for (const char* file : {"qupon.fan", "qupon1.fan", "qupon2.fan", "qupon3.fan", "comb.fan", "user.fan"}) {
+            EXPECT_TRUE(Database::open(root + QStringLiteral("/c/mirvap/") + QLatin1String(file), config->db_key).ok()) << file;
+        }
+        Database::close_cached();
+        const auto after = tree(root);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (it.key() != QStringLiteral("(no data root)")) EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+        }
+        QStringList made;
+        for (const QString& path : after.keys()) {
+            if (!before.contains(path)) made << path;
+        }
+        EXPECT_TRUE(made.contains(QStringLiteral("/c/mirvap/demo.rda")));
+        for (const QString& path : made) {
+            const bool ours = path == QStringLiteral("/kavo.ini") || path == QStringLiteral("/c") ||
+                              path.startsWith(QStringLiteral("/c/mirvap"));
+            EXPECT_TRUE(ours && !path.contains(QStringLiteral(".kavo")) && !path.contains(QStringLiteral(".tmp")))
+                << "left behind: " << path.toStdString();
+        }
+    }
+
+    // The steps a setup announces, in order.
+    QStringList steps() {
+        QStringList said;
+        const QString root = dir.path() + QStringLiteral("/steps");
+        EXPECT_TRUE(kavo::create_installation(root, small([&](const QString& what) { said << what; })).ok());
+        Database::close_cached();
+        QDir(root).removeRecursively();
+        return said;
+    }
+
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(InstallationSetup, AFullDiskFailsTheSetupWithNothingLeftAndItRunsAgain) {
+    const QStringList announced = steps();
+    ASSERT_TRUE(announced.contains(QStringLiteral("寫入安裝設定檔")));
+    struct Case {
+        QString disk_full_at;  // the step at whose start the disk fills; empty: full before the setup
+        rlim_t room;           // bytes a file may grow to
+    };
+    QList<Case> cases = {{QString(), 0}, {QString(), 256}};
+    for (const QString& step : announced) cases.append({step, 256});
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.disk_full_at.isEmpty() ? QStringLiteral("full from the start, room %1").arg(c.room)
+                                               : QStringLiteral("full at ") + c.disk_full_at)
+                         .toStdString());
+        const QString root = data_root(n % 2 == 0, n);
+        ++n;
+        const auto before = tree(root);
+        std::optional<FileSizeLimit> full;
+        if (c.disk_full_at.isEmpty()) full.emplace(c.room);
+        const kavo::Status made = kavo::create_installation(root, small([&](const QString& what) {
+            if (what == c.disk_full_at) full.emplace(c.room);
+        }));
+        ASSERT_TRUE(full && full->active());
+        full.reset();
+        ASSERT_FALSE(made.ok());
+        EXPECT_FALSE(made.error().isEmpty());
+        EXPECT_EQ(tree(root), before);
+        expect_setup_runs_again(root, before);
+    }
+}
+
+TEST_F(InstallationSetup, AKilledSetupLeavesNoInstallationAndTheNextOneClearsWhatItLeft) {
+    const QStringList announced = steps();
+    int n = 0;
+    for (const QString& step : announced) {
+        SCOPED_TRACE(step.toStdString());
+        const QString root = data_root(n % 2 == 1, n);
+        ++n;
+        const auto before = tree(root);
+        QProcess probe;
+        probe.start(QStringLiteral(INSTALL_PROBE), {root, step});
+        ASSERT_TRUE(probe.waitForFinished(60000));
+        ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit) << probe.readAllStandardError().toStdString();
+        expect_setup_runs_again(root, before);
+    }
 }
 
 TEST_F(InstallationTest, MissingConfigurationIsNamed) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <functional>
 #include <memory>
 
 using kavo::InstanceLocks;
@@ -175,6 +176,53 @@ TEST_F(StartupTest, NoInstallFolder) {
     const Run run = start();
     EXPECT_EQ(run.outcome, Outcome::Failed);
     EXPECT_EQ(run.messages, (QStringList{QStringLiteral("尚未安裝資料檔!!"), QStringLiteral("系統初始啟動失敗，錯誤代號:step1:diskf.inf")}));
+}
+
+TEST_F(StartupTest, ADataBaseThatIsThereButDoesNotOpenIsNotAMissingInstallation) {
+    const QString qupon = folder() + QStringLiteral("/qupon.fan");
+    const QByteArray original = file_bytes(qupon);
+    const kavo::InstallConfig installed = config;
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"the key in kavo.ini was changed",
+         [&] {
+             kavo::InstallConfig changed = installed;
+             changed.db_key[0] = changed.db_key[0] == u'0' ? u'1' : u'0';
+             ASSERT_TRUE(changed.save(root.path()).ok());
+             auto loaded = kavo::InstallConfig::load(root.path());
+             ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
+             config = *loaded;
+         }},
+        {"qupon.fan was damaged",
+         [&] {
+             QFile f(qupon);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(64, '\x5a'));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kavo::db::Database::close_cached();
+        c.spoil();
+        const Run run = start();
+        EXPECT_EQ(run.outcome, Outcome::Failed);
+        EXPECT_EQ(run.messages, (QStringList{QStringLiteral("資料檔無法開啟（密碼錯誤或檔案損毀）!!"),
+                                             QStringLiteral("系統初始啟動失敗，錯誤代號:step1:diskf.inf")}));
+
+        // Put back, it starts again.
+        kavo::db::Database::close_cached();
+        QFile f(qupon);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(original);
+        f.close();
+        ASSERT_TRUE(installed.save(root.path()).ok());
+        config = installed;
+        EXPECT_EQ(start().outcome, Outcome::Started);
+        locks.release_handle();
+    }
 }
 
 TEST_F(StartupTest, FailuresNameTheStepAndLeaveTheSlotsAlone) {

@@ -72,13 +72,18 @@ TEST_F(DatabaseTest, BadFilesFailWithTheirName) {
     struct Case {
         const char* file;
         QString key;
+        kavo::ErrorKind kind;  // a file that is there but does not open is told from a missing one
     };
-    const Case cases[] = {{"good.fan", kOtherKey}, {"good.fan", QStringLiteral("a passphrase")},
-                          {"junk.fan", kKey}, {"damaged.fan", kKey}, {"missing.fan", kKey}};
+    const Case cases[] = {{"good.fan", kOtherKey, kavo::ErrorKind::Unreadable},
+                          {"good.fan", QStringLiteral("a passphrase"), kavo::ErrorKind::Unreadable},
+                          {"junk.fan", kKey, kavo::ErrorKind::Unreadable},
+                          {"damaged.fan", kKey, kavo::ErrorKind::Unreadable},
+                          {"missing.fan", kKey, kavo::ErrorKind::General}};
     for (const Case& c : cases) {
         const QByteArray before = QFile::exists(path(c.file)) ? head(path(c.file)) : QByteArray();
         auto db = Database::open(path(c.file), c.key, Database::Mode::Existing, QStringLiteral("c:\\mirvap\\%1").arg(QLatin1String(c.file)));
         ASSERT_FALSE(db.ok()) << c.file;
+        EXPECT_EQ(db.kind(), c.kind) << c.file;
         EXPECT_TRUE(db.error().contains(QStringLiteral("c:\\mirvap\\%1").arg(QLatin1String(c.file)))) << db.error().toStdString();
         EXPECT_EQ(QFile::exists(path(c.file)) ? head(path(c.file)) : QByteArray(), before) << c.file << " was changed";
     }
