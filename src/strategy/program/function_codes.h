@@ -471,9 +471,13 @@ constexpr bool listed_in_backtest(int code) {
     return info && info->listing != Listing::NoBacktest && info->listing != Listing::ChartOnly;
 }
 
+constexpr bool listed_for_generator(Listing listing) {
+    return listing != Listing::NoGenerator && listing != Listing::ChartOnly;
+}
+
 constexpr bool known_to_generator(int code) {
     const FunctionCodeInfo* info = function_code_info(code);
-    return info && info->listing != Listing::NoGenerator && info->listing != Listing::ChartOnly;
+    return info && listed_for_generator(info->listing);
 }
 
 constexpr LetterAt period_letter_at(int code) {

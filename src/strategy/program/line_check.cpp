@@ -13,12 +13,13 @@ namespace {
 
 using ClassTable = std::array<TokenClass, 1000>;
 
+// The rows are taken by reference, not through function_code_info: GCC with UBSan on cannot
+// compare a row's address with null in a constant expression.
 constexpr ClassTable class_table(LineChecker checker) {
     ClassTable t{};
-    for (int code = 0; code < int(t.size()); ++code) {
-        const FunctionCodeInfo* info = function_code_info(code);
-        t[size_t(code)] = !info || (checker == LineChecker::Generator && !known_to_generator(code)) ? TokenClass::Other
-                                                                                                    : info->syntax;
+    t.fill(TokenClass::Other);
+    for (const FunctionCodeInfo& info : kFunctionCodes) {
+        if (checker != LineChecker::Generator || listed_for_generator(info.listing)) t[size_t(info.code)] = info.syntax;
     }
     return t;
 }
