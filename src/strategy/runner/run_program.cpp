@@ -35,13 +35,28 @@ LineKind kind_of(int code) {
     case fn::GoSub: return LineKind::GoSub;
     case fn::ExitSub: return LineKind::ExitSub;
     case fn::PriceMarker: return LineKind::PriceMarker;
+    case fn::Signal: return LineKind::PositionSignal;
+    case fn::PositionChange: return LineKind::PositionAction;
+    case fn::BlockStart: return LineKind::ActionBlock;
+    case fn::Show:
+    case fn::PlaySound:
+    case fn::Shell:
+    case fn::WriteFile:
+    case fn::DeleteFile:
+    case fn::LoadArray:
+    case fn::HotKey:
+    case fn::Delay:
+    case fn::BarCounter:
+    case fn::SetArrayCell:
+    case fn::BarColour:
+    case fn::BackgroundColour:
+    case fn::WriteTextFile: return LineKind::Action;
     // Statements that do nothing here.
     case fn::Print:
     case fn::Comment:
     case fn::Order:
     case fn::BlockEnd: return LineKind::Nothing;
-    // Values that store something when they start a line.
-    case fn::BarCounter:
+    // A value that stores something when it starts a line.
     case fn::SharedInfo: return LineKind::Deferred;
     default: return code_kind(code) == CodeKind::Statement ? LineKind::Deferred : LineKind::Nothing;
     }
@@ -315,6 +330,17 @@ Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeK
                 line.next_line = scan.first_after(i, fn::Next);
                 break;
             case LineKind::ExitFor: line.next_line = scan.first_after(i, fn::Next, &line.end_ifs_passed); break;
+            case LineKind::ActionBlock: {
+                const QString block_end = code_text(fn::BlockEnd);
+                for (int k = i + 1; k <= p.line_count; ++k) {
+                    const QStringList& t = p.lines[size_t(k)].tokens;
+                    if (!t.isEmpty() && t[0] == block_end) {
+                        line.block_end_line = k;
+                        break;
+                    }
+                }
+                break;
+            }
             case LineKind::Sub: line.end_sub_line = scan.first_after(i, fn::EndSub); break;
             case LineKind::ExitSub: line.end_sub_line = scan.first_after(i, fn::EndSub, &line.end_ifs_passed); break;
             case LineKind::GoSub: {

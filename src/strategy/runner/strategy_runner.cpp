@@ -77,9 +77,25 @@ bool StrategyRunner::prepare(RunHost& host) {
     return true;
 }
 
+void StrategyRunner::begin_bar_positions(int bar, bool first_of_fresh_run) {
+    PositionSnapshot& snap = runtime.position_snapshot;
+    if (first_of_fresh_run) {
+        snap.start_of_bar.clear();
+        runtime.positions.clear();
+    } else {
+        if (bar != runtime.last_snapshot_bar) snap.start_of_bar.copy_from(snap.end_of_bar);
+        runtime.positions.copy_from(snap.start_of_bar);
+    }
+    runtime.last_snapshot_bar = bar;
+}
+
+void StrategyRunner::end_bar_positions() { runtime.position_snapshot.end_of_bar.copy_from(runtime.positions); }
+
 void StrategyRunner::run(RunHost& host, int start_selector) {
     if (run_in_progress) return;
     run_in_progress = true;
+    host_ = &host;
+    price_markers.clear();
     run_failed = false;
     last_failure_ = {};
     const bool fresh = flags_.fresh_run;
@@ -97,6 +113,7 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
         // A fresh run starts without the values of an earlier run behind it.
         runtime.history.clear();
         runtime.bar_output_counts.clear();
+        runtime.action_log.clear();
         const int period = program.program_period;
         if (period >= 2 && period <= 11 && period != bars_.period_index) host.switch_period(period);
     }
@@ -163,10 +180,19 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
     }
     folded_base_count_ = bars_.base_bars.count;
 
+    runtime.bar_table = &bars;
+    runtime.bar_table_count = bars.count;
+    runtime.view_last_bar = last_bar;
+    const int first_bar = s;
     for (run_bar = s; run_bar <= last_bar; ++run_bar) {
         if (run_bar > bars.count) break;
+        begin_bar_positions(run_bar, fresh && run_bar == first_bar);
+        runtime.action_log.clear_bar(run_bar);
         current_bar_date = bars(run_bar, kBarDate);
         current_bar_time = bars(run_bar, kBarTime);
+        runtime.evaluated_bar = run_bar;
+        runtime.evaluated_bar_date = current_bar_date;
+        runtime.evaluated_bar_time = current_bar_time;
         const RunView now = host.view();
         bar_pitch = float(double(now.view_bar_unit) * double(now.view_bar_scale));
         ++bars_run;
@@ -174,6 +200,7 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
         bar_x = rounded(now.picture_width - 80 - double(now.view_right_margin + now.view_last_bar - run_bar + 1) * bar_pitch);
 
         if (!run_pass(host, last_bar)) return;
+        end_bar_positions();
 
         runtime.history.record_all(runtime.variables);
         if (run_bar < last_bar && (flags_.fresh_run || flags_.new_bar_pending)) runtime.history.shift(runtime.variables.named_count);
@@ -459,7 +486,11 @@ bool StrategyRunner::execute(const RunLine& line, FlowState& f, int last_bar, bo
             return true;
         case LineKind::PriceMarker:
             if (run_bar != last_bar) return true;
-            [[fallthrough]];
+            return exec_trade_statement(line.tokens[0], fn::PriceMarker, run_bar, last_bar);
+        case LineKind::PositionSignal: return exec_position_signal(line);
+        case LineKind::PositionAction: return exec_trade_statement(line.tokens[0], fn::PositionChange, run_bar, last_bar);
+        case LineKind::ActionBlock: return exec_action_block(line, last_bar, end_pass);
+        case LineKind::Action: return exec_action(line, last_bar);
         case LineKind::Deferred:
             error_ = run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version")
                                                            .arg(code_text(line.code)));

@@ -4,15 +4,20 @@
 // newest bar or two. The window side (chart view, messages, the parameter prompt, repaints,
 // events) is reached through RunHost, so that the runner works under tests.
 
+#include "common/code_page.h"
 #include "marketdata/bar_book.h"
+#include "platform/virtual_drive.h"
 #include "strategy/eval/expression.h"
 #include "strategy/program/strategy_program.h"
 #include "strategy/runner/period_window_builder.h"
 #include "strategy/runner/run_program.h"
 #include "strategy/runtime/strategy_runtime.h"
 
+#include <QDateTime>
 #include <QString>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,6 +39,15 @@ struct SlotRow {
     float slot = 0, date = 0, time = 0, value = 0;
 };
 inline constexpr int kMaxSlotRows = 1000;
+
+// A price-marker line that statement 275 drew on the run's last bar.
+struct PriceMarker {
+    int style = 0;            // 0 solid to 6 inside solid
+    bool line = false;        // a horizontal line across the chart
+    bool price_text = false;  // the price printed beside the marker
+    uint32_t colour = 0;      // red + 256 green + 65536 blue
+    float price = 0;
+};
 
 class RunHost {
 public:
@@ -57,6 +71,32 @@ public:
     virtual void run_failed(const QString& detail) = 0;
     // After the last bar: the program's overlays and read-outs, then the chart to the screen.
     virtual void run_finished() = 0;
+
+    // What the action statements make heard and seen outside the runner. Each does nothing
+    // unless the host serves it.
+    // A refused position signal or action, after the bar's date and time: the error label shows
+    // it, and with the operation-signal alarm on the host sends it by system SMS.
+    virtual void position_refused(const QString& text) { (void)text; }
+    // A wave file of the install folder's "wav" folder; silent on any failure.
+    virtual void play_wav(const QString& file_name) { (void)file_name; }
+    // Stamps an order line with the time and lists it; the stamped line.
+    virtual QString log_order(const QString& line) { return line; }
+    // Starts the program a command line names (on a virtual drive), detached.
+    virtual Status start_program(const QString& command_line) {
+        (void)command_line;
+        return fail(QStringLiteral("no program can be started here"));
+    }
+    // Sends keys in send-keys notation ("^c", "{ENTER}") to the focused window.
+    virtual Status send_keys(const QString& keys) {
+        (void)keys;
+        return fail(QStringLiteral("no keystrokes can be sent here"));
+    }
+    // Lets window events run for `ms` milliseconds (1 to 65535).
+    virtual void delay(int ms) { (void)ms; }
+    // A line for the debug panel: a statement that could not act here, and why.
+    virtual void debug_note(const QString& text) { (void)text; }
+    // The chart's background from its next repaint on.
+    virtual void set_chart_back_colour(uint32_t colour) { (void)colour; }
 };
 
 // How the last run ended.
@@ -89,6 +129,17 @@ public:
     int sniper_start_bar = 0;
     bool bar_slot_file_enabled = false;
     std::vector<SlotRow> loaded_slot_rows;
+
+    // What the statements' files need of the installation; files go through the drives only.
+    const DriveMapper* drives = nullptr;
+    CodePage code_page = CodePage::big5();
+    QString base_folder;            // the install folder in the system's form, "c:\mirvap"
+    bool command_file_log = false;  // setting cmdrec: command lines also go to <program>_<emmdd>.txt
+    bool bar_colours_changed = false;  // a bar was recoloured since start-up
+    // The price-marker lines of the latest run, drawn after it.
+    std::vector<PriceMarker> price_markers;
+    // Today's date and time, for command lines and their log (tests set it).
+    std::function<QDateTime()> clock;
 
     // Per run.
     int run_bar = 0;
@@ -139,6 +190,15 @@ private:
     // One bar's pass over the lines; false when the run fails or is stopped.
     bool run_pass(RunHost& host, int last_bar);
     bool execute(const RunLine& line, FlowState& flow, int last_bar, bool& end_pass);
+    // The statements of their own files; false, with error_ set, on a run-time failure.
+    bool exec_position_signal(const RunLine& line);                                   // 250
+    bool exec_trade_statement(const QString& token, int code, int bar, int last_bar);  // 275, 276
+    bool exec_action(const RunLine& line, int last_bar);                               // action statements
+    // 277: a fired action runs its stored statement again and the pass goes on after the block.
+    bool exec_action_block(const RunLine& line, int last_bar, bool& end_pass);
+    // The bar-loop steps of the position book, at a bar's start and at the end of its pass.
+    void begin_bar_positions(int bar, bool first_of_fresh_run);
+    void end_bar_positions();
     bool evaluate(const RunLine& line, float& value);
     bool for_value(const ForOperand& op, float& value);
     void fail(RunHost& host, RunEnd end, Error detail);
@@ -146,6 +206,7 @@ private:
 
     BarBook& bars_;
     RunnerFlags& flags_;
+    RunHost* host_ = nullptr;  // the host of the run in progress
     Evaluator evaluator_{runtime};
     std::optional<PreparedProgram> prepared_;
     Error prepare_error_;

@@ -2,9 +2,11 @@
 // Every store of one strategy run. The main window keeps one runtime for chart and live runs, the
 // back-test window its own; they share nothing, so that a run can go to a worker thread.
 
+#include "strategy/runtime/action_log.h"
 #include "strategy/runtime/bar_slots.h"
 #include "strategy/runtime/indicator_stores.h"
 #include "strategy/runtime/period_windows.h"
+#include "strategy/runtime/position_book.h"
 #include "strategy/runtime/variable_store.h"
 
 #include <QString>
@@ -50,6 +52,24 @@ public:
     std::array<QString, kArgListLast + 1> arg_list;  // entries 1 to count of the last "/" split
     std::array<float, 352> array_result{};  // an array built-in leaves its array in cells 1 to 251
     int run_start_bar = 0;  // the bar the run was asked to start from
+
+    // The open positions and the copies every pass over a bar starts from.
+    PositionBook positions;
+    PositionSnapshot position_snapshot;
+    int last_snapshot_bar = -1;  // the bar whose start-of-bar copy was taken last; kept across runs
+    // The marks drawn on the main chart, per bar (main runtime only).
+    ActionLog action_log;
+    // Per action id 0 to 50: the whole token of the first position action run with that id.
+    std::array<QString, kBarSlotLast + 1> action_statements;
+    int once_sound_bar = 0;  // the bar a once-per-bar sound last played on; 125 and 276 share it
+
+    // The bar table the run reads and where the evaluation stands in it; the runner sets them.
+    const BarTable* bar_table = nullptr;
+    int bar_table_count = 0;  // the newest bar of the table
+    int view_last_bar = 0;    // the newest bar the run executes
+    int evaluated_bar = 0;
+    float evaluated_bar_date = 0;
+    float evaluated_bar_time = 0;
 };
 
 }  // namespace kavo

@@ -1,0 +1,41 @@
+#include "strategy/runtime/position_book.h"
+
+#include <algorithm>
+
+namespace kavo {
+
+double PositionBook::total_quantity() const {
+    double total = 0;
+    for (int n = 1; n <= count; ++n) total += double(entries[size_t(n)].quantity);
+    return total;
+}
+
+void PositionBook::close_first_in(int quantity) {
+    double remaining = quantity;
+    for (int n = 1; n <= count && remaining >= 1; ++n) {
+        float& q = entries[size_t(n)].quantity;
+        if (double(q) >= remaining) {
+            q = float(double(q) - remaining);
+            remaining = 0;
+        } else {
+            remaining -= double(q);
+            q = 0;
+        }
+    }
+    int first = 1;
+    while (first <= count && !(entries[size_t(first)].quantity > 0)) ++first;
+    if (first > count) {
+        count = 0;
+        return;
+    }
+    if (first == 1) return;
+    std::copy(entries.begin() + first, entries.begin() + count + 1, entries.begin() + 1);
+    count = int16_t(count - first + 1);
+}
+
+void PositionBook::copy_from(const PositionBook& other) {
+    count = other.count;
+    std::copy(other.entries.begin() + 1, other.entries.begin() + std::max<int>(other.count, 0) + 1, entries.begin() + 1);
+}
+
+}  // namespace kavo
