@@ -177,7 +177,7 @@ std::optional<float> checked_single(double v) {
     return f;
 }
 
-std::optional<double> read_number(const QString& text) {
+std::optional<double> read_number(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && is_blank(text[begin])) ++begin;

@@ -5,6 +5,7 @@
 // them agree with each other and with the original bit for bit.
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <optional>
 
@@ -31,7 +32,8 @@ std::optional<float> checked_single(double v);
 // allowed. Always the C locale. A value beyond the double range does not read; one below it
 // reads as zero.
 bool reads_as_number(const QString& text);
-std::optional<double> read_number(const QString& text);
+std::optional<double> read_number(QStringView text);
+inline std::optional<double> read_number(const QString& text) { return read_number(QStringView(text)); }
 
 // General format: at most 7 (single) or 15 (double) significant digits, shortest form, exponent
 // form ("1.5E-10", "1E+100") when the decimal exponent is >= 7 (15) or <= -5. The exact binary

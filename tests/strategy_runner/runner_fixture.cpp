@@ -1,5 +1,6 @@
 #include "runner_fixture.h"
 
+#include <QDir>
 #include <QMap>
 
 namespace kavo::testing {
@@ -94,6 +95,19 @@ void RunnerFixture::run_fresh() {
 void RunnerFixture::run_again() {
     flags.fresh_run = false;
     runner.run(host);
+}
+
+void RunnerFixture::use_drives() {
+    root_ = std::make_unique<QTemporaryDir>();
+    drives_ = std::make_unique<DriveMapper>(root_->path());
+    QDir().mkpath(drives_->drive_folder(u'c') + QStringLiteral("/mirvap"));
+    runner.drives = drives_.get();
+    runner.base_folder = u("c:\\mirvap");
+}
+
+QString RunnerFixture::host_path(const QString& windows_path) const {
+    auto path = drives_->host_path(windows_path);
+    return path ? *path : QString();
 }
 
 float RunnerFixture::history(char letter, int back) const {

@@ -7,8 +7,10 @@
 #include "strategy/runner/strategy_runner.h"
 
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,15 @@ struct FakeHost : RunHost {
     std::vector<QString> failures;
     int finished = 0;
     std::function<void()> on_yield;
+    std::function<void()> on_view;  // the runner asks for the view at every bar's start
+    std::vector<QString> refusals;
+    std::vector<QString> orders;
+    std::vector<QString> sounds;
 
-    RunView view() override { return run_view; }
+    RunView view() override {
+        if (on_view) on_view();
+        return run_view;
+    }
     void message(const QString& text, const QString& caption) override { messages.emplace_back(text, caption); }
     std::array<QString, 8> ask_parameters(const std::array<ParameterDeclaration, 8>& d) override {
         prompts.push_back(d);
@@ -53,6 +62,12 @@ struct FakeHost : RunHost {
     bool stop_requested() override { return stop_after_yield; }
     void run_failed(const QString& detail) override { failures.push_back(detail); }
     void run_finished() override { ++finished; }
+    void position_refused(const QString& text) override { refusals.push_back(text); }
+    void play_wav(const QString& file_name) override { sounds.push_back(file_name); }
+    QString log_order(const QString& line) override {
+        orders.push_back(line);
+        return line;
+    }
 };
 
 inline constexpr int kBarsPerDay = 60;  // 08:50 to 13:45
@@ -81,6 +96,15 @@ public:
     float var(char letter) const { return runner.runtime.variables.numeric[size_t(letter - 'a')]; }
     float history(char letter, int back) const;
     int first_bar_of_day(int day) const { return (day - 1) * kBarsPerDay + 1; }
+
+    // Files of the run go to virtual drives under a temporary root, with "c:\mirvap" as the
+    // install folder; the host path of a Windows-form path there.
+    void use_drives();
+    QString host_path(const QString& windows_path) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> root_;
+    std::unique_ptr<DriveMapper> drives_;
 };
 
 }  // namespace kavo::testing

@@ -238,8 +238,8 @@ TEST(RunFailures, EndTheRunWithoutAMessage) {
         {"a For line of 20 arguments", {"@1181001/2/1/4/5/6/7/8/9/10/11/12/13/14/15/16/17/18/19/20", "Next"},
          RunFault::Subscript},
         {"division by zero", {"Va = 1 \\ 0"}, RunFault::DivisionByZero},
-        {"a statement not carried out yet", {"@250x"}, RunFault::NotAvailable},
-        {"a price-marker line on the last bar", {"@275x"}, RunFault::NotAvailable},
+        {"a position signal whose kind is no digit", {"@250x/1/100"}, RunFault::TypeMismatch},
+        {"a price-marker line on the last bar whose price is no number", {"@2750/1/1/255/x"}, RunFault::TypeMismatch},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -278,6 +278,7 @@ TEST(RunFailures, PriceMarkerActsOnlyOnTheLastBar) {
     f.run_fresh();
     // Bar 1 reaches the line and is not the last: nothing; bar 3 never reaches it.
     EXPECT_EQ(f.runner.last_end(), RunEnd::Normal) << f.runner.last_failure().toStdString();
+    EXPECT_TRUE(f.runner.price_markers.empty());
     ASSERT_EQ(f.host.margins.size(), 1u);
     EXPECT_EQ(f.host.margins[0], 7);  // 1000 / 140
 }

@@ -2,21 +2,225 @@
 
 #include "strategy/runner/strategy_runner.h"
 
+#include "common/basic_number.h"
+#include "common/roc_date.h"
+#include "platform/durable_file.h"
 #include "strategy/program/token_payload.h"
+#include "strategy/runner/position_arguments.h"
 #include "strategy/runtime/run_error.h"
+
+#include <QFile>
 
 namespace kavo {
 
+namespace {
+
+constexpr int kMaxCommandFilesPerBar = 10000;
+constexpr int kLastLineStyle = 6;
+constexpr int kLastColour = 0xFFFFFF;
+
+Result<QString> host_path_of(const DriveMapper* drives, const QString& windows_path, const char* what) {
+    if (!drives) return run_error(RunFault::NotAvailable, QStringLiteral("no virtual drives for %1 %2").arg(QLatin1String(what), windows_path));
+    auto host = drives->host_path(windows_path);
+    if (!host) return run_error(RunFault::InvalidArgument, QStringLiteral("%1 %2: ").arg(QLatin1String(what), windows_path) + host.error());
+    return *host;
+}
+
+// The order program reads the file while we may write the next one: it sees the old line or the
+// new one, never a part.
+Status write_command_file(const DriveMapper* drives, const CodePage& cp, const QString& windows_path, const QString& line) {
+    auto host = host_path_of(drives, windows_path, "the command file");
+    if (!host) return host.failure();
+    auto bytes = cp.encode(line);
+    if (!bytes) return fail(QStringLiteral("the command file %1: ").arg(windows_path) + bytes.error());
+    if (auto written = write_private_file(*host, *bytes); !written)
+        return fail(QStringLiteral("the command file %1: ").arg(windows_path) + written.error());
+    return {};
+}
+
+// One line of the text-file form, "<text>" and CR LF, added at the end of the file.
+Status append_quoted_line(const DriveMapper* drives, const CodePage& cp, const QString& windows_path, const QString& text) {
+    auto host = host_path_of(drives, windows_path, "the command-file log");
+    if (!host) return host.failure();
+    if (text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n'))
+        return fail(QStringLiteral("the command-file log %1: a line the file form cannot hold: ").arg(windows_path) + text);
+    auto bytes = cp.encode(u'"' + text + QStringLiteral("\"\r\n"));
+    if (!bytes) return fail(QStringLiteral("the command-file log %1: ").arg(windows_path) + bytes.error());
+    QFile file(*host);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(*bytes) != bytes->size() || !file.flush())
+        return fail(QStringLiteral("the command-file log %1: ").arg(windows_path) + file.errorString());
+    file.close();
+    return {};
+}
+
+// The ROC year, month and day of the log file names: 1150302.
+QString roc_day_stamp(const QDate& today) {
+    const auto roc = roc_from_gregorian(today);
+    return roc ? QString::number(roc_date_number(*roc)) : QString();
+}
+
+}  // namespace
+
 bool StrategyRunner::exec_trade_statement(const QString& token, int code, int bar, int last_bar) {
-    (void)token, (void)bar, (void)last_bar;
-    error_ = run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version").arg(code_text(code)));
-    return false;
+    StatementArgs args;
+    if (auto split = split_statement_args(token_field(token, 4, 100), args); !split) {
+        error_ = split.failure();
+        return false;
+    }
+    auto failed = [&](const Error& e) {
+        error_ = e;
+        return false;
+    };
+
+    if (code == fn::PriceMarker) {
+        const auto style = resolve_whole(args[1], "a line style");
+        if (!style) return failed(style.failure());
+        if (*style < 0 || *style > kLastLineStyle)
+            return failed(run_error(RunFault::InvalidArgument, QStringLiteral("a line style %1 outside 0 to 6").arg(*style)));
+        const auto colour = resolve_whole(args[4], "a colour");
+        if (!colour) return failed(colour.failure());
+        if (*colour < 0 || *colour > kLastColour)
+            return failed(run_error(RunFault::InvalidArgument, QStringLiteral("a colour %1 outside the 24-bit colours").arg(*colour)));
+        const auto price = resolve_price(runtime, args[5]);
+        if (!price) return failed(price.failure());
+        price_markers.push_back(PriceMarker{*style, args[2] == u"1", args[3] == u"1", uint32_t(*colour), *price});
+        return true;
+    }
+
+    // Statement 276. Everything that can fail on its arguments fails before the book changes.
+    const auto id_value = resolve_whole(args[1], "an action id");
+    if (!id_value) return failed(id_value.failure());
+    const int id = *id_value;
+    if (!BarSlots::in_range(id, bar))
+        return failed(run_error(RunFault::Subscript, QStringLiteral("an action id %1 outside 0 to 50").arg(id)));
+    const auto quantity = resolve_quantity(runtime, args[3]);
+    if (!quantity) return failed(quantity.failure());
+    const BarTable& bars = bars_.display_bars;
+    const BarPrices bar_prices{bars(bar, kBarOpen), bars(bar, kBarHigh), bars(bar, kBarLow), bars(bar, kBarClose)};
+    const auto price_value = resolve_price(runtime, args[4], &bar_prices);
+    if (!price_value) return failed(price_value.failure());
+    const float price = *price_value;
+
+    if (runtime.action_statements[size_t(id)].isEmpty()) runtime.action_statements[size_t(id)] = token;
+
+    const float date = bars(bar, kBarDate);
+    const float time = bars(bar, kBarTime);
+    PositionBook& book = runtime.positions;
+    auto refuse = [&](const QString& message) {
+        if (host_) host_->position_refused(bar_stamp(date, time) + message);
+    };
+    const bool inside_bar = price >= bar_prices.low && price <= bar_prices.high;
+    const QString price_text = single_text(price);
+    // U above the bar, D below it; nothing when the sub-action drew no mark.
+    QChar mark;
+
+    const QStringView sub_action = args[2];
+    switch (sub_action.isEmpty() ? u'\0' : sub_action[0].unicode()) {
+        case u'1':
+        case u'2': {
+            const int direction = sub_action[0] == u'1' ? 1 : -1;
+            if (book.side() == direction) {
+                refuse(direction > 0 ? QStringLiteral("多單建倉有誤，因目前部位仍有多單!!") : QStringLiteral("空單建倉有誤，因目前部位仍有空單!!"));
+                break;
+            }
+            // The other side is closed as a whole; a refused price leaves it closed.
+            book.clear();
+            if (inside_bar) {
+                book.append(PositionEntry{date, time, float(bar), float(direction), price, float(*quantity)});
+            } else {
+                refuse((direction > 0 ? QStringLiteral("多單建倉價位") : QStringLiteral("空單建倉價位")) + price_text + QStringLiteral("有誤!!"));
+            }
+            mark = direction > 0 ? u'D' : u'U';
+            break;
+        }
+        case u'3':
+        case u'4': {
+            const int direction = sub_action[0] == u'3' ? 1 : -1;
+            if (!inside_bar) {
+                refuse((direction > 0 ? QStringLiteral("多單加碼價位") : QStringLiteral("空單加碼價位")) + price_text + QStringLiteral("有誤!!"));
+                break;
+            }
+            if (book.side() != direction) {
+                refuse(direction > 0 ? QStringLiteral("無倉位或目前為空單不可多單加碼!!") : QStringLiteral("無倉位或目前為多單不可空單加碼!!"));
+                break;
+            }
+            if (book.full()) return failed(run_error(RunFault::Subscript, QStringLiteral("a 101st position entry")));
+            book.append(PositionEntry{date, time, float(bar), float(direction), price, float(*quantity)});
+            mark = direction > 0 ? u'D' : u'U';
+            break;
+        }
+        case u'5':
+        case u'6': {
+            const int direction = sub_action[0] == u'5' ? 1 : -1;
+            if (book.empty()) break;
+            if (book.side() != direction) {
+                refuse(direction > 0 ? QStringLiteral("多單平倉有誤，因目前部位為空單!!") : QStringLiteral("空單平倉有誤，因目前部位為多單!!"));
+                break;
+            }
+            book.close_first_in(*quantity);
+            mark = direction > 0 ? u'D' : u'U';
+            break;
+        }
+        default: break;
+    }
+
+    if (!mark.isNull()) {
+        const QString record = QStringLiteral("1/") + args[6].toString() + u'/' + mark + u'/' + args[5].toString();
+        if (auto logged = runtime.action_log.append(bar, record); !logged) return failed(logged.failure());
+    }
+
+    // What leaves the program happens once per action and bar, whatever the sub-action found.
+    float& cell = runtime.bar_slots.at(id, bar);
+    if (cell != 0) return true;
+
+    const bool last = bar == last_bar;
+    int16_t& files_written = runtime.bar_output_counts.command_files[size_t(bar)];
+    if (args[7] == u"1" && last && files_written == 0) {
+        const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
+        const QString command = now.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u' ' + args[3].toString() + u' ' + args[4].toString();
+        if (auto written = write_command_file(drives, code_page, args[8].toString(), command); !written) return failed(written.failure());
+        if (host_) host_->log_order(command);
+        if (command_file_log) {
+            const QString stamp = roc_day_stamp(now.date());
+            if (stamp.isEmpty()) return failed(Error{QStringLiteral("the command-file log: today is no ROC date")});
+            const QString log_path = base_folder + u'\\' + program_name() + u'_' + stamp + QStringLiteral(".txt");
+            const QString entry = now.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QStringLiteral(" --> ") + command;
+            if (auto logged = append_quoted_line(drives, code_page, log_path, entry); !logged) return failed(logged.failure());
+        }
+        files_written = int16_t(std::min(files_written + 1, kMaxCommandFilesPerBar));
+    }
+
+    if (args[9] == u"1" && last && bar != runtime.once_sound_bar) {
+        if (host_) host_->play_wav(args[10].toString());
+        runtime.once_sound_bar = bar;
+    }
+
+    cell = price;
+    return true;
 }
 
 bool StrategyRunner::exec_action_block(const RunLine& line, int last_bar, bool& end_pass) {
-    (void)last_bar, (void)end_pass;
-    error_ = run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version").arg(code_text(line.code)));
-    return false;
+    StatementArgs args;
+    if (auto split = split_statement_args(token_field(line.tokens[0], 4, 100), args); !split) {
+        error_ = split.failure();
+        return false;
+    }
+    const auto id = resolve_whole(args[1], "an action id");
+    if (!id) {
+        error_ = id.failure();
+        return false;
+    }
+    if (!BarSlots::in_range(*id, run_bar)) {
+        error_ = run_error(RunFault::Subscript, QStringLiteral("an action id %1 outside 0 to 50").arg(*id));
+        return false;
+    }
+    if (!(runtime.bar_slots.at(*id, run_bar) > 0)) return true;
+    // A cell set by a counter statement, with no action of this id run yet, has nothing to replay.
+    const QString stored = runtime.action_statements[size_t(*id)];
+    if (!stored.isEmpty() && !exec_trade_statement(stored, fn::PositionChange, run_bar, last_bar)) return false;
+    if (line.block_end_line == kNoLine) end_pass = true;
+    else run_line = line.block_end_line;
+    return true;
 }
 
 }  // namespace kavo

@@ -1,0 +1,47 @@
+#pragma once
+// How the position statements read their "/" arguments: quantities and prices written as
+// numbers, variables or "全數", and the bar stamp their refusals begin with. The pieces stay
+// views into the token, so that a position signal on every bar allocates nothing.
+
+#include "common/result.h"
+#include "strategy/runtime/strategy_runtime.h"
+
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace kavo {
+
+struct StatementArgs {
+    // As many pieces as the runtime's argument list can hold (split_args' limit).
+    static constexpr int kMaxPieces = kArgListLast - 1;
+    std::array<QStringView, kMaxPieces + 1> pieces{};  // 1 to count
+    int count = 0;
+
+    // Piece k; the empty text past the last one.
+    QStringView operator[](int k) const { return k >= 1 && k <= count ? pieces[size_t(k)] : QStringView(); }
+};
+
+// The payload cut at every "/"; more pieces than the argument list holds fail.
+Status split_statement_args(QStringView payload, StatementArgs& args);
+
+// A bar price named by a text ending in "價": 開盤價 the open, 最高價 the high, 最低價 the low,
+// any other the close.
+struct BarPrices {
+    float open = 0, high = 0, low = 0, close = 0;
+};
+
+// "全數" the book's total, "<name>#" a named variable, "V" and a letter a numeric variable, or
+// a number; rounded half to even to 16 bits.
+Result<int16_t> resolve_quantity(const StrategyRuntime& rt, QStringView text);
+// "<name>#", "V" and a letter, or a number; with `bar` also a text ending in "價".
+Result<float> resolve_price(const StrategyRuntime& rt, QStringView text, const BarPrices* bar = nullptr);
+// A whole number argument (an id, a style, a colour), rounded half to even; `what` names it.
+Result<int> resolve_whole(QStringView text, const char* what);
+
+// "<date> <time>" of a bar as plain numbers: "1150302 905".
+QString bar_stamp(float date, float time);
+
+}  // namespace kavo
