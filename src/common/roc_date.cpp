@@ -74,7 +74,7 @@ std::optional<int> roc_date_from_text(const QString& text) {
 
 QString roc_emmdd(const RocDate& date) {
     return QStringLiteral("%1%2%3")
-        .arg(date.year % 10)
+        .arg(date.year)
         .arg(date.month, 2, 10, QChar(u'0'))
         .arg(date.day, 2, 10, QChar(u'0'));
 }

@@ -29,7 +29,7 @@ std::optional<QString> roc_date_text(int yyymmdd);
 // allowed.
 std::optional<int> roc_date_from_text(const QString& text);
 
-// Last digit of the year, mm and dd: the day stamp of log file names ("50314").
+// The ROC year with all its digits, mm and dd: the day stamp of log file names ("1150314").
 QString roc_emmdd(const RocDate& date);
 
 }  // namespace kavo

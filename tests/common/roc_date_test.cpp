@@ -126,9 +126,9 @@ TEST(RocDate, DayStampOfLogFileNames) {
         const char* stamp;
     };
     const std::vector<Case> cases = {
-        {{115, 3, 14}, "50314"},
-        {{110, 1, 1}, "00101"},
-        {{99, 12, 31}, "91231"},
+        {{115, 3, 14}, "1150314"},
+        {{110, 1, 1}, "1100101"},
+        {{99, 12, 31}, "991231"},
         {{5, 1, 1}, "50101"},
     };
     for (const Case& c : cases) EXPECT_EQ(roc_emmdd(c.roc).toStdString(), c.stamp);

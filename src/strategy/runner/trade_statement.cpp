@@ -53,10 +53,9 @@ Status append_quoted_line(const DriveMapper* drives, const CodePage& cp, const Q
     return {};
 }
 
-// The ROC year, month and day of the log file names: 1150302.
 QString roc_day_stamp(const QDate& today) {
     const auto roc = roc_from_gregorian(today);
-    return roc ? QString::number(roc_date_number(*roc)) : QString();
+    return roc ? roc_emmdd(*roc) : QString();
 }
 
 }  // namespace
