@@ -100,8 +100,9 @@ TEST_F(ItemFileAppend, FailuresLeaveEverythingAsItWas) {
     put(path(), QByteArray("\"a\"\r\n\x81\x20\r\n"));
     EXPECT_FALSE(append_file_line(path(), "x", big5).ok());
     EXPECT_EQ(file_bytes(path()), QByteArray("\"a\"\r\n\x81\x20\r\n"));
+}
 
-    // A file that is there but cannot be read is not replaced by one that lost its items.
+TEST_F(ItemFileAppend, AFileThatCannotBeReadIsNotReplacedByOneThatLostItsItems) {
     put(path(), "\"kept\"\r\n");
     QFile::setPermissions(path(), QFileDevice::Permissions());
     QFile probe(path());
