@@ -98,7 +98,7 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
     auto refused = [&](const QString& what) {
         return failed(run_error(RunFault::InvalidArgument, what));
     };
-    // Argument k of the last split; past the pieces of this split it is empty, whatever an
+    // Argument k of the last split; beyond what this split gave it is empty, whatever an
     // earlier split left there.
     int arg_count = 0;
     auto split = [&](const QString& text) {
