@@ -68,6 +68,27 @@ struct FakeHost : RunHost {
         orders.push_back(line);
         return line;
     }
+
+    // What the action statements asked of the window.
+    std::vector<QString> started_programs;
+    Status start_result;  // what start_program answers
+    std::vector<QString> sent_keys;
+    Status send_keys_result;  // what send_keys answers
+    std::vector<int> delays;
+    std::vector<QString> debug_notes;
+    std::vector<uint32_t> back_colours;
+
+    Status start_program(const QString& command_line) override {
+        started_programs.push_back(command_line);
+        return start_result;
+    }
+    Status send_keys(const QString& keys) override {
+        sent_keys.push_back(keys);
+        return send_keys_result;
+    }
+    void delay(int ms) override { delays.push_back(ms); }
+    void debug_note(const QString& text) override { debug_notes.push_back(text); }
+    void set_chart_back_colour(uint32_t colour) override { back_colours.push_back(colour); }
 };
 
 inline constexpr int kBarsPerDay = 60;  // 08:50 to 13:45

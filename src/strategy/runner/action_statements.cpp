@@ -3,15 +3,297 @@
 
 #include "strategy/runner/strategy_runner.h"
 
+#include "common/basic_number.h"
+#include "platform/durable_file.h"
+#include "platform/item_file.h"
+#include "strategy/eval/operand_helpers.h"
+#include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/runtime/run_error.h"
 
+#include <QFile>
+
 namespace kavo {
 
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr int kLongestDelay = 65535;
+
+// The payload's first `width` characters.
+QString payload(const QString& token, int width = -1) { return token.mid(kCodeLength, width); }
+
+// A colour or another 32-bit whole number as the statements write it in decimal.
+Result<int32_t> whole_number(const QString& text, const char* what) {
+    const auto number = read_number(text);
+    if (!number) return run_error(RunFault::TypeMismatch, QStringLiteral("%1 that is no number: \"%2\"").arg(QLatin1String(what), text));
+    const auto whole = to_int32(*number);
+    if (!whole) return run_error(RunFault::Overflow, QStringLiteral("%1 beyond 32 bits: %2").arg(QLatin1String(what), text));
+    return *whole;
+}
+
+Result<int16_t> small_number(const QString& text, const char* what) {
+    const auto number = read_number(text);
+    if (!number) return run_error(RunFault::TypeMismatch, QStringLiteral("%1 that is no number: \"%2\"").arg(QLatin1String(what), text));
+    const auto whole = to_int16(*number);
+    if (!whole) return run_error(RunFault::Overflow, QStringLiteral("%1 beyond 16 bits: %2").arg(QLatin1String(what), text));
+    return *whole;
+}
+
+// A numeric slot named by the character at `at` ("a" is Va).
+Result<int> slot_at(const QString& text, int at) {
+    const int slot = at < text.size() ? text[at].unicode() - u'a' : -1;
+    if (slot < 0 || slot >= kNumericSlots)
+        return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(text));
+    return slot;
+}
+
+// "<name>#", "V<x>", or nothing when the text is neither (the caller reads it as written).
+Result<std::optional<float>> variable_argument(const VariableStore& vars, const QString& text) {
+    if (text.endsWith(u'#')) {
+        auto v = find_named_value(vars, text);
+        if (!v) return v.failure();
+        return std::optional<float>(*v);
+    }
+    if (text.startsWith(u'V')) {
+        auto slot = slot_at(text, 1);
+        if (!slot) return slot.failure();
+        return std::optional<float>(vars.numeric[size_t(*slot)]);
+    }
+    return std::optional<float>();
+}
+
+// The value argument of 127 and 245.
+Result<QString> text_value(const VariableStore& vars, const QString& text) {
+    if (text.startsWith(u"&V")) {
+        auto slot = slot_at(text, 2);
+        if (!slot) return slot.failure();
+        return single_text(vars.numeric[size_t(*slot)]);
+    }
+    if (text.startsWith(u"&S")) {
+        if (text.size() != 4) return vars.text[size_t(kTextSlots - 1)];
+        if (!text[2].isDigit())
+            return run_error(RunFault::TypeMismatch, QStringLiteral("\"%1\" names no string variable").arg(text));
+        const int n = text[2].digitValue();
+        if (n < 1) return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names string variable 0").arg(text));
+        return vars.text[size_t(n - 1)];
+    }
+    if (text.endsWith(u'#')) {
+        auto v = find_named_value(vars, text);
+        if (!v) return v.failure();
+        return single_text(*v);
+    }
+    return text;
+}
+
+}  // namespace
+
 bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
-    (void)last_bar;
-    error_ = run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version").arg(code_text(line.code)));
-    return false;
+    const QString& token = line.tokens[0];
+    VariableStore& vars = runtime.variables;
+    auto failed = [&](const Error& e) {
+        error_ = e;
+        return false;
+    };
+    auto refused = [&](const QString& what) {
+        return failed(run_error(RunFault::InvalidArgument, what));
+    };
+    // Argument k of the last split; beyond what this split gave it is empty, whatever an
+    // earlier split left there.
+    int arg_count = 0;
+    auto split = [&](const QString& text) {
+        auto n = split_args(runtime, text);
+        if (!n) return failed(n.failure());
+        arg_count = *n;
+        return true;
+    };
+    auto arg = [&](int k) { return k <= arg_count ? runtime.arg_list[size_t(k)] : QString(); };
+    // A Windows-form path of a virtual drive, on the host.
+    auto host_path = [&](const QString& path) -> Result<QString> {
+        if (!drives) return kavo::fail(QStringLiteral("no virtual drives for \"%1\"").arg(path));
+        return drives->host_path(path);
+    };
+
+    switch (line.code) {
+        case fn::Show: {
+            const QString position = token.size() > 3 ? token.mid(3, 1) : QStringLiteral("U");
+            const QString mark = token.size() > 4 ? token.mid(4, 1) : QStringLiteral("◎");
+            const QString colour_text = token.mid(5, 10);
+            int32_t colour = int32_t(kWhite);
+            if (!colour_text.isEmpty()) {
+                auto c = whole_number(colour_text, "a mark colour");
+                if (!c) return failed(c.failure());
+                colour = *c;
+            }
+            auto logged = runtime.action_log.append(run_bar, QStringLiteral("1/%1/%2/%3").arg(colour).arg(position, mark));
+            if (!logged) return failed(logged.failure());
+            return true;
+        }
+        case fn::PlaySound: {
+            if (run_bar != last_bar) return true;
+            if (token.endsWith(u'單')) {
+                if (runtime.once_sound_bar == run_bar) return true;
+                host_->play_wav(token.mid(kCodeLength, token.size() - kCodeLength - 1));
+                runtime.once_sound_bar = run_bar;
+            } else {
+                host_->play_wav(payload(token, 80));
+            }
+            return true;
+        }
+        case fn::Shell: {
+            const QString command = payload(token, 80);
+            if (auto started = host_->start_program(command); !started)
+                return refused(QStringLiteral("\"%1\" cannot be started: ").arg(command) + started.error());
+            return true;
+        }
+        case fn::WriteFile: {
+            if (!split(payload(token, 100))) return false;
+            auto value = text_value(vars, arg(1));
+            if (!value) return failed(value.failure());
+            // The append fails without a word, as it always has: strategies write such files on
+            // every bar and go on when one cannot be written.
+            if (auto path = host_path(arg(2))) (void)append_file_line(*path, *value, code_page);
+            return true;
+        }
+        case fn::DeleteFile: {
+            const QString windows_path = payload(token, 80);
+            auto path = host_path(windows_path);
+            if (!path) return refused(QStringLiteral("a file to delete outside the drives: ") + path.error());
+            if (!file_exists(*path)) return true;
+            if (!QFile::remove(*path)) return refused(QStringLiteral("\"%1\" cannot be deleted").arg(windows_path));
+            return true;
+        }
+        case fn::LoadArray:
+            return failed(run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version").arg(code_text(line.code))));
+        case fn::HotKey: {
+            if (!split(payload(token, 200))) return false;
+            const QString modifier = arg(1);
+            const QString prefix = modifier == u"CTRL" ? QStringLiteral("^")
+                                 : modifier == u"Shift" ? QStringLiteral("+")
+                                 : modifier == u"Alt" ? QStringLiteral("%")
+                                                      : QString();
+            // A missing keystroke facility is the machine's, not the program's: the run goes on.
+            if (auto sent = host_->send_keys(prefix + arg(3)); !sent)
+                host_->debug_note(QStringLiteral("輸出熱鍵 %1 未送出：").arg(prefix + arg(3)) + sent.error());
+            return true;
+        }
+        case fn::Delay: {
+            const QString text = payload(token, 7);
+            auto variable = variable_argument(vars, text);
+            if (!variable) return failed(variable.failure());
+            double ms = 0;
+            if (*variable) ms = double(**variable);
+            else if (const auto number = read_number(text)) ms = *number;
+            const auto whole = to_int32(ms);
+            if (!whole) return failed(run_error(RunFault::Overflow, QStringLiteral("a delay beyond 32 bits: ") + text));
+            if (*whole < 1) return true;
+            if (*whole > kLongestDelay)
+                return failed(run_error(RunFault::InvalidArgument, QStringLiteral("a delay of %1 ms, above %2").arg(*whole).arg(kLongestDelay)));
+            host_->delay(*whole);
+            return true;
+        }
+        case fn::BarCounter: {
+            if (!split(payload(token, 200))) return false;
+            auto number = [&](const QString& text, double& out) {
+                auto variable = variable_argument(vars, text);
+                if (!variable) return failed(variable.failure());
+                if (*variable) {
+                    out = double(**variable);
+                    return true;
+                }
+                const auto written = read_number(text);
+                if (!written) return failed(run_error(RunFault::TypeMismatch, QStringLiteral("a counter field that is no number: \"%1\"").arg(text)));
+                out = *written;
+                return true;
+            };
+            double date = 0, time = 0, slot_value = 0;
+            if (arg(4) == u"1") {
+                date = double(current_bar_date);
+                time = double(current_bar_time);
+            } else if (!number(arg(1), date) || !number(arg(2), time)) {
+                return false;
+            }
+            if (!number(arg(3), slot_value)) return false;
+            const auto slot = to_int16(slot_value);
+            if (!slot || *slot < 0 || *slot > kBarSlotLast)
+                return failed(run_error(RunFault::Subscript, QStringLiteral("counter slot %1, outside 0 to %2").arg(arg(3)).arg(kBarSlotLast)));
+            const BarTable* bars = runtime.bar_table;
+            if (!bars) return true;
+            int found = 0;
+            for (int b = std::min(runtime.view_last_bar, runtime.bar_table_count); b >= 1; --b) {
+                if (double((*bars)(b, kBarDate)) == date && double((*bars)(b, kBarTime)) == time) {
+                    found = b;
+                    break;
+                }
+            }
+            if (found == 0) return true;
+            float value = 0;
+            if (!evaluate(line, value)) return false;
+            runtime.bar_slots.at(*slot, found) = value;
+            return true;
+        }
+        case fn::SetArrayCell: {
+            auto array = small_number(token.mid(3, 2), "an array number");
+            if (!array) return failed(array.failure());
+            auto cell = small_number(token.mid(5, 3), "an array cell");
+            if (!cell) return failed(cell.failure());
+            const QString value_text = token.mid(11, 10);
+            const auto written = read_number(value_text);
+            if (!written) return failed(run_error(RunFault::TypeMismatch, QStringLiteral("an array value that is no number: \"%1\"").arg(value_text)));
+            float value = to_single(*written);
+            int cell_index = *cell;
+            if (cell_index > 900) {
+                const int slot = cell_index - 901;
+                if (slot >= kNumericSlots)
+                    return failed(run_error(RunFault::Subscript, QStringLiteral("array cell %1 names no numeric variable").arg(cell_index)));
+                const auto whole = to_int16(vars.numeric[size_t(slot)]);
+                if (!whole) return failed(run_error(RunFault::Overflow, QStringLiteral("an array cell beyond 16 bits")));
+                cell_index = *whole;
+            }
+            if (value > 9999900.0f) {
+                const auto slot = to_int16(double(value) - 9999901.0);
+                if (!slot || *slot >= kNumericSlots)
+                    return failed(run_error(RunFault::Subscript, QStringLiteral("array value %1 names no numeric variable").arg(value_text)));
+                value = vars.numeric[size_t(*slot)];
+            }
+            if (*array < 0 || *array > kStrategyArrays || cell_index < 0 || cell_index > kArrayCellLast)
+                return failed(run_error(RunFault::Subscript, QStringLiteral("cell %1 of array %2, outside 0 to %3 of 0 to %4")
+                                                                 .arg(cell_index).arg(*array).arg(kArrayCellLast).arg(kStrategyArrays)));
+            vars.strategy_arrays[size_t(*array)][size_t(cell_index)] = value;
+            return true;
+        }
+        case fn::BarColour: {
+            if (!split(payload(token, 200))) return false;
+            for (int k : {1, 3, 4}) {
+                if (auto c = whole_number(arg(k), "a bar colour"); !c) return failed(c.failure());
+            }
+            auto logged = runtime.action_log.append(run_bar, QStringLiteral("9/%1/%2/%3/%4").arg(arg(1), arg(2), arg(3), arg(4)));
+            if (!logged) return failed(logged.failure());
+            bar_colours_changed = true;
+            return true;
+        }
+        case fn::BackgroundColour: {
+            auto colour = whole_number(payload(token, 10), "a background colour");
+            if (!colour) return failed(colour.failure());
+            host_->set_chart_back_colour(uint32_t(*colour));
+            return true;
+        }
+        case fn::WriteTextFile: {
+            if (!split(payload(token, 100))) return false;
+            auto value = text_value(vars, arg(1));
+            if (!value) return failed(value.failure());
+            auto path = host_path(arg(2));
+            if (!path) return refused(QStringLiteral("a text file outside the drives: ") + path.error());
+            auto bytes = code_page.encode(*value);
+            if (!bytes) return refused(QStringLiteral("\"%1\" cannot be written: ").arg(arg(2)) + bytes.error());
+            // Replacing at once also deletes the old file: a failure leaves it as it was.
+            if (auto written = write_private_file(*path, *bytes); !written)
+                return refused(QStringLiteral("\"%1\" cannot be written: ").arg(arg(2)) + written.error());
+            return true;
+        }
+        default: break;
+    }
+    return failed(run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version").arg(code_text(line.code))));
 }
 
 }  // namespace kavo

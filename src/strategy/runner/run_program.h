@@ -50,7 +50,7 @@ struct RunLine {
     QStringList tokens;  // token k is entry k - 1
     int target = 0;     // assignments: slot, text entry or array; For: loop variable slot
     QString name;       // named assignment
-    DecodedExpression expression;  // assignments and If/ElseIf conditions
+    DecodedExpression expression;  // assignments, If/ElseIf conditions, single-bar counters
 
     // Control flow, found in advance (kNoLine: the scan finds none, and the pass ends).
     // If/ElseIf false: the line the search stops at and whether it is an ElseIf, Else or End If.
