@@ -280,6 +280,42 @@ Status write_demo_program(const DriveMapper& drives, const InstallConfig& config
                               QStringLiteral("範例策略"), QStringLiteral("102"), lines, QString(), *page);
 }
 
+QList<TokenLine> demo_cross_lines() {
+    // The 5-bar average crossing the 20-bar one turns the position: long on the way up, short
+    // on the way down, each marked on the chart with its sound on the newest bar.
+    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
+    auto word = [](int code) { return code_text(code); };
+    auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
+    auto turn = [](const char* id, const QString& action, const QString& mark, const char* colour, const char* sound) {
+        return statement_token(fn::PositionChange, {QLatin1String(id), action, QStringLiteral("1"), QStringLiteral("收盤價"),
+                                                    mark, QLatin1String(colour), QStringLiteral("0"), QString(),
+                                                    QStringLiteral("1"), QLatin1String(sound)});
+    };
+    const Token is = word(fn::Equal);
+    return {
+        line({make_token(fn::Comment, QStringLiteral("5 根均線穿越 20 根均線：向上穿越做多，向下穿越做空"))}),
+        line({word(fn::Va), is, average("0D005")}),
+        line({word(fn::Vb), is, average("0D020")}),
+        line({word(fn::Vc), is, average("1D005")}),
+        line({word(fn::Vd), is, average("1D020")}),
+        line({word(fn::If), word(fn::Va), word(fn::Greater), word(fn::Vb), word(fn::And), word(fn::Vc), word(fn::LessEqual),
+              word(fn::Vd), word(fn::Then)}),
+        line({turn("1", QStringLiteral("1.多單建倉"), QStringLiteral("多"), "65535", "CHARGE.WAV")}),
+        line({word(fn::EndIf)}),
+        line({word(fn::If), word(fn::Va), word(fn::Less), word(fn::Vb), word(fn::And), word(fn::Vc), word(fn::GreaterEqual),
+              word(fn::Vd), word(fn::Then)}),
+        line({turn("2", QStringLiteral("2.空單建倉"), QStringLiteral("空"), "16776960", "DOORBEL2.WAV")}),
+        line({word(fn::EndIf)}),
+    };
+}
+
+Status write_demo_cross_program(const DriveMapper& drives, const InstallConfig& config) {
+    Result<CodePage> page = CodePage::named(config.code_page);
+    if (!page) return page.failure();
+    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo_cross.rda"),
+                              QStringLiteral("均線交叉範例"), QStringLiteral("102"), demo_cross_lines(), QString(), *page);
+}
+
 class Setup {
 public:
     Setup(const QString& root, const InstallationOptions& options)
@@ -312,6 +348,7 @@ public:
         if (!built) return built;
         say(QStringLiteral("建立範例策略"));
         if (Status done = write_demo_program(DriveMapper(staging_->path()), config); !done) return done;
+        if (Status done = write_demo_cross_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_file(staged + QLatin1Char('/') + kUnfinishedMark, {}); !done) return done;
         QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (Status done = sync_tree(staged); !done) return done;

@@ -7,6 +7,9 @@
 #include "common/roc_date.h"
 #include "marketdata/sample_bars.h"
 #include "platform/key_derivation.h"
+#include "strategy/program/line_check.h"
+#include "strategy/program/program_file.h"
+#include "strategy/program/token_payload.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -434,4 +437,40 @@ TEST(PasswordCheck, ThreeWrongEntriesLock) {
         for (qsizetype i = 0; i < c.entries.size(); ++i) EXPECT_EQ(check.enter(c.entries[i]), c.answers[i]) << i;
         EXPECT_EQ(check.failed(), c.failed);
     }
+}
+
+namespace {
+
+class NoProgramWindow : public kavo::ProgramWindow {
+public:
+    void show_program_title(const QString&) override {}
+    void enable_message_buttons(bool) override {}
+};
+
+}  // namespace
+
+TEST_F(InstallationFixture, TheCrossDemoTurnsLongAndShortWithMarksAndSoundsAndPassesTheLineCheck) {
+    const kavo::DriveMapper drives(root.path());
+    kavo::StrategyProgram program;
+    NoProgramWindow window;
+    const kavo::Status read =
+        kavo::read_program_file(drives, QStringLiteral("c:\\mirvap\\demo_cross.rda"), kavo::CodePage::big5(), program, window);
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    QList<QStringList> turns;
+    for (int i = 1; i <= program.line_count; ++i) {
+        const auto tokens = kavo::split_tokens(program.program_lines[size_t(i - 1)], i);
+        ASSERT_TRUE(tokens.ok());
+        EXPECT_FALSE(kavo::line_fault(*tokens, kavo::LineChecker::Runner, i).has_value()) << i;
+        EXPECT_FALSE(kavo::line_fault(*tokens, kavo::LineChecker::Editor, i).has_value()) << i;
+        if (kavo::function_code(tokens->front()) == kavo::fn::PositionChange) turns << kavo::statement_arguments(tokens->front());
+    }
+    ASSERT_EQ(turns.size(), 2);
+    for (const QStringList& args : turns) {
+        ASSERT_EQ(args.size(), 10) << args.join(u'/').toStdString();
+        EXPECT_EQ(args[8], QStringLiteral("1"));  // with its sound
+        EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/wav/") + args[9])) << args[9].toStdString();
+        EXPECT_EQ(args[3], QStringLiteral("收盤價"));
+    }
+    EXPECT_TRUE(turns[0][1].startsWith(u'1'));  // open long
+    EXPECT_TRUE(turns[1][1].startsWith(u'2'));  // open short
 }

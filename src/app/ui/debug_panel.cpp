@@ -7,7 +7,7 @@ namespace kavo {
 DebugPanel::DebugPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("F_debug"));
     setWindowTitle(QStringLiteral("Debug"));
-    setFixedSize(190, 333);  // 2850 x 4995 twips
+    setFixedSize(190, 333 + 32);  // 2850 x 4995 twips, and two lines of notes
     setWindowOpacity(176 / 255.0);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
@@ -19,7 +19,19 @@ DebugPanel::DebugPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowS
         lines_[i]->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
         lines_[i]->setGeometry(8, 8 + 16 * i, 173, 13);
     }
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("L_note"));
+    note_->setStyleSheet(QStringLiteral("color: rgb(255,160,96); background: transparent;"));
+    note_->setWordWrap(true);
+    note_->setGeometry(8, 333, 173, 28);
 }
+
+void DebugPanel::add_note(const QString& text) {
+    note_->setText(text);
+    note_->setToolTip(text);
+}
+
+QString DebugPanel::note() const { return note_->text(); }
 
 void DebugPanel::show_lines(const QStringList& lines) {
     bool ended = false;

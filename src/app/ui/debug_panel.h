@@ -14,9 +14,13 @@ public:
     explicit DebugPanel(QWidget* parent = nullptr);
     // Lines 1 to 20 of a bar, up to the first empty one; the rest are emptied.
     void show_lines(const QStringList& lines);
+    // A statement that could not act here, and why: the newest note shows under the lines.
+    void add_note(const QString& text);
+    QString note() const;
 
 private:
     std::array<QLabel*, 20> lines_{};
+    QLabel* note_ = nullptr;
 };
 
 // Whether the end-of-day test ends the program at this time.

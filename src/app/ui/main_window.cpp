@@ -13,6 +13,7 @@
 #include "marketdata/server_page.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -24,7 +25,9 @@
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -32,6 +35,7 @@
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTime>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -162,22 +166,8 @@ public:
         Result<QString> file = w_.drives_.host_path(w_.state_.base_folder + QStringLiteral("\\stpcall.exe"));
         if (file && QFileInfo(*file).isExecutable()) (void)QProcess::startDetached(*file, {});
     }
-    void send_system_sms(const QString& text) override {
-        SystemSmsInputs& in = w_.system_sms_.inputs;
-        const Settings& settings = w_.state_.settings;
-        in.online = w_.online_ && w_.online_->online();
-        in.running = w_.strategy_->strategy_running;
-        in.sms_limit = settings.sms_limit;
-        in.alarm_mobile = settings.alarm_mobile;
-        in.account = settings.sms_account;
-        in.password = settings.sms_password;
-        in.program_label = w_.strategy_panel_->program_label()->text();
-        in.gateway = w_.config_.sms_gateway;
-        if (Result<CodePage> page = CodePage::named(w_.config_.code_page)) in.code_page = *page;
-        // A watchdog's tick shows no message; the failure goes to the log.
-        if (Status sent = w_.system_sms_.send(text); !sent) qWarning().noquote() << "system SMS:" << sent.error();
-    }
-    QString broker_name() const override { return {}; }
+    void send_system_sms(const QString& text) override { w_.send_system_sms(text); }
+    QString broker_name() const override { return w_.broker_box_->currentText(); }
     int strategy_poll_interval() const override { return w_.strategy_control_->strategy_poll_interval; }
     bool run_in_progress() const override { return w_.strategy_->run_in_progress; }
 
@@ -199,7 +189,10 @@ MainWindow::MainWindow(const QString& data_root, const InstallConfig& config, No
     resize(1280, 713);  // the design size, 19200 x 10700 twips
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // A wait in progress returns once the window is gone and touches nothing of it.
+    if (delay_loop_) delay_loop_->quit();
+}
 
 void MainWindow::show_centred() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -251,7 +244,7 @@ bool MainWindow::load() {
     clock_timer_.start(250);
     connect(&end_of_day_timer_, &QTimer::timeout, this, &MainWindow::test_end_of_day);
     end_of_day_timer_.start(59500);
-    connect(&delay_timer_, &QTimer::timeout, this, [this] { delay_pending_ = false; });
+    connect(&delay_timer_, &QTimer::timeout, this, &MainWindow::end_delay);
     connect(&feed_timer_, &QTimer::timeout, this, &MainWindow::feed_tick);
     feed_timer_.setInterval(333);
     connect(&stall_timer_, &QTimer::timeout, this, [this] {
@@ -453,6 +446,25 @@ void MainWindow::make_strategy_buttons() {
     strategy_panel_ = std::make_unique<StrategyPanel>(parts, *strategy_);
     connect(strategy_panel_.get(), &StrategyPanel::period_switch_requested, this, &MainWindow::switch_period);
     Result<CodePage> page = CodePage::named(config_.code_page);
+    strategy_->drives = &drives_;
+    strategy_->code_page = page ? *page : CodePage::big5();
+    strategy_->base_folder = state_.base_folder;
+    strategy_->command_file_log = state_.settings.command_log_on;
+    StrategyPanel::Outputs& out = strategy_panel_->outputs;
+    out.order_list = order_list_;
+    out.save_orders = save_orders_box_;
+    out.broker = broker_box_;
+    out.drives = &drives_;
+    out.code_page = strategy_->code_page;
+    out.base_folder = state_.base_folder;
+    out.instance_no = state_.instance_no;
+    out.operation_alarm_on = [this] { return state_.settings.alarm_flags[4] == 1; };
+    out.send_system_sms = [this](const QString& text) { send_system_sms(text); };
+    out.delay = [this](int ms) { delay(ms); };
+    out.debug_note = [this](const QString& text) {
+        if (debug_panel_) debug_panel_->add_note(text);
+        else qWarning().noquote() << "strategy:" << text;
+    };
     strategy_control_ = std::make_unique<StrategyControl>(*strategy_, *strategy_panel_, *strategy_panel_,
                                                           *strategy_panel_, drives_, page ? *page : CodePage::big5(),
                                                           state_.base_folder);
@@ -523,6 +535,27 @@ void MainWindow::build_right_column() {
     grid->verticalHeader()->hide();
     for (int row = 0; row < 18; ++row) grid->setRowHeight(row, state_.report_row_height / 15);
     report_grid_ = grid;
+    // The order lines of the run and of manual orders, over the strategy's rows of P_msg.
+    auto* orders = new QListWidget(message_panel_);
+    orders->setObjectName(QStringLiteral("List_ord"));
+    orders->setStyleSheet(QStringLiteral("QListWidget { background: black; color: white; border: 1px solid rgb(64,64,64); }"));
+    orders->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    orders->setUniformItemSizes(true);
+    order_list_ = orders;
+    // Their own controls of the manual order panel arrive with it.
+    auto* broker_caption = new QLabel(QStringLiteral("券商"), order_panel_);
+    broker_caption->setStyleSheet(QStringLiteral("color: white; border: none;"));
+    broker_caption->setGeometry(4, 8, 32, 20);
+    auto* broker = new QComboBox(order_panel_);
+    broker->setObjectName(QStringLiteral("Cb_comp"));
+    broker->setEditable(true);
+    broker->setGeometry(40, 6, 140, 22);
+    broker_box_ = broker;
+    auto* save = new QCheckBox(QStringLiteral("儲存下單資訊"), order_panel_);
+    save->setObjectName(QStringLiteral("Chk_save"));
+    save->setStyleSheet(QStringLiteral("color: white; border: none;"));
+    save->setGeometry(4, 34, 180, 20);
+    save_orders_box_ = save;
     auto* manual = new QPushButton(QStringLiteral("手  動  操  作  區"), chart_);
     manual->setObjectName(QStringLiteral("C_mnu"));
     auto* info = new QPushButton(QStringLiteral("即  時  資  訊  區"), chart_);
@@ -553,7 +586,21 @@ void MainWindow::place_right_column(double w, double h) {
     place(order_panel_, wide ? w - 3960 : 15300, 360, 3915, 9915);
     place(report_panel_, wide ? w - 4020 : 15180, 5520, 3915, 3 * ph + ch + 585);
     place(report_grid_, 0, 0, 3915, h > 10800 ? h - 4945 : 5755);
+    place_order_list();
     if (strategy_panel_) strategy_panel_->place(3915);
+}
+
+void MainWindow::place_order_list() {
+    // Exactly 17 rows fit: the list shows the newest 17 once it scrolls.
+    QListWidget* list = order_list_;
+    int row = list->count() > 0 ? list->sizeHintForRow(0) : -1;
+    if (row <= 0) {
+        list->addItem(QStringLiteral("00:00:00"));
+        row = list->sizeHintForRow(0);
+        delete list->takeItem(list->count() - 1);
+    }
+    const int frame = 2 * list->frameWidth();
+    list->setGeometry(4, 4, message_panel_->width() - 8, 17 * std::max(row, 1) + frame);
 }
 
 void MainWindow::tick_clock() {
@@ -574,11 +621,40 @@ void MainWindow::feed_tick() {
 }
 
 void MainWindow::delay(int ms) {
-    if (ms < 1) return;
+    // One wait at a time; a closing window starts none.
+    if (ms < 1 || delay_loop_ || shut_down_done_) return;
+    QPointer<MainWindow> alive(this);
+    QEventLoop loop;
+    delay_loop_ = &loop;
     delay_pending_ = true;
-    delay_timer_.start(ms);
-    while (delay_pending_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    delay_timer_.start(std::min(ms, 65535));
+    loop.exec();
+    // The window may be gone: then nothing of it is touched.
+    if (!alive) return;
+    delay_loop_ = nullptr;
+    delay_pending_ = false;
     delay_timer_.stop();
+}
+
+void MainWindow::end_delay() {
+    delay_pending_ = false;
+    if (delay_loop_) delay_loop_->quit();
+}
+
+void MainWindow::send_system_sms(const QString& text) {
+    SystemSmsInputs& in = system_sms_.inputs;
+    const Settings& settings = state_.settings;
+    in.online = online_ && online_->online();
+    in.running = strategy_ && strategy_->strategy_running;
+    in.sms_limit = settings.sms_limit;
+    in.alarm_mobile = settings.alarm_mobile;
+    in.account = settings.sms_account;
+    in.password = settings.sms_password;
+    in.program_label = strategy_panel_ ? strategy_panel_->program_label()->text() : QString();
+    in.gateway = config_.sms_gateway;
+    if (Result<CodePage> page = CodePage::named(config_.code_page)) in.code_page = *page;
+    // A watchdog's tick or a live run shows no message; the failure goes to the log.
+    if (Status sent = system_sms_.send(text); !sent) qWarning().noquote() << "system SMS:" << sent.error();
 }
 
 void MainWindow::toggle_debug_panel(Qt::MouseButton button) {
@@ -596,6 +672,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (strategy_panel_) strategy_panel_->window_closed = true;
+    end_delay();
     shut_down();
     event->accept();
 }

@@ -13,7 +13,11 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
+class QComboBox;
+class QEventLoop;
 class QLabel;
+class QListWidget;
 
 namespace kavo {
 
@@ -65,6 +69,13 @@ public:
 
     // The strategy's delay statement: lets events run for `ms` milliseconds.
     void delay(int ms);
+    // The system SMS with what the window knows now; sent only online with a running strategy.
+    void send_system_sms(const QString& text);
+
+    QListWidget* order_list() const { return order_list_; }          // List_ord
+    QCheckBox* save_orders_box() const { return save_orders_box_; }  // Chk_save
+    QComboBox* broker_box() const { return broker_box_; }            // Cb_comp
+    DebugPanel* debug_panel() const { return debug_panel_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -80,6 +91,8 @@ private:
     void shut_down();
     void build_right_column();
     void place_right_column(double width, double height);
+    void place_order_list();
+    void end_delay();
     void make_bar_buttons(db::Database working, db::Database settings);
     // This slot's default program: its product, then the program, then the run toggle.
     void start_default_program();
@@ -117,6 +130,10 @@ private:
     QWidget* report_grid_ = nullptr;     // MSF1
     QWidget* manual_button_ = nullptr;   // C_mnu
     QWidget* info_button_ = nullptr;     // C_ord
+    QListWidget* order_list_ = nullptr;  // List_ord
+    QCheckBox* save_orders_box_ = nullptr;  // Chk_save
+    QComboBox* broker_box_ = nullptr;    // Cb_comp
+    QEventLoop* delay_loop_ = nullptr;   // the wait of a delay statement in progress
     std::unique_ptr<ServerPageClient> pages_;
     std::unique_ptr<WindowHooks> hooks_;
     std::unique_ptr<ChartAdapter> chart_adapter_;

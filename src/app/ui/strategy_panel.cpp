@@ -1,12 +1,21 @@
 #include "app/ui/strategy_panel.h"
 
+#include "app/order_log.h"
+#include "app/run_marks.h"
+#include "app/ui/wav_player.h"
 #include "chart/ui/chart_area.h"
+#include "platform/keystrokes.h"
+#include "platform/process.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -73,6 +82,8 @@ StrategyPanel::StrategyPanel(Parts parts, StrategyRunner& runner) : parts_(std::
     place(3915);
     since_yield_.start();
 }
+
+StrategyPanel::~StrategyPanel() = default;
 
 void StrategyPanel::place(double width) {
     program_label_->setGeometry(twips(60, 3500, width - 120, 300));
@@ -153,7 +164,73 @@ void StrategyPanel::run_failed(const QString& detail) {
     label->show();
 }
 
-void StrategyPanel::run_finished() { parts_.chart.present_chart(); }
+void StrategyPanel::run_finished() {
+    // The marks of the bars that this run did not execute come back from the log.
+    const ChartView& v = parts_.chart.view();
+    const int last_bar = parts_.chart.bars().view.view_last_bar;
+    parts_.chart.paint_marks(bar_marks_of_log(runner_.runtime.action_log, v.view_first_bar, last_bar),
+                             price_levels_of(runner_.price_markers));
+    parts_.chart.present_chart();
+}
+
+void StrategyPanel::position_refused(const QString& text) {
+    QLabel* label = parts_.chart.error_label();
+    label->setText(text);
+    label->show();
+    if (outputs.operation_alarm_on && outputs.operation_alarm_on() && outputs.send_system_sms) {
+        const QString broker = outputs.broker ? outputs.broker->currentText() : QString();
+        outputs.send_system_sms(broker + u'-' + text);
+    }
+}
+
+void StrategyPanel::play_wav(const QString& file_name) {
+    if (!outputs.drives) return;
+    if (!wav_) wav_ = std::make_unique<WavPlayer>(*outputs.drives, outputs.base_folder);
+    wav_->play(file_name);
+}
+
+QString StrategyPanel::last_sound() const { return wav_ ? wav_->playing() : QString(); }
+
+QString StrategyPanel::log_order(const QString& line) {
+    const QDateTime now = outputs.clock();
+    const QString stamped = stamp_order_line(now.time(), line);
+    QPointer<QListWidget> list(outputs.order_list);
+    if (list) {
+        list->addItem(stamped);
+        QCoreApplication::processEvents();
+    }
+    // The window may have closed while events ran.
+    if (list) {
+        if (const int top = order_list_top_index(list->count()); top >= 0) {
+            list->scrollToItem(list->item(top), QAbstractItemView::PositionAtTop);
+        }
+    }
+    if (outputs.save_orders && outputs.save_orders->isChecked() && outputs.drives) {
+        const QString file = order_log_file(outputs.base_folder, outputs.instance_no, now.date());
+        if (Status saved = append_quoted_line(*outputs.drives, file, stamped, outputs.code_page); !saved) {
+            debug_note(saved.error());
+        }
+    }
+    return stamped;
+}
+
+Status StrategyPanel::start_program(const QString& command_line) {
+    if (!outputs.drives) return fail(QStringLiteral("沒有系統磁碟，無法啟動外部程式"));
+    return kavo::start_program(*outputs.drives, command_line);
+}
+
+Status StrategyPanel::send_keys(const QString& keys) { return kavo::send_keys(keys); }
+
+void StrategyPanel::delay(int ms) {
+    if (outputs.delay && !window_closed) outputs.delay(ms);
+}
+
+void StrategyPanel::debug_note(const QString& text) {
+    if (outputs.debug_note) outputs.debug_note(text);
+    else qWarning().noquote() << "strategy:" << text;
+}
+
+void StrategyPanel::set_chart_back_colour(uint32_t colour) { parts_.chart.chart_back_colour = long(colour & 0xFFFFFFu); }
 
 bool StrategyPanel::ask_normal_strategy() {
     if (answer_start_question) return answer_start_question();

@@ -7,12 +7,17 @@
 #include "strategy/program/program_file.h"
 #include "strategy/runner/strategy_runner.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
 #include <array>
 #include <functional>
+#include <memory>
 
+class QCheckBox;
+class QComboBox;
 class QFrame;
+class QListWidget;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
@@ -23,6 +28,7 @@ class QWidget;
 namespace kavo {
 
 class ChartArea;
+class WavPlayer;
 
 class StrategyPanel : public QObject, public RunHost, public StrategyWindow, public ProgramWindow {
     Q_OBJECT
@@ -35,7 +41,26 @@ public:
         QWidget& message_panel;  // P_msg
         std::function<QString()> pick_program;
     };
+    // Where the run's actions show and go; the main window fills them in.
+    struct Outputs {
+        QListWidget* order_list = nullptr;  // List_ord
+        QCheckBox* save_orders = nullptr;   // Chk_save
+        QComboBox* broker = nullptr;        // Cb_comp
+        const DriveMapper* drives = nullptr;
+        CodePage code_page = CodePage::big5();
+        QString base_folder;
+        QString instance_no;
+        // Alarm 4 "操作訊號警訊".
+        std::function<bool()> operation_alarm_on;
+        std::function<void(const QString&)> send_system_sms;
+        std::function<void(int)> delay;
+        std::function<void(const QString&)> debug_note;
+        std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    };
     StrategyPanel(Parts parts, StrategyRunner& runner);
+    ~StrategyPanel() override;
+
+    Outputs outputs;
 
     // Where the parameter frame and the program label lie inside the message panel.
     void place(double panel_width);
@@ -51,6 +76,17 @@ public:
     bool stop_requested() override;
     void run_failed(const QString& detail) override;
     void run_finished() override;
+    void position_refused(const QString& text) override;
+    void play_wav(const QString& file_name) override;
+    QString log_order(const QString& line) override;
+    Status start_program(const QString& command_line) override;
+    Status send_keys(const QString& keys) override;
+    void delay(int ms) override;
+    void debug_note(const QString& text) override;
+    void set_chart_back_colour(uint32_t colour) override;
+
+    // The host file of the sound that the last play_wav started; empty when it played nothing.
+    QString last_sound() const;
 
     // StrategyWindow
     QString pick_program() override { return parts_.pick_program(); }
@@ -100,6 +136,7 @@ private:
     QPushButton* prompt_ok_ = nullptr;  // C_spari
     bool prompt_open_ = false;
     QElapsedTimer since_yield_;
+    std::unique_ptr<WavPlayer> wav_;
 };
 
 }  // namespace kavo

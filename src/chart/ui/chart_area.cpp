@@ -353,6 +353,53 @@ void ChartArea::paint_price_chart() {
     show_quote_header(bars_.view.view_last_bar);
 }
 
+void ChartArea::paint_marks(const std::vector<BarMark>& marks, const std::vector<PriceLevelMark>& levels) {
+    const double width = main_m_.width() * kTwipsPerPixel;
+    const double height = main_m_.height() * kTwipsPerPixel;
+    const int last_bar = bars_.view.view_last_bar;
+    const int first_bar = std::max<int>(1, view_.view_first_bar);
+    const double body = view_.view_body_width;
+    const BarTable& bars = bars_.display_bars;
+    TwipsPainter chart(&main_m_);
+    for (const BarMark& mark : marks) {
+        if (mark.bar < first_bar || mark.bar > last_bar || mark.bar > bars.count) continue;
+        const auto& b = bars.row(mark.bar);
+        const double x = view_.x_left(mark.bar, last_bar, width);
+        if (mark.kind == BarMark::Kind::Text) {
+            const double tx = x + body / 2 - 80;
+            const double ty = mark.above ? view_.y(b[kBarHigh], height) - 300 : view_.y(b[kBarLow], height) + 250;
+            const QColor colour = basic_colour(long(mark.colour));
+            chart.box(tx, ty, tx, ty, colour);
+            chart.print(tx, ty, mark.text, colour);
+            continue;
+        }
+        const double y_open = view_.y(b[kBarOpen], height), y_close = view_.y(b[kBarClose], height);
+        chart.box(x + body / 2.14, view_.y(b[kBarHigh], height), x + body / 1.875, view_.y(b[kBarLow], height),
+                  basic_colour(long(mark.wick_colour)));
+        chart.box(x, y_open, x + body, y_close, basic_colour(long(mark.colour)));
+        if (mark.outline) {
+            chart.setPen(QPen(basic_colour(long(mark.outline_colour)), 0));
+            chart.setBrush(Qt::NoBrush);
+            chart.drawRect(QRectF(QPointF(x, y_open), QPointF(x + body, y_close)).normalized());
+        }
+    }
+    static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine,   Qt::DashLine, Qt::DotLine,  Qt::DashDotLine,
+                                               Qt::DashDotDotLine, Qt::NoPen,  Qt::SolidLine};
+    for (const PriceLevelMark& level : levels) {
+        const double y = view_.y(level.price, height);
+        const QColor colour = basic_colour(long(level.colour));
+        const Qt::PenStyle style = level.style >= 0 && level.style <= 6 ? kStyles[level.style] : Qt::SolidLine;
+        auto glyph = [&](double x, double y_glyph, const QString& text, const QColor& text_colour) {
+            chart.box(x, y_glyph, x, y_glyph, Qt::black);
+            chart.print(x, y_glyph, text, text_colour);
+        };
+        glyph(width - 655, y - 80, QStringLiteral("◆"), colour);
+        for (const double x : {width - 605, width - 425, width - 245}) glyph(x, y - 96, QStringLiteral("▇"), colour);
+        if (level.line) chart.line(0, y, width, y, colour, style);
+        if (level.price_text) glyph(width - 615, y - 80, single_text(level.price), Qt::black);
+    }
+}
+
 void ChartArea::show_quote_header(int bar) {
     const auto header = quote_header(bars_.display_bars, bars_.display_bars.count, bar, bars_.period_index,
                                      practice_mode && practice_hide_dates, previous_day_close_);

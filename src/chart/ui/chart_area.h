@@ -2,6 +2,7 @@
 // The chart row, the strip under it and the three indicator panes of the main window, with the
 // buttons that move, zoom and lay them out.
 
+#include "chart/chart_marks.h"
 #include "chart/chart_view.h"
 #include "chart/ui/picture_box.h"
 
@@ -9,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -30,6 +32,9 @@ public:
     // Copies the back buffer onto the visible chart.
     void present_chart();
     void paint_price_chart();
+    // Paints a run's marks onto the back buffer over the painted chart: the marks of the visible
+    // bars in their order, then the price levels. Shows nothing on screen.
+    void paint_marks(const std::vector<BarMark>& marks, const std::vector<PriceLevelMark>& levels);
 
     // Places every picture for the main window's size in twips.
     void apply_window_size(double width, double height);

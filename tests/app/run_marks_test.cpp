@@ -1,0 +1,207 @@
+#include "app/run_marks.h"
+
+#include "chart/ui/chart_area.h"
+#include "qt_app.h"
+#include "qt_printers.h"
+
+#include <optional>
+
+namespace {
+
+using kavo::BarMark;
+
+// 120 bars of a fixed shape: open 100, close 104 (rising) or 96, high 110, low 90.
+class MarkPainterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        style.fill(QStringLiteral("16777215"));
+        bars.base_bars.count = 120;
+        for (int i = 1; i <= 120; ++i) {
+            auto& r = bars.base_bars.row(i);
+            r[kavo::kBarDate] = float(1150301 + (i - 1) / 60);
+            r[kavo::kBarTime] = float(((i - 1) % 60 * 5 / 60) * 100 + (i - 1) % 60 * 5 % 60 + 850);
+            r[kavo::kBarOpen] = 100 + float(i % 5);
+            r[kavo::kBarClose] = i % 2 ? 96 + float(i % 5) : 104 + float(i % 5);
+            r[kavo::kBarHigh] = 110 + float(i % 5);
+            r[kavo::kBarLow] = 90 + float(i % 5);
+            r[kavo::kBarVolume] = 100;
+        }
+        ASSERT_TRUE(bars.build_display_bars().ok());
+        area = std::make_unique<kavo::ChartArea>(bars, runner, style);
+        area->resize(1024, 720);
+        area->redraw_all();
+        last = bars.view.view_last_bar;
+        first = area->view().view_first_bar;
+        ASSERT_GT(last - first, 10);
+    }
+
+    double width() const { return area->back_buffer().width() * kavo::kTwipsPerPixel; }
+    double height() const { return area->back_buffer().height() * kavo::kTwipsPerPixel; }
+    double x_left(int bar) const { return area->view().x_left(bar, last, width()); }
+    double y(float price) const { return area->view().y(price, height()); }
+    QColor at(double x_twips, double y_twips) const {
+        return area->back_buffer().pixelColor(int(x_twips / kavo::kTwipsPerPixel), int(y_twips / kavo::kTwipsPerPixel));
+    }
+    // Whether the colour is within a pixel of the place (the painter rounds twips to pixels).
+    bool near(double x_twips, double y_twips, QColor colour) const {
+        const int px = int(x_twips / kavo::kTwipsPerPixel), py = int(y_twips / kavo::kTwipsPerPixel);
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (area->back_buffer().pixelColor(px + dx, py + dy) == colour) return true;
+            }
+        }
+        return false;
+    }
+    int count(QColor colour) const {
+        const QImage& img = area->back_buffer();
+        int n = 0;
+        for (int yy = 0; yy < img.height(); ++yy) {
+            for (int xx = 0; xx < img.width(); ++xx) n += img.pixelColor(xx, yy) == colour;
+        }
+        return n;
+    }
+    float bar_value(int bar, int field) const { return bars.display_bars(bar, field); }
+
+    void paint(const kavo::ActionLog& log, const std::vector<kavo::PriceMarker>& markers = {}) {
+        area->paint_marks(kavo::bar_marks_of_log(log, area->view().view_first_bar, last), kavo::price_levels_of(markers));
+    }
+
+    kavo::RunnerFlags runner;
+    kavo::BarBook bars{kavo::standard_session_times(), kavo::standard_period_steps(), runner};
+    std::array<QString, 50> style;
+    std::unique_ptr<kavo::ChartArea> area;
+    int first = 0, last = 0;
+};
+
+}  // namespace
+
+TEST(RunMarkRecords, ReadBackOrSkipped) {
+    struct Case {
+        const char* record;
+        std::optional<BarMark> mark;
+    };
+    auto text = [](uint32_t colour, bool above, const char* t) {
+        BarMark m;
+        m.bar = 7;
+        m.colour = colour;
+        m.above = above;
+        m.text = QString::fromUtf8(t);
+        return m;
+    };
+    auto bar_colour = [](uint32_t body, bool outline, uint32_t outline_colour, uint32_t wick) {
+        BarMark m;
+        m.kind = BarMark::Kind::BarColour;
+        m.bar = 7;
+        m.colour = body;
+        m.outline = outline;
+        m.outline_colour = outline_colour;
+        m.wick_colour = wick;
+        return m;
+    };
+    const Case cases[] = {
+        {"1/255/U/◎", text(255, true, "◎")},
+        {"1/65280/D/多單", text(65280, false, "多單")},
+        {"1/0/X/a", text(0, false, "a")},        // any letter but U is below
+        {"1/255/U/a/b", text(255, true, "a/b")},  // a "/" in the text stays in it
+        {"1/255/U/", text(255, true, "")},
+        {"9/255/1/65535/16711680", bar_colour(255, true, 65535, 16711680)},
+        {"9/255/0/0/0", bar_colour(255, false, 0, 0)},
+        {"1/red/U/a", std::nullopt},
+        {"1/2.5/U/a", std::nullopt},
+        {"1/255/U", std::nullopt},
+        {"9/255/1/65535", std::nullopt},
+        {"9/255/1/x/0", std::nullopt},
+        {"3/0/0/1/1/0/0/1/0/255", std::nullopt},  // lines are painted by their own code later
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<BarMark> got = kavo::bar_mark_of_record(7, QString::fromUtf8(c.record));
+        ASSERT_EQ(got.has_value(), c.mark.has_value()) << c.record;
+        if (!got) continue;
+        EXPECT_EQ(int(got->kind), int(c.mark->kind)) << c.record;
+        EXPECT_EQ(got->colour, c.mark->colour) << c.record;
+        EXPECT_EQ(got->above, c.mark->above) << c.record;
+        EXPECT_EQ(got->text, c.mark->text) << c.record;
+        EXPECT_EQ(got->outline, c.mark->outline) << c.record;
+        EXPECT_EQ(got->outline_colour, c.mark->outline_colour) << c.record;
+        EXPECT_EQ(got->wick_colour, c.mark->wick_colour) << c.record;
+    }
+}
+
+TEST_F(MarkPainterTest, BarColoursPaintWickBodyAndOutlineInRecordOrder) {
+    const int bar = last - 3;
+    kavo::ActionLog log;
+    // The later record of the bar paints over the earlier one.
+    ASSERT_TRUE(log.append(bar, QStringLiteral("9/16777215/0/0/16777215")).ok());
+    ASSERT_TRUE(log.append(bar, QStringLiteral("9/16711680/1/65535/65280")).ok());  // blue body, yellow outline, green wick
+    ASSERT_TRUE(log.append(bar, QStringLiteral("9/bad/1/0/0")).ok());               // skipped
+    paint(log);
+    const double body = area->view().view_body_width, x = x_left(bar);
+    const float open = bar_value(bar, kavo::kBarOpen), close = bar_value(bar, kavo::kBarClose);
+    const double mid_y = (y(open) + y(close)) / 2;
+    EXPECT_EQ(at(x + body / 2, mid_y), QColor(0, 0, 255));
+    EXPECT_EQ(at(x + body / 2, (y(bar_value(bar, kavo::kBarHigh)) + std::min(y(open), y(close))) / 2), QColor(0, 255, 0));
+    EXPECT_EQ(at(x, mid_y), QColor(255, 255, 0));
+    // No white from the first record is left.
+    EXPECT_EQ(count(QColor(255, 255, 255)), 0);
+}
+
+TEST_F(MarkPainterTest, TextMarksSitAboveTheHighOrBelowTheLowOfVisibleBarsOnly) {
+    const int bar = last - 5;
+    kavo::ActionLog log;
+    ASSERT_TRUE(log.append(bar, QStringLiteral("1/16711935/U/█")).ok());  // magenta above
+    ASSERT_TRUE(log.append(bar, QStringLiteral("1/16776960/D/█")).ok());  // cyan below
+    ASSERT_TRUE(log.append(first - 1, QStringLiteral("1/8421631/U/█")).ok());  // left of the view
+    paint(log);
+    const double tx = x_left(bar) + area->view().view_body_width / 2 - 80;
+    const double above = y(bar_value(bar, kavo::kBarHigh)) - 300, below = y(bar_value(bar, kavo::kBarLow)) + 250;
+    // The point at the mark's place, in its colour.
+    EXPECT_TRUE(near(tx, above, QColor(255, 0, 255)));
+    EXPECT_TRUE(near(tx, below, QColor(0, 255, 255)));
+    // The text lies right of and below the point, above the high and below the low respectively.
+    auto rows_of = [&](QColor colour) {
+        const QImage& img = area->back_buffer();
+        int top = img.height(), bottom = -1;
+        for (int yy = 0; yy < img.height(); ++yy) {
+            for (int xx = 0; xx < img.width(); ++xx) {
+                if (img.pixelColor(xx, yy) == colour) top = std::min(top, yy), bottom = std::max(bottom, yy);
+            }
+        }
+        return std::pair{top, bottom};
+    };
+    const auto [m_top, m_bottom] = rows_of(QColor(255, 0, 255));
+    EXPECT_NEAR(m_top, above / kavo::kTwipsPerPixel, 1.5);
+    EXPECT_LT(m_bottom, int(y(bar_value(bar, kavo::kBarHigh)) / kavo::kTwipsPerPixel));
+    const auto [c_top, c_bottom] = rows_of(QColor(0, 255, 255));
+    EXPECT_GT(c_top, int(y(bar_value(bar, kavo::kBarLow)) / kavo::kTwipsPerPixel));
+    EXPECT_GT(c_bottom, c_top + 3);
+    EXPECT_EQ(count(QColor(255, 128, 128)), 0);
+}
+
+TEST_F(MarkPainterTest, PriceMarkersDrawTheirBlocksAndLine) {
+    kavo::PriceMarker marker;
+    marker.colour = 33023;  // orange: 255 + 128 * 256
+    marker.line = true;
+    marker.price = 100;
+    kavo::PriceMarker no_line = marker;
+    no_line.colour = 16711680;  // blue
+    no_line.line = false;
+    no_line.price = 95;
+    paint(kavo::ActionLog{}, {marker, no_line});
+    const QColor orange(255, 128, 0), blue(0, 0, 255);
+    const int row = int(y(100) / kavo::kTwipsPerPixel);
+    const QImage& img = area->back_buffer();
+    int across = 0;
+    for (int xx = 0; xx < img.width() * 3 / 4; ++xx) across += img.pixelColor(xx, row) == orange;
+    EXPECT_GT(across, img.width() / 2);
+    // The marker without a line has only its blocks at the right edge.
+    int left_blue = 0, right_blue = 0;
+    for (int yy = 0; yy < img.height(); ++yy) {
+        for (int xx = 0; xx < img.width(); ++xx) {
+            if (img.pixelColor(xx, yy) != blue) continue;
+            (xx * kavo::kTwipsPerPixel < width() - 700 ? left_blue : right_blue) += 1;
+        }
+    }
+    EXPECT_EQ(left_blue, 0);
+    EXPECT_GT(right_blue, 20);
+}
