@@ -79,4 +79,9 @@ QString roc_emmdd(const RocDate& date) {
         .arg(date.day, 2, 10, QChar(u'0'));
 }
 
+QString roc_emmdd(const QDate& date) {
+    const auto roc = roc_from_gregorian(date);
+    return roc ? roc_emmdd(*roc) : QString();
+}
+
 }  // namespace kavo

@@ -31,5 +31,7 @@ std::optional<int> roc_date_from_text(const QString& text);
 
 // The ROC year with all its digits, mm and dd: the day stamp of log file names ("1150314").
 QString roc_emmdd(const RocDate& date);
+// Of a Gregorian day; empty before the ROC calendar.
+QString roc_emmdd(const QDate& date);
 
 }  // namespace kavo

@@ -73,4 +73,26 @@ Status append_file_line(const QString& host_path, const QString& value, const Co
     return write_private_file(host_path, *bytes);
 }
 
+Status append_quoted_line(const DriveMapper& drives, const QString& windows_path, const QString& line,
+                          const CodePage& code_page) {
+    if (line.contains(u'"') || line.contains(u'\r') || line.contains(u'\n')) {
+        return fail(QStringLiteral("含有引號或換行，無法寫入檔案：%1").arg(line));
+    }
+    Result<QByteArray> bytes = code_page.encode(u'"' + line + QStringLiteral("\"\r\n"));
+    if (!bytes) return bytes.failure();
+    Result<QString> host = drives.host_path(windows_path);
+    if (!host) return host.failure();
+    QFile file(*host);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        return fail(QStringLiteral("無法開啟檔案：%1").arg(windows_path));
+    }
+    const qint64 before = file.size();
+    if (file.write(*bytes) != bytes->size() || !file.flush()) {
+        // Half a line would join the next one; the file goes back to its last whole line.
+        file.resize(before);
+        return fail(QStringLiteral("無法寫入檔案：%1").arg(windows_path));
+    }
+    return {};
+}
+
 }  // namespace kavo

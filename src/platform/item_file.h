@@ -4,6 +4,7 @@
 
 #include "common/code_page.h"
 #include "common/result.h"
+#include "platform/virtual_drive.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,5 +26,11 @@ QStringList read_items(QStringView text, int limit = -1);
 // of more than 2000 items, one that cannot be read or decoded, and a value the code page cannot
 // hold leave the file as it was.
 Status append_file_line(const QString& host_path, const QString& value, const CodePage& code_page);
+
+// Adds one quoted line ("<line>" CR LF, in the code page) at the end of a log file on a virtual
+// drive, creating it. A line holding a double quote or a line break is refused, since it would not
+// read back as one line; a failed write cuts the file back to its last whole line.
+Status append_quoted_line(const DriveMapper& drives, const QString& windows_path, const QString& line,
+                          const CodePage& code_page);
 
 }  // namespace kavo

@@ -5,7 +5,9 @@
 #include "app/ui/main_window.h"
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
+#include "common/roc_date.h"
 #include "installation_fixture.h"
+#include "platform/item_file.h"
 #include "qt_app.h"
 
 #include <QCheckBox>
@@ -66,7 +68,7 @@ TEST(OrderLog, DayStampAndFileName) {
         {QDate(2010, 1, 9), "990109"},
         {QDate(1999, 10, 31), "881031"},
     };
-    for (const Case& c : cases) EXPECT_EQ(kavo::order_log_day(c.date), QLatin1String(c.day)) << c.day;
+    for (const Case& c : cases) EXPECT_EQ(kavo::roc_emmdd(c.date), QLatin1String(c.day)) << c.day;
     EXPECT_EQ(kavo::order_log_file(QStringLiteral("c:\\mirvap"), QStringLiteral("2"), QDate(2024, 3, 14)),
               QStringLiteral("c:\\mirvap\\OrderInfo2_1130314.txt"));
     EXPECT_EQ(kavo::stamp_order_line(QTime(21, 0, 9), QStringLiteral("X")), QStringLiteral("21:00:09 X"));

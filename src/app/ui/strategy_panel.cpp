@@ -4,6 +4,7 @@
 #include "app/run_marks.h"
 #include "app/ui/wav_player.h"
 #include "chart/ui/chart_area.h"
+#include "platform/item_file.h"
 #include "platform/keystrokes.h"
 #include "platform/process.h"
 

@@ -5,6 +5,7 @@
 #include "common/basic_number.h"
 #include "common/roc_date.h"
 #include "platform/durable_file.h"
+#include "platform/item_file.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/runner/position_arguments.h"
 #include "strategy/runtime/run_error.h"
@@ -36,26 +37,6 @@ Status write_command_file(const DriveMapper* drives, const CodePage& cp, const Q
     if (auto written = write_private_file(*host, *bytes); !written)
         return fail(QStringLiteral("the command file %1: ").arg(windows_path) + written.error());
     return {};
-}
-
-// One line of the text-file form, "<text>" and CR LF, added at the end of the file.
-Status append_quoted_line(const DriveMapper* drives, const CodePage& cp, const QString& windows_path, const QString& text) {
-    auto host = host_path_of(drives, windows_path, "the command-file log");
-    if (!host) return host.failure();
-    if (text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n'))
-        return fail(QStringLiteral("the command-file log %1: a line the file form cannot hold: ").arg(windows_path) + text);
-    auto bytes = cp.encode(u'"' + text + QStringLiteral("\"\r\n"));
-    if (!bytes) return fail(QStringLiteral("the command-file log %1: ").arg(windows_path) + bytes.error());
-    QFile file(*host);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(*bytes) != bytes->size() || !file.flush())
-        return fail(QStringLiteral("the command-file log %1: ").arg(windows_path) + file.errorString());
-    file.close();
-    return {};
-}
-
-QString roc_day_stamp(const QDate& today) {
-    const auto roc = roc_from_gregorian(today);
-    return roc ? roc_emmdd(*roc) : QString();
 }
 
 }  // namespace
@@ -180,11 +161,13 @@ bool StrategyRunner::exec_trade_statement(const QString& token, int code, int ba
         if (auto written = write_command_file(drives, code_page, args[8].toString(), command); !written) return failed(written.failure());
         if (host_) host_->log_order(command);
         if (command_file_log) {
-            const QString stamp = roc_day_stamp(now.date());
+            const QString stamp = roc_emmdd(now.date());
             if (stamp.isEmpty()) return failed(Error{QStringLiteral("the command-file log: today is no ROC date")});
             const QString log_path = base_folder + u'\\' + program_name() + u'_' + stamp + QStringLiteral(".txt");
             const QString entry = now.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QStringLiteral(" --> ") + command;
-            if (auto logged = append_quoted_line(drives, code_page, log_path, entry); !logged) return failed(logged.failure());
+            if (!drives) return failed(run_error(RunFault::NotAvailable, QStringLiteral("no virtual drives for the command-file log")));
+            if (auto logged = append_quoted_line(*drives, log_path, entry, code_page); !logged)
+                return failed(run_error(RunFault::InvalidArgument, QStringLiteral("the command-file log %1: ").arg(log_path) + logged.error()));
         }
         files_written = int16_t(std::min(files_written + 1, kMaxCommandFilesPerBar));
     }
