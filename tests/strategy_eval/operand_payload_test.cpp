@@ -64,6 +64,10 @@ TEST(OperandPayload, DeclaredNamesAndSplits) {
     EXPECT_TRUE(hash_pieces(u("")).isEmpty());
     EXPECT_EQ(slash_pieces(u("1/Va/abc#")), (QStringList{u("1"), u("Va"), u("abc#")}));
     EXPECT_EQ(slash_pieces(u("")), QStringList{QString()});
+    // The "/" lists of 238, 240 and 242: characters 4 to 103.
+    EXPECT_EQ(argument_list_field(u("2401130510/910/1")), u("1130510/910/1"));
+    EXPECT_EQ(argument_list_field(u("2424") + QString(120, u'x')), u("4") + QString(99, u'x'));
+    EXPECT_EQ(argument_list_field(u("239")), QString());
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ TEST(TokenPayload, ShapesOfTheCodes) {
         {250, PayloadShape::Statement},     {22, PayloadShape::Statement},      {127, PayloadShape::Statement},
         {31, PayloadShape::ValueFunction},  {282, PayloadShape::ValueFunction}, {238, PayloadShape::Other},
         {140, PayloadShape::Other},         {99, PayloadShape::Other},          {326, PayloadShape::Other},
+        {217, PayloadShape::ValueFunction}, {239, PayloadShape::CodeAlone},     {240, PayloadShape::Statement},
+        {242, PayloadShape::Statement},
     };
     for (const auto& c : cases) EXPECT_EQ(payload_shape(c.code), c.shape) << c.code;
 }

@@ -59,8 +59,9 @@ Status store_hash_pieces(ArgumentParts& parts, const QStringList& pieces) {
     return {};
 }
 
-Result<int> split_args(StrategyRuntime& rt, QStringView text) {
-    const QStringList pieces = slash_pieces(text);
+Result<int> split_args(StrategyRuntime& rt, QStringView text) { return store_args(rt, slash_pieces(text)); }
+
+Result<int> store_args(StrategyRuntime& rt, const QStringList& pieces) {
     const int count = int(pieces.size());
     const int limit = rt.kind == RuntimeKind::Main ? kArgListLast - 1 : kArgListLast;
     if (count > limit) return run_error(RunFault::Subscript, QStringLiteral("more than %1 arguments").arg(limit));

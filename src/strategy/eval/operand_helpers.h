@@ -44,5 +44,7 @@ inline Status split_hashes(StrategyRuntime& rt, QStringView text) { return store
 // The "/" pieces into arg_list entries 1 to count; the main runtime also empties entry
 // count + 1, so it holds at most 19 pieces and the back-test runtime 20.
 Result<int> split_args(StrategyRuntime& rt, QStringView text);
+// The same for pieces split once when the token was decoded.
+Result<int> store_args(StrategyRuntime& rt, const QStringList& pieces);
 
 }  // namespace kavo

@@ -234,6 +234,66 @@ ValueOperand::Form decode_indicator(int code, QStringView token) {
     return a;
 }
 
+ValueOperand::Form decode_bar_fact(int code, QStringView token) {
+    using Kind = ValueOperand::BarFact::Kind;
+    ValueOperand::BarFact f;
+    f.offset = decode_int_arg(token_field(token, 4, 1));
+    f.name = bar_series_name(token).toString();
+    f.letter = period_letter(token);
+    f.window = window_of_letter(f.letter);
+    switch (code) {
+    case fn::BarDate: f.kind = Kind::Date; break;
+    case fn::BarTime: f.kind = Kind::Time; break;
+    case fn::LowerShadow: f.kind = Kind::LowerShadow; break;
+    case fn::UpperShadow: f.kind = Kind::UpperShadow; break;
+    default: f.kind = Kind::Body;
+    }
+    return f;
+}
+
+ValueOperand::NumberArg decode_number_arg(const QString& text) {
+    using Kind = ValueOperand::NumberArg::Kind;
+    ValueOperand::NumberArg a;
+    a.text = text;
+    if (text.endsWith(u'#')) {
+        a.kind = Kind::Named;
+    } else if (text.startsWith(u'V')) {
+        if (text.size() < 2) {
+            a.kind = Kind::NoLetter;
+        } else {
+            a.slot = text[1].unicode() - 97;
+            a.kind = a.slot >= 0 && a.slot < kNumericSlots ? Kind::Slot : Kind::BadLetter;
+        }
+    } else if (const std::optional<double> number = read_number(text)) {
+        a.kind = Kind::Number;
+        a.number = *number;
+    }
+    return a;
+}
+
+ValueOperand::Arguments decode_arguments(QStringView token) {
+    ValueOperand::Arguments a;
+    a.pieces = slash_pieces(argument_list_field(token));
+    for (const QString& piece : a.pieces) a.numbers.push_back(decode_number_arg(piece));
+    return a;
+}
+
+ValueOperand::PositionFigure::Item decode_position_item(const QString& text) {
+    using Kind = ValueOperand::PositionFigure::Item::Kind;
+    ValueOperand::PositionFigure::Item item;
+    item.text = text;
+    if (text.endsWith(u'#')) {
+        item.kind = Kind::Named;
+    } else if (text.startsWith(u'A')) {
+        item = {Kind::Fixed, 10, text};
+    } else if (text.startsWith(u'B')) {
+        item = {Kind::Fixed, 11, text};
+    } else if (!text.isEmpty() && text[0] >= u'0' && text[0] <= u'9') {
+        item = {Kind::Fixed, text[0].unicode() - u'0', text};
+    }
+    return item;
+}
+
 ValueOperand::Form decode_form(int code, QStringView token) {
     switch (code) {
     case fn::Number: return decode_literal(token);
@@ -288,6 +348,20 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::Mtm:
     case fn::MtmAverage:
     case fn::MtmCross: return decode_indicator(code, token);
+    case fn::BarDate:
+    case fn::BarTime:
+    case fn::LowerShadow:
+    case fn::UpperShadow:
+    case fn::Body: return decode_bar_fact(code, token);
+    case fn::BarCounter: return ValueOperand::BarLookup{decode_arguments(token), true};
+    case fn::BarIndex: return ValueOperand::BarLookup{decode_arguments(token), false};
+    case fn::LastBar: return ValueOperand::LastBar{};
+    case fn::Position: {
+        ValueOperand::PositionFigure p;
+        p.args = decode_arguments(token);
+        p.item = decode_position_item(p.args.pieces.value(0));
+        return p;
+    }
     default:
         // A code the evaluator reads but has no function for yet fails; one it never reads gives 0.
         if (operand_kind(code) == OperandKind::Number || operand_kind(code) == OperandKind::Text)
@@ -310,6 +384,17 @@ bool institutional_net_sum(const WindowView& day, bool foreign, int& n, float& o
     out = float(sum);
     return true;
 }
+
+// The bar table a run reads; a runtime without one reads as an empty table.
+struct BarRows {
+    const BarTable* table;
+
+    bool at(int row, int column, float& out, Error& error) const {
+        if (row < 0 || row > kBarCapacity) return fault(error, RunFault::Subscript, QStringLiteral("bar %1 outside the bar table").arg(row));
+        out = table ? (*table)(row, column) : 0.0f;
+        return true;
+    }
+};
 
 struct Evaluate {
     StrategyRuntime& rt;
@@ -520,6 +605,249 @@ struct Evaluate {
         default: return take(mtm_cross(w, s, W, m, n[0], n[1], p));
         }
     }
+
+    bool operator()(const ValueOperand::BarFact& f) {
+        using Kind = ValueOperand::BarFact::Kind;
+        int back = offset(f.offset);
+        if (back == -1) {
+            const Result<int16_t> named = find_named_int(rt.variables, f.name);
+            if (!named) {
+                error = named.failure();
+                return false;
+            }
+            back = *named;
+        }
+        if (f.window < 0) return fault(error, RunFault::Subscript, QStringLiteral("period letter \"%1\"").arg(f.letter));
+        const bool long_window = f.window >= kMinuteSlots;
+        const int position = kNewestPosition - back;
+        // The shadows and the body look at the bar before too.
+        const bool bar_before = f.kind != Kind::Date && f.kind != Kind::Time;
+        if (!check_position(position, bar_before ? 1 : 0, error)) return false;
+        const WindowView& view = window_view(rt, f.window);
+        switch (f.kind) {
+        case Kind::Date: out = view.at(position, 0); return true;
+        case Kind::Time: out = view.at(position, long_window ? 0 : 6); return true;
+        default: break;
+        }
+        if (!(view.at(position - 1, 4) > 0)) {
+            out = -1.0f;
+            return true;
+        }
+        const double open = view.at(position, 1);
+        const double high = view.at(position, 2);
+        const double low = view.at(position, 3);
+        const double close = view.at(position, 4);
+        const bool rising = close > open;
+        switch (f.kind) {
+        case Kind::LowerShadow: return store_single(rising ? open - low : close - low, out, error);
+        case Kind::UpperShadow: return store_single(rising ? high - close : high - open, out, error);
+        default: return store_single(close - open, out, error);
+        }
+    }
+
+    // Argument i (from 1) of a decoded list, after the list went to arg_list.
+    QString arg_text(const ValueOperand::Arguments& a, int i) const {
+        return i <= int(a.pieces.size()) ? a.pieces[i - 1] : rt.arg_list[size_t(i)];
+    }
+    bool arg_number(const ValueOperand::Arguments& a, int i, double& value) {
+        using Kind = ValueOperand::NumberArg::Kind;
+        ValueOperand::NumberArg past_the_pieces;
+        if (i > int(a.numbers.size())) past_the_pieces = decode_number_arg(rt.arg_list[size_t(i)]);
+        const ValueOperand::NumberArg& n = i <= int(a.numbers.size()) ? a.numbers[size_t(i - 1)] : past_the_pieces;
+        switch (n.kind) {
+        case Kind::Named: {
+            const Result<float> named = find_named_value(rt.variables, n.text);
+            if (!named) {
+                error = named.failure();
+                return false;
+            }
+            value = *named;
+            return true;
+        }
+        case Kind::Slot: value = rt.variables.numeric[n.slot]; return true;
+        case Kind::NoLetter: return fault(error, RunFault::InvalidArgument, QStringLiteral("\"V\" without a variable letter"));
+        case Kind::BadLetter: return fault(error, RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(n.text));
+        case Kind::Number: value = n.number; return true;
+        case Kind::NotANumber: return fault(error, RunFault::TypeMismatch, QStringLiteral("\"%1\" is not a number").arg(n.text));
+        }
+        return false;
+    }
+    bool arg_whole(const ValueOperand::Arguments& a, int i, int& value) {
+        double number = 0;
+        if (!arg_number(a, i, number)) return false;
+        const std::optional<int32_t> whole = to_int32(number);
+        if (!whole) return fault(error, RunFault::Overflow, QStringLiteral("%1 is no whole number that fits").arg(double_text(number)));
+        value = *whole;
+        return true;
+    }
+    bool store_arguments(const ValueOperand::Arguments& a) {
+        const Result<int> stored = store_args(rt, a.pieces);
+        if (stored.ok()) return true;
+        error = stored.failure();
+        return false;
+    }
+
+    // The newest bar at or below the scan's start with this date and time; 0 for none.
+    bool find_bar(double date, double time, int& found) {
+        const BarRows rows{rt.bar_table};
+        const int start = rt.kind == RuntimeKind::Backtest ? rt.bar_table_count : rt.view_last_bar;
+        found = 0;
+        for (int b = start; b >= 1; --b) {
+            float d = 0, t = 0;
+            if (!rows.at(b, kBarDate, d, error) || !rows.at(b, kBarTime, t, error)) return false;
+            if (d == date && t == time) {
+                found = b;
+                return true;
+            }
+        }
+        return true;
+    }
+    bool operator()(const ValueOperand::BarLookup& l) {
+        if (!store_arguments(l.args)) return false;
+        double date = 0, time = 0;
+        if (arg_text(l.args, l.counter ? 4 : 3) == u"1") {
+            date = rt.evaluated_bar_date;
+            time = rt.evaluated_bar_time;
+        } else if (!arg_number(l.args, 1, date) || !arg_number(l.args, 2, time)) {
+            return false;
+        }
+        int slot = 0;
+        if (l.counter && !arg_whole(l.args, 3, slot)) return false;
+        int bar = 0;
+        if (!find_bar(date, time, bar)) return false;
+        if (!l.counter) {
+            out = float(bar);
+            return true;
+        }
+        if (bar == 0) {
+            out = 0.0f;
+            return true;
+        }
+        // The back-test keeps ten slots.
+        const int last_slot = rt.kind == RuntimeKind::Backtest ? 9 : kBarSlotLast;
+        if (slot < 0 || slot > last_slot || !BarSlots::in_range(slot, bar))
+            return fault(error, RunFault::Subscript, QStringLiteral("single-bar counter slot %1").arg(slot));
+        out = rt.bar_slots.at(slot, bar);
+        return true;
+    }
+    bool operator()(const ValueOperand::LastBar&) {
+        float date = 0, time = 0;
+        const BarRows rows{rt.bar_table};
+        if (!rows.at(rt.bar_table_count, kBarDate, date, error) || !rows.at(rt.bar_table_count, kBarTime, time, error)) return false;
+        out = rt.evaluated_bar_date == date && rt.evaluated_bar_time == time ? 1.0f : 0.0f;
+        return true;
+    }
+
+    bool open_points(const PositionEntry& e, bool long_side, double& points) {
+        float close = 0;
+        if (!BarRows{rt.bar_table}.at(rt.evaluated_bar, kBarClose, close, error)) return false;
+        points = long_side ? double(close) - e.price : double(e.price) - close;
+        return true;
+    }
+    bool best_excursion(const PositionEntry& e, bool long_side, double& best) {
+        const std::optional<int32_t> first = to_int32(e.bar);
+        if (!first) return fault(error, RunFault::Overflow, QStringLiteral("entry bar %1").arg(double_text(e.bar)));
+        const BarRows rows{rt.bar_table};
+        best = 0;
+        for (int b = *first; b <= rt.evaluated_bar; ++b) {
+            float v = 0;
+            if (!rows.at(b, long_side ? kBarHigh : kBarLow, v, error)) return false;
+            const double excursion = long_side ? double(v) - e.price : double(e.price) - v;
+            if (excursion > best) best = excursion;
+        }
+        return true;
+    }
+    bool operator()(const ValueOperand::PositionFigure& p) {
+        using ItemKind = ValueOperand::PositionFigure::Item::Kind;
+        if (!store_arguments(p.args)) return false;
+        const PositionBook& book = rt.positions;
+        if (book.count < 1) {
+            out = 0.0f;
+            return true;
+        }
+        int n = 0;
+        if (!arg_whole(p.args, 2, n)) return false;
+        const ValueOperand::PositionFigure::Item& item = p.item;  // the list always has a first piece
+        int which = item.item;
+        switch (item.kind) {
+        case ItemKind::Fixed: break;
+        case ItemKind::Named: {
+            const Result<float> named = find_named_value(rt.variables, item.text);
+            if (!named) {
+                error = named.failure();
+                return false;
+            }
+            const std::optional<int32_t> whole = to_int32(*named);
+            if (!whole) return fault(error, RunFault::Overflow, QStringLiteral("position item %1").arg(double_text(*named)));
+            which = *whole;
+            break;
+        }
+        case ItemKind::NotANumber:
+            return fault(error, RunFault::TypeMismatch, QStringLiteral("position item \"%1\" is not a number").arg(item.text));
+        }
+        const bool long_side = book.entry(1).direction > 0;
+        const bool per_entry = (which >= 4 && which <= 9) || which == 11;
+        if (per_entry && !(which == 9 && n > book.count) && (n < 0 || n > kPositionEntriesLast))
+            return fault(error, RunFault::Subscript, QStringLiteral("position entry %1").arg(n));
+        switch (which) {
+        case 0: {
+            double cost = 0;
+            double quantity = 0;
+            for (int k = 1; k <= book.count; ++k) {
+                const PositionEntry& e = book.entry(k);
+                cost += double(e.quantity) * e.price;
+                if (!whole_sum(quantity, e.quantity)) return false;
+            }
+            if (quantity == 0) return fault(error, RunFault::DivisionByZero, QStringLiteral("average price of no contracts"));
+            return store_single(std::floor(cost / quantity * 1000) / 1000, out, error);
+        }
+        case 1: out = float(book.count); return true;
+        case 2: out = book.entry(1).direction; return true;
+        case 3: {
+            double quantity = 0;
+            for (int k = 1; k <= book.count; ++k)
+                if (!whole_sum(quantity, book.entry(k).quantity)) return false;
+            out = float(quantity);
+            return true;
+        }
+        case 4: out = book.entry(n).price; return true;
+        case 5: out = book.entry(n).date; return true;
+        case 6: out = book.entry(n).time; return true;
+        case 7: out = book.entry(n).quantity; return true;
+        case 8: out = book.entry(n).bar; return true;
+        case 9: {
+            if (n > book.count) {
+                out = 0.0f;
+                return true;
+            }
+            double points = 0;
+            if (!open_points(book.entry(n), long_side, points)) return false;
+            return store_single(points, out, error);
+        }
+        case 10: {
+            double sum = 0;
+            for (int k = 1; k <= book.count; ++k) {
+                double points = 0;
+                if (!open_points(book.entry(k), long_side, points)) return false;
+                sum += points;
+            }
+            return store_single(std::floor((sum + 0.005) * 100) / 100, out, error);
+        }
+        case 11: {
+            double best = 0;
+            if (!best_excursion(book.entry(n), long_side, best)) return false;
+            return store_single(best, out, error);
+        }
+        default: out = 0.0f; return true;
+        }
+    }
+    // The running total of the contracts, a whole number after every entry.
+    bool whole_sum(double& total, float quantity) {
+        const std::optional<int32_t> whole = to_int32(total + double(quantity));
+        if (!whole) return fault(error, RunFault::Overflow, QStringLiteral("total of the contracts"));
+        total = *whole;
+        return true;
+    }
 };
 
 }  // namespace
@@ -542,6 +870,14 @@ std::optional<float> ValueOperand::constant() const {
 }
 
 std::optional<ValueOperand::WindowRead> ValueOperand::window_read() const {
+    if (const BarFact* f = std::get_if<BarFact>(&form_)) {
+        const bool date = f->kind == BarFact::Kind::Date;
+        if ((!date && f->kind != BarFact::Kind::Time) || f->window < 0 || f->offset.slot >= 0 || f->offset.constant < 0 ||
+            f->offset.constant > kNewestPosition)
+            return std::nullopt;
+        const bool long_window = f->window >= kMinuteSlots;
+        return WindowRead{f->window, kNewestPosition - f->offset.constant, date || long_window ? 0 : 6};
+    }
     const BarSeries* s = std::get_if<BarSeries>(&form_);
     if (!s || s->kind != BarSeries::Kind::Plane || s->window < 0 || s->offset.slot >= 0) return std::nullopt;
     const int position = kNewestPosition - s->offset.constant;

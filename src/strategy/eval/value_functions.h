@@ -1,7 +1,8 @@
 #pragma once
 // The built-in value tokens the evaluator hands to evaluate_operand: number literals, true and
 // false, Int and Round of a variable, the price series and market figures of the period
-// windows, the institutional sum and the limit states, Max, Min and Abs. Each token is decoded
+// windows, the institutional sum and the limit states, Max, Min and Abs, the facts of single
+// bars, the single-bar counters and the figures of the open position. Each token is decoded
 // once; evaluating it reads the runtime's stores. A code whose calculator the system does not
 // have yet fails when it is evaluated, through the run's failure path.
 
@@ -106,13 +107,57 @@ public:
         std::optional<QString> names;  // the text after the first "["
     };
 
+    // 217, 218, 235 to 237: date, time, shadows or body of one bar of a period window.
+    struct BarFact {
+        enum class Kind { Date, Time, LowerShadow, UpperShadow, Body };
+        IntArg offset;
+        QString name;     // the named variable of a declared offset
+        int window = -1;  // as BarSeries::window
+        QChar letter;
+        Kind kind = Kind::Date;
+    };
+    // An argument of a "/" list that stands for a number: "<name>#", "V" and a variable's letter,
+    // or a number.
+    struct NumberArg {
+        enum class Kind { Named, Slot, NoLetter, BadLetter, Number, NotANumber };
+        Kind kind = Kind::NotANumber;
+        int slot = 0;
+        double number = 0;
+        QString text;
+    };
+    // The pieces of a "/" list, split once; every evaluation leaves them in arg_list as the split
+    // would. An argument past the last piece is whatever arg_list holds there at the time.
+    struct Arguments {
+        QStringList pieces;
+        std::vector<NumberArg> numbers;  // one per piece
+    };
+    // 238 the single-bar counter and 240 the bar number: a bar of the bar table by date and time.
+    struct BarLookup {
+        Arguments args;
+        bool counter = false;  // 238: arguments date, time, slot, flag; 240: date, time, flag
+    };
+    // 239.
+    struct LastBar {};
+    // 242: a figure of the open position.
+    struct PositionFigure {
+        struct Item {
+            enum class Kind { Fixed, Named, NotANumber };
+            Kind kind = Kind::NotANumber;
+            int item = 0;  // Fixed: 0 to 11
+            QString text;
+        };
+        Arguments args;
+        Item item;  // of the first piece
+    };
+
     using Form = std::variant<Constant, Failure, NotAvailable, IntOf, AbsOf, RoundOf, BarSeries, LongFigure,
-                              InstitutionalRange, LimitState, Extreme, Indicator>;
+                              InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
+                              PositionFigure>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.
     std::optional<float> constant() const;
-    // A price or volume at a fixed window position: what most conditions read.
+    // A price, volume, date or time at a fixed window position: what most conditions read.
     struct WindowRead {
         int window = 0;  // as BarSeries::window
         int position = 0;

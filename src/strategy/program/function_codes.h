@@ -324,10 +324,10 @@ enum class Listing : uint8_t {
     X(236, UpperShadow,             u"上影線",         Value,     ValueFunction, Value,      Number,          Fifth, All,         "upper shadow of a bar") \
     X(237, Body,                    u"實體K線",        Value,     ValueFunction, Value,      Number,          Fifth, All,         "candle body of a bar (close - open)") \
     X(238, BarCounter,              u"單K  計數器",    Value,     Other,         Assignable, Number,          None,  All,         "per-bar counter slot (as first token of a line it stores a value)") \
-    X(239, LastBar,                 u"最後  K線",      Value,     ValueFunction, Value,      Number,          None,  All,         "1 when the evaluated bar is the newest bar") \
-    X(240, BarIndex,                u"K線  序號",      Value,     ValueFunction, Value,      Number,          None,  All,         "index of a bar given by date and time") \
+    X(239, LastBar,                 u"最後  K線",      Value,     CodeAlone,     Value,      Number,          None,  All,         "1 when the evaluated bar is the newest bar") \
+    X(240, BarIndex,                u"K線  序號",      Value,     Statement,     Value,      Number,          None,  All,         "index of a bar given by date and time") \
     X(241, SetArrayCell,            u"陣列單格填值",   Statement, Statement,     Statement,  None,            None,  All,         "set one array cell to a value") \
-    X(242, Position,                u"目前  部位",     Value,     ValueFunction, Value,      Number,          None,  All,         "figure of the open position (average cost, lots, ...)") \
+    X(242, Position,                u"目前  部位",     Value,     Statement,     Value,      Number,          None,  All,         "figure of the open position (average cost, lots, ...)") \
     X(243, BarColour,               u"K線  顏色",      Statement, Statement,     Statement,  None,            None,  All,         "colour the running bar's candle") \
     X(244, BackgroundColour,        u"背景  顏色",     Statement, Statement,     Statement,  None,            None,  All,         "set the chart background colour") \
     X(245, WriteTextFile,           u"輸出文字檔",     Statement, Statement,     Statement,  None,            None,  All,         "write a value into a text file (replacing it)") \

@@ -143,6 +143,8 @@ RoundPayload round_payload(QStringView token) {
 
 QStringView bar_series_name(QStringView token) { return token_field(token, 6, 20); }
 
+QStringView argument_list_field(QStringView token) { return token_field(token, 4, 100); }
+
 InstitutionalRangePayload institutional_range_payload(QStringView token) {
     return {token_field(token, 4, 2) == u"外資", token_field(token, 6, 5).toString()};
 }

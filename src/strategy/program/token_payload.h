@@ -101,9 +101,11 @@ struct RoundPayload {
 };
 RoundPayload round_payload(QStringView token);
 
-// 031 to 037 with a declared offset: the name of the named variable from character 6 (at most 20
-// characters).
+// 031 to 037, 217, 218 and 235 to 237 with a declared offset: the name of the named variable from
+// character 6 (at most 20 characters).
 QStringView bar_series_name(QStringView token);
+// 238, 240, 242: the "/"-joined arguments, characters 4 to 103.
+QStringView argument_list_field(QStringView token);
 
 // 054: the investor (characters 4 and 5) and the days text (characters 6 to 10).
 struct InstitutionalRangePayload {
