@@ -178,6 +178,17 @@ TEST_F(MarkPainterTest, TextMarksSitAboveTheHighOrBelowTheLowOfVisibleBarsOnly) 
     EXPECT_EQ(count(QColor(255, 128, 128)), 0);
 }
 
+TEST_F(MarkPainterTest, ARunAfterARunPaintsItsMarksOnce) {
+    // Antialiased text painted twice over itself comes out darker at its edges.
+    kavo::ActionLog log;
+    ASSERT_TRUE(log.append(last - 2, QStringLiteral("1/65535/U/多單")).ok());
+    ASSERT_TRUE(log.append(last - 2, QStringLiteral("9/16711680/1/65535/65280")).ok());
+    paint(log);
+    const QImage once = area->back_buffer().copy();
+    paint(log);
+    EXPECT_EQ(area->back_buffer(), once);
+}
+
 TEST_F(MarkPainterTest, PriceMarkersDrawTheirBlocksAndLine) {
     kavo::PriceMarker marker;
     marker.colour = 33023;  // orange: 255 + 128 * 256

@@ -305,6 +305,7 @@ void ChartArea::present_chart() {
 }
 
 void ChartArea::paint_price_chart() {
+    marks_painted_ = false;
     const QColor back = basic_colour(chart_back_colour);
     main_m_.fill(back);
     const double width = main_m_.width() * kTwipsPerPixel;
@@ -354,6 +355,12 @@ void ChartArea::paint_price_chart() {
 }
 
 void ChartArea::paint_marks(const std::vector<BarMark>& marks, const std::vector<PriceLevelMark>& levels) {
+    if (marks_painted_) {
+        mid_->clear(QColor(32, 32, 32));
+        main_l_->clear(QColor(0, 0, 0));
+        paint_price_chart();
+    }
+    marks_painted_ = true;
     const double width = main_m_.width() * kTwipsPerPixel;
     const double height = main_m_.height() * kTwipsPerPixel;
     const int last_bar = bars_.view.view_last_bar;

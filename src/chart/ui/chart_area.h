@@ -33,7 +33,8 @@ public:
     void present_chart();
     void paint_price_chart();
     // Paints a run's marks onto the back buffer over the painted chart: the marks of the visible
-    // bars in their order, then the price levels. Shows nothing on screen.
+    // bars in their order, then the price levels. Shows nothing on screen. Marks already painted
+    // since the last paint of the chart go first, so that a run after a run paints them once.
     void paint_marks(const std::vector<BarMark>& marks, const std::vector<PriceLevelMark>& levels);
 
     // Places every picture for the main window's size in twips.
@@ -145,6 +146,7 @@ private:
     double window_width_ = 15360;
     int remembered_width_ = 11320;
     float previous_day_close_ = 0;
+    bool marks_painted_ = false;  // the back buffer holds a run's marks
 
     PictureBox* top_ = nullptr;
     PictureBox* main_l_ = nullptr;
