@@ -282,13 +282,14 @@ Status write_demo_program(const DriveMapper& drives, const InstallConfig& config
 
 QList<TokenLine> demo_cross_lines() {
     // The 5-bar average crossing the 20-bar one turns the position: long on the way up, short
-    // on the way down, each marked on the chart with its sound on the newest bar.
+    // on the way down, each marked on the chart; on the newest bar each also writes the order
+    // command file for an order program, lists its order and plays its sound.
     auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
     auto word = [](int code) { return code_text(code); };
     auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
     auto turn = [](const char* id, const QString& action, const QString& mark, const char* colour, const char* sound) {
         return statement_token(fn::PositionChange, {QLatin1String(id), action, QStringLiteral("1"), QStringLiteral("收盤價"),
-                                                    mark, QLatin1String(colour), QStringLiteral("0"), QString(),
+                                                    mark, QLatin1String(colour), QStringLiteral("1"), QStringLiteral("c:\\cmd.txt"),
                                                     QStringLiteral("1"), QLatin1String(sound)});
     };
     const Token is = word(fn::Equal);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -217,3 +218,72 @@ TEST_F(StrategyButtonsTest, TheSniperChoiceLoadsItsProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// The newest bar up to `last` with a record of the log, 0 for none.
+int newest_marked_bar(const kavo::ActionLog& log, int first, int last) {
+    for (int b = last; b >= first; --b) {
+        if (log.count(b) > 0) return b;
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(StrategyButtonsTest, TheCrossDemoMarksItsTurnsAndOrdersOnTheNewestBar) {
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo_cross.rda"));
+    tools().program_exec->click();
+    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    const kavo::ActionLog& log = runner().runtime.action_log;
+    const int first = window->chart().view().view_first_bar, last = window->bars().view.view_last_bar;
+
+    // Turns alternate: long marks below the bar, short ones above, one a bar at most.
+    QStringList turns;
+    for (int b = first; b <= last; ++b) {
+        ASSERT_LE(log.count(b), 1) << b;
+        if (log.count(b) == 1) turns << log.record(b, 1);
+    }
+    ASSERT_GE(turns.size(), 2);
+    for (int i = 0; i < turns.size(); ++i) {
+        EXPECT_TRUE(turns[i] == QStringLiteral("1/65535/D/多") || turns[i] == QStringLiteral("1/16776960/U/空")) << turns[i].toStdString();
+        if (i > 0) EXPECT_NE(turns[i], turns[i - 1]) << i;
+    }
+    const int side = turns.back().endsWith(QStringLiteral("多")) ? 1 : -1;
+    EXPECT_EQ(runner().runtime.positions.side(), side);
+    // Both colours of marks are on the chart.
+    const QImage& chart = window->chart().back_buffer();
+    int yellow = 0, cyan = 0;
+    for (int y = 0; y < chart.height(); ++y) {
+        for (int x = 0; x < chart.width(); ++x) {
+            const QColor c = chart.pixelColor(x, y);
+            yellow += c == QColor(255, 255, 0);
+            cyan += c == QColor(0, 255, 255);
+        }
+    }
+    EXPECT_GT(yellow, 0);
+    EXPECT_GT(cyan, 0);
+    // Orders go out on the newest bar only, and the newest bar had no turn.
+    const int turn_bar = newest_marked_bar(log, first, last);
+    ASSERT_GT(turn_bar, 0);
+    ASSERT_LT(turn_bar, last) << "the demo bars end on a turn";
+    EXPECT_EQ(window->order_list()->count(), 0);
+
+    // Scrolled back to the last turn and started afresh, the turn is on the newest bar: it writes
+    // the command file and lists its order.
+    tools().program_exec->click();
+    ASSERT_FALSE(runner().strategy_running);
+    while (window->bars().view.view_last_bar > turn_bar) window->chart().back_one();
+    ASSERT_EQ(window->bars().view.view_last_bar, turn_bar);
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo_cross.rda"));
+    tools().program_exec->click();
+    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    ASSERT_EQ(window->order_list()->count(), 1);
+    const QString order = window->order_list()->item(0)->text();
+    EXPECT_TRUE(order.endsWith(QStringLiteral(" 1 收盤價"))) << order.toStdString();
+    QFile command(root.path() + QStringLiteral("/c/cmd.txt"));
+    ASSERT_TRUE(command.open(QIODevice::ReadOnly));
+    const auto written = kavo::CodePage::big5().decode(command.readAll());
+    ASSERT_TRUE(written.ok());
+    EXPECT_EQ(order.mid(9), *written);  // the list's time stamp in front
+}
