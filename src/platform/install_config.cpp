@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -98,11 +99,18 @@ QString InstallConfig::file_path(const QString& data_root) { return QDir(data_ro
 Result<InstallConfig> InstallConfig::load(const QString& data_root) {
     const QString path = file_path(data_root);
     if (!QFileInfo(path).isFile()) return fail(QStringLiteral("找不到安裝設定檔：%1").arg(path));
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly)) return fail(QStringLiteral("安裝設定檔無法讀取：%1").arg(path));
-    probe.close();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("安裝設定檔無法讀取：%1").arg(path));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // QSettings keeps what it read of a path and reads it again only when the file's time or
+    // size changed: a save and a load within one tick of the clock would give the old values.
+    // A copy of a name of its own is read afresh; it is owner-only like the file. A root that
+    // takes no copy is read in place.
+    QTemporaryFile copy(QDir(data_root).filePath(QStringLiteral("kavo.ini.read-XXXXXX")));
+    const bool copied = copy.open() && copy.write(bytes) == bytes.size() && copy.flush();
 
-    QSettings ini(path, QSettings::IniFormat);
+    QSettings ini(copied ? copy.fileName() : path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError) return fail(QStringLiteral("安裝設定檔格式錯誤：%1").arg(path));
     InstallConfig config;
     for (const Field& field : kFields) {
