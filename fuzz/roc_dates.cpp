@@ -20,7 +20,7 @@ void check_date(int yyymmdd) {
     KAVO_FUZZ_REQUIRE(kavo::roc_date_from_text(*text) == yyymmdd);
     const QDate gregorian = kavo::roc_to_gregorian(*date);
     KAVO_FUZZ_REQUIRE(gregorian.isValid() && kavo::roc_from_gregorian(gregorian) == date);
-    KAVO_FUZZ_REQUIRE(kavo::roc_emmdd(*date).size() == 5);
+    KAVO_FUZZ_REQUIRE(kavo::roc_emmdd(*date) == QString::number(yyymmdd));
 }
 
 }  // namespace
