@@ -85,6 +85,12 @@ public:
     void debug_note(const QString& text) override;
     void set_chart_back_colour(uint32_t colour) override;
 
+    // RunHost: the Debug, command-file, row, SMS and shared-value statements.
+
+    // RunHost: the drawing statements.
+
+    // RunHost: the information labels and the pane indicators.
+
     // The host file of the sound that the last play_wav started; empty when it played nothing.
     QString last_sound() const;
 

@@ -56,8 +56,21 @@ LineKind kind_of(int code) {
     case fn::Comment:
     case fn::Order:
     case fn::BlockEnd: return LineKind::Nothing;
-    // A value that stores something when it starts a line.
-    case fn::SharedInfo: return LineKind::Deferred;
+    case fn::Debug:
+    case fn::CommandFile:
+    case fn::ShowRow:
+    case fn::SendSms:
+    case fn::SharedInfo: return LineKind::Output;  // a value that stores when it starts a line
+    case fn::DrawLine:
+    case fn::DrawRectangle:
+    case fn::DrawStepLine:
+    case fn::DrawCircle:
+    case fn::DrawEllipse:
+    case fn::DrawText:
+    case fn::DrawBarLine: return LineKind::Drawing;
+    case fn::ShowInfo:
+    case fn::ProgramIndicator:
+    case fn::SystemIndicator: return LineKind::ChartSide;
     default: return code_kind(code) == CodeKind::Statement ? LineKind::Deferred : LineKind::Nothing;
     }
 }

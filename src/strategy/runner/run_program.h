@@ -33,6 +33,9 @@ enum class LineKind : uint8_t {
     PositionAction,  // 276
     ActionBlock,     // 277: a fired action replays its statement and skips to the block's end
     Action,          // the marks, sounds, files, keys, waits and cells of the action statements
+    Output,          // Debug rows, command files, information rows, SMS and shared values
+    Drawing,         // lines, boxes, steps, circles, ellipses, texts and bar lines
+    ChartSide,       // the information labels beside the chart and the panes' indicators
     Deferred,        // a statement this runner does not carry out yet
 };
 

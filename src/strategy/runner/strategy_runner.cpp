@@ -491,6 +491,9 @@ bool StrategyRunner::execute(const RunLine& line, FlowState& f, int last_bar, bo
         case LineKind::PositionAction: return exec_trade_statement(line.tokens[0], fn::PositionChange, run_bar, last_bar);
         case LineKind::ActionBlock: return exec_action_block(line, last_bar, end_pass);
         case LineKind::Action: return exec_action(line, last_bar);
+        case LineKind::Output: return exec_output(line, last_bar);
+        case LineKind::Drawing: return exec_drawing(line, last_bar);
+        case LineKind::ChartSide: return exec_chart_side(line, last_bar);
         case LineKind::Deferred:
             error_ = run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version")
                                                            .arg(code_text(line.code)));

@@ -97,6 +97,12 @@ public:
     virtual void debug_note(const QString& text) { (void)text; }
     // The chart's background from its next repaint on.
     virtual void set_chart_back_colour(uint32_t colour) { (void)colour; }
+
+    // What the Debug, command-file, row, SMS and shared-value statements need of the window.
+
+    // What the drawing statements need of the window.
+
+    // What the information-label and pane-indicator statements need of the window.
 };
 
 // How the last run ended.
@@ -196,6 +202,9 @@ private:
     bool exec_action(const RunLine& line, int last_bar);                               // action statements
     // 277: a fired action runs its stored statement again and the pass goes on after the block.
     bool exec_action_block(const RunLine& line, int last_bar, bool& end_pass);
+    bool exec_output(const RunLine& line, int last_bar);      // output_statements.cpp
+    bool exec_drawing(const RunLine& line, int last_bar);     // drawing_statements.cpp
+    bool exec_chart_side(const RunLine& line, int last_bar);  // chart_side_statements.cpp
     // The bar-loop steps of the position book, at a bar's start and at the end of its pass.
     void begin_bar_positions(int bar, bool first_of_fresh_run);
     void end_bar_positions();

@@ -63,6 +63,10 @@ public:
     std::array<QString, kBarSlotLast + 1> action_statements;
     int once_sound_bar = 0;  // the bar a once-per-bar sound last played on; 125 and 276 share it
 
+    // The stores of the output statements (Debug rows, information rows).
+
+    // The stores of the drawing statements (program plot, shown values).
+
     // The bar table the run reads and where the evaluation stands in it; the runner sets them.
     const BarTable* bar_table = nullptr;
     int bar_table_count = 0;  // the newest bar of the table
