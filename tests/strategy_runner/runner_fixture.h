@@ -89,6 +89,29 @@ struct FakeHost : RunHost {
     void delay(int ms) override { delays.push_back(ms); }
     void debug_note(const QString& text) override { debug_notes.push_back(text); }
     void set_chart_back_colour(uint32_t colour) override { back_colours.push_back(colour); }
+
+    // What the information-row and pane-indicator statements asked of the window, in order.
+    struct InfoRowCall {
+        int bar = 0;  // the run's bar at the call
+        int row = 0;
+        InfoRowLook look;
+    };
+    std::vector<InfoRowCall> info_rows;
+    std::vector<QString> pane_calls;  // "choose 1 13", "name 1 MyInd", "params 1 14/9/9"
+    std::function<int()> current_bar;
+
+    void set_info_row(int row, const InfoRowLook& look) override {
+        info_rows.push_back({current_bar ? current_bar() : 0, row, look});
+    }
+    void choose_pane_indicator(int pane, int code) override {
+        pane_calls.push_back(QStringLiteral("choose %1 %2").arg(pane).arg(code));
+    }
+    void set_pane_name(int pane, const QString& name) override {
+        pane_calls.push_back(QStringLiteral("name %1 ").arg(pane) + name);
+    }
+    void set_pane_params(int pane, float p1, float p2, float p3) override {
+        pane_calls.push_back(QStringLiteral("params %1 %2/%3/%4").arg(pane).arg(double(p1)).arg(double(p2)).arg(double(p3)));
+    }
 };
 
 inline constexpr int kBarsPerDay = 60;  // 08:50 to 13:45

@@ -1,6 +1,7 @@
 #include "app/ui/main_window.h"
 
 #include "app/ui/date_range_dialog.h"
+#include "app/ui/chart_side_view.h"
 #include "app/ui/debug_panel.h"
 #include "app/ui/password_dialog.h"
 #include "app/ui/strategy_panel.h"
@@ -465,6 +466,12 @@ void MainWindow::make_strategy_buttons() {
         if (debug_panel_) debug_panel_->add_note(text);
         else qWarning().noquote() << "strategy:" << text;
     };
+    chart_side_ = std::make_unique<ChartSide>(state_.settings.pane_indicator, state_.settings.pane_params);
+    chart_side_->pane_names = state_.pane_labels;
+    chart_side_view_ = std::make_unique<ChartSideView>(*chart_, *chart_side_);
+    chart_side_view_->settings_table = [this] { return settings_table(); };
+    strategy_panel_->chart_side = chart_side_view_.get();
+    connect(chart_->tools().clear, &QPushButton::clicked, this, [this] { chart_side_view_->clear_rows(); });
     strategy_control_ = std::make_unique<StrategyControl>(*strategy_, *strategy_panel_, *strategy_panel_,
                                                           *strategy_panel_, drives_, page ? *page : CodePage::big5(),
                                                           state_.base_folder);

@@ -22,6 +22,8 @@ class QListWidget;
 namespace kavo {
 
 class ChartArea;
+class ChartSide;
+class ChartSideView;
 class DebugPanel;
 class ServerPageClient;
 class DateRangeDialog;
@@ -76,6 +78,8 @@ public:
     QCheckBox* save_orders_box() const { return save_orders_box_; }  // Chk_save
     QComboBox* broker_box() const { return broker_box_; }            // Cb_comp
     DebugPanel* debug_panel() const { return debug_panel_; }
+    // The information rows beside the chart and the pane names.
+    ChartSideView* chart_side() { return chart_side_view_.get(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -144,6 +148,8 @@ private:
     std::unique_ptr<StrategyRunner> strategy_;
     std::unique_ptr<StrategyPanel> strategy_panel_;
     std::unique_ptr<StrategyControl> strategy_control_;
+    std::unique_ptr<ChartSide> chart_side_;
+    std::unique_ptr<ChartSideView> chart_side_view_;
     SlotBarTable slot_bars_;
     SystemSms system_sms_;
     std::unique_ptr<RemoteBarSource> remote_sql_;

@@ -28,6 +28,7 @@ class QWidget;
 namespace kavo {
 
 class ChartArea;
+class ChartSideView;
 class WavPlayer;
 
 class StrategyPanel : public QObject, public RunHost, public StrategyWindow, public ProgramWindow {
@@ -90,6 +91,12 @@ public:
     // RunHost: the drawing statements.
 
     // RunHost: the information labels and the pane indicators.
+    void set_info_row(int row, const InfoRowLook& look) override;
+    void choose_pane_indicator(int pane, int code) override;
+    void set_pane_name(int pane, const QString& name) override;
+    void set_pane_params(int pane, float p1, float p2, float p3) override;
+    // Where they show; the main window sets it.
+    ChartSideView* chart_side = nullptr;
 
     // The host file of the sound that the last play_wav started; empty when it played nothing.
     QString last_sound() const;

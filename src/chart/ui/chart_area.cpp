@@ -274,22 +274,29 @@ void ChartArea::set_pane_labels(const std::array<QString, 3>& labels) {
     for (int k = 0; k < 3; ++k) pane_names_[k]->setText(labels[k]);
 }
 
+void ChartArea::set_pane_label(int pane, const QString& label) {
+    if (pane >= 0 && pane < 3) pane_names_[pane]->setText(label);
+}
+
+void ChartArea::repaint_pane(int k) {
+    if (k < 0 || k >= 3) return;
+    pane_l_[k]->clear(QColor(0, 0, 0));
+    pane_m_[k]->clear(QColor(0, 0, 0));
+    pane_r_[k]->clear(QColor(0, 0, 0));
+    TwipsPainter p(&pane_m_[k]->image());
+    p.line(0, 0, pane_m_[k]->width_twips(), 0, kGrey);
+    pane_l_[k]->update();
+    pane_m_[k]->update();
+    pane_r_[k]->update();
+}
+
 void ChartArea::redraw_all() {
     mid_->clear(QColor(32, 32, 32));
     main_l_->clear(QColor(0, 0, 0));
     main_r_->clear(QColor(0, 0, 0));
     main_r_->update();
     paint_price_chart();
-    for (int k = 0; k < 3; ++k) {
-        pane_l_[k]->clear(QColor(0, 0, 0));
-        pane_m_[k]->clear(QColor(0, 0, 0));
-        pane_r_[k]->clear(QColor(0, 0, 0));
-        TwipsPainter p(&pane_m_[k]->image());
-        p.line(0, 0, pane_m_[k]->width_twips(), 0, kGrey);
-        pane_l_[k]->update();
-        pane_m_[k]->update();
-        pane_r_[k]->update();
-    }
+    for (int k = 0; k < 3; ++k) repaint_pane(k);
     // Offline the cross-hair is parked; online it keeps its place across the live repaints.
     if (!(online_mode && crosshair_on)) {
         crosshair_x = -80;

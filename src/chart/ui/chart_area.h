@@ -45,6 +45,9 @@ public:
     int pane_height() const { return pane_height_; }
     int chart_width() const { return chart_width_; }
     void set_pane_labels(const std::array<QString, 3>& labels);
+    void set_pane_label(int pane, const QString& label);
+    // Clears pane 0 to 2 and paints what its indicator shows.
+    void repaint_pane(int pane);
 
     // Navigation and toggles, as their buttons do.
     void zoom_in();

@@ -2,15 +2,196 @@
 
 #include "strategy/runner/strategy_runner.h"
 
+#include "common/basic_number.h"
+#include "strategy/eval/operand_helpers.h"
+#include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/runtime/run_error.h"
 
 namespace kavo {
 
+namespace {
+
+constexpr int kInfoRows = 22;
+constexpr int kPanes = 3;
+constexpr int kLastSystemIndicator = 12;
+constexpr int kProgramIndicator = 13;
+constexpr int kNameLength = 10;
+
+Error not_a_number(const char* what, const QString& text) {
+    return run_error(RunFault::TypeMismatch, QStringLiteral("%1 that is no number: \"%2\"").arg(QLatin1String(what), text));
+}
+
+// A numeric slot named by the character at `at` ("a" is Va).
+Result<int> slot_at(const QString& text, int at) {
+    const int slot = at < text.size() ? text[at].unicode() - u'a' : -1;
+    if (slot < 0 || slot >= kNumericSlots)
+        return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(text));
+    return slot;
+}
+
+Result<float> single_number(const QString& text, const char* what) {
+    const auto number = read_number(text);
+    if (!number) return not_a_number(what, text);
+    const auto single = checked_single(*number);
+    if (!single) return run_error(RunFault::Overflow, QStringLiteral("%1 beyond single precision: %2").arg(QLatin1String(what), text));
+    return *single;
+}
+
+// "<name>#" a named variable, "V<x>" a numeric variable, else a number.
+Result<float> value_argument(const VariableStore& vars, const QString& text, const char* what) {
+    if (text.endsWith(u'#')) return find_named_value(vars, text);
+    if (text.startsWith(u'V')) {
+        auto slot = slot_at(text, 1);
+        if (!slot) return slot.failure();
+        return vars.numeric[size_t(*slot)];
+    }
+    return single_number(text, what);
+}
+
+Result<int16_t> small_number(const QString& text, const char* what) {
+    const auto number = read_number(text);
+    if (!number) return not_a_number(what, text);
+    const auto whole = to_int16(*number);
+    if (!whole) return run_error(RunFault::Overflow, QStringLiteral("%1 beyond 16 bits: %2").arg(QLatin1String(what), text));
+    return *whole;
+}
+
+Result<uint32_t> colour_number(const QString& text, const char* what) {
+    const auto number = read_number(text);
+    if (!number) return not_a_number(what, text);
+    const auto whole = to_int32(*number);
+    if (!whole) return run_error(RunFault::Overflow, QStringLiteral("%1 beyond 32 bits: %2").arg(QLatin1String(what), text));
+    return uint32_t(*whole);
+}
+
+// The text an information row shows: an item picked from the editor's list ("&" and a name
+// with "#", "&V<x>", "&S<n>$") or the text as written.
+Result<QString> shown_text(const VariableStore& vars, const QString& text) {
+    if (text.endsWith(u'#')) {
+        auto v = find_named_value(vars, QStringView(text).mid(1, 20));
+        if (!v) return v.failure();
+        return single_text(*v);
+    }
+    if (text.startsWith(u"&V")) {
+        auto slot = slot_at(text, 2);
+        if (!slot) return slot.failure();
+        return single_text(vars.numeric[size_t(*slot)]);
+    }
+    if (text.startsWith(u"&S")) {
+        if (text.size() != 4) return vars.text[size_t(kTextSlots - 1)];
+        if (!text[2].isDigit())
+            return run_error(RunFault::TypeMismatch, QStringLiteral("\"%1\" names no string variable").arg(text));
+        const int n = text[2].digitValue();
+        if (n < 1) return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names string variable 0").arg(text));
+        return vars.text[size_t(n - 1)];
+    }
+    return text;
+}
+
+Error no_pane(const QString& text) {
+    return run_error(RunFault::InvalidArgument, QStringLiteral("pane \"%1\" is none of 1 to 3").arg(text));
+}
+
+}  // namespace
+
 bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
-    (void)last_bar;
-    error_ = run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version").arg(code_text(line.code)));
-    return false;
+    const QString& token = line.tokens[0];
+    const VariableStore& vars = runtime.variables;
+    auto failed = [&](const Error& e) {
+        error_ = e;
+        return false;
+    };
+    int arg_count = 0;
+    auto split = [&](const QString& text) {
+        auto n = split_args(runtime, text);
+        if (!n) return failed(n.failure());
+        arg_count = *n;
+        return true;
+    };
+    auto arg = [&](int k) { return k <= arg_count ? runtime.arg_list[size_t(k)] : QString(); };
+
+    switch (line.code) {
+        case fn::ShowInfo: {
+            if (!split(token.mid(kCodeLength, 200))) return false;
+            if (arg(11) == u"1" && run_bar < last_bar) return true;
+            auto row_value = value_argument(vars, arg(1), "an information row");
+            if (!row_value) return failed(row_value.failure());
+            const auto row = to_int16(*row_value);
+            if (!row || *row < 0 || *row >= kInfoRows)
+                return failed(run_error(RunFault::InvalidArgument, QStringLiteral("information row %1 is none of 0 to 21").arg(single_text(*row_value))));
+            auto text = shown_text(vars, arg(6));
+            if (!text) return failed(text.failure());
+
+            // What was set before a bad argument stays on the label.
+            RunHost::InfoRowLook look;
+            auto stop = [&](const Error& e) {
+                if (look.font_size) host_->set_info_row(*row, look);
+                return failed(e);
+            };
+            auto size = small_number(arg(3), "a font size");
+            if (!size) return stop(size.failure());
+            look.font_size = *size;
+            auto bold = small_number(arg(4), "a bold switch");
+            if (!bold) return stop(bold.failure());
+            look.bold = *bold == 1;
+            auto italic = small_number(arg(5), "an italic switch");
+            if (!italic) return stop(italic.failure());
+            look.italic = *italic == 1;
+            look.font_name = arg(7);
+            auto fore = colour_number(arg(8), "a text colour");
+            if (!fore) return stop(fore.failure());
+            look.text_colour = *fore;
+            auto back = colour_number(arg(9), "a back colour");
+            if (!back) return stop(back.failure());
+            look.back_colour = *back;
+            const QString align = arg(10);
+            look.align = align == u"2" ? RunHost::InfoRowLook::Align::Right
+                       : align == u"1" ? RunHost::InfoRowLook::Align::Centre
+                                       : RunHost::InfoRowLook::Align::Left;
+            look.text = *text;
+            host_->set_info_row(*row, look);
+            return true;
+        }
+        case fn::ProgramIndicator: {
+            if (run_bar != last_bar) return true;
+            const QString digit = token.mid(kCodeLength, 1);
+            const int pane = digit.size() == 1 && digit[0].isDigit() ? digit[0].digitValue() - 1 : -1;
+            if (pane < 0 || pane >= kPanes) return failed(no_pane(digit));
+            host_->choose_pane_indicator(pane, kProgramIndicator);
+            host_->set_pane_name(pane, token.mid(kCodeLength + 1, kNameLength));
+            return true;
+        }
+        case fn::SystemIndicator: {
+            if (run_bar != last_bar) return true;
+            if (!split(token.mid(kCodeLength, 200))) return false;
+            auto pane_number = small_number(arg(1), "a pane");
+            if (!pane_number) return failed(pane_number.failure());
+            const int pane = *pane_number - 1;
+            if (pane < 0 || pane >= kPanes) return failed(no_pane(arg(1)));
+            const QString indicator = arg(2);
+            const QString code_digits = indicator.mid(1, 1) == u"." ? indicator.left(1) : indicator.left(2);
+            auto code = small_number(code_digits, "an indicator code");
+            if (!code) return failed(code.failure());
+            // Code 13 is the program's own indicator, which 221 chooses; no other code has a pane.
+            if (*code < 0 || *code > kLastSystemIndicator)
+                return failed(run_error(RunFault::InvalidArgument, QStringLiteral("indicator \"%1\" is none of 0 to 12").arg(indicator)));
+            std::array<float, 3> params{};
+            for (int k = 0; k < 3; ++k) {
+                auto p = single_number(arg(3 + k), "an indicator parameter");
+                if (!p) return failed(p.failure());
+                // The pane keeps them as 16-bit whole numbers.
+                if (!to_int16(*p))
+                    return failed(run_error(RunFault::Overflow, QStringLiteral("an indicator parameter beyond 16 bits: %1").arg(arg(3 + k))));
+                params[size_t(k)] = *p;
+            }
+            host_->choose_pane_indicator(pane, *code);
+            host_->set_pane_params(pane, params[0], params[1], params[2]);
+            return true;
+        }
+        default:
+            return failed(run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version").arg(code_text(line.code))));
+    }
 }
 
 }  // namespace kavo

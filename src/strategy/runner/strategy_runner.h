@@ -103,6 +103,28 @@ public:
     // What the drawing statements need of the window.
 
     // What the information-label and pane-indicator statements need of the window.
+    // The looks of an information row in the order the statement sets them; a part left empty
+    // was not reached, because the statement failed before it, and the label keeps what it had.
+    struct InfoRowLook {
+        enum class Align { Left, Centre, Right };
+        std::optional<int> font_size;
+        std::optional<bool> bold;
+        std::optional<bool> italic;
+        std::optional<QString> font_name;
+        std::optional<uint32_t> text_colour;  // red + 256 green + 65536 blue
+        std::optional<uint32_t> back_colour;
+        std::optional<Align> align;
+        std::optional<QString> text;
+    };
+    // Information row 0 to 21 beside the main chart.
+    virtual void set_info_row(int row, const InfoRowLook& look) { (void)row, (void)look; }
+    // Pane 0 to 2 shows indicator 0 to 13 (13 the program's own) with the parameters stored for
+    // it, its name label names it, and it is repainted.
+    virtual void choose_pane_indicator(int pane, int code) { (void)pane, (void)code; }
+    virtual void set_pane_name(int pane, const QString& name) { (void)pane, (void)name; }
+    // The pane's parameters become the values rounded, are stored for its indicator, and the
+    // pane is repainted.
+    virtual void set_pane_params(int pane, float p1, float p2, float p3) { (void)pane, (void)p1, (void)p2, (void)p3; }
 };
 
 // How the last run ended.
