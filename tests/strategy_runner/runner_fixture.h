@@ -89,6 +89,24 @@ struct FakeHost : RunHost {
     void delay(int ms) override { delays.push_back(ms); }
     void debug_note(const QString& text) override { debug_notes.push_back(text); }
     void set_chart_back_colour(uint32_t colour) override { back_colours.push_back(colour); }
+
+    // ---- what the Debug, command-file, row, SMS and shared-value statements asked ----
+    bool is_online = true;
+    QString caption = QStringLiteral("test");
+    std::vector<std::pair<QString, QString>> sms;  // mobile, message
+    Status sms_result;
+    std::vector<std::pair<QString, QString>> shared;  // key, value
+    Status shared_result;
+    bool online() override { return is_online; }
+    QString program_caption() override { return caption; }
+    Status send_sms(const QString& mobile, const QString& message) override {
+        sms.emplace_back(mobile, message);
+        return sms_result;
+    }
+    Status store_shared_value(const QString& key, const QString& value) override {
+        shared.emplace_back(key, value);
+        return shared_result;
+    }
 };
 
 inline constexpr int kBarsPerDay = 60;  // 08:50 to 13:45
