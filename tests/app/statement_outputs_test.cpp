@@ -160,6 +160,22 @@ TEST_F(StatementOutputsWindow, InformationRowsOfTheLastEntryAndOfABar) {
         EXPECT_EQ(row(1)->x(), kavo::to_pixels(c.x));
     }
 
+    // Moving the cross-hair over a pane shows the main chart's rows and the pane's at the bar.
+    window->chart().crosshair_on = true;
+    auto* pane = window->chart().findChild<kavo::PictureBox*>(QStringLiteral("P_d1_m_0"));
+    ASSERT_NE(pane, nullptr);
+    const kavo::ChartView& v = window->chart().view();
+    const int chart_last = window->chart().bars().view.view_last_bar;
+    runtime().view_last_bar = chart_last;
+    const double x = v.x_left(chart_last - 1, chart_last, pane->width() * kavo::kTwipsPerPixel) + v.pitch() / 2;
+    QMouseEvent move(QEvent::MouseMove, QPointF(x / kavo::kTwipsPerPixel, 5), pane->mapToGlobal(QPointF(x / kavo::kTwipsPerPixel, 5)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane, &move);
+    EXPECT_EQ(row(1)->text(), u("均線 9"));
+    EXPECT_EQ(row(6)->text(), QStringLiteral("K "));
+    window->chart().crosshair_on = false;
+    runtime().view_last_bar = 10;
+
     // A colour or x that is no number leaves the row's own.
     ASSERT_TRUE(rows.append(1, u("均線"), ProgramRowEntry{QStringLiteral("far"), QStringLiteral("11"), QStringLiteral("red")}));
     runtime().view_last_bar = 11;
@@ -183,13 +199,13 @@ TEST_F(StatementOutputsWindow, CrosshairShowsTheDebugRowsOfTheBarUnderTheCursor)
     chart.crosshair_on = true;
 
     auto move_to = [&](int b) {
-        const double x = chart.view().x_left(b, last_bar, picture->width_twips()) + chart.view().pitch() / 2;
+        const double x = chart.view().x_left(b, last_bar, picture->width() * kavo::kTwipsPerPixel) + chart.view().pitch() / 2;
         QMouseEvent event(QEvent::MouseMove, QPointF(x / kavo::kTwipsPerPixel, 10), picture->mapToGlobal(QPointF(x / 15, 10)),
                           Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(picture, &event);
     };
     move_to(bar);
-    EXPECT_EQ(panel().outputs_view().bar_under(chart.view().x_left(bar, last_bar, picture->width_twips()) + 1), bar);
+    EXPECT_EQ(panel().outputs_view().bar_under(chart.view().x_left(bar, last_bar, picture->width() * kavo::kTwipsPerPixel) + 1), bar);
     EXPECT_TRUE(debug->isVisible());
     EXPECT_EQ(debug->findChild<QLabel*>(QStringLiteral("L_txt_0"))->text(), QStringLiteral("Va => 1"));
     EXPECT_EQ(debug->findChild<QLabel*>(QStringLiteral("L_txt_1"))->text(), QStringLiteral("Vb => 2"));

@@ -54,9 +54,9 @@ void show_entry(QLabel* label, const QString& name, const ProgramRowEntry* entry
 RunOutputsView::RunOutputsView(ChartArea& chart, StrategyRunner& runner, QObject* parent)
     : QObject(parent), chart_(chart), runner_(runner) {
     main_picture_ = chart.findChild<PictureBox*>(QStringLiteral("P_main_s"));
+    for (int k = 0; k < 3; ++k) pane_pictures_[size_t(k)] = chart.findChild<PictureBox*>(QStringLiteral("P_d1_m_%1").arg(k));
     for (int i = 0; i < kProgramRowLabels; ++i) {
-        QWidget* picture = i < 4 ? static_cast<QWidget*>(main_picture_)
-                                 : chart.findChild<PictureBox*>(QStringLiteral("P_d1_m_%1").arg(i / 4 - 1));
+        QWidget* picture = i < 4 ? static_cast<QWidget*>(main_picture_) : pane_pictures_[size_t(i / 4 - 1)];
         QLabel* label = new QLabel(picture);
         label->setObjectName(QStringLiteral("L_hpars_%1").arg(i));
         label->setAttribute(Qt::WA_TranslucentBackground);
@@ -64,9 +64,10 @@ RunOutputsView::RunOutputsView(ChartArea& chart, StrategyRunner& runner, QObject
         label->hide();
         labels_[size_t(i)] = label;
     }
-    if (main_picture_) {
-        main_picture_->setMouseTracking(true);
-        main_picture_->installEventFilter(this);
+    for (PictureBox* picture : {main_picture_, pane_pictures_[0], pane_pictures_[1], pane_pictures_[2]}) {
+        if (!picture) continue;
+        picture->setMouseTracking(true);
+        picture->installEventFilter(this);
     }
 }
 
@@ -111,17 +112,25 @@ void RunOutputsView::crosshair_readout(int bar, QPoint global) {
 
 int RunOutputsView::bar_under(double x_twips) const {
     const ChartView& v = chart_.view();
-    const double width = main_picture_ ? main_picture_->width_twips() : 0;
+    const double width = main_picture_ ? main_picture_->width() * kTwipsPerPixel : 0;
     const int slot = int(std::ceil((width - 80 - x_twips) / double(v.pitch())));
     return chart_.bars().view.view_last_bar + v.view_right_margin + 1 - slot;
 }
 
 bool RunOutputsView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == main_picture_ && event->type() == QEvent::MouseMove && chart_.crosshair_on) {
-        const auto* move = static_cast<QMouseEvent*>(event);
-        const int bar = bar_under(move->position().x() * kTwipsPerPixel);
+    if (event->type() != QEvent::MouseMove || !chart_.crosshair_on) return QObject::eventFilter(watched, event);
+    const auto* move = static_cast<QMouseEvent*>(event);
+    const int bar = bar_under(move->position().x() * kTwipsPerPixel);
+    if (watched == main_picture_) {
         crosshair_readout(bar, move->globalPosition().toPoint());
         for (int area = -1; area <= 2; ++area) show_program_rows_at(area, bar);
+    } else {
+        // A pane's read-out shows the main chart's rows and its own at the same bar.
+        for (int k = 0; k < 3; ++k) {
+            if (watched != pane_pictures_[size_t(k)]) continue;
+            show_program_rows_at(-1, bar);
+            show_program_rows_at(k, bar);
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -49,7 +49,7 @@ public:
     // With the debug panel on and the strategy running: the bar's Debug rows beside the cursor,
     // or no panel when the bar has none.
     void crosshair_readout(int bar, QPoint global);
-    // The bar whose place on the main chart holds `x` twips.
+    // The bar whose place on the main chart (and on the panes, which share its x) holds `x` twips.
     int bar_under(double x_twips) const;
 
     QLabel* row_label(int index) const { return labels_[size_t(index)]; }
@@ -61,6 +61,7 @@ private:
     ChartArea& chart_;
     StrategyRunner& runner_;
     PictureBox* main_picture_ = nullptr;
+    std::array<PictureBox*, 3> pane_pictures_{};
     std::array<QLabel*, kProgramRowLabels> labels_{};
 };
 
