@@ -123,21 +123,33 @@ TEST_F(DebugFile, OffWritesNothing) {
 }
 
 TEST_F(DebugFile, OneThatCannotBeWrittenFailsTheRunAndLeavesNoFile) {
-    // A folder in the file's place; and a row the file cannot hold as one line.
+    // A folder in the file's place.
     ASSERT_TRUE(QDir().mkpath(file));
     run_fresh_over(f, {"@258a/b", "Va = 1"}, 1);
     expect_failure(f, RunFault::InvalidArgument);
     EXPECT_TRUE(QFileInfo(file).isDir());
     EXPECT_EQ(f.var('a'), 0);
 
+    // A row the code page cannot hold.
     RunnerFixture g;
     g.use_drives();
     g.runner.debug_file = true;
     g.runner.instance_no = u("2");
     g.runner.clock = [] { return kMorning; };
-    run_fresh_over(g, {"@258a/say\"hi"}, 1);
+    run_fresh_over(g, {"@258a/\U0001F600"}, 1);
     expect_failure(g, RunFault::InvalidArgument);
     EXPECT_FALSE(QFile::exists(g.host_path(u("c:\\mirvap\\Debug_Info2_1150302.txt"))));
+}
+
+TEST_F(DebugFile, ARowOfQuotesAndLineEndsStaysOneRecord) {
+    f.load(program_of({"@258a/&S1$"}));
+    f.runner.runtime.variables.text[0] = u("say \"hi\"\r\nbye");
+    f.view(1, 1);
+    f.flags.fresh_run = false;  // keeps S1$ as set
+    f.runner.run(f.host);
+    expect_normal(f);
+    EXPECT_EQ(f.runner.runtime.debug_rows.rows(1).front(), u("a => say \"hi\"\r\nbye"));
+    EXPECT_EQ(file_bytes(file), QByteArray("\"09:05:07  a => say 'hi' bye\"\r\n"));
 }
 
 // ---- 259 command files ----
@@ -276,10 +288,11 @@ TEST_F(CommandFile, ReplacesTheFileAndLogsWhenLoggingIsOn) {
     old.write("a much longer old command");
     old.close();
     f.runner.command_file_log = true;
-    f.run_once(program_of({"@259B□1zc:\\cmd.txt"}));
+    f.run_once(program_of({"@259B□1[Enter]zc:\\cmd.txt"}));
     expect_normal(f);
-    EXPECT_EQ(file_bytes(cmd), QByteArray("B 1"));
-    EXPECT_EQ(file_bytes(f.host_path(u("c:\\mirvap\\test_1150302.txt"))), QByteArray("\"2026/03/02 09:05:07 --> B 1\"\r\n"));
+    EXPECT_EQ(file_bytes(cmd), QByteArray("B 1\r\n"));
+    // The log keeps one record a command.
+    EXPECT_EQ(file_bytes(f.host_path(u("c:\\mirvap\\test_1150302.txt"))), QByteArray("\"2026/03/02 09:05:07 --> B 1 \"\r\n"));
 }
 
 // ---- 265 information rows ----

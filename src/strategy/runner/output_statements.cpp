@@ -23,6 +23,17 @@ const QString kUnlimited = QStringLiteral("不限");
 
 Error invalid(const QString& what) { return run_error(RunFault::InvalidArgument, what); }
 
+// A record of the debug file or the command-file log is one quoted line: a command's "Enter"
+// and any other line end become a blank, a double quote a single one, so that the record reads
+// back as written instead of failing the run.
+QString log_line(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    text.replace(u'"', u'\'');
+    return text;
+}
+
 int slot_of_letter(QChar c) { return c >= u'a' && c <= u'z' ? c.unicode() - u'a' : -1; }
 
 // S1$ to S9$ by the digit at `at`; a digit 0 or none names no variable.
@@ -182,7 +193,7 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
             if (day.isEmpty()) return failed(Error{QStringLiteral("the debug file: today is no ROC date")});
             const QString path = base_folder + QStringLiteral("\\Debug_Info") + instance_no + u'_' + day + QStringLiteral(".txt");
             if (!drives) return failed(run_error(RunFault::NotAvailable, QStringLiteral("no virtual drives for the debug file")));
-            const QString record = stamp.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") + row;
+            const QString record = stamp.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") + log_line(row);
             if (auto logged = append_quoted_line(*drives, path, record, code_page); !logged)
                 return failed(invalid(QStringLiteral("the debug file %1: ").arg(path) + logged.error()));
             return true;
@@ -217,7 +228,7 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
                 const QString day = roc_emmdd(stamp.date());
                 if (day.isEmpty()) return failed(Error{QStringLiteral("the command-file log: today is no ROC date")});
                 const QString log_path = base_folder + u'\\' + program_name() + u'_' + day + QStringLiteral(".txt");
-                const QString entry = stamp.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QStringLiteral(" --> ") + *command;
+                const QString entry = stamp.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QStringLiteral(" --> ") + log_line(*command);
                 if (auto logged = append_quoted_line(*drives, log_path, entry, code_page); !logged)
                     return failed(invalid(QStringLiteral("the command-file log %1: ").arg(log_path) + logged.error()));
             }
