@@ -112,6 +112,24 @@ struct FakeHost : RunHost {
     void set_pane_params(int pane, float p1, float p2, float p3) override {
         pane_calls.push_back(QStringLiteral("params %1 %2/%3/%4").arg(pane).arg(double(p1)).arg(double(p2)).arg(double(p3)));
     }
+
+    // ---- what the Debug, command-file, row, SMS and shared-value statements asked ----
+    bool is_online = true;
+    QString caption = QStringLiteral("test");
+    std::vector<std::pair<QString, QString>> sms;  // mobile, message
+    Status sms_result;
+    std::vector<std::pair<QString, QString>> shared;  // key, value
+    Status shared_result;
+    bool online() override { return is_online; }
+    QString program_caption() override { return caption; }
+    Status send_sms(const QString& mobile, const QString& message) override {
+        sms.emplace_back(mobile, message);
+        return sms_result;
+    }
+    Status store_shared_value(const QString& key, const QString& value) override {
+        shared.emplace_back(key, value);
+        return shared_result;
+    }
 };
 
 inline constexpr int kBarsPerDay = 60;  // 08:50 to 13:45

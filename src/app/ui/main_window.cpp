@@ -3,6 +3,7 @@
 #include "app/ui/date_range_dialog.h"
 #include "app/ui/chart_side_view.h"
 #include "app/ui/debug_panel.h"
+#include "app/ui/run_outputs_view.h"
 #include "app/ui/password_dialog.h"
 #include "app/ui/strategy_panel.h"
 #include "app/online_mode.h"
@@ -472,6 +473,27 @@ void MainWindow::make_strategy_buttons() {
     chart_side_view_->settings_table = [this] { return settings_table(); };
     strategy_panel_->chart_side = chart_side_view_.get();
     connect(chart_->tools().clear, &QPushButton::clicked, this, [this] { chart_side_view_->clear_rows(); });
+    // The Debug, command-file, row, SMS and shared-value statements.
+    strategy_->debug_file = state_.settings.debug_on;
+    strategy_->instance_no = state_.instance_no;
+    strategy_->command_files_per_bar = state_.settings.orders_per_bar;
+    RunOutputsView::Hooks& hooks = strategy_panel_->outputs_view().hooks;
+    hooks.online = [this] { return online_ && online_->online(); };
+    hooks.sms_inputs = [this] {
+        SystemSmsInputs in;
+        in.account = state_.settings.sms_account;
+        in.password = state_.settings.sms_password;
+        in.gateway = config_.sms_gateway;
+        if (Result<CodePage> cp = CodePage::named(config_.code_page)) in.code_page = *cp;
+        return in;
+    };
+    hooks.settings_database = [this]() -> Result<db::Database> {
+        Result<SettingsTable> table = settings_table();
+        if (!table) return table.failure();
+        return table->database();
+    };
+    hooks.debug_panel = [this] { return debug_panel_; };
+    hooks.debug_panel_on = [this] { return debug_panel_on_; };
     strategy_control_ = std::make_unique<StrategyControl>(*strategy_, *strategy_panel_, *strategy_panel_,
                                                           *strategy_panel_, drives_, page ? *page : CodePage::big5(),
                                                           state_.base_folder);

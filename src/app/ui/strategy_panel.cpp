@@ -166,6 +166,7 @@ void StrategyPanel::run_failed(const QString& detail) {
 }
 
 void StrategyPanel::run_finished() {
+    show_program_rows();
     // The marks of the bars that this run did not execute come back from the log.
     const ChartView& v = parts_.chart.view();
     const int last_bar = parts_.chart.bars().view.view_last_bar;

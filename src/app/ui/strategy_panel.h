@@ -87,6 +87,15 @@ public:
     void set_chart_back_colour(uint32_t colour) override;
 
     // RunHost: the Debug, command-file, row, SMS and shared-value statements.
+    bool online() override;
+    QString program_caption() override;
+    Status send_sms(const QString& mobile, const QString& message) override;
+    Status store_shared_value(const QString& key, const QString& value) override;
+    // Their window side (run_outputs_view.cpp): the information rows, the cross-hair read-out
+    // and what the main window lends them.
+    class RunOutputsView& outputs_view();
+    void show_program_rows();
+    RunOutputsView* outputs_view_ = nullptr;  // a child of the panel
 
     // RunHost: the drawing statements.
 

@@ -2,15 +2,314 @@
 
 #include "strategy/runner/strategy_runner.h"
 
+#include "common/basic_number.h"
+#include "common/roc_date.h"
+#include "platform/durable_file.h"
+#include "platform/item_file.h"
+#include "strategy/eval/operand_helpers.h"
+#include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/runtime/run_error.h"
 
+#include <algorithm>
+
 namespace kavo {
 
+namespace {
+
+constexpr int kMaxOutputsPerBar = 10000;
+const QString kOnce = QStringLiteral("單次");
+const QString kUnlimited = QStringLiteral("不限");
+
+Error invalid(const QString& what) { return run_error(RunFault::InvalidArgument, what); }
+
+// A record of the debug file or the command-file log is one quoted line: a command's "Enter"
+// and any other line end become a blank, a double quote a single one, so that the record reads
+// back as written instead of failing the run.
+QString log_line(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    text.replace(u'"', u'\'');
+    return text;
+}
+
+int slot_of_letter(QChar c) { return c >= u'a' && c <= u'z' ? c.unicode() - u'a' : -1; }
+
+// S1$ to S9$ by the digit at `at`; a digit 0 or none names no variable.
+Result<QString> text_variable(const VariableStore& vars, const QString& text, int at) {
+    const QChar c = at < text.size() ? text[at] : QChar();
+    if (c < u'1' || c > u'9') return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no string variable").arg(text));
+    return vars.text[size_t(c.digitValue() - 1)];
+}
+
+QString s10(const VariableStore& vars) { return vars.text[size_t(kTextSlots - 1)]; }
+
+// "<name>#" a named variable, "V" and a letter a numeric one; nothing for any other text.
+Result<std::optional<float>> variable_value(const VariableStore& vars, const QString& text) {
+    if (text.endsWith(u'#')) {
+        auto v = find_named_value(vars, text);
+        if (!v) return v.failure();
+        return std::optional<float>(*v);
+    }
+    if (text.startsWith(u'V')) {
+        const int slot = text.size() > 1 ? slot_of_letter(text[1]) : -1;
+        if (slot < 0) return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(text));
+        return std::optional<float>(vars.numeric[size_t(slot)]);
+    }
+    return std::optional<float>();
+}
+
+Result<float> number_argument(const VariableStore& vars, const QString& text, const char* what) {
+    auto variable = variable_value(vars, text);
+    if (!variable) return variable.failure();
+    if (*variable) return **variable;
+    const auto number = read_number(text);
+    if (!number) return run_error(RunFault::TypeMismatch, QStringLiteral("%1 that is no number: \"%2\"").arg(QLatin1String(what), text));
+    return to_single(*number);
+}
+
+Result<int> whole_argument(const QString& text, const char* what) {
+    const auto number = read_number(text);
+    if (!number) return run_error(RunFault::TypeMismatch, QStringLiteral("%1 that is no number: \"%2\"").arg(QLatin1String(what), text));
+    const auto whole = to_int32(*number);
+    if (!whole) return run_error(RunFault::Overflow, QStringLiteral("%1 beyond 32 bits: %2").arg(QLatin1String(what), text));
+    return *whole;
+}
+
+// The item of a Debug row: "&Va", "&S1$", "&<name>" picked from the variable list, or as written.
+Result<QString> debug_item(const VariableStore& vars, const QString& item) {
+    if (!item.startsWith(u'&')) return item;
+    if (item.size() >= 3 && item[1] == u'V' && slot_of_letter(item[2]) >= 0) return single_text(vars.numeric[size_t(slot_of_letter(item[2]))]);
+    if (item.size() >= 3 && item[1] == u'S' && item[2] >= u'1' && item[2] <= u'9')
+        return item.size() == 4 ? vars.text[size_t(item[2].digitValue() - 1)] : s10(vars);
+    const int entry = vars.named_index(QStringView(item).mid(1, 20));
+    if (entry >= 1 && entry <= vars.named_count) return single_text(vars.named_values[size_t(entry)]);
+    return item;
+}
+
+// A bracketed date-time pattern: yyyy yy, mm m, dd d, hh h, nn n, ss s; any other character as it
+// stands. The letters are read in either case.
+QString date_time_field(const QString& pattern, const QDateTime& now) {
+    QString out;
+    const QString p = pattern.toLower();
+    int i = 0;
+    auto run_of = [&](QChar c) {
+        int n = 0;
+        while (i + n < p.size() && p[i + n] == c) ++n;
+        return n;
+    };
+    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    while (i < p.size()) {
+        const QChar c = p[i];
+        const int n = run_of(c);
+        int used = n;
+        switch (c.unicode()) {
+            case u'y':
+                if (n >= 4) out += QString::number(now.date().year()), used = 4;
+                else if (n >= 2) out += two(now.date().year() % 100), used = 2;
+                else out += pattern[i];
+                break;
+            case u'm': used = std::min(n, 2); out += used == 2 ? two(now.date().month()) : QString::number(now.date().month()); break;
+            case u'd': used = std::min(n, 2); out += used == 2 ? two(now.date().day()) : QString::number(now.date().day()); break;
+            case u'h': used = std::min(n, 2); out += used == 2 ? two(now.time().hour()) : QString::number(now.time().hour()); break;
+            case u'n': used = std::min(n, 2); out += used == 2 ? two(now.time().minute()) : QString::number(now.time().minute()); break;
+            case u's': used = std::min(n, 2); out += used == 2 ? two(now.time().second()) : QString::number(now.time().second()); break;
+            default: out += pattern.mid(i, n); break;
+        }
+        i += used;
+    }
+    return out;
+}
+
+// The text of a command file from its pattern.
+Result<QString> command_text(const QString& pattern, const VariableStore& vars, const QDateTime& now) {
+    QString out;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'□') {
+            out += u' ';
+            continue;
+        }
+        if (c != u'[') {
+            out += c;
+            continue;
+        }
+        int close = pattern.indexOf(u']', i + 1);
+        if (close < 0) close = int(pattern.size());
+        const QString field = pattern.mid(i + 1, close - i - 1);
+        i = close;
+        if (field == u"Enter") {
+            out += QStringLiteral("\r\n");
+        } else if (field.size() == 2 && field[0] == u'V' && slot_of_letter(field[1]) >= 0) {
+            out += single_text(vars.numeric[size_t(slot_of_letter(field[1]))]);
+        } else if (field.startsWith(u'S')) {
+            // "S1$" to "S9$"; any other field of an "S" stands for S10$, as the dialog writes it.
+            if (field.size() == 3 && field[2] == u'$') {
+                auto text = text_variable(vars, field, 1);
+                if (!text) return text.failure();
+                out += *text;
+            } else {
+                out += s10(vars);
+            }
+        } else {
+            out += date_time_field(field, now);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
-    (void)last_bar;
-    error_ = run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version").arg(code_text(line.code)));
-    return false;
+    const QString& token = line.tokens[0];
+    VariableStore& vars = runtime.variables;
+    auto failed = [&](const Error& e) {
+        error_ = e;
+        return false;
+    };
+    int arg_count = 0;
+    auto split = [&](const QString& text) {
+        auto n = split_args(runtime, text);
+        if (!n) return failed(n.failure());
+        arg_count = *n;
+        return true;
+    };
+    auto arg = [&](int k) { return k <= arg_count ? runtime.arg_list[size_t(k)] : QString(); };
+    auto payload = [&](int width) { return token.mid(kCodeLength, width); };
+    auto now = [&] { return clock ? clock() : QDateTime::currentDateTime(); };
+    const bool last = run_bar == last_bar;
+
+    switch (line.code) {
+        case fn::Debug: {
+            if (!split(payload(100))) return false;
+            auto item = debug_item(vars, arg(2));
+            if (!item) return failed(item.failure());
+            const QString row = arg(1) + QStringLiteral(" => ") + *item;
+            if (!DebugRows::bar_in_range(run_bar) || !runtime.debug_rows.append(run_bar, row)) return true;
+            if (!last || !debug_file) return true;
+            const QDateTime stamp = now();
+            const QString day = roc_emmdd(stamp.date());
+            if (day.isEmpty()) return failed(Error{QStringLiteral("the debug file: today is no ROC date")});
+            const QString path = base_folder + QStringLiteral("\\Debug_Info") + instance_no + u'_' + day + QStringLiteral(".txt");
+            if (!drives) return failed(run_error(RunFault::NotAvailable, QStringLiteral("no virtual drives for the debug file")));
+            const QString record = stamp.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") + log_line(row);
+            if (auto logged = append_quoted_line(*drives, path, record, code_page); !logged)
+                return failed(invalid(QStringLiteral("the debug file %1: ").arg(path) + logged.error()));
+            return true;
+        }
+        case fn::CommandFile: {
+            const QString text = payload(250);
+            const int z = int(text.indexOf(u'z'));
+            if (z < 0) return failed(invalid(QStringLiteral("a command file without \"z\" before its path: \"%1\"").arg(text)));
+            const QString pattern = text.left(z);
+            QString path = text.mid(z + 1, 200);
+            const bool once = path.endsWith(u'單');
+            if (once) path.chop(1);
+            const auto limit = whole_argument(command_files_per_bar, "a command-file limit");
+            if (!limit) return failed(limit.failure());
+            if (!BarSlots::in_range(0, run_bar)) return true;
+            int16_t& written = runtime.bar_output_counts.command_files[size_t(run_bar)];
+            if (once ? written != 0 : written >= *limit) return true;
+            if (!last) return true;
+            const QDateTime stamp = now();
+            auto command = command_text(pattern, vars, stamp);
+            if (!command) return failed(command.failure());
+            if (!drives) return failed(run_error(RunFault::NotAvailable, QStringLiteral("no virtual drives for the command file ") + path));
+            auto host = drives->host_path(path);
+            if (!host) return failed(invalid(QStringLiteral("the command file %1: ").arg(path) + host.error()));
+            auto bytes = code_page.encode(*command);
+            if (!bytes) return failed(invalid(QStringLiteral("the command file %1: ").arg(path) + bytes.error()));
+            // The order program sees the old command or the new one, never a part.
+            if (auto done = write_private_file(*host, *bytes); !done)
+                return failed(invalid(QStringLiteral("the command file %1: ").arg(path) + done.error()));
+            host_->log_order(*command);
+            if (command_file_log) {
+                const QString day = roc_emmdd(stamp.date());
+                if (day.isEmpty()) return failed(Error{QStringLiteral("the command-file log: today is no ROC date")});
+                const QString log_path = base_folder + u'\\' + program_name() + u'_' + day + QStringLiteral(".txt");
+                const QString entry = stamp.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QStringLiteral(" --> ") + log_line(*command);
+                if (auto logged = append_quoted_line(*drives, log_path, entry, code_page); !logged)
+                    return failed(invalid(QStringLiteral("the command-file log %1: ").arg(log_path) + logged.error()));
+            }
+            written = int16_t(std::min(written + 1, kMaxOutputsPerBar));
+            return true;
+        }
+        case fn::ShowRow: {
+            if (!split(payload(100))) return false;
+            if (arg(7) == u"1" && run_bar < last_bar) return true;
+            const auto area = whole_argument(arg(1), "an information-row area");
+            if (!area) return failed(area.failure());
+            const auto row = whole_argument(arg(2), "an information row");
+            if (!row) return failed(row.failure());
+            // A row beyond 3 would land in the next area's rows.
+            if (*area < 0 || *area > 3 || *row < 0 || *row >= kProgramRowAreaRows)
+                return failed(run_error(RunFault::Subscript, QStringLiteral("information row %1 of area %2, outside rows 0 to 3 of areas 0 to 3").arg(*row).arg(*area)));
+            const int slot = *area * kProgramRowAreaRows + *row;
+            const auto x = number_argument(vars, arg(4), "an information-row position");
+            if (!x) return failed(x.failure());
+            QString shown;
+            const QString text = arg(5);
+            if (text.startsWith(QStringLiteral("U@U"))) {
+                shown = text.mid(3, 20);
+            } else if (text.endsWith(u'#') || text.startsWith(u'V')) {
+                auto v = variable_value(vars, text);
+                if (!v) return failed(v.failure());
+                shown = single_text(**v);
+            } else if (text.startsWith(u'S')) {
+                if (text.size() == 3) {
+                    auto s = text_variable(vars, text, 1);
+                    if (!s) return failed(s.failure());
+                    shown = *s;
+                } else {
+                    shown = s10(vars);
+                }
+            } else {
+                shown = text;
+            }
+            if (!runtime.program_rows.append(slot, arg(3), ProgramRowEntry{single_text(*x), shown, arg(6)}))
+                return failed(run_error(RunFault::Subscript, QStringLiteral("more than %1 entries of information row %2 of area %3 in one run").arg(kProgramRowEntriesLast).arg(*row).arg(*area)));
+            return true;
+        }
+        case fn::SendSms: {
+            if (!split(payload(200))) return false;
+            if (!last || !strategy_running || !host_->online()) return true;
+            const QDateTime stamp = now();
+            if (single_text(current_bar_date).right(4) != stamp.date().toString(QStringLiteral("MMdd"))) return true;
+            const QString mode = arg(3);
+            if (!BarSlots::in_range(0, run_bar)) return true;
+            int16_t& sent = runtime.bar_output_counts.sms[size_t(run_bar)];
+            if (!(mode == kUnlimited || (mode == kOnce && sent == 0))) return true;
+            QString message = arg(2);
+            if (message.startsWith(u'S')) {
+                if (message.size() == 3) {
+                    auto s = text_variable(vars, message, 1);
+                    if (!s) return failed(s.failure());
+                    message = *s;
+                } else {
+                    message = s10(vars);
+                }
+            }
+            const QString text = stamp.toString(QStringLiteral("HH:mm:ss")) + u' ' + host_->program_caption() + u'：' + message;
+            // The gateway's reply is never read; a request that cannot be made is the setup's
+            // fault, not the program's, so the run goes on and the panel says why.
+            if (auto request = host_->send_sms(arg(1), text); !request) {
+                host_->debug_note(request.error());
+                return true;
+            }
+            sent = int16_t(std::min(sent + 1, kMaxOutputsPerBar));
+            return true;
+        }
+        case fn::SharedInfo: {
+            float value = 0;
+            if (!evaluate(line, value)) return false;
+            if (auto stored = host_->store_shared_value(payload(100), single_text(value)); !stored)
+                return failed(invalid(QStringLiteral("the shared value \"%1\": ").arg(payload(100)) + stored.error()));
+            return true;
+        }
+        default: break;
+    }
+    return failed(run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version").arg(code_text(line.code))));
 }
 
 }  // namespace kavo

@@ -358,6 +358,10 @@ Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeK
                 // A single-bar counter stores the value of the expression after its "=".
                 if (line.code == fn::BarCounter) line.expression = DecodedExpression::decode(token_range(line.tokens, 3, n), kind);
                 break;
+            case LineKind::Output:
+                // A shared value stores the value of the expression after its "=".
+                if (line.code == fn::SharedInfo) line.expression = DecodedExpression::decode(token_range(line.tokens, 3, n), kind);
+                break;
             case LineKind::Sub: line.end_sub_line = scan.first_after(i, fn::EndSub); break;
             case LineKind::ExitSub: line.end_sub_line = scan.first_after(i, fn::EndSub, &line.end_ifs_passed); break;
             case LineKind::GoSub: {

@@ -184,10 +184,12 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
     runtime.bar_table_count = bars.count;
     runtime.view_last_bar = last_bar;
     const int first_bar = s;
+    runtime.program_rows.reset_counts();
     for (run_bar = s; run_bar <= last_bar; ++run_bar) {
         if (run_bar > bars.count) break;
         begin_bar_positions(run_bar, fresh && run_bar == first_bar);
         runtime.action_log.clear_bar(run_bar);
+        runtime.debug_rows.clear_bar(run_bar);
         current_bar_date = bars(run_bar, kBarDate);
         current_bar_time = bars(run_bar, kBarTime);
         runtime.evaluated_bar = run_bar;

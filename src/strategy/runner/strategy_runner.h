@@ -99,6 +99,23 @@ public:
     virtual void set_chart_back_colour(uint32_t colour) { (void)colour; }
 
     // What the Debug, command-file, row, SMS and shared-value statements need of the window.
+    // Online mode is on (statement SMS goes out only then).
+    virtual bool online() { return false; }
+    // The caption of the program-name label, as the window shows it.
+    virtual QString program_caption() { return {}; }
+    // Sends `message` to `mobile` through the SMS gateway without waiting; a failure only when
+    // no request could be made.
+    virtual Status send_sms(const QString& mobile, const QString& message) {
+        (void)mobile;
+        (void)message;
+        return fail(QStringLiteral("no SMS gateway here"));
+    }
+    // Stores the number text under `key` among the values that running copies share.
+    virtual Status store_shared_value(const QString& key, const QString& value) {
+        (void)key;
+        (void)value;
+        return fail(QStringLiteral("no shared values here"));
+    }
 
     // What the drawing statements need of the window.
 
@@ -163,6 +180,9 @@ public:
     CodePage code_page = CodePage::big5();
     QString base_folder;            // the install folder in the system's form, "c:\mirvap"
     bool command_file_log = false;  // setting cmdrec: command lines also go to <program>_<emmdd>.txt
+    bool debug_file = false;        // setting debug: the last bar's Debug rows also go to a file
+    QString instance_no;            // the copy's number in the debug file's name
+    QString command_files_per_bar = QStringLiteral("2");  // setting kords, as text
     bool bar_colours_changed = false;  // a bar was recoloured since start-up
     // The price-marker lines of the latest run, drawn after it.
     std::vector<PriceMarker> price_markers;

@@ -5,6 +5,7 @@
 #include "strategy/runtime/action_log.h"
 #include "strategy/runtime/bar_slots.h"
 #include "strategy/runtime/indicator_stores.h"
+#include "strategy/runtime/output_stores.h"
 #include "strategy/runtime/period_windows.h"
 #include "strategy/runtime/position_book.h"
 #include "strategy/runtime/variable_store.h"
@@ -64,6 +65,8 @@ public:
     int once_sound_bar = 0;  // the bar a once-per-bar sound last played on; 125 and 276 share it
 
     // The stores of the output statements (Debug rows, information rows).
+    DebugRows debug_rows;
+    ProgramRowTable program_rows;
 
     // The stores of the drawing statements (program plot, shown values).
 

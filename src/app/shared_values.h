@@ -1,0 +1,27 @@
+#pragma once
+// The numbers that running strategies share by key, in a table of their own in qupon.fan: every
+// copy of the program reads and writes the same file, and refreshing the bulletins of table
+// "board" never touches them.
+
+#include "common/result.h"
+#include "platform/database.h"
+
+#include <QString>
+#include <optional>
+
+namespace kavo {
+
+class SharedValues {
+public:
+    explicit SharedValues(db::Database database) : db_(std::move(database)) {}
+
+    // Sets the key's value, adding its row (and the table of an older installation) when missing.
+    Status store(const QString& key, const QString& value);
+    // The key's value; nothing when no row has the key.
+    Result<std::optional<QString>> read(const QString& key);
+
+private:
+    db::Database db_;
+};
+
+}  // namespace kavo
