@@ -9,6 +9,7 @@
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
+#include "strategy/runner/statement_arguments.h"
 #include "strategy/runtime/run_error.h"
 
 #include <QFile>
@@ -23,61 +24,14 @@ constexpr int kLongestDelay = 65535;
 // The payload's first `width` characters.
 QString payload(const QString& token, int width = -1) { return token.mid(kCodeLength, width); }
 
-// A colour or another 32-bit whole number as the statements write it in decimal.
-Result<int32_t> whole_number(const QString& text, const char* what) {
-    const auto number = read_number(text);
-    if (!number) return run_error(RunFault::TypeMismatch, QStringLiteral("%1 that is no number: \"%2\"").arg(QLatin1String(what), text));
-    const auto whole = to_int32(*number);
-    if (!whole) return run_error(RunFault::Overflow, QStringLiteral("%1 beyond 32 bits: %2").arg(QLatin1String(what), text));
-    return *whole;
-}
-
-Result<int16_t> small_number(const QString& text, const char* what) {
-    const auto number = read_number(text);
-    if (!number) return run_error(RunFault::TypeMismatch, QStringLiteral("%1 that is no number: \"%2\"").arg(QLatin1String(what), text));
-    const auto whole = to_int16(*number);
-    if (!whole) return run_error(RunFault::Overflow, QStringLiteral("%1 beyond 16 bits: %2").arg(QLatin1String(what), text));
-    return *whole;
-}
-
-// A numeric slot named by the character at `at` ("a" is Va).
-Result<int> slot_at(const QString& text, int at) {
-    const int slot = at < text.size() ? text[at].unicode() - u'a' : -1;
-    if (slot < 0 || slot >= kNumericSlots)
-        return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(text));
-    return slot;
-}
-
-// "<name>#", "V<x>", or nothing when the text is neither (the caller reads it as written).
-Result<std::optional<float>> variable_argument(const VariableStore& vars, const QString& text) {
-    if (text.endsWith(u'#')) {
-        auto v = find_named_value(vars, text);
-        if (!v) return v.failure();
-        return std::optional<float>(*v);
-    }
-    if (text.startsWith(u'V')) {
-        auto slot = slot_at(text, 1);
-        if (!slot) return slot.failure();
-        return std::optional<float>(vars.numeric[size_t(*slot)]);
-    }
-    return std::optional<float>();
-}
-
 // The value argument of 127 and 245.
 Result<QString> text_value(const VariableStore& vars, const QString& text) {
     if (text.startsWith(u"&V")) {
-        auto slot = slot_at(text, 2);
+        auto slot = numeric_slot_at(text, 2);
         if (!slot) return slot.failure();
         return single_text(vars.numeric[size_t(*slot)]);
     }
-    if (text.startsWith(u"&S")) {
-        if (text.size() != 4) return vars.text[size_t(kTextSlots - 1)];
-        if (!text[2].isDigit())
-            return run_error(RunFault::TypeMismatch, QStringLiteral("\"%1\" names no string variable").arg(text));
-        const int n = text[2].digitValue();
-        if (n < 1) return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names string variable 0").arg(text));
-        return vars.text[size_t(n - 1)];
-    }
+    if (text.startsWith(u"&S")) return string_variable_item(vars, text);
     if (text.endsWith(u'#')) {
         auto v = find_named_value(vars, text);
         if (!v) return v.failure();

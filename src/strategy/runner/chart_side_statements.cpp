@@ -6,6 +6,7 @@
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
+#include "strategy/runner/statement_arguments.h"
 #include "strategy/runtime/run_error.h"
 
 namespace kavo {
@@ -18,53 +19,6 @@ constexpr int kLastSystemIndicator = 12;
 constexpr int kProgramIndicator = 13;
 constexpr int kNameLength = 10;
 
-Error not_a_number(const char* what, const QString& text) {
-    return run_error(RunFault::TypeMismatch, QStringLiteral("%1 that is no number: \"%2\"").arg(QLatin1String(what), text));
-}
-
-// A numeric slot named by the character at `at` ("a" is Va).
-Result<int> slot_at(const QString& text, int at) {
-    const int slot = at < text.size() ? text[at].unicode() - u'a' : -1;
-    if (slot < 0 || slot >= kNumericSlots)
-        return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(text));
-    return slot;
-}
-
-Result<float> single_number(const QString& text, const char* what) {
-    const auto number = read_number(text);
-    if (!number) return not_a_number(what, text);
-    const auto single = checked_single(*number);
-    if (!single) return run_error(RunFault::Overflow, QStringLiteral("%1 beyond single precision: %2").arg(QLatin1String(what), text));
-    return *single;
-}
-
-// "<name>#" a named variable, "V<x>" a numeric variable, else a number.
-Result<float> value_argument(const VariableStore& vars, const QString& text, const char* what) {
-    if (text.endsWith(u'#')) return find_named_value(vars, text);
-    if (text.startsWith(u'V')) {
-        auto slot = slot_at(text, 1);
-        if (!slot) return slot.failure();
-        return vars.numeric[size_t(*slot)];
-    }
-    return single_number(text, what);
-}
-
-Result<int16_t> small_number(const QString& text, const char* what) {
-    const auto number = read_number(text);
-    if (!number) return not_a_number(what, text);
-    const auto whole = to_int16(*number);
-    if (!whole) return run_error(RunFault::Overflow, QStringLiteral("%1 beyond 16 bits: %2").arg(QLatin1String(what), text));
-    return *whole;
-}
-
-Result<uint32_t> colour_number(const QString& text, const char* what) {
-    const auto number = read_number(text);
-    if (!number) return not_a_number(what, text);
-    const auto whole = to_int32(*number);
-    if (!whole) return run_error(RunFault::Overflow, QStringLiteral("%1 beyond 32 bits: %2").arg(QLatin1String(what), text));
-    return uint32_t(*whole);
-}
-
 // The text an information row shows: an item picked from the editor's list ("&" and a name
 // with "#", "&V<x>", "&S<n>$") or the text as written.
 Result<QString> shown_text(const VariableStore& vars, const QString& text) {
@@ -74,18 +28,11 @@ Result<QString> shown_text(const VariableStore& vars, const QString& text) {
         return single_text(*v);
     }
     if (text.startsWith(u"&V")) {
-        auto slot = slot_at(text, 2);
+        auto slot = numeric_slot_at(text, 2);
         if (!slot) return slot.failure();
         return single_text(vars.numeric[size_t(*slot)]);
     }
-    if (text.startsWith(u"&S")) {
-        if (text.size() != 4) return vars.text[size_t(kTextSlots - 1)];
-        if (!text[2].isDigit())
-            return run_error(RunFault::TypeMismatch, QStringLiteral("\"%1\" names no string variable").arg(text));
-        const int n = text[2].digitValue();
-        if (n < 1) return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names string variable 0").arg(text));
-        return vars.text[size_t(n - 1)];
-    }
+    if (text.startsWith(u"&S")) return string_variable_item(vars, text);
     return text;
 }
 
@@ -139,12 +86,12 @@ bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
             if (!italic) return stop(italic.failure());
             look.italic = *italic == 1;
             look.font_name = arg(7);
-            auto fore = colour_number(arg(8), "a text colour");
+            auto fore = whole_number(arg(8), "a text colour");
             if (!fore) return stop(fore.failure());
-            look.text_colour = *fore;
-            auto back = colour_number(arg(9), "a back colour");
+            look.text_colour = uint32_t(*fore);
+            auto back = whole_number(arg(9), "a back colour");
             if (!back) return stop(back.failure());
-            look.back_colour = *back;
+            look.back_colour = uint32_t(*back);
             const QString align = arg(10);
             look.align = align == u"2" ? RunHost::InfoRowLook::Align::Right
                        : align == u"1" ? RunHost::InfoRowLook::Align::Centre

@@ -9,6 +9,7 @@
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
+#include "strategy/runner/statement_arguments.h"
 #include "strategy/runtime/run_error.h"
 
 #include <algorithm>
@@ -67,14 +68,6 @@ Result<float> number_argument(const VariableStore& vars, const QString& text, co
     const auto number = read_number(text);
     if (!number) return run_error(RunFault::TypeMismatch, QStringLiteral("%1 that is no number: \"%2\"").arg(QLatin1String(what), text));
     return to_single(*number);
-}
-
-Result<int> whole_argument(const QString& text, const char* what) {
-    const auto number = read_number(text);
-    if (!number) return run_error(RunFault::TypeMismatch, QStringLiteral("%1 that is no number: \"%2\"").arg(QLatin1String(what), text));
-    const auto whole = to_int32(*number);
-    if (!whole) return run_error(RunFault::Overflow, QStringLiteral("%1 beyond 32 bits: %2").arg(QLatin1String(what), text));
-    return *whole;
 }
 
 // The item of a Debug row: "&Va", "&S1$", "&<name>" picked from the variable list, or as written.
@@ -206,7 +199,7 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
             QString path = text.mid(z + 1, 200);
             const bool once = path.endsWith(u'單');
             if (once) path.chop(1);
-            const auto limit = whole_argument(command_files_per_bar, "a command-file limit");
+            const auto limit = whole_number(command_files_per_bar, "a command-file limit");
             if (!limit) return failed(limit.failure());
             if (!BarSlots::in_range(0, run_bar)) return true;
             int16_t& written = runtime.bar_output_counts.command_files[size_t(run_bar)];
@@ -238,9 +231,9 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
         case fn::ShowRow: {
             if (!split(payload(100))) return false;
             if (arg(7) == u"1" && run_bar < last_bar) return true;
-            const auto area = whole_argument(arg(1), "an information-row area");
+            const auto area = whole_number(arg(1), "an information-row area");
             if (!area) return failed(area.failure());
-            const auto row = whole_argument(arg(2), "an information row");
+            const auto row = whole_number(arg(2), "an information row");
             if (!row) return failed(row.failure());
             // A row beyond 3 would land in the next area's rows.
             if (*area < 0 || *area > 3 || *row < 0 || *row >= kProgramRowAreaRows)

@@ -1,0 +1,32 @@
+#pragma once
+// How the action, output and chart-side statements read their "/" arguments: whole numbers,
+// colours, single-precision numbers, numeric and string variables. A text that reads as none of
+// what it must be ends the run.
+
+#include "common/result.h"
+#include "strategy/runtime/variable_store.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace kavo {
+
+// "<what> that is no number: "<text>"", a type mismatch.
+Error not_a_number(const char* what, const QString& text);
+// The numeric slot named by the character at `at` ("a" Va, up to the 31st slot).
+Result<int> numeric_slot_at(const QString& text, int at);
+// The text as a number, rounded half to even to 16 or 32 bits.
+Result<int16_t> small_number(const QString& text, const char* what);
+Result<int32_t> whole_number(const QString& text, const char* what);
+// The text as a number that a Single holds.
+Result<float> single_number(const QString& text, const char* what);
+// "<name>#" a named variable, "V" and a letter a numeric one; nothing for any other text.
+Result<std::optional<float>> variable_argument(const VariableStore& vars, const QString& text);
+// A variable as above, or else the text as a Single.
+Result<float> value_argument(const VariableStore& vars, const QString& text, const char* what);
+// A text beginning with "&S": of four characters the digit selects S1$ to S9$ (0 fails), of any
+// other length S10$.
+Result<QString> string_variable_item(const VariableStore& vars, const QString& text);
+
+}  // namespace kavo
