@@ -111,7 +111,8 @@ TEST(RunMarkRecords, ReadBackOrSkipped) {
         {"1/255/U", std::nullopt},
         {"9/255/1/65535", std::nullopt},
         {"9/255/1/x/0", std::nullopt},
-        {"3/0/0/1/1/0/0/1/0/255", std::nullopt},  // lines are painted by their own code later
+        {"0/0/0/1/1/0/0/1/0/255", std::nullopt},   // no such type
+        {"10/0/0/1/1/0/0/1/0/255", std::nullopt},
         {"", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -36,6 +36,13 @@ public:
     // bars in their order, then the price levels. Shows nothing on screen. Marks already painted
     // since the last paint of the chart go first, so that a run after a run paints them once.
     void paint_marks(const std::vector<BarMark>& marks, const std::vector<PriceLevelMark>& levels);
+    // Paints pane 0 to 2 with the strategy's figures, scaled to their range, with the chart's
+    // zoom and scroll; a pane that shows the program indicator is cleared first, any other gets
+    // them over what it shows.
+    void paint_program_pane(int pane);
+    // The value read-out of the main chart (area -1) or of pane 0 to 2.
+    void show_value_readout(int area, const std::array<ValueReadout, 3>& lines);
+    QLabel* value_label(int area, int line) const { return value_labels_[size_t(area + 1)][size_t(line)]; }
 
     // Places every picture for the main window's size in twips.
     void apply_window_size(double width, double height);
@@ -121,6 +128,9 @@ public:
     // Whether a strategy runs, once one can; while it does, navigation asks for its rerun
     // instead of presenting the bare chart.
     std::function<bool()> strategy_running;
+    // The indicator each pane shows, and the strategy's figures of a pane, read at every paint.
+    std::array<int, 3> pane_indicator{};
+    std::function<PaneFigures(int pane)> pane_figures;
     bool bar_slots_reset = false;
 
 signals:
@@ -169,6 +179,7 @@ private:
     QComboBox* product_combo_ = nullptr;
     QLabel* period_caption_ = nullptr;
     QLabel* error_label_ = nullptr;
+    std::array<std::array<QLabel*, 3>, 4> value_labels_{};  // the main chart's, then each pane's
 };
 
 }  // namespace kavo
