@@ -254,3 +254,57 @@ TEST(ShownValues, OneRowPerBarAndTheNewestRewrittenByReruns) {
 
 }  // namespace
 }  // namespace kavo::testing
+
+namespace kavo::testing {
+namespace {
+
+// What the chart and the panes are painted from after a run.
+struct Drawn {
+    std::vector<std::vector<QString>> log;
+    std::vector<std::vector<PlotEntry>> entries;
+    std::vector<QString> texts;
+    bool operator==(const Drawn&) const = default;
+};
+
+Drawn drawn_of(const RunnerFixture& f, int last) {
+    Drawn d;
+    for (int b = 1; b <= last; ++b) d.log.push_back(f.runner.runtime.action_log.records(b));
+    const ProgramPlot& p = f.runner.runtime.program_plot;
+    for (int pane = 0; pane < kPlotPanes; ++pane) {
+        std::vector<PlotEntry> list;
+        for (int e = 1; e <= p.count(pane); ++e) list.push_back(p.entry(pane, e));
+        d.entries.push_back(list);
+    }
+    for (int k = 1; k <= p.text_count(); ++k) d.texts.push_back(p.text(k));
+    return d;
+}
+
+TEST(DrawingReplay, AFreshRunAndRerunsAfterItLeaveTheSameMarks) {
+    const auto program = program_of({"Va = @0340D", "@210-1/Va/0/0/Va/1/1/0/255/0", "@2150/Va/9/0/0/&Va/細明體/255/0",
+                                     "@212Va/Va/1/0/65280/1/1/1/均", "@2150/Va/9/0/0/&Va/細明體/255/2",
+                                     "@21998/Va/1/255/3"});
+    RunnerFixture once;
+    once.load(program);
+    once.view(1, 30);
+    once.run_fresh();
+    expect_normal(once);
+
+    RunnerFixture again;
+    again.load(program);
+    again.view(1, 29);
+    again.run_fresh();
+    expect_normal(again);
+    again.flags.new_bar_pending = true;
+    again.view(1, 30);
+    again.run_again();
+    again.run_again();
+    again.run_again();
+    expect_normal(again);
+    EXPECT_TRUE(drawn_of(once, 30) == drawn_of(again, 30));
+    EXPECT_EQ(once.runner.runtime.shown_values.count(3), again.runner.runtime.shown_values.count(3));
+    EXPECT_EQ(drawn_of(once, 30).texts.size(), 60u);
+    EXPECT_NE(drawn_of(once, 30).log[28], drawn_of(once, 30).log[29]);
+}
+
+}  // namespace
+}  // namespace kavo::testing

@@ -298,8 +298,10 @@ void ChartArea::redraw_all() {
         pane_l_[k]->clear(QColor(0, 0, 0));
         pane_m_[k]->clear(QColor(0, 0, 0));
         pane_r_[k]->clear(QColor(0, 0, 0));
-        TwipsPainter p(&pane_m_[k]->image());
-        p.line(0, 0, pane_m_[k]->width_twips(), 0, kGrey);
+        {
+            TwipsPainter p(&pane_m_[k]->image());
+            p.line(0, 0, pane_m_[k]->width_twips(), 0, kGrey);
+        }
         pane_l_[k]->update();
         pane_m_[k]->update();
         pane_r_[k]->update();

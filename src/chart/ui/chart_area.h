@@ -71,6 +71,7 @@ public:
     PictureBox* visible_chart() { return main_s_; }
     PictureBox* navigation_strip() { return mid_; }
     PictureBox* readout_strip() { return main_r_; }
+    PictureBox* pane_picture(int pane) { return pane_m_[size_t(pane)]; }
 
     // The buttons of the toolbar beside the chart, over the chart and of the navigation strip;
     // each keeps its form name as objectName().
