@@ -364,6 +364,22 @@ TEST_F(MarkPainterTest, AProgramPaneShowsItsFiguresOnlyWhileItShowsTheProgramInd
     const int height_px = area->pane_picture(0)->image().height();
     EXPECT_GE(green_in_pane(), pitch_px * int(height_px * 0.85)) << pitch_px << " " << height_px;
     EXPECT_EQ(area->view().pane_base[1], float(10 - 0.5));
+    // A pane showing another indicator gets the figures at each run's end; a later run's
+    // figures replace them.
+    area->pane_indicator[0] = 0;
+    area->redraw_all();
+    area->paint_program_pane(0);
+    const int painted = green_in_pane();
+    EXPECT_GT(painted, 0);
+    plot.begin_bar(last - 1, true);  // a live rerun of the bar replaces its box by a blue step
+    ASSERT_TRUE(plot.append(0, {last - 1, last, false, false}, {212, 0, 10, 20, 1, 0, 16711680, 0, 0, 0, 0, 0}).ok());
+    ASSERT_EQ(plot.count(0), 1);
+    area->paint_program_pane(0);
+    EXPECT_EQ(green_in_pane(), 0);
+    area->pane_indicator[0] = kavo::kProgramIndicator;
+    plot.start_fresh();
+    ASSERT_TRUE(plot.append(0, pass, {219, 0, 10, 20, 1, 65280, 0, 0, 0, 0, 0, 0}).ok());
+    area->redraw_all();
     // Zoomed in, the same entry is wider.
     const int before = green_in_pane();
     area->zoom_in();

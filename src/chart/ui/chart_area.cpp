@@ -294,6 +294,7 @@ void ChartArea::redraw_all() {
     main_r_->clear(QColor(0, 0, 0));
     main_r_->update();
     paint_price_chart();
+    program_painted_.fill(false);
     for (int k = 0; k < 3; ++k) {
         pane_l_[k]->clear(QColor(0, 0, 0));
         pane_m_[k]->clear(QColor(0, 0, 0));
@@ -392,12 +393,15 @@ void ChartArea::paint_program_pane(int pane) {
     if (pf.figures.empty()) return;
     PictureBox* box = pane_m_[size_t(pane)];
     PictureBox* strip = pane_l_[size_t(pane)];
-    if (pane_indicator[size_t(pane)] == kProgramIndicator) {
+    // Painted again before the pane's next paint (a live rerun), the figures of the previous run
+    // must not stay under the new ones.
+    if (pane_indicator[size_t(pane)] == kProgramIndicator || program_painted_[size_t(pane)]) {
         box->clear(QColor(0, 0, 0));
         strip->clear(QColor(0, 0, 0));
         TwipsPainter top(&box->image());
         top.line(0, 0, box->width_twips(), 0, kGrey);
     }
+    program_painted_[size_t(pane)] = true;
     const double width = box->width_twips(), height = box->height_twips();
     const PaneScale sc = program_pane_scale(pf.lowest, pf.highest, height);
     // The pane's cross-hair read-out converts with the scale the figures were drawn with.

@@ -158,6 +158,7 @@ private:
     int remembered_width_ = 11320;
     float previous_day_close_ = 0;
     bool marks_painted_ = false;  // the back buffer holds a run's marks
+    std::array<bool, 3> program_painted_{};  // a pane holds a run's figures since its last paint
 
     PictureBox* top_ = nullptr;
     PictureBox* main_l_ = nullptr;
