@@ -339,6 +339,23 @@ TEST_F(MarkPainterTest, LoggedFiguresArePaintedAndReachInFromBarsLeftOfTheView) 
     EXPECT_EQ(area->back_buffer(), once);
 }
 
+TEST_F(MarkPainterTest, OutsizedPensFontsAndCirclesPaintWithinBounds) {
+    kavo::ActionLog log;
+    ASSERT_TRUE(log.append(last - 3, QStringLiteral("3/-5/95/0/95/0/0/32767/0/65280")).ok());
+    ASSERT_TRUE(log.append(last - 3, QStringLiteral("6/0/100/1000000/0/0/0/32767/0/16711935")).ok());
+    ASSERT_TRUE(log.append(last - 3, QStringLiteral("2/0/105/█/32767/1/1/x/255")).ok());
+    paint(log);
+    const QImage& img = area->back_buffer();
+    // The line is at most its widest pen thick; the text is there, and the chart is not covered.
+    int thick = 0;
+    const int column = int(x_left(last - 5) / kavo::kTwipsPerPixel);
+    for (int yy = 0; yy < img.height(); ++yy) thick += img.pixelColor(column, yy) == QColor(0, 255, 0);
+    EXPECT_GT(thick, 0);
+    EXPECT_LE(thick, 64);
+    EXPECT_GT(count(QColor(255, 0, 0)), 0);
+    EXPECT_LT(count(QColor(255, 0, 0)), img.width() * img.height());
+}
+
 TEST_F(MarkPainterTest, AProgramPaneShowsItsFiguresOnlyWhileItShowsTheProgramIndicator) {
     kavo::ProgramPlot plot;
     const kavo::PlotPass pass{last - 1, last, true, false};

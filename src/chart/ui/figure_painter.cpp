@@ -2,6 +2,7 @@
 
 #include "chart/ui/picture_box.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -10,6 +11,9 @@ namespace kavo {
 namespace {
 
 constexpr double kTwipsPerPoint = 20;
+// A program may ask for any 16-bit size; beyond these a figure only costs the paint its time.
+constexpr int kWidestPen = 64;
+constexpr int kLargestPoints = 400;
 
 Qt::PenStyle pen_style(int style) {
     switch (style) {
@@ -25,7 +29,7 @@ Qt::PenStyle pen_style(int style) {
 }  // namespace
 
 void PainterCanvas::use(const FigurePen& pen) {
-    QPen q(basic_colour(long(pen.colour)), std::max(1, pen.width), pen_style(pen.style));
+    QPen q(basic_colour(long(pen.colour)), std::clamp(pen.width, 1, kWidestPen), pen_style(pen.style));
     q.setCosmetic(true);  // the width is in pixels whatever the painter's scale
     p_.setPen(q);
     p_.setBrush(Qt::NoBrush);
@@ -69,7 +73,7 @@ void PainterCanvas::text(QPointF top_left, const QString& text, const QString& f
     const QFont saved = p_.font();
     QFont f = saved;
     if (!font.isEmpty()) f.setFamily(font);
-    f.setPixelSize(std::max(1, int(std::lround(std::max(1, points) * kTwipsPerPoint))));
+    f.setPixelSize(int(std::lround(std::clamp(points, 1, kLargestPoints) * kTwipsPerPoint)));
     f.setBold(bold);
     f.setItalic(italic);
     p_.setFont(f);
