@@ -317,6 +317,53 @@ Status write_demo_cross_program(const DriveMapper& drives, const InstallConfig& 
                               QStringLiteral("均線交叉範例"), QStringLiteral("102"), demo_cross_lines(), QString(), *page);
 }
 
+QList<TokenLine> demo_draw_lines() {
+    // The 5- and 20-bar averages drawn: a box between them on every bar, the 5-bar one as a
+    // shown step line, a ray and a word where they cross; in pane 1 their gap as bars and a
+    // step line with its value read out.
+    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
+    auto word = [](int code) { return code_text(code); };
+    auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
+    auto draw = [](int code, std::initializer_list<const char16_t*> args) {
+        QStringList list;
+        for (const char16_t* a : args) list << QString::fromUtf16(a);
+        return statement_token(code, list);
+    };
+    const Token is = word(fn::Equal);
+    auto cross = [&](int compare_now, int compare_before, const char16_t* colour, const char16_t* text) {
+        return QList<TokenLine>{
+            line({word(fn::If), word(fn::Va), word(compare_now), word(fn::Vb), word(fn::And), word(fn::Vc), word(compare_before),
+                  word(fn::Vd), word(fn::Then)}),
+            line({draw(fn::DrawLine, {u"-1", u"Vc", u"0", u"0", u"Va", u"1", u"2", u"0", colour, u"0", u"0", u"1", u""})}),
+            line({draw(fn::DrawText, {u"0", u"Va", u"12", u"1", u"0", text, u"細明體", colour, u"0"})}),
+            line({word(fn::EndIf)}),
+        };
+    };
+    QList<TokenLine> lines = {
+        line({make_token(fn::Comment, QStringLiteral("畫出 5 根與 20 根均線：主畫面的方框、階梯線、射線與文字，技術指標#1 的差值"))}),
+        line({word(fn::Va), is, average("0D005")}),
+        line({word(fn::Vb), is, average("0D020")}),
+        line({word(fn::Vc), is, average("1D005")}),
+        line({word(fn::Vd), is, average("1D020")}),
+        line({word(fn::Ve), is, word(fn::Va), word(fn::Minus), word(fn::Vb)}),
+        line({word(fn::Vf), is, word(fn::Vc), word(fn::Minus), word(fn::Vd)}),
+        line({draw(fn::DrawRectangle, {u"-0.4", u"Va", u"0.4", u"Vb", u"0", u"1", u"2", u"8421504", u"0"})}),
+        line({draw(fn::DrawStepLine, {u"Va", u"Vc", u"1", u"0", u"65535", u"0", u"1", u"1", u"5均"})}),
+        line({draw(fn::DrawBarLine, {u"Ve", u"0", u"1", u"4210752", u"1", u"0", u"1", u""})}),
+        line({draw(fn::DrawStepLine, {u"Ve", u"Vf", u"2", u"0", u"255", u"1", u"1", u"1", u"差值"})}),
+    };
+    lines += cross(fn::Greater, fn::LessEqual, u"65535", u"金叉");
+    lines += cross(fn::Less, fn::GreaterEqual, u"16776960", u"死叉");
+    return lines;
+}
+
+Status write_demo_draw_program(const DriveMapper& drives, const InstallConfig& config) {
+    Result<CodePage> page = CodePage::named(config.code_page);
+    if (!page) return page.failure();
+    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo_draw.rda"),
+                              QStringLiteral("繪圖範例"), QStringLiteral("102"), demo_draw_lines(), QString(), *page);
+}
+
 class Setup {
 public:
     Setup(const QString& root, const InstallationOptions& options)
@@ -350,6 +397,7 @@ public:
         say(QStringLiteral("建立範例策略"));
         if (Status done = write_demo_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_demo_cross_program(DriveMapper(staging_->path()), config); !done) return done;
+        if (Status done = write_demo_draw_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_file(staged + QLatin1Char('/') + kUnfinishedMark, {}); !done) return done;
         QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (Status done = sync_tree(staged); !done) return done;

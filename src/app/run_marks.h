@@ -5,6 +5,7 @@
 #include "chart/chart_marks.h"
 #include "strategy/runner/strategy_runner.h"
 #include "strategy/runtime/action_log.h"
+#include "strategy/runtime/program_plot.h"
 
 #include <optional>
 #include <vector>
@@ -14,10 +15,20 @@ namespace kavo {
 // One record of the bar; nothing for a record of another type or one that does not read back.
 // Text mark: "1/<colour>/<U or other>/<text>"; a "/" inside the text stays part of it.
 // Bar colour: "9/<body colour>/<outline flag>/<outline colour>/<wick colour>".
+// Types 2 to 8: the drawing statements' figures, their texts unescaped.
 std::optional<BarMark> bar_mark_of_record(int bar, const QString& record);
+
+// A pane's program figures in entry order, with the range they brought in.
+std::optional<FigureMark> figure_of_plot_entry(const ProgramPlot& plot, const PlotEntry& entry);
+PaneFigures pane_figures_of(const ProgramPlot& plot, int pane);
 
 // The marks of bars first_bar to last_bar, bar by bar, each bar's in record order.
 std::vector<BarMark> bar_marks_of_log(const ActionLog& log, int first_bar, int last_bar);
+
+// The read-out of the main chart's series 0 to 2 (area -1) or of pane i's series 3 (i + 1) to
+// 3 (i + 1) + 2 for bar `bar`: each series' name, two blanks, its row for the bar and an arrow
+// when it rose or fell against the row before; hidden without such a row.
+std::array<ValueReadout, 3> shown_value_readout(const ShownValueTable& table, int area, int bar, int view_last_bar);
 
 std::vector<PriceLevelMark> price_levels_of(const std::vector<PriceMarker>& markers);
 

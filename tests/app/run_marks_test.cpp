@@ -111,7 +111,8 @@ TEST(RunMarkRecords, ReadBackOrSkipped) {
         {"1/255/U", std::nullopt},
         {"9/255/1/65535", std::nullopt},
         {"9/255/1/x/0", std::nullopt},
-        {"3/0/0/1/1/0/0/1/0/255", std::nullopt},  // lines are painted by their own code later
+        {"0/0/0/1/1/0/0/1/0/255", std::nullopt},   // no such type
+        {"10/0/0/1/1/0/0/1/0/255", std::nullopt},
         {"", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -216,3 +217,190 @@ TEST_F(MarkPainterTest, PriceMarkersDrawTheirBlocksAndLine) {
     EXPECT_EQ(left_blue, 0);
     EXPECT_GT(right_blue, 20);
 }
+
+namespace {
+
+using kavo::FigureMark;
+
+TEST(RunMarkRecords, FiguresReadBackWithTheirFields) {
+    struct Case {
+        const char* record;
+        bool read;
+        FigureMark::Kind kind = FigureMark::Kind::Line;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        int pen_width = 1, pen_style = 0;
+        uint32_t colour = 0;
+        const char* text = "";
+    };
+    using K = FigureMark::Kind;
+    const Case cases[] = {
+        {"3/-1/100/0.5/105.5/0/1/2/3/255", true, K::Line, -1, 100, 0.5, 105.5, 2, 3, 255},
+        {"4/0/100/1/101/1/2/3/65280", true, K::Box, 0, 100, 1, 101, 2, 3, 65280},
+        {"5/105/104/1/0/255", true, K::StepLine, 0, 105, 0, 104, 1, 0, 255},
+        {"6/0/100/10/-0.5/-1.2/5/1/0/255", true, K::Circle, 0, 100, 0, 0, 1, 0, 255},
+        {"7/0/100/10/0.5/1/2/2/1/0/255", true, K::Ellipse, 0, 100, 0, 0, 1, 0, 255},
+        {"8/98/99.5/1/255", true, K::BarLine, 0, 98, 0, 99.5, 1, 0, 255},
+        // An escaped "/" and "%" come back.
+        {"2/0.5/100/a%2Fb%25/12/1/0/細明體/255", true, K::Text, 0.5, 100, 0, 0, 1, 0, 255, "a/b%"},
+        // A text whose "/" went unescaped shifts the fields: refused rather than misread.
+        {"2/0.5/100/a/b/12/1/0/細明體/255", false},
+        {"3/-1/100/0.5/105.5/0/1/2/3", false},
+        {"3/-1/x/0.5/105.5/0/1/2/3/255", false},
+        {"6/0/100/10/-0.5/-1.2/5/1/0/blue", false},
+        {"8/98/99.5/1", false},
+    };
+    for (const Case& c : cases) {
+        const auto got = kavo::bar_mark_of_record(7, QString::fromUtf8(c.record));
+        ASSERT_EQ(got.has_value(), c.read) << c.record;
+        if (!got) continue;
+        ASSERT_EQ(int(got->kind), int(BarMark::Kind::Figure)) << c.record;
+        const FigureMark& m = got->figure;
+        EXPECT_EQ(m.bar, 7);
+        EXPECT_EQ(int(m.kind), int(c.kind)) << c.record;
+        EXPECT_EQ(m.x1, c.x1) << c.record;
+        EXPECT_EQ(m.y1, c.y1) << c.record;
+        EXPECT_EQ(m.x2, c.x2) << c.record;
+        EXPECT_EQ(m.y2, c.y2) << c.record;
+        EXPECT_EQ(m.pen_width, c.pen_width) << c.record;
+        EXPECT_EQ(m.pen_style, c.pen_style) << c.record;
+        EXPECT_EQ(m.colour, c.colour) << c.record;
+        EXPECT_EQ(m.text, QString::fromUtf8(c.text)) << c.record;
+    }
+    const auto sector = kavo::bar_mark_of_record(7, QStringLiteral("6/0/100/10/-0.5/-1.2/5/1/0/255"));
+    EXPECT_EQ(sector->figure.angle1, -0.5);
+    EXPECT_EQ(sector->figure.shape, 5);
+    EXPECT_EQ(sector->figure.radius, 10);
+}
+
+TEST(RunMarkRecords, PaneEntriesKeepTheProgramsAnglesAndDrawSectorsAsTheLogDoes) {
+    kavo::ProgramPlot plot;
+    const kavo::PlotPass pass{12, 12, true, false};
+    ASSERT_TRUE(plot.append(1, pass, {213, 0, 0, 10, 50, 0.5, 1.2, 1, 0, 255, 5, 0}).ok());
+    ASSERT_TRUE(plot.append(1, pass, {215, 0, 1, 9, 0, 12, 1, 0, 65280, 0, 0, 0}, QStringLiteral("a/b"), QStringLiteral("細明體")).ok());
+    ASSERT_TRUE(plot.append(1, pass, {210, 0, -1, 5, 0, 8, 1, 2, 3, 255, 0, 0}).ok());
+    const kavo::PaneFigures pane = kavo::pane_figures_of(plot, 1);
+    ASSERT_EQ(pane.figures.size(), 3u);
+    EXPECT_EQ(pane.figures[0].angle1, -0.5);
+    EXPECT_EQ(pane.figures[0].angle2, -1.2);
+    EXPECT_EQ(pane.figures[0].bar, 12);
+    EXPECT_EQ(pane.figures[1].text, QStringLiteral("a/b"));
+    EXPECT_EQ(pane.figures[1].font, QStringLiteral("細明體"));
+    EXPECT_TRUE(pane.figures[1].bold);
+    EXPECT_EQ(pane.figures[2].extend2, 1);
+    EXPECT_EQ(pane.figures[2].extend1, 0);
+    EXPECT_EQ(pane.figures[2].pen_width, 2);
+    EXPECT_EQ(pane.lowest, 5.0f);
+    EXPECT_EQ(pane.highest, 10.0f);
+    EXPECT_TRUE(kavo::pane_figures_of(plot, 0).figures.empty());
+}
+
+TEST(ShownValueReadout, TheRowOfTheBarWithItsArrow) {
+    kavo::ShownValueTable table;
+    for (float v : {1.0f, 2.0f, 2.0f}) ASSERT_TRUE(table.record(1, QStringLiteral("均"), 255, v, true).ok());
+    ASSERT_TRUE(table.record(6, QStringLiteral("量"), 65280, 7, true).ok());
+    const int last = 50;
+    struct Case {
+        int area, bar, line;
+        bool visible;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-1, 50, 1, true, "均  2"},  {-1, 49, 1, true, "均  2↑"}, {-1, 48, 1, true, "均  1"},
+        {-1, 47, 1, false, ""},      {-1, 50, 0, false, ""},     {1, 50, 0, true, "量  7"},
+        {0, 50, 1, false, ""},
+    };
+    for (const Case& c : cases) {
+        const auto lines = kavo::shown_value_readout(table, c.area, c.bar, last);
+        const kavo::ValueReadout& line = lines[size_t(c.line)];
+        EXPECT_EQ(line.visible, c.visible) << c.area << " " << c.bar;
+        if (c.visible) EXPECT_EQ(line.text, QString::fromUtf8(c.text));
+        // The main chart's series keep their own colours; a pane's take the read-out's.
+        if (c.visible) EXPECT_EQ(line.own_colour, c.area == -1);
+    }
+    EXPECT_EQ(kavo::shown_value_readout(table, -1, 50, last)[1].colour, 255u);
+}
+
+TEST_F(MarkPainterTest, LoggedFiguresArePaintedAndReachInFromBarsLeftOfTheView) {
+    kavo::ActionLog log;
+    // A yellow box over the newest bars, and a magenta line from a bar left of the view
+    // carried on to the right edge.
+    ASSERT_TRUE(log.append(last - 2, QStringLiteral("4/-1/95/1/98/1/1/0/65535")).ok());
+    ASSERT_TRUE(log.append(first - 5, QStringLiteral("3/0/93/1/93/0/1/1/0/16711935")).ok());
+    auto paint_from_before = [&] {
+        area->paint_marks(kavo::bar_marks_of_log(log, first - 100, last), {});
+    };
+    paint_from_before();
+    const double centre = x_left(last - 2) + area->view().view_body_width / 2;
+    EXPECT_EQ(at(centre, (y(95) + y(98)) / 2), QColor(255, 255, 0));
+    EXPECT_TRUE(near(x_left(last - 10), y(93), QColor(255, 0, 255)));
+    // Painting again after a run paints the same picture.
+    const QImage once = area->back_buffer().copy();
+    paint_from_before();
+    EXPECT_EQ(area->back_buffer(), once);
+}
+
+TEST_F(MarkPainterTest, OutsizedPensFontsAndCirclesPaintWithinBounds) {
+    kavo::ActionLog log;
+    ASSERT_TRUE(log.append(last - 3, QStringLiteral("3/-5/95/0/95/0/0/32767/0/65280")).ok());
+    ASSERT_TRUE(log.append(last - 3, QStringLiteral("6/0/100/1000000/0/0/0/32767/0/16711935")).ok());
+    ASSERT_TRUE(log.append(last - 3, QStringLiteral("2/0/105/█/32767/1/1/x/255")).ok());
+    paint(log);
+    const QImage& img = area->back_buffer();
+    // The line is at most its widest pen thick; the text is there, and the chart is not covered.
+    int thick = 0;
+    const int column = int(x_left(last - 5) / kavo::kTwipsPerPixel);
+    for (int yy = 0; yy < img.height(); ++yy) thick += img.pixelColor(column, yy) == QColor(0, 255, 0);
+    EXPECT_GT(thick, 0);
+    EXPECT_LE(thick, 64);
+    EXPECT_GT(count(QColor(255, 0, 0)), 0);
+    EXPECT_LT(count(QColor(255, 0, 0)), img.width() * img.height());
+}
+
+TEST_F(MarkPainterTest, AProgramPaneShowsItsFiguresOnlyWhileItShowsTheProgramIndicator) {
+    kavo::ProgramPlot plot;
+    const kavo::PlotPass pass{last - 1, last, true, false};
+    ASSERT_TRUE(plot.append(0, pass, {219, 0, 10, 20, 1, 65280, 0, 0, 0, 0, 0, 0}).ok());  // a green bar line
+    area->pane_figures = [&](int pane) { return kavo::pane_figures_of(plot, pane); };
+    auto green_in_pane = [&] {
+        const QImage& img = area->pane_picture(0)->image();
+        int n = 0;
+        for (int yy = 0; yy < img.height(); ++yy) {
+            for (int xx = 0; xx < img.width(); ++xx) n += img.pixelColor(xx, yy) == QColor(0, 255, 0);
+        }
+        return n;
+    };
+    area->show();
+    area->apply_window_size(15360, 11520);
+    ASSERT_GT(area->pane_picture(0)->image().height(), 40);
+    area->redraw_all();
+    EXPECT_EQ(green_in_pane(), 0);
+    area->pane_indicator[0] = kavo::kProgramIndicator;
+    area->redraw_all();
+    // The box spans the bar's whole slot, and a pane of the range 10 to 20 nearly its height.
+    const int pitch_px = int(area->view().pitch() / kavo::kTwipsPerPixel);
+    const int height_px = area->pane_picture(0)->image().height();
+    EXPECT_GE(green_in_pane(), pitch_px * int(height_px * 0.85)) << pitch_px << " " << height_px;
+    EXPECT_EQ(area->view().pane_base[1], float(10 - 0.5));
+    // A pane showing another indicator gets the figures at each run's end; a later run's
+    // figures replace them.
+    area->pane_indicator[0] = 0;
+    area->redraw_all();
+    area->paint_program_pane(0);
+    const int painted = green_in_pane();
+    EXPECT_GT(painted, 0);
+    plot.begin_bar(last - 1, true);  // a live rerun of the bar replaces its box by a blue step
+    ASSERT_TRUE(plot.append(0, {last - 1, last, false, false}, {212, 0, 10, 20, 1, 0, 16711680, 0, 0, 0, 0, 0}).ok());
+    ASSERT_EQ(plot.count(0), 1);
+    area->paint_program_pane(0);
+    EXPECT_EQ(green_in_pane(), 0);
+    area->pane_indicator[0] = kavo::kProgramIndicator;
+    plot.start_fresh();
+    ASSERT_TRUE(plot.append(0, pass, {219, 0, 10, 20, 1, 65280, 0, 0, 0, 0, 0, 0}).ok());
+    area->redraw_all();
+    // Zoomed in, the same entry is wider.
+    const int before = green_in_pane();
+    area->zoom_in();
+    EXPECT_GT(green_in_pane(), before);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -286,4 +287,52 @@ TEST_F(StrategyButtonsTest, TheCrossDemoMarksItsTurnsAndOrdersOnTheNewestBar) {
     const auto written = kavo::CodePage::big5().decode(command.readAll());
     ASSERT_TRUE(written.ok());
     EXPECT_EQ(order.mid(9), *written);  // the list's time stamp in front
+}
+
+namespace {
+
+int pixels_of(const QImage& image, const QColor& colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST_F(StrategyButtonsTest, TheDrawingDemoDrawsOnTheChartAndInTheFirstPane) {
+    window->show();  // the panes get their pictures when shown
+    QCoreApplication::processEvents();
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo_draw.rda"));
+    tools().program_exec->click();
+    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    const kavo::ActionLog& log = runner().runtime.action_log;
+    const int last = window->bars().view.view_last_bar;
+    // Every bar logs its box and step line; the crossings add a ray and a word.
+    QSet<QChar> types;
+    for (int b = window->chart().view().view_first_bar; b <= last; ++b) {
+        for (const QString& r : log.records(b)) types.insert(r[0]);
+    }
+    EXPECT_TRUE(types.contains(u'4') && types.contains(u'5')) << types.size();
+    EXPECT_TRUE(types.contains(u'3') && types.contains(u'2')) << "the demo bars hold no crossing";
+    const kavo::ProgramPlot& plot = runner().runtime.program_plot;
+    EXPECT_GT(plot.count(0), 0);
+    EXPECT_EQ(plot.count(1), 0);
+    EXPECT_EQ(runner().runtime.shown_values.count(0), runner().runtime.shown_values.count(3));
+
+    // The yellow step line on the chart, the red one in the first pane, the read-out beside
+    // the chart.
+    EXPECT_GT(pixels_of(window->chart().back_buffer(), QColor(255, 255, 0)), 100);
+    EXPECT_GT(pixels_of(window->chart().pane_picture(0)->image(), QColor(255, 0, 0)), 50);
+    QLabel* readout = window->chart().value_label(-1, 0);
+    EXPECT_FALSE(readout->isHidden());
+    EXPECT_TRUE(readout->text().startsWith(QStringLiteral("5均  "))) << readout->text().toStdString();
+
+    // A rerun paints the same chart.
+    const QImage once = window->chart().back_buffer().copy();
+    window->chart().back_one();
+    window->chart().forward_one();
+    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    EXPECT_EQ(window->chart().back_buffer(), once);
 }

@@ -61,6 +61,8 @@ Status ChartSideView::choose_indicator(int pane, int code) {
     Result<SettingsTable> table = settings_table ? settings_table() : Result<SettingsTable>(fail(QStringLiteral("no settings table")));
     const Status chosen = model_.choose_indicator(pane, code, table ? &*table : nullptr);
     if (pane >= 0 && pane < kPaneCount) {
+        // The chart paints the program's figures in a pane that shows the program indicator.
+        chart_.pane_indicator[size_t(pane)] = model_.pane_indicator[size_t(pane)];
         chart_.set_pane_label(pane, model_.pane_names[size_t(pane)]);
         chart_.repaint_pane(pane);
     }

@@ -221,6 +221,7 @@ bool MainWindow::load() {
     bars_->daylight_end = float(read_number(state_.settings.daylight_end).value_or(0));
     chart_ = new ChartArea(*bars_, runner_, state_.chart_style, this);
     chart_->set_pane_labels(state_.pane_labels);
+    for (int k = 0; k < 3; ++k) chart_->pane_indicator[size_t(k)] = state_.settings.pane_indicator[size_t(k)];
     chart_->period_caption()->setText(state_.period_label);
     chart_->product_combo()->addItems(state_.product_items);
     chart_->product_combo()->setCurrentText(state_.product_text);

@@ -38,6 +38,7 @@ QRect twips(double left, double top, double width, double height) {
 }  // namespace
 
 StrategyPanel::StrategyPanel(Parts parts, StrategyRunner& runner) : parts_(std::move(parts)), runner_(runner) {
+    parts_.chart.pane_figures = [&runner](int pane) { return pane_figures_of(runner.runtime.program_plot, pane); };
     QWidget& panel = parts_.message_panel;
     program_label_ = new QLabel(QStringLiteral("無程式資料"), &panel);
     program_label_->setObjectName(QStringLiteral("L_prg_name"));
@@ -170,8 +171,15 @@ void StrategyPanel::run_finished() {
     // The marks of the bars that this run did not execute come back from the log.
     const ChartView& v = parts_.chart.view();
     const int last_bar = parts_.chart.bars().view.view_last_bar;
-    parts_.chart.paint_marks(bar_marks_of_log(runner_.runtime.action_log, v.view_first_bar, last_bar),
+    parts_.chart.paint_marks(bar_marks_of_log(runner_.runtime.action_log, v.view_first_bar - 100, last_bar),
                              price_levels_of(runner_.price_markers));
+    const ShownValueTable& shown = runner_.runtime.shown_values;
+    parts_.chart.show_value_readout(-1, shown_value_readout(shown, -1, last_bar, last_bar));
+    for (int pane = 0; pane < kPlotPanes; ++pane) {
+        if (runner_.runtime.program_plot.count(pane) > 0) parts_.chart.paint_program_pane(pane);
+        if (parts_.chart.pane_indicator[size_t(pane)] == kProgramIndicator)
+            parts_.chart.show_value_readout(pane, shown_value_readout(shown, pane, last_bar, last_bar));
+    }
     parts_.chart.present_chart();
 }
 

@@ -1,5 +1,7 @@
 #include "chart/ui/chart_area.h"
 
+#include "chart/chart_figures.h"
+#include "chart/ui/figure_painter.h"
 #include "common/basic_number.h"
 
 #include <QColorDialog>
@@ -13,6 +15,8 @@ namespace kavo {
 namespace {
 
 constexpr int kChartTop = 360;
+// Bars before the first visible one whose figures are still painted, as the log's replay does.
+constexpr int kFigureBarsBefore = 100;
 const QColor kGrey(128, 128, 128);
 
 QRect twips_rect(double left, double top, double width, double height) {
@@ -71,6 +75,16 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
         pane_names_[k]->setObjectName(QStringLiteral("L_d1_name_%1").arg(k));
         pane_names_[k]->setStyleSheet(QStringLiteral("color: yellow;"));
         pane_names_[k]->setGeometry(twips_rect(60, 30, 1400, 255));
+    }
+    // The main chart's read-out takes the rows 19 to 21 beside the chart; a pane's lies beside it.
+    for (int area = 0; area < 4; ++area) {
+        for (int i = 0; i < 3; ++i) {
+            auto* label = new QLabel(area == 0 ? static_cast<QWidget*>(main_r_) : pane_r_[size_t(area - 1)]);
+            label->setObjectName(area == 0 ? QStringLiteral("L_shown_value_%1").arg(i) : QStringLiteral("L_pane_value_%1_%2").arg(area - 1).arg(i));
+            label->setGeometry(area == 0 ? twips_rect(60, 60 + (19 + i) * 255, 1900, 255) : twips_rect(60, 30 + i * 255, 1900, 255));
+            label->hide();
+            value_labels_[size_t(area)][size_t(i)] = label;
+        }
     }
 
     date_label_ = header_label(top_, "L_date", 1560, 2000);
@@ -280,14 +294,18 @@ void ChartArea::set_pane_label(int pane, const QString& label) {
 
 void ChartArea::repaint_pane(int k) {
     if (k < 0 || k >= 3) return;
+    program_painted_[size_t(k)] = false;
     pane_l_[k]->clear(QColor(0, 0, 0));
     pane_m_[k]->clear(QColor(0, 0, 0));
     pane_r_[k]->clear(QColor(0, 0, 0));
-    TwipsPainter p(&pane_m_[k]->image());
-    p.line(0, 0, pane_m_[k]->width_twips(), 0, kGrey);
+    {
+        TwipsPainter p(&pane_m_[k]->image());
+        p.line(0, 0, pane_m_[k]->width_twips(), 0, kGrey);
+    }
     pane_l_[k]->update();
     pane_m_[k]->update();
     pane_r_[k]->update();
+    if (pane_indicator[size_t(k)] == kProgramIndicator) paint_program_pane(k);
 }
 
 void ChartArea::redraw_all() {
@@ -361,6 +379,73 @@ void ChartArea::paint_price_chart() {
     show_quote_header(bars_.view.view_last_bar);
 }
 
+namespace {
+FigureFrame chart_frame(const ChartView& v, int last_bar, double width, double height, double scale, double base) {
+    FigureFrame f;
+    f.width = width;
+    f.height = height;
+    f.pitch = double(v.view_bar_unit) * double(v.view_bar_scale);
+    f.body_width = v.view_body_width;
+    f.last_bar = last_bar;
+    f.right_margin = v.view_right_margin;
+    f.scale = scale;
+    f.base = base;
+    return f;
+}
+}  // namespace
+
+void ChartArea::paint_program_pane(int pane) {
+    if (pane < 0 || pane > 2 || !pane_figures) return;
+    const PaneFigures pf = pane_figures(pane);
+    if (pf.figures.empty()) return;
+    PictureBox* box = pane_m_[size_t(pane)];
+    PictureBox* strip = pane_l_[size_t(pane)];
+    // Painted again before the pane's next paint (a live rerun), the figures of the previous run
+    // must not stay under the new ones.
+    if (pane_indicator[size_t(pane)] == kProgramIndicator || program_painted_[size_t(pane)]) {
+        box->clear(QColor(0, 0, 0));
+        strip->clear(QColor(0, 0, 0));
+        TwipsPainter top(&box->image());
+        top.line(0, 0, box->width_twips(), 0, kGrey);
+    }
+    program_painted_[size_t(pane)] = true;
+    const double width = box->width_twips(), height = box->height_twips();
+    const PaneScale sc = program_pane_scale(pf.lowest, pf.highest, height);
+    // The pane's cross-hair read-out converts with the scale the figures were drawn with.
+    view_.pane_base[size_t(pane + 1)] = float(sc.base);
+    view_.pane_scale[size_t(pane + 1)] = float(sc.scale);
+    TwipsPainter p(&box->image());
+    {
+        TwipsPainter labels(&strip->image());
+        const QColor level_colour = basic_colour(chart_style_[28].toLong());
+        const QColor label_colour = basic_colour(chart_style_[8].toLong());
+        for (const double level : program_pane_levels(pf.lowest, pf.highest)) {
+            const double offset = (level - sc.base) * sc.scale;
+            p.line(10, height - 20 - offset, width, height - 20 - offset, level_colour, Qt::DotLine);
+            const QString text = double_text(level);
+            labels.print(1400 - 90 * (text.size() + (level >= 0 ? 1 : 0)), std::max(40.0, strip->height_twips() - 100 - offset),
+                         text, label_colour);
+        }
+    }
+    const FigureFrame frame = chart_frame(view_, bars_.view.view_last_bar, width, height, sc.scale, sc.base);
+    PainterCanvas canvas(p);
+    for (const FigureMark& figure : pf.figures) draw_figure(canvas, frame, figure);
+    box->update();
+    strip->update();
+}
+
+void ChartArea::show_value_readout(int area, const std::array<ValueReadout, 3>& lines) {
+    if (area < -1 || area > 2) return;
+    for (int i = 0; i < 3; ++i) {
+        QLabel* label = value_labels_[size_t(area + 1)][size_t(i)];
+        const ValueReadout& line = lines[size_t(i)];
+        label->setVisible(line.visible);
+        if (!line.visible) continue;
+        label->setText(line.text);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(line.own_colour ? basic_colour(long(line.colour)).name() : QStringLiteral("white")));
+    }
+}
+
 void ChartArea::paint_marks(const std::vector<BarMark>& marks, const std::vector<PriceLevelMark>& levels) {
     if (marks_painted_) {
         mid_->clear(QColor(32, 32, 32));
@@ -375,7 +460,15 @@ void ChartArea::paint_marks(const std::vector<BarMark>& marks, const std::vector
     const double body = view_.view_body_width;
     const BarTable& bars = bars_.display_bars;
     TwipsPainter chart(&main_m_);
+    PainterCanvas canvas(chart);
+    const FigureFrame frame = chart_frame(view_, last_bar, width, height, view_.view_price_scale, view_.view_price_base);
     for (const BarMark& mark : marks) {
+        if (mark.kind == BarMark::Kind::Figure) {
+            // A figure of a bar left of the view may reach into it.
+            if (mark.bar > last_bar || mark.bar < first_bar - kFigureBarsBefore) continue;
+            draw_figure(canvas, frame, mark.figure);
+            continue;
+        }
         if (mark.bar < first_bar || mark.bar > last_bar || mark.bar > bars.count) continue;
         const auto& b = bars.row(mark.bar);
         const double x = view_.x_left(mark.bar, last_bar, width);

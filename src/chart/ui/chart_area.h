@@ -36,6 +36,13 @@ public:
     // bars in their order, then the price levels. Shows nothing on screen. Marks already painted
     // since the last paint of the chart go first, so that a run after a run paints them once.
     void paint_marks(const std::vector<BarMark>& marks, const std::vector<PriceLevelMark>& levels);
+    // Paints pane 0 to 2 with the strategy's figures, scaled to their range, with the chart's
+    // zoom and scroll; a pane that shows the program indicator is cleared first, any other gets
+    // them over what it shows.
+    void paint_program_pane(int pane);
+    // The value read-out of the main chart (area -1) or of pane 0 to 2.
+    void show_value_readout(int area, const std::array<ValueReadout, 3>& lines);
+    QLabel* value_label(int area, int line) const { return value_labels_[size_t(area + 1)][size_t(line)]; }
 
     // Places every picture for the main window's size in twips.
     void apply_window_size(double width, double height);
@@ -67,6 +74,7 @@ public:
     PictureBox* visible_chart() { return main_s_; }
     PictureBox* navigation_strip() { return mid_; }
     PictureBox* readout_strip() { return main_r_; }
+    PictureBox* pane_picture(int pane) { return pane_m_[size_t(pane)]; }
 
     // The buttons of the toolbar beside the chart, over the chart and of the navigation strip;
     // each keeps its form name as objectName().
@@ -124,6 +132,9 @@ public:
     // Whether a strategy runs, once one can; while it does, navigation asks for its rerun
     // instead of presenting the bare chart.
     std::function<bool()> strategy_running;
+    // The indicator each pane shows, and the strategy's figures of a pane, read at every paint.
+    std::array<int, 3> pane_indicator{};
+    std::function<PaneFigures(int pane)> pane_figures;
     bool bar_slots_reset = false;
 
 signals:
@@ -150,6 +161,7 @@ private:
     int remembered_width_ = 11320;
     float previous_day_close_ = 0;
     bool marks_painted_ = false;  // the back buffer holds a run's marks
+    std::array<bool, 3> program_painted_{};  // a pane holds a run's figures since its last paint
 
     PictureBox* top_ = nullptr;
     PictureBox* main_l_ = nullptr;
@@ -172,6 +184,7 @@ private:
     QComboBox* product_combo_ = nullptr;
     QLabel* period_caption_ = nullptr;
     QLabel* error_label_ = nullptr;
+    std::array<std::array<QLabel*, 3>, 4> value_labels_{};  // the main chart's, then each pane's
 };
 
 }  // namespace kavo

@@ -114,6 +114,8 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
         runtime.history.clear();
         runtime.bar_output_counts.clear();
         runtime.action_log.clear();
+        runtime.program_plot.start_fresh();
+        runtime.shown_values.start_fresh();
         const int period = program.program_period;
         if (period >= 2 && period <= 11 && period != bars_.period_index) host.switch_period(period);
     }
@@ -185,8 +187,10 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
     runtime.view_last_bar = last_bar;
     const int first_bar = s;
     runtime.program_rows.reset_counts();
+    runtime.pass_first_bar = first_bar;
     for (run_bar = s; run_bar <= last_bar; ++run_bar) {
         if (run_bar > bars.count) break;
+        runtime.program_plot.begin_bar(run_bar, !(fresh && run_bar == first_bar) && run_bar == runtime.last_snapshot_bar);
         begin_bar_positions(run_bar, fresh && run_bar == first_bar);
         runtime.action_log.clear_bar(run_bar);
         runtime.debug_rows.clear_bar(run_bar);

@@ -22,6 +22,30 @@ Status ActionLog::append(int bar, const QString& record) {
     return {};
 }
 
+QString escape_record_text(const QString& text) {
+    QString out = text;
+    out.replace(u'%', QStringLiteral("%25"));
+    out.replace(u'/', QStringLiteral("%2F"));
+    return out;
+}
+
+QString unescape_record_text(const QString& field) {
+    QString out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == u'%' && field.mid(i, 3) == u"%2F") {
+            out += u'/';
+            i += 2;
+        } else if (field[i] == u'%' && field.mid(i, 3) == u"%25") {
+            out += u'%';
+            i += 2;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
 void ActionLog::clear() {
     for (auto& r : records_) r.clear();
 }

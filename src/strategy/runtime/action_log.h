@@ -13,6 +13,11 @@ namespace kavo {
 
 inline constexpr int kActionRecordsLast = 50;
 
+// A text field of a record (a shown text, a font name) with its "/" and "%" written as "%2F" and
+// "%25", so that the record still splits into its fields; and back.
+QString escape_record_text(const QString& text);
+QString unescape_record_text(const QString& field);
+
 class ActionLog {
 public:
     // As many bars as the bar table holds.

@@ -8,6 +8,7 @@
 #include "strategy/runtime/output_stores.h"
 #include "strategy/runtime/period_windows.h"
 #include "strategy/runtime/position_book.h"
+#include "strategy/runtime/program_plot.h"
 #include "strategy/runtime/variable_store.h"
 
 #include <QString>
@@ -69,6 +70,9 @@ public:
     ProgramRowTable program_rows;
 
     // The stores of the drawing statements (program plot, shown values).
+    ProgramPlot program_plot;
+    ShownValueTable shown_values;
+    int pass_first_bar = 0;  // the first bar the run in progress executes
 
     // The bar table the run reads and where the evaluation stands in it; the runner sets them.
     const BarTable* bar_table = nullptr;
