@@ -149,6 +149,7 @@ TEST_F(ChartSideTest, TheProgramIndicatorNamesItsPaneAndTheChoiceOutlivesTheWind
     EXPECT_EQ(pane_name(2)->text(), QStringLiteral("自訂指標"));
     EXPECT_EQ(pane_name(0)->text(), QStringLiteral("ＫＤ"));
     EXPECT_EQ(window->chart_side()->model().pane_names[2], QStringLiteral("自訂指標"));
+    EXPECT_EQ(window->chart().pane_indicator[2], 13);  // the chart paints the program's figures there
     EXPECT_EQ(setting("kd0")->url, QStringLiteral("5"));
     window->close();
     EXPECT_EQ(setting("pt")->url, QStringLiteral("010113"));
