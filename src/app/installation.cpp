@@ -319,8 +319,8 @@ Status write_demo_cross_program(const DriveMapper& drives, const InstallConfig& 
 
 QList<TokenLine> demo_draw_lines() {
     // The 5- and 20-bar averages drawn: a box between them on every bar, the 5-bar one as a
-    // shown step line, a ray and a word where they cross; in pane 1 their gap as bars and a
-    // step line with its value read out.
+    // shown step line, a ray and a word where they cross; in pane 1, switched to the program's
+    // indicator, their gap as bars and a step line with its value read out.
     auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
     auto word = [](int code) { return code_text(code); };
     auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
@@ -351,6 +351,8 @@ QList<TokenLine> demo_draw_lines() {
         line({draw(fn::DrawStepLine, {u"Va", u"Vc", u"1", u"0", u"65535", u"0", u"1", u"1", u"5均"})}),
         line({draw(fn::DrawBarLine, {u"Ve", u"0", u"1", u"4210752", u"1", u"0", u"1", u""})}),
         line({draw(fn::DrawStepLine, {u"Ve", u"Vf", u"2", u"0", u"255", u"1", u"1", u"1", u"差值"})}),
+        // Pane 1 shows the program's own indicator from the newest bar on.
+        line({make_token(fn::ProgramIndicator, QStringLiteral("1均線差值"))}),
     };
     lines += cross(fn::Greater, fn::LessEqual, u"65535", u"金叉");
     lines += cross(fn::Less, fn::GreaterEqual, u"16776960", u"死叉");

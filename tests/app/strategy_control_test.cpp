@@ -1,5 +1,7 @@
 #include "app/strategy_control.h"
 
+#include "app/chart_side.h"
+#include "app/ui/chart_side_view.h"
 #include "app/ui/main_window.h"
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
@@ -325,6 +327,9 @@ TEST_F(StrategyButtonsTest, TheDrawingDemoDrawsOnTheChartAndInTheFirstPane) {
     // the chart.
     EXPECT_GT(pixels_of(window->chart().back_buffer(), QColor(255, 255, 0)), 100);
     EXPECT_GT(pixels_of(window->chart().pane_picture(0)->image(), QColor(255, 0, 0)), 50);
+    // The first pane shows the program's indicator under the program's name for it.
+    EXPECT_EQ(window->chart().pane_indicator[0], 13);
+    EXPECT_EQ(window->chart_side()->model().pane_names[0], QStringLiteral("均線差值"));
     QLabel* readout = window->chart().value_label(-1, 0);
     EXPECT_FALSE(readout->isHidden());
     EXPECT_TRUE(readout->text().startsWith(QStringLiteral("5均  "))) << readout->text().toStdString();
