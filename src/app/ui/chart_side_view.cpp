@@ -1,27 +1,15 @@
 #include "app/ui/chart_side_view.h"
 
 #include "chart/ui/chart_area.h"
-#include "chart/ui/picture_box.h"
 
 #include <QLabel>
 
 namespace kavo {
 
-namespace {
-
-constexpr int kRowPitch = 255;  // twips
-constexpr int kRowsTop = 30;
-
-}  // namespace
-
 ChartSideView::ChartSideView(ChartArea& chart, ChartSide& model) : chart_(chart), model_(model) {
-    PictureBox* strip = chart_.readout_strip();
+    static_assert(ChartArea::kInfoRowCount == kInfoRowCount);
     for (int r = 0; r < kInfoRowCount; ++r) {
-        auto* label = new QLabel(strip);
-        label->setObjectName(QStringLiteral("L_disp_txt_%1").arg(r));
-        label->setGeometry(60 / 15, (kRowsTop + r * kRowPitch) / 15, 1875 / 15, kRowPitch / 15);
-        label->setAutoFillBackground(true);
-        labels_[size_t(r)] = label;
+        labels_[size_t(r)] = chart_.info_label(r);
         show_row(r);
     }
 }

@@ -76,12 +76,25 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
         pane_names_[k]->setStyleSheet(QStringLiteral("color: yellow;"));
         pane_names_[k]->setGeometry(twips_rect(60, 30, 1400, 255));
     }
+    // The information rows beside the chart; strategies and the read-outs write them.
+    for (int r = 0; r < kInfoRowCount; ++r) {
+        auto* label = new QLabel(main_r_);
+        label->setObjectName(QStringLiteral("L_disp_txt_%1").arg(r));
+        label->setGeometry(twips_rect(60, 30 + r * 255, 1875, 255));
+        label->setAutoFillBackground(true);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        palette.setColor(QPalette::Window, Qt::black);
+        label->setPalette(palette);
+        info_labels_[size_t(r)] = label;
+    }
     // The main chart's read-out takes the rows 19 to 21 beside the chart; a pane's lies beside it.
-    for (int area = 0; area < 4; ++area) {
+    for (int i = 0; i < 3; ++i) value_labels_[0][size_t(i)] = info_labels_[size_t(19 + i)];
+    for (int area = 1; area < 4; ++area) {
         for (int i = 0; i < 3; ++i) {
-            auto* label = new QLabel(area == 0 ? static_cast<QWidget*>(main_r_) : pane_r_[size_t(area - 1)]);
-            label->setObjectName(area == 0 ? QStringLiteral("L_shown_value_%1").arg(i) : QStringLiteral("L_pane_value_%1_%2").arg(area - 1).arg(i));
-            label->setGeometry(area == 0 ? twips_rect(60, 60 + (19 + i) * 255, 1900, 255) : twips_rect(60, 30 + i * 255, 1900, 255));
+            auto* label = new QLabel(pane_r_[size_t(area - 1)]);
+            label->setObjectName(QStringLiteral("L_pane_value_%1_%2").arg(area - 1).arg(i));
+            label->setGeometry(twips_rect(60, 30 + i * 255, 1900, 255));
             label->hide();
             value_labels_[size_t(area)][size_t(i)] = label;
         }
@@ -439,10 +452,13 @@ void ChartArea::show_value_readout(int area, const std::array<ValueReadout, 3>& 
     for (int i = 0; i < 3; ++i) {
         QLabel* label = value_labels_[size_t(area + 1)][size_t(i)];
         const ValueReadout& line = lines[size_t(i)];
-        label->setVisible(line.visible);
+        // An information row keeps what was last written into it.
+        if (area >= 0) label->setVisible(line.visible);
         if (!line.visible) continue;
         label->setText(line.text);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(line.own_colour ? basic_colour(long(line.colour)).name() : QStringLiteral("white")));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, line.own_colour ? basic_colour(long(line.colour)) : QColor(Qt::white));
+        label->setPalette(palette);
     }
 }
 

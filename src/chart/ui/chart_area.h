@@ -43,6 +43,9 @@ public:
     // The value read-out of the main chart (area -1) or of pane 0 to 2.
     void show_value_readout(int area, const std::array<ValueReadout, 3>& lines);
     QLabel* value_label(int area, int line) const { return value_labels_[size_t(area + 1)][size_t(line)]; }
+    // The information rows L_disp_txt 0 to 21 beside the chart.
+    static constexpr int kInfoRowCount = 22;
+    QLabel* info_label(int row) const { return info_labels_[size_t(row)]; }
 
     // Places every picture for the main window's size in twips.
     void apply_window_size(double width, double height);
@@ -185,6 +188,7 @@ private:
     QLabel* period_caption_ = nullptr;
     QLabel* error_label_ = nullptr;
     std::array<std::array<QLabel*, 3>, 4> value_labels_{};  // the main chart's, then each pane's
+    std::array<QLabel*, kInfoRowCount> info_labels_{};
 };
 
 }  // namespace kavo
