@@ -5,6 +5,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
+#include "chart/ui/picture_box.h"
 #include "common/basic_number.h"
 #include "common/text_file.h"
 #include "installation_fixture.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
@@ -333,6 +335,21 @@ TEST_F(StrategyButtonsTest, TheDrawingDemoDrawsOnTheChartAndInTheFirstPane) {
     QLabel* readout = window->chart().value_label(-1, 0);
     EXPECT_FALSE(readout->isHidden());
     EXPECT_TRUE(readout->text().startsWith(QStringLiteral("5均  "))) << readout->text().toStdString();
+
+    // Over an earlier bar the cross-hair reads that bar's row of the shown values, not the newest.
+    window->chart().crosshair_on = true;
+    auto* picture = window->chart().findChild<kavo::PictureBox*>(QStringLiteral("P_main_s"));
+    ASSERT_NE(picture, nullptr);
+    const int bar = last - 3;
+    const double x = window->chart().view().x_left(bar, last, picture->width() * kavo::kTwipsPerPixel) +
+                     window->chart().view().pitch() / 2;
+    QMouseEvent move(QEvent::MouseMove, QPointF(x / kavo::kTwipsPerPixel, 10), picture->mapToGlobal(QPointF(x / kavo::kTwipsPerPixel, 10)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(picture, &move);
+    const float average = runner().runtime.shown_values.value(0, runner().runtime.shown_values.count(0) - 3);
+    EXPECT_TRUE(readout->text().startsWith(QStringLiteral("5均  ") + kavo::single_text(average))) << readout->text().toStdString();
+    EXPECT_NE(readout->text(), QStringLiteral("5均  ") + kavo::single_text(runner().runtime.shown_values.value(0, runner().runtime.shown_values.count(0))));
+    window->chart().crosshair_on = false;
 
     // A rerun paints the same chart.
     const QImage once = window->chart().back_buffer().copy();

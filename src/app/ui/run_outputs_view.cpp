@@ -1,5 +1,6 @@
 #include "app/ui/run_outputs_view.h"
 
+#include "app/run_marks.h"
 #include "app/shared_values.h"
 #include "app/ui/debug_panel.h"
 #include "app/ui/strategy_panel.h"
@@ -110,6 +111,11 @@ void RunOutputsView::crosshair_readout(int bar, QPoint global) {
     panel->show();
 }
 
+void RunOutputsView::show_values_at(int area, int bar) {
+    if (area >= 0 && chart_.pane_indicator[size_t(area)] != kProgramIndicator) return;
+    chart_.show_value_readout(area, shown_value_readout(runner_.runtime.shown_values, area, bar, chart_.bars().view.view_last_bar));
+}
+
 int RunOutputsView::bar_under(double x_twips) const {
     const ChartView& v = chart_.view();
     const double width = main_picture_ ? main_picture_->width() * kTwipsPerPixel : 0;
@@ -123,13 +129,18 @@ bool RunOutputsView::eventFilter(QObject* watched, QEvent* event) {
     const int bar = bar_under(move->position().x() * kTwipsPerPixel);
     if (watched == main_picture_) {
         crosshair_readout(bar, move->globalPosition().toPoint());
-        for (int area = -1; area <= 2; ++area) show_program_rows_at(area, bar);
+        for (int area = -1; area <= 2; ++area) {
+            show_program_rows_at(area, bar);
+            show_values_at(area, bar);
+        }
     } else {
         // A pane's read-out shows the main chart's rows and its own at the same bar.
         for (int k = 0; k < 3; ++k) {
             if (watched != pane_pictures_[size_t(k)]) continue;
-            show_program_rows_at(-1, bar);
-            show_program_rows_at(k, bar);
+            for (const int area : {-1, k}) {
+                show_program_rows_at(area, bar);
+                show_values_at(area, bar);
+            }
         }
     }
     return QObject::eventFilter(watched, event);

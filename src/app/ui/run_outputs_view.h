@@ -46,6 +46,9 @@ public:
     void show_program_rows(int area);
     // The same for the entry of `bar`; the bar just before the first entry shows the label alone.
     void show_program_rows_at(int area, int bar);
+    // The shown values of a bar: the main chart's, and a pane's when it shows the program's
+    // indicator.
+    void show_values_at(int area, int bar);
     // With the debug panel on and the strategy running: the bar's Debug rows beside the cursor,
     // or no panel when the bar has none.
     void crosshair_readout(int bar, QPoint global);
