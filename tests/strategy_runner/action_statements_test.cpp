@@ -13,18 +13,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::vector<QString> log_of(const RunnerFixture& f, int bar) { return f.runner.runtime.action_log.records(bar); }
-
-void expect_normal(const RunnerFixture& f) {
-    ASSERT_EQ(f.runner.last_end(), RunEnd::Normal) << f.runner.last_failure().toStdString();
-}
-
-void expect_failure(const RunnerFixture& f, RunFault fault) {
-    EXPECT_EQ(f.runner.last_end(), RunEnd::RunFailure);
-    EXPECT_EQ(f.runner.last_failure_kind(), fault) << f.runner.last_failure().toStdString();
-    EXPECT_EQ(f.host.failures.size(), 1u);
-}
-
 // ---- marks and colours ----
 
 TEST(ShowMark, RecordsWithTheirDefaults) {

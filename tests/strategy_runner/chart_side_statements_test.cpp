@@ -11,16 +11,6 @@ using Lines = std::vector<std::string>;
 using Look = RunHost::InfoRowLook;
 using Align = Look::Align;
 
-void expect_normal(const RunnerFixture& f) {
-    ASSERT_EQ(f.runner.last_end(), RunEnd::Normal) << f.runner.last_failure().toStdString();
-}
-
-void expect_failure(const RunnerFixture& f, RunFault fault) {
-    EXPECT_EQ(f.runner.last_end(), RunEnd::RunFailure);
-    EXPECT_EQ(f.runner.last_failure_kind(), fault) << f.runner.last_failure().toStdString();
-    EXPECT_EQ(f.host.failures.size(), 1u);
-}
-
 // "@220<row>/inp2/<size>/<bold>/<italic>/<text>/<font>/<fore>/<back>/<align>/<last>"
 std::string info(const std::string& row, const std::string& text, const std::string& rest = "10/1/0",
                  const std::string& tail = "細明體/255/65535/0/0") {

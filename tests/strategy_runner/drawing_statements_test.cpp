@@ -7,12 +7,6 @@
 namespace kavo::testing {
 namespace {
 
-std::vector<QString> log_of(const RunnerFixture& f, int bar) { return f.runner.runtime.action_log.records(bar); }
-
-void expect_normal(const RunnerFixture& f) {
-    ASSERT_EQ(f.runner.last_end(), RunEnd::Normal) << f.runner.last_failure().toStdString();
-}
-
 const ProgramPlot& plot(const RunnerFixture& f) { return f.runner.runtime.program_plot; }
 
 TEST(DrawingStatements, MainChartFiguresLogTheirRecords) {

@@ -13,16 +13,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-void expect_normal(const RunnerFixture& f) {
-    ASSERT_EQ(f.runner.last_end(), RunEnd::Normal) << f.runner.last_failure().toStdString();
-}
-
-void expect_failure(const RunnerFixture& f, RunFault fault) {
-    EXPECT_EQ(f.runner.last_end(), RunEnd::RunFailure);
-    EXPECT_EQ(f.runner.last_failure_kind(), fault) << f.runner.last_failure().toStdString();
-    EXPECT_EQ(f.host.failures.size(), 1u);
-}
-
 std::vector<std::string> texts(const QStringList& list) {
     std::vector<std::string> out;
     for (const QString& t : list) out.push_back(t.toStdString());

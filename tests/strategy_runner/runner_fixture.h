@@ -6,6 +6,8 @@
 #include "marketdata/sessions.h"
 #include "strategy/runner/strategy_runner.h"
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QTemporaryDir>
 #include <QStringList>
@@ -168,5 +170,17 @@ private:
     std::unique_ptr<QTemporaryDir> root_;
     std::unique_ptr<DriveMapper> drives_;
 };
+
+// The run ended normally; or through the failure path with the fault, told to the host once.
+inline void expect_normal(const RunnerFixture& f) {
+    ASSERT_EQ(f.runner.last_end(), RunEnd::Normal) << f.runner.last_failure().toStdString();
+}
+inline void expect_failure(const RunnerFixture& f, RunFault fault) {
+    EXPECT_EQ(f.runner.last_end(), RunEnd::RunFailure);
+    EXPECT_EQ(f.runner.last_failure_kind(), fault) << f.runner.last_failure().toStdString();
+    EXPECT_EQ(f.host.failures.size(), 1u);
+}
+// The chart-mark records of a bar.
+inline std::vector<QString> log_of(const RunnerFixture& f, int bar) { return f.runner.runtime.action_log.records(bar); }
 
 }  // namespace kavo::testing

@@ -52,16 +52,11 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
     auto refused = [&](const QString& what) {
         return failed(run_error(RunFault::InvalidArgument, what));
     };
-    // Argument k of the last split; beyond what this split gave it is empty, whatever an
-    // earlier split left there.
-    int arg_count = 0;
+    StatementSplit arg(runtime);
     auto split = [&](const QString& text) {
-        auto n = split_args(runtime, text);
-        if (!n) return failed(n.failure());
-        arg_count = *n;
-        return true;
+        const Status done = arg.split(text);
+        return done ? true : failed(done.failure());
     };
-    auto arg = [&](int k) { return k <= arg_count ? runtime.arg_list[size_t(k)] : QString(); };
     // A Windows-form path of a virtual drive, on the host.
     auto host_path = [&](const QString& path) -> Result<QString> {
         if (!drives) return kavo::fail(QStringLiteral("no virtual drives for \"%1\"").arg(path));

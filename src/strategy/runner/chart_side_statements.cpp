@@ -49,14 +49,11 @@ bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
         error_ = e;
         return false;
     };
-    int arg_count = 0;
+    StatementSplit arg(runtime);
     auto split = [&](const QString& text) {
-        auto n = split_args(runtime, text);
-        if (!n) return failed(n.failure());
-        arg_count = *n;
-        return true;
+        const Status done = arg.split(text);
+        return done ? true : failed(done.failure());
     };
-    auto arg = [&](int k) { return k <= arg_count ? runtime.arg_list[size_t(k)] : QString(); };
 
     switch (line.code) {
         case fn::ShowInfo: {

@@ -7,6 +7,7 @@
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
+#include "strategy/runner/statement_arguments.h"
 #include "strategy/runtime/run_error.h"
 
 #include <cmath>
@@ -33,46 +34,26 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
     auto refused = [&](const QString& what) { return failed(run_error(RunFault::InvalidArgument, what)); };
 
     const int width = line.code == fn::DrawText ? 200 : 100;
-    auto n = split_args(runtime, QStringView(token).mid(kCodeLength, width));
-    if (!n) return failed(n.failure());
-    const int arg_count = *n;
-    auto arg = [&](int k) { return k <= arg_count ? runtime.arg_list[size_t(k)] : QString(); };
+    StatementSplit arg(runtime);
+    if (const Status done = arg.split(token.mid(kCodeLength, width)); !done) return failed(done.failure());
 
     // The three kinds of argument; each reader leaves error_ set when it fails.
     auto value = [&](int k, float& out) {
-        const QString text = arg(k);
-        if (text.endsWith(u'#')) {
-            auto v = find_named_value(vars, text);
-            if (!v) return failed(v.failure());
-            out = *v;
-            return true;
-        }
-        if (text.startsWith(u'V')) {
-            const int slot = text.size() >= 2 ? text[1].unicode() - u'a' : -1;
-            if (slot < 0 || slot >= kNumericSlots)
-                return failed(run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(text)));
-            out = vars.numeric[size_t(slot)];
-            return true;
-        }
-        const auto number = read_number(text);
-        if (!number) return failed(run_error(RunFault::TypeMismatch, QStringLiteral("argument %1 is no number: \"%2\"").arg(k).arg(text)));
-        out = to_single(*number);
+        auto v = value_argument(vars, arg(k), "a drawing value");
+        if (!v) return failed(v.failure());
+        out = *v;
         return true;
     };
     auto integer = [&](int k, int& out) {
-        const auto number = read_number(arg(k));
-        if (!number) return failed(run_error(RunFault::TypeMismatch, QStringLiteral("argument %1 is no number: \"%2\"").arg(k).arg(arg(k))));
-        const auto whole = to_int16(*number);
-        if (!whole) return failed(run_error(RunFault::Overflow, QStringLiteral("argument %1 beyond 16 bits: %2").arg(k).arg(arg(k))));
-        out = *whole;
+        auto v = small_number(arg(k), "a drawing argument");
+        if (!v) return failed(v.failure());
+        out = *v;
         return true;
     };
     auto colour = [&](int k, int32_t& out) {
-        const auto number = read_number(arg(k));
-        if (!number) return failed(run_error(RunFault::TypeMismatch, QStringLiteral("a colour that is no number: \"%1\"").arg(arg(k))));
-        const auto whole = to_int32(*number);
-        if (!whole) return failed(run_error(RunFault::Overflow, QStringLiteral("a colour beyond 32 bits: %1").arg(arg(k))));
-        out = *whole;
+        auto v = whole_number(arg(k), "a colour");
+        if (!v) return failed(v.failure());
+        out = *v;
         return true;
     };
     // The show-value switch and what follows it may be lost with the tail of a long payload; a
@@ -201,17 +182,13 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
                     if (!v) return failed(v.failure());
                     text = single_text(*v);
                 } else if (text.startsWith(u"&V")) {
-                    const int slot = text.size() >= 3 ? text[2].unicode() - u'a' : -1;
-                    if (slot < 0 || slot >= kNumericSlots)
-                        return failed(run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(text)));
-                    text = single_text(vars.numeric[size_t(slot)]);
-                } else if (text.size() == 4) {
-                    const int digit = text[2].isDigit() ? text[2].digitValue() : -1;
-                    if (digit < 1)
-                        return failed(run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no string variable").arg(text)));
-                    text = vars.text[size_t(digit - 1)];
+                    auto slot = numeric_slot_at(text, 2);
+                    if (!slot) return failed(slot.failure());
+                    text = single_text(vars.numeric[size_t(*slot)]);
                 } else {
-                    text = vars.text[size_t(kTextSlots - 1)];
+                    auto item = string_variable_item(vars, text);
+                    if (!item) return failed(item.failure());
+                    text = *item;
                 }
             }
             const QString font = arg(7);

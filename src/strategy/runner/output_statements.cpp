@@ -161,14 +161,11 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
         error_ = e;
         return false;
     };
-    int arg_count = 0;
+    StatementSplit arg(runtime);
     auto split = [&](const QString& text) {
-        auto n = split_args(runtime, text);
-        if (!n) return failed(n.failure());
-        arg_count = *n;
-        return true;
+        const Status done = arg.split(text);
+        return done ? true : failed(done.failure());
     };
-    auto arg = [&](int k) { return k <= arg_count ? runtime.arg_list[size_t(k)] : QString(); };
     auto payload = [&](int width) { return token.mid(kCodeLength, width); };
     auto now = [&] { return clock ? clock() : QDateTime::currentDateTime(); };
     const bool last = run_bar == last_bar;

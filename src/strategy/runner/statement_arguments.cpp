@@ -6,6 +6,13 @@
 
 namespace kavo {
 
+Status StatementSplit::split(const QString& text) {
+    auto n = split_args(rt_, text);
+    if (!n) return n.failure();
+    count_ = *n;
+    return {};
+}
+
 Error not_a_number(const char* what, const QString& text) {
     return run_error(RunFault::TypeMismatch, QStringLiteral("%1 that is no number: \"%2\"").arg(QLatin1String(what), text));
 }

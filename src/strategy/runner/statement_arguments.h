@@ -4,6 +4,7 @@
 // what it must be ends the run.
 
 #include "common/result.h"
+#include "strategy/runtime/strategy_runtime.h"
 #include "strategy/runtime/variable_store.h"
 
 #include <QString>
@@ -11,6 +12,19 @@
 #include <optional>
 
 namespace kavo {
+
+// The "/" pieces of a statement's payload, in the runtime's argument list. An argument beyond
+// the pieces of this split reads as empty, whatever an earlier split left in the list.
+class StatementSplit {
+public:
+    explicit StatementSplit(StrategyRuntime& rt) : rt_(rt) {}
+    Status split(const QString& text);
+    QString operator()(int k) const { return k >= 1 && k <= count_ ? rt_.arg_list[size_t(k)] : QString(); }
+
+private:
+    StrategyRuntime& rt_;
+    int count_ = 0;
+};
 
 // "<what> that is no number: "<text>"", a type mismatch.
 Error not_a_number(const char* what, const QString& text);
