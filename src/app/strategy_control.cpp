@@ -48,7 +48,19 @@ void StrategyControl::load_program_file(const QString& chosen, const QString& la
         window_.program_unreadable(read.error());
     runner_.load_program(std::move(program), path);
     runner_.clear_stores();
+    window_.hide_program_rows();
     window_.focus_chart();
+}
+
+void StrategyControl::load_sniper_program() {
+    load_program_file(base_folder_ + QStringLiteral("\\qtrd.rda"), QStringLiteral("當沖狙擊策略"));
+}
+
+void StrategyControl::period_changed(int period) {
+    if (!runner_.strategy_running || period == runner_.program.program_period) return;
+    runner_.shift_program_period(period);
+    runner_.flags().fresh_run = true;
+    rerun();
 }
 
 void StrategyControl::cancel_click() {
@@ -72,7 +84,7 @@ void StrategyControl::start() {
     } else {
         runner_.sniper_start_bar = host_.view().view_last_bar;
         runner_.sniper_mode = true;
-        load_program_file(base_folder_ + QStringLiteral("\\qtrd.rda"), QStringLiteral("當沖狙擊策略"));
+        load_sniper_program();
     }
     runner_.strategy_running = true;
     window_.show_running(true);

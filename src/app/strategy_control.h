@@ -31,6 +31,8 @@ public:
     virtual void set_feed_interval(int ms) = 0;
     virtual void show_manual_order_refusal() = 0;
     virtual void focus_chart() = 0;
+    // The sixteen information rows the last program left over the chart and the panes.
+    virtual void hide_program_rows() = 0;
     virtual void present_chart() = 0;
     // The loaded program could not be read.
     virtual void program_unreadable(const QString& detail) = 0;
@@ -61,6 +63,10 @@ public:
     void rerun();
     // Loads a program file as the open button does after its dialog.
     void load_program_file(const QString& path, const QString& label = {});
+    // The day-trade program the sniper compiles, "<base>\qtrd.rda".
+    void load_sniper_program();
+    // The chart shows another period: a running program follows it and runs afresh.
+    void period_changed(int period);
 
     QString counter_file() const;  // "<base>\<program_name><product_code>5.dat"
     QString heartbeat_file() const { return base_folder_ + QStringLiteral("\\moni.inf"); }

@@ -3,6 +3,7 @@
 #include "app/chart_side.h"
 #include "app/ui/chart_side_view.h"
 #include "app/ui/main_window.h"
+#include "app/ui/run_outputs_view.h"
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
 #include "chart/ui/picture_box.h"
@@ -220,6 +221,79 @@ TEST_F(StrategyButtonsTest, TheSniperChoiceLoadsItsProgram) {
     EXPECT_EQ(runner().program_name(), QStringLiteral("qtrd"));
     EXPECT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
     EXPECT_EQ(runner().runtime.variables.numeric[0], 1);
+}
+
+TEST_F(StrategyButtonsTest, LoadingEmptiesThePreviousProgramsStores) {
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
+    kavo::StrategyRuntime& rt = runner().runtime;
+    rt.bar_slots.at(0, 0) = 1;
+    rt.bar_slots.at(kavo::kBarSlotLast, kavo::kBarCapacity) = 2;
+    rt.variables.numeric[0] = 3;
+    rt.variables.numeric[kavo::kNumericSlots - 1] = 4;
+    rt.variables.text[9] = QStringLiteral("x");
+    ASSERT_TRUE(rt.variables.assign_named(QStringLiteral("n"), 5).ok());
+    rt.variables.strategy_arrays[kavo::kStrategyArrays][kavo::kArrayCellLast] = 6;
+    rt.bar_output_counts.command_files[kavo::kBarCapacity] = 7;
+    rt.bar_output_counts.sms[0] = 8;
+    rt.positions.count = 1;
+    rt.action_statements[0] = QStringLiteral("276");
+    QLabel* row = panel().outputs_view().row_label(kavo::kProgramRowLabels - 1);
+    row->show();
+
+    control().load_program_file(QStringLiteral("c:\\mirvap\\abc"));
+    EXPECT_EQ(runner().program_path, QStringLiteral("c:\\mirvap\\abc.rda"));
+    EXPECT_EQ(panel().program_label()->text(), QStringLiteral("abc.rda"));
+    EXPECT_EQ(runner().program_name(), QStringLiteral("abc"));
+    EXPECT_EQ(rt.bar_slots.at(0, 0), 0);
+    EXPECT_EQ(rt.bar_slots.at(kavo::kBarSlotLast, kavo::kBarCapacity), 0);
+    EXPECT_EQ(rt.variables.numeric[0], 0);
+    EXPECT_EQ(rt.variables.numeric[kavo::kNumericSlots - 1], 0);
+    EXPECT_TRUE(rt.variables.text[9].isEmpty());
+    EXPECT_EQ(rt.variables.named_count, 0);
+    EXPECT_EQ(rt.variables.named_values[1], 0);
+    EXPECT_EQ(rt.variables.strategy_arrays[kavo::kStrategyArrays][kavo::kArrayCellLast], 0);
+    EXPECT_EQ(rt.bar_output_counts.command_files[kavo::kBarCapacity], 0);
+    EXPECT_EQ(rt.bar_output_counts.sms[0], 0);
+    EXPECT_TRUE(row->isHidden());
+    // The positions and what opened them outlive a load.
+    EXPECT_EQ(rt.positions.count, 1);
+    EXPECT_EQ(rt.action_statements[0], QStringLiteral("276"));
+}
+
+TEST_F(StrategyButtonsTest, APointInAFolderNameKeepsThePathAsItIs) {
+    control().load_program_file(QStringLiteral("c:\\mirvap.x\\abc"));
+    EXPECT_EQ(runner().program_path, QStringLiteral("c:\\mirvap.x\\abc"));
+}
+
+TEST_F(StrategyButtonsTest, ARunningProgramFollowsThePeriodOfTheChart) {
+    // The open of a 30-minute bar is not the open of its last five-minute bar: a run that still
+    // read the five-minute letter would show it.
+    control().load_program_file(save_program("p5.rda", {QStringLiteral("100|008|0310D|000|0340D"), QStringLiteral("101|008|0340F")}, "102"));
+    tools().program_exec->click();
+    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    ASSERT_EQ(window->bars().period_index, 2);
+
+    panel().switch_period(6);  // 5 to 30 minutes: 10, 15, 20, 30
+    EXPECT_EQ(runner().program.line(1), QStringLiteral("100|008|0310H|000|0340H"));
+    EXPECT_EQ(runner().program.line(2), QStringLiteral("101|008|0340J"));
+    EXPECT_EQ(runner().program.program_period, 6);
+    EXPECT_EQ(window->bars().period_index, 6);
+    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    const kavo::BarTable& bars = window->bars().display_bars;
+    ASSERT_GT(bars.count, 0);
+    EXPECT_EQ(runner().runtime.variables.numeric[0], bars(bars.count, kavo::kBarOpen) + bars(bars.count, kavo::kBarClose));
+
+    panel().switch_period(3);  // back down to 10 minutes
+    EXPECT_EQ(runner().program.line(1), QStringLiteral("100|008|0310E|000|0340E"));
+    EXPECT_EQ(runner().program.program_period, 3);
+
+    // Stopped, the program keeps its letters; the file keeps its own throughout.
+    tools().program_exec->click();
+    ASSERT_FALSE(runner().strategy_running);
+    panel().switch_period(5);
+    EXPECT_EQ(runner().program.line(1), QStringLiteral("100|008|0310E|000|0340E"));
+    control().load_program_file(QStringLiteral("c:\\mirvap\\p5.rda"));
+    EXPECT_EQ(runner().program.line(1), QStringLiteral("100|008|0310D|000|0340D"));
 }
 
 }  // namespace

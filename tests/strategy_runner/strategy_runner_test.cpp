@@ -102,6 +102,25 @@ TEST(BarLoop, EmptyChartRunsNoBar) {
     EXPECT_FALSE(f.runner.run_in_progress);
 }
 
+// One letter step per period index between the program's and the chart's, clamped at D and M.
+TEST(BarLoop, TheProgramFollowsTheChartsPeriod) {
+    const struct {
+        int from, to;
+        const char* letters;  // of "@0340D" and "@0600F005" after the shift
+    } cases[] = {
+        {2, 6, "HJ"}, {2, 11, "MM"}, {6, 2, "DD"}, {11, 2, "DD"}, {4, 3, "DE"}, {5, 5, "DF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from << " to " << c.to);
+        RunnerFixture f;
+        f.load(program_of({"Va = @0340D + @0600F005"}, c.from));
+        f.runner.shift_program_period(c.to);
+        EXPECT_EQ(f.runner.program.program_period, c.to);
+        const QString expected = line(std::string("Va = @0340") + c.letters[0] + " + @0600" + c.letters[1] + "005");
+        EXPECT_EQ(f.runner.program.line(1), expected);
+    }
+}
+
 // ---- assignments and the statements run on one bar ----
 
 struct PassCase {

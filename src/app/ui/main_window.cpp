@@ -526,6 +526,7 @@ void MainWindow::switch_period(int period_index) {
     if (Status built = bars_->build_display_bars(); !built) notifier_.message(built.error());
     chart_->redraw_all();
     chart_->present_chart();
+    if (strategy_control_) strategy_control_->period_changed(period_index);
 }
 
 QString MainWindow::pick_program_file() {

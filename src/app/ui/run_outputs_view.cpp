@@ -72,6 +72,10 @@ RunOutputsView::RunOutputsView(ChartArea& chart, StrategyRunner& runner, QObject
     }
 }
 
+void RunOutputsView::hide_program_rows() {
+    for (QLabel* label : labels_) label->hide();
+}
+
 void RunOutputsView::show_program_rows(int area) {
     const ProgramRowTable& rows = runner_.runtime.program_rows;
     for (int s = 4 * area + 4; s <= 4 * area + 7; ++s) {
@@ -152,6 +156,8 @@ RunOutputsView& StrategyPanel::outputs_view() {
     if (!outputs_view_) outputs_view_ = new RunOutputsView(parts_.chart, runner_, this);
     return *outputs_view_;
 }
+
+void StrategyPanel::hide_program_rows() { outputs_view().hide_program_rows(); }
 
 bool StrategyPanel::online() {
     const auto& online = outputs_view().hooks.online;

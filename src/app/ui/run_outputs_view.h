@@ -44,6 +44,7 @@ public:
     // and the text of its last entry, at the entry's x and in its colour; a row without entries
     // is hidden.
     void show_program_rows(int area);
+    void hide_program_rows();
     // The same for the entry of `bar`; the bar just before the first entry shows the label alone.
     void show_program_rows_at(int area, int bar);
     // The shown values of a bar: the main chart's, and a pane's when it shows the program's

@@ -120,6 +120,7 @@ public:
     void set_feed_interval(int ms) override;
     void show_manual_order_refusal() override {}
     void focus_chart() override;
+    void hide_program_rows() override;
     void present_chart() override;
     void program_unreadable(const QString& detail) override;
 

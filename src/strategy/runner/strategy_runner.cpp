@@ -4,6 +4,7 @@
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/line_check.h"
+#include "strategy/program/period_shift.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/runtime/run_error.h"
 
@@ -40,6 +41,13 @@ QString StrategyRunner::program_name() const {
     if (name.isEmpty()) return {};
     name.chop(4);
     return name;
+}
+
+void StrategyRunner::shift_program_period(int period) {
+    for (int p = program.program_period + 1; p <= period; ++p) shift_period_letters_up(program);
+    for (int p = program.program_period - 1; p >= period; --p) shift_period_letters_down(program);
+    program.program_period = period;
+    program_changed();
 }
 
 void StrategyRunner::clear_stores() {

@@ -163,6 +163,9 @@ public:
         program_path = path;
         program_changed();
     }
+    // The program follows the chart to `period` (2 to 11): one letter step for every period index
+    // between its own and the new one.
+    void shift_program_period(int period);
 
     // Main window flags (the runner's share of them).
     bool strategy_running = false;
