@@ -223,6 +223,27 @@ TEST_F(StrategyButtonsTest, TheSniperChoiceLoadsItsProgram) {
     EXPECT_EQ(runner().runtime.variables.numeric[0], 1);
 }
 
+TEST_F(StrategyButtonsTest, ThePromptsButtonEndsTheWaitAndTakesTheEntries) {
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
+    panel().answer_prompt = {};
+    auto* ok = window->findChild<QPushButton*>(QStringLiteral("C_spari"));
+    auto* box = window->findChild<QLineEdit*>(QStringLiteral("T_spari0"));
+    ASSERT_TRUE(ok && box);
+    EXPECT_EQ(ok->text(), QStringLiteral("確      認"));
+    bool waited = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        waited = box->isVisibleTo(window.get());
+        box->setText(QStringLiteral("12"));
+        ok->click();
+    });
+    tools().program_exec->click();
+    EXPECT_TRUE(waited);
+    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    EXPECT_FALSE(box->isVisibleTo(window.get()));
+    EXPECT_EQ(runner().runtime.variables.parameters[0], QStringLiteral("12"));
+    EXPECT_EQ(panel().parameter_box(0)->text(), QStringLiteral("12"));
+}
+
 TEST_F(StrategyButtonsTest, LoadingEmptiesThePreviousProgramsStores) {
     control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
     kavo::StrategyRuntime& rt = runner().runtime;

@@ -79,7 +79,7 @@ StrategyPanel::StrategyPanel(Parts parts, StrategyRunner& runner) : parts_(std::
     prompt_ok_ = new QPushButton(QStringLiteral("確      認"), prompt_);
     prompt_ok_->setObjectName(QStringLiteral("C_spari"));
     prompt_ok_->setGeometry(twips(1200, 3900, 1800, 420));
-    connect(prompt_ok_, &QPushButton::clicked, this, [this] { prompt_open_ = false; });
+    connect(prompt_ok_, &QPushButton::clicked, this, [this] { parameter_prompt_waiting_ = false; });
     prompt_->hide();
     place(3915);
     since_yield_.start();
@@ -120,14 +120,14 @@ std::array<QString, 8> StrategyPanel::ask_parameters(const std::array<ParameterD
     }
     prompt_->show();
     prompt_->raise();
-    prompt_open_ = true;
+    parameter_prompt_waiting_ = true;
     if (answer_prompt) {
         answer_prompt(prompt_boxes_);
-        prompt_open_ = false;
+        parameter_prompt_waiting_ = false;
     }
     QPointer<QFrame> alive(prompt_);
-    while (prompt_open_ && alive && !window_closed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    prompt_open_ = false;
+    while (parameter_prompt_waiting_ && alive && !window_closed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    parameter_prompt_waiting_ = false;
     std::array<QString, 8> entered;
     if (!alive) return entered;
     prompt_->hide();

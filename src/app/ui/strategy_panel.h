@@ -157,7 +157,7 @@ private:
     std::array<QLabel*, 8> prompt_labels_{};   // L_spari
     std::array<QLineEdit*, 8> prompt_boxes_{};  // T_spari
     QPushButton* prompt_ok_ = nullptr;  // C_spari
-    bool prompt_open_ = false;
+    bool parameter_prompt_waiting_ = false;  // until C_spari is pressed
     QElapsedTimer since_yield_;
     std::unique_ptr<WavPlayer> wav_;
 };
