@@ -280,6 +280,22 @@ TEST_F(BarLoadTest, FoldedWarmUpCountsPeriodBars) {
     EXPECT_EQ(out->base_bar_count, 600);
 }
 
+TEST_F(BarLoadTest, FoldedWarmUpStopsAfterTwoHundredPeriodBars) {
+    store(days(july_days(1, 10)));
+    input.period = 3;  // 30 bars a day
+    input.first_date = QStringLiteral("1050710");
+    input.last_date = QStringLiteral("1050710");
+    ASSERT_TRUE(load().ok());
+    // Six whole days and the newest 20 bars of 07-03 before the range day.
+    ASSERT_EQ(out->bar_count, 230);
+    EXPECT_EQ(out->bars(1, kBtDate), 1050703.0f);
+    EXPECT_EQ(out->bars(1, kBtTime), 1035.0f);
+    // The five-minute bars read up to the start bar that completed the last of them.
+    ASSERT_EQ(out->base_bar_count, 460);
+    EXPECT_EQ(out->base_bars(1, kBtTime), 1030.0f);
+    EXPECT_EQ(out->bars(1, kBtOpen), out->base_bars(1, kBtOpen));
+}
+
 TEST_F(BarLoadTest, RefusedInputsLeaveTheTablesAsTheyWere) {
     store(days(july_days(1, 1)));
     input.first_date = input.last_date = QStringLiteral("1050701");
