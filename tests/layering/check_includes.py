@@ -23,9 +23,10 @@ SITS_ON = {
     "strategy/runtime": ["strategy/program"],
     "strategy/eval": ["strategy/runtime"],
     "strategy/runner": ["strategy/eval"],
+    "backtest": ["strategy/runner"],
     "editor": ["strategy/program"],
     "chart": ["marketdata"],
-    "app": ["strategy/runner", "editor", "chart"],
+    "app": ["backtest", "editor", "chart"],
     "chart/ui": ["chart"],
     "app/ui": ["app", "chart/ui"],
     "main": ["app/ui"],  # src/main.cpp

@@ -1,0 +1,174 @@
+#include "backtest/bar_load.h"
+
+#include "common/basic_number.h"
+#include "common/roc_date.h"
+
+#include <optional>
+
+namespace kavo {
+
+namespace {
+
+struct HistoryTable {
+    const char* product;
+    const char* table;
+};
+// Table names come from this list only.
+constexpr std::array<HistoryTable, 4> kHistoryTables = {{{"TX", "tx5"}, {"TE", "te5"}, {"TF", "tf5"}, {"MTX", "mtx5"}}};
+
+std::optional<QString> history_table(const QString& product) {
+    for (const HistoryTable& t : kHistoryTables) {
+        if (product.trimmed() == QLatin1String(t.product)) return QLatin1String(t.table);
+    }
+    return std::nullopt;
+}
+
+struct Row {
+    BacktestBarTable::Row values{};
+    QString time_text;
+};
+
+Result<Row> read_row(const QString& table, db::Statement& st) {
+    Row row;
+    row.time_text = st.text(1);
+    const std::optional<int> date = roc_date_from_text(st.text(0));
+    const std::optional<double> time = read_number(row.time_text);
+    if (!date || !time) {
+        return fail(QStringLiteral("%1 資料錯誤：日期 \"%2\" 時間 \"%3\"").arg(table, st.text(0), row.time_text));
+    }
+    row.values[kBtDate] = to_single(*date);
+    row.values[kBtTime] = to_single(*time);
+    const BacktestColumn columns[] = {kBtOpen, kBtHigh, kBtLow, kBtClose, kBtChange, kBtVolume};
+    for (int c = 0; c < 6; ++c) {
+        const std::optional<double> value = st.number(2 + c);
+        if (!value) {
+            return fail(QStringLiteral("%1 資料錯誤：%2 %3 第 %4 欄不是數字").arg(table, st.text(0), row.time_text).arg(3 + c));
+        }
+        row.values[columns[c]] = to_single(*value);
+    }
+    return row;
+}
+
+bool is_period_start(const QStringList& starts, const QString& time_text) {
+    for (int r = 0; r < starts.size() && r < kPeriodStartRows; ++r) {
+        if (starts[r] == QLatin1String("0000")) break;
+        if (starts[r] == time_text) return true;
+    }
+    return false;
+}
+
+// Moves the bars at lowest..capacity down to 1.. and returns their count. A table filled to
+// slot 1 keeps its loaded changes; otherwise each change but the first becomes the close minus
+// the close before, and the first keeps the change it was loaded with.
+int16_t move_down(BacktestBarTable& table, int lowest, int capacity) {
+    if (lowest == 1) return int16_t(capacity);
+    const int count = capacity + 1 - lowest;
+    for (int k = 1; k <= count; ++k) table.row(k) = table.row(lowest + k - 1);
+    for (int k = 2; k <= count; ++k) {
+        table(k, kBtChange) = to_single(double(table(k, kBtClose)) - double(table(k - 1, kBtClose)));
+    }
+    return int16_t(count);
+}
+
+struct Group {
+    bool open = false;
+    float date = 0, high = 0, low = 0, close = 0, time = 0;
+    double volume = 0;
+};
+
+}  // namespace
+
+Result<BacktestLoadReport> load_backtest_bars(db::Database& settings, const BacktestLoadInput& input,
+                                              BacktestBars& out) {
+    const std::optional<QString> table = history_table(input.product);
+    if (!table) return fail(QStringLiteral("沒有 %1 的歷史資料表").arg(input.product), ErrorKind::InvalidArgument);
+    const bool folded = input.period >= 3 && input.period <= 11;
+    if (input.period != kBacktestFiveMinutes && !folded) {
+        return fail(QStringLiteral("回測不支援這個K線週期"), ErrorKind::InvalidArgument);
+    }
+    if (input.capacity < 1 || input.capacity > kBacktestCapacity) {
+        return fail(QStringLiteral("回測K線容量不對"), ErrorKind::InvalidArgument);
+    }
+    const std::optional<int> first = roc_date_from_text(input.first_date);
+    const std::optional<int> last = roc_date_from_text(input.last_date);
+    const std::optional<QString> end_key = last ? roc_date_text(*last) : std::nullopt;
+    if (!first || !end_key) {
+        return fail(QStringLiteral("回測日期不對：%1 ~ %2").arg(input.first_date, input.last_date),
+                    ErrorKind::InvalidArgument);
+    }
+
+    // A failure part-way leaves no counts to run on.
+    out.bar_count = 0;
+    out.base_bar_count = 0;
+    Result<QString> quoted = db::quoted_identifier(*table);
+    if (!quoted) return quoted.failure();
+    Result<db::Statement> st = settings.prepare(
+        QStringLiteral("SELECT stk_date, stk_hhmm, stk_o, stk_h, stk_l, stk_c, stk_diff, stk_qty FROM %1 "
+                       "WHERE stk_date <= ? ORDER BY stk_date DESC, stk_hhmm DESC")
+            .arg(*quoted));
+    if (!st) return st.failure();
+    st->bind(1, *end_key);
+
+    const int capacity = input.capacity;
+    const QStringList& starts = input.period_starts[folded ? input.period : 0];
+    int i = capacity;  // the period table; for five minutes both
+    int j = capacity;  // the five-minute table of a folded program
+    int warmup = kBacktestWarmupBars;
+    Group group;
+    BacktestLoadReport report;
+    for (;;) {
+        Result<bool> more = st->step();
+        if (!more) return more.failure();
+        if (!*more) break;
+        Result<Row> row = read_row(*table, *st);
+        if (!row) return row.failure();
+        const BacktestBarTable::Row& v = row->values;
+
+        if (!folded) {
+            out.bars.row(i) = v;
+            out.base_bars.row(i) = v;
+            --i;
+            if (i == 0) {
+                report.base_full = true;
+                break;
+            }
+            if (double(*first) > v[kBtDate] && --warmup == 0) break;
+            continue;
+        }
+
+        out.base_bars.row(j) = v;
+        --j;
+        if (!group.open) {
+            group = {true, v[kBtDate], v[kBtHigh], v[kBtLow], v[kBtClose], v[kBtTime], double(v[kBtVolume])};
+        } else {
+            if (v[kBtHigh] > group.high) group.high = v[kBtHigh];
+            if (v[kBtLow] < group.low) group.low = v[kBtLow];
+            group.volume += v[kBtVolume];
+        }
+        if (is_period_start(starts, row->time_text)) {
+            BacktestBarTable::Row& bar = out.bars.row(i);
+            bar[kBtDate] = group.date;
+            bar[kBtOpen] = v[kBtOpen];
+            bar[kBtHigh] = group.high;
+            bar[kBtLow] = group.low;
+            bar[kBtClose] = group.close;
+            bar[kBtChange] = to_single(double(group.close) - (double(v[kBtClose]) - double(v[kBtChange])));
+            bar[kBtTime] = group.time;
+            bar[kBtVolume] = to_single(group.volume);
+            group.open = false;
+            --i;
+            if (i == 0) break;
+            if (double(*first) > group.date && --warmup == 0) break;
+        }
+        if (j == 0) {
+            report.base_full = true;
+            break;
+        }
+    }
+
+    out.bar_count = move_down(out.bars, i + 1, capacity);
+    out.base_bar_count = folded ? move_down(out.base_bars, j + 1, capacity) : move_down(out.base_bars, i + 1, capacity);
+    return report;
+}
+
+}  // namespace kavo

@@ -1,0 +1,81 @@
+#pragma once
+// The back-tester's two bar tables, filled from the five-minute history of a product in
+// qupon.fan: the test range and the warm-up before it, in the program's period and in five
+// minutes.
+
+#include "common/result.h"
+#include "platform/database.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace kavo {
+
+inline constexpr int kBacktestCapacity = 24000;
+inline constexpr int kBacktestColumns = 8;
+inline constexpr int kBacktestWarmupBars = 200;
+inline constexpr int kPeriodStartRows = 30;
+inline constexpr int kBacktestFiveMinutes = 2;
+
+enum BacktestColumn : int {
+    kBtDate = 0,    // ROC yymmdd or yyymmdd
+    kBtOpen = 1,
+    kBtHigh = 2,
+    kBtLow = 3,
+    kBtClose = 4,
+    kBtChange = 5,  // close minus the close before the bar
+    kBtTime = 6,    // hhmm at the bar's end
+    kBtVolume = 7,
+};
+
+// Bars at 1 to the count, oldest first; index 0 is never used, slots above the count are leftovers.
+class BacktestBarTable {
+public:
+    using Row = std::array<float, kBacktestColumns>;
+    BacktestBarTable() : rows_(kBacktestCapacity + 1, Row{}) {}
+    float& operator()(int row, int column) { return rows_[row][column]; }
+    float operator()(int row, int column) const { return rows_[row][column]; }
+    Row& row(int row) { return rows_[row]; }
+    const Row& row(int row) const { return rows_[row]; }
+
+private:
+    std::vector<Row> rows_;
+};
+
+// Allocated once with the back-test window; each load replaces contents and counts.
+struct BacktestBars {
+    BacktestBarTable bars;       // the program's period
+    int16_t bar_count = 0;
+    BacktestBarTable base_bars;  // the five-minute bars read, the same span of time
+    int16_t base_bar_count = 0;
+};
+
+struct BacktestLoadInput {
+    QString product;  // "TX", "TE", "TF" or "MTX"
+    int period = kBacktestFiveMinutes;  // 2 = five minutes, 3 to 11 folded
+    // By period 3 to 11: the "hhmm" times of the five-minute bars that open a bar of the period,
+    // ended by "0000" or by the 30th entry.
+    std::array<QStringList, 12> period_starts;
+    QString first_date;  // the two dates, already in order
+    QString last_date;
+    int capacity = kBacktestCapacity;
+};
+
+struct BacktestLoadReport {
+    // The five-minute table (or, five-minute programs, both) filled every slot before the
+    // history or the warm-up ended: part of the range or warm-up may be missing.
+    bool base_full = false;
+};
+
+// Reads <product>5 of `settings` newest first up to the last date, until 200 bars (of the
+// program's period) before the first date are in. No row on or before the last date gives
+// counts 0. A product outside TX, TE, TF, MTX, a period that is neither 2 nor 3 to 11, dates or a
+// capacity that do not read fail with ErrorKind::InvalidArgument and leave the tables as they
+// were; a data-base failure or a row that does not read passes on its failure, with both counts 0.
+Result<BacktestLoadReport> load_backtest_bars(db::Database& settings, const BacktestLoadInput& input,
+                                              BacktestBars& out);
+
+}  // namespace kavo
