@@ -313,9 +313,13 @@ TEST(ShownValueReadout, TheRowOfTheBarWithItsArrow) {
         const auto lines = kavo::shown_value_readout(table, c.area, c.bar, last);
         const kavo::ValueReadout& line = lines[size_t(c.line)];
         EXPECT_EQ(line.visible, c.visible) << c.area << " " << c.bar;
-        if (c.visible) EXPECT_EQ(line.text, QString::fromUtf8(c.text));
+        if (c.visible) {
+            EXPECT_EQ(line.text, QString::fromUtf8(c.text));
+        }
         // The main chart's series keep their own colours; a pane's take the read-out's.
-        if (c.visible) EXPECT_EQ(line.own_colour, c.area == -1);
+        if (c.visible) {
+            EXPECT_EQ(line.own_colour, c.area == -1);
+        }
     }
     EXPECT_EQ(kavo::shown_value_readout(table, -1, 50, last)[1].colour, 255u);
 }

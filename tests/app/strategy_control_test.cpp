@@ -347,7 +347,9 @@ TEST_F(StrategyButtonsTest, TheCrossDemoMarksItsTurnsAndOrdersOnTheNewestBar) {
     ASSERT_GE(turns.size(), 2);
     for (int i = 0; i < turns.size(); ++i) {
         EXPECT_TRUE(turns[i] == QStringLiteral("1/65535/D/多") || turns[i] == QStringLiteral("1/16776960/U/空")) << turns[i].toStdString();
-        if (i > 0) EXPECT_NE(turns[i], turns[i - 1]) << i;
+        if (i > 0) {
+            EXPECT_NE(turns[i], turns[i - 1]) << i;
+        }
     }
     const int side = turns.back().endsWith(QStringLiteral("多")) ? 1 : -1;
     EXPECT_EQ(runner().runtime.positions.side(), side);

@@ -4,7 +4,6 @@
 
 #include "common/basic_number.h"
 #include "common/roc_date.h"
-#include "platform/durable_file.h"
 #include "platform/item_file.h"
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/function_codes.h"
@@ -205,23 +204,13 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
             const QDateTime stamp = now();
             auto command = command_text(pattern, vars, stamp);
             if (!command) return failed(command.failure());
-            if (!drives) return failed(run_error(RunFault::NotAvailable, QStringLiteral("no virtual drives for the command file ") + path));
-            auto host = drives->host_path(path);
-            if (!host) return failed(invalid(QStringLiteral("the command file %1: ").arg(path) + host.error()));
-            auto bytes = code_page.encode(*command);
-            if (!bytes) return failed(invalid(QStringLiteral("the command file %1: ").arg(path) + bytes.error()));
-            // The order program sees the old command or the new one, never a part.
-            if (auto done = write_private_file(*host, *bytes); !done)
-                return failed(invalid(QStringLiteral("the command file %1: ").arg(path) + done.error()));
-            host_->log_order(*command);
-            if (command_file_log) {
-                const QString day = roc_emmdd(stamp.date());
-                if (day.isEmpty()) return failed(Error{QStringLiteral("the command-file log: today is no ROC date")});
-                const QString log_path = base_folder + u'\\' + program_name() + u'_' + day + QStringLiteral(".txt");
-                const QString entry = stamp.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QStringLiteral(" --> ") + log_line(*command);
-                if (auto logged = append_quoted_line(*drives, log_path, entry, code_page); !logged)
-                    return failed(invalid(QStringLiteral("the command-file log %1: ").arg(log_path) + logged.error()));
+            if (Status done = write_command_file(path, *command); !done) {
+                // This statement's own failures to write are all invalid arguments.
+                const ErrorKind kind = done.kind() == ErrorKind::General ? ErrorKind::InvalidArgument : done.kind();
+                return failed(Error{done.error(), kind});
             }
+            host_->log_order(*command);
+            if (auto logged = log_command(stamp, log_line(*command)); !logged) return failed(logged.failure());
             written = int16_t(std::min(written + 1, kMaxOutputsPerBar));
             return true;
         }

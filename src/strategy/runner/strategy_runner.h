@@ -250,6 +250,10 @@ private:
     bool exec_output(const RunLine& line, int last_bar);      // output_statements.cpp
     bool exec_drawing(const RunLine& line, int last_bar);     // drawing_statements.cpp
     bool exec_chart_side(const RunLine& line, int last_bar);  // chart_side_statements.cpp
+    // The order command file, replaced at once by exactly `command`; and with the command-file
+    // log on, "<date time> --> <logged>" added to "<program>_<emmdd>.txt" (command_files.cpp).
+    Status write_command_file(const QString& windows_path, const QString& command);
+    Status log_command(const QDateTime& stamp, const QString& logged);
     // The bar-loop steps of the position book, at a bar's start and at the end of its pass.
     void begin_bar_positions(int bar, bool first_of_fresh_run);
     void end_bar_positions();

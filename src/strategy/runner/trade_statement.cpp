@@ -3,14 +3,10 @@
 #include "strategy/runner/strategy_runner.h"
 
 #include "common/basic_number.h"
-#include "common/roc_date.h"
-#include "platform/durable_file.h"
-#include "platform/item_file.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/runner/position_arguments.h"
 #include "strategy/runtime/run_error.h"
 
-#include <QFile>
 
 namespace kavo {
 
@@ -19,25 +15,6 @@ namespace {
 constexpr int kMaxCommandFilesPerBar = 10000;
 constexpr int kLastLineStyle = 6;
 constexpr int kLastColour = 0xFFFFFF;
-
-Result<QString> host_path_of(const DriveMapper* drives, const QString& windows_path, const char* what) {
-    if (!drives) return run_error(RunFault::NotAvailable, QStringLiteral("no virtual drives for %1 %2").arg(QLatin1String(what), windows_path));
-    auto host = drives->host_path(windows_path);
-    if (!host) return run_error(RunFault::InvalidArgument, QStringLiteral("%1 %2: ").arg(QLatin1String(what), windows_path) + host.error());
-    return *host;
-}
-
-// The order program reads the file while we may write the next one: it sees the old line or the
-// new one, never a part.
-Status write_command_file(const DriveMapper* drives, const CodePage& cp, const QString& windows_path, const QString& line) {
-    auto host = host_path_of(drives, windows_path, "the command file");
-    if (!host) return host.failure();
-    auto bytes = cp.encode(line);
-    if (!bytes) return fail(QStringLiteral("the command file %1: ").arg(windows_path) + bytes.error());
-    if (auto written = write_private_file(*host, *bytes); !written)
-        return fail(QStringLiteral("the command file %1: ").arg(windows_path) + written.error());
-    return {};
-}
 
 }  // namespace
 
@@ -158,17 +135,9 @@ bool StrategyRunner::exec_trade_statement(const QString& token, int code, int ba
     if (args[7] == u"1" && last && files_written == 0) {
         const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
         const QString command = now.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u' ' + args[3].toString() + u' ' + args[4].toString();
-        if (auto written = write_command_file(drives, code_page, args[8].toString(), command); !written) return failed(written.failure());
+        if (auto written = write_command_file(args[8].toString(), command); !written) return failed(written.failure());
         if (host_) host_->log_order(command);
-        if (command_file_log) {
-            const QString stamp = roc_emmdd(now.date());
-            if (stamp.isEmpty()) return failed(Error{QStringLiteral("the command-file log: today is no ROC date")});
-            const QString log_path = base_folder + u'\\' + program_name() + u'_' + stamp + QStringLiteral(".txt");
-            const QString entry = now.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QStringLiteral(" --> ") + command;
-            if (!drives) return failed(run_error(RunFault::NotAvailable, QStringLiteral("no virtual drives for the command-file log")));
-            if (auto logged = append_quoted_line(*drives, log_path, entry, code_page); !logged)
-                return failed(run_error(RunFault::InvalidArgument, QStringLiteral("the command-file log %1: ").arg(log_path) + logged.error()));
-        }
+        if (auto logged = log_command(now, command); !logged) return failed(logged.failure());
         files_written = int16_t(std::min(files_written + 1, kMaxCommandFilesPerBar));
     }
 
