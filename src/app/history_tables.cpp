@@ -118,15 +118,6 @@ Status store_history_bars(db::Database& settings, const QString& table, const QL
 
 }  // namespace
 
-std::optional<QString> history_table_of(const QString& product_code) {
-    for (const char* stem : kHistoryStems) {
-        if (product_code.compare(QLatin1String(stem), Qt::CaseInsensitive) == 0) {
-            return QLatin1String(stem) + QLatin1Char('5');
-        }
-    }
-    return std::nullopt;
-}
-
 Status ensure_history_tables(db::Database& settings) {
     for (const char* stem : kHistoryStems) {
         const QString table = QLatin1String(stem) + QLatin1Char('5');

@@ -7,6 +7,7 @@
 #include "app/pickers.h"
 #include "common/notifier.h"
 #include "common/result.h"
+#include "marketdata/products.h"
 #include "platform/database.h"
 
 #include <QByteArray>
@@ -21,7 +22,6 @@ namespace kavo {
 
 class ServerPageClient;
 
-inline constexpr std::array<const char*, 4> kHistoryStems = {"tx", "te", "tf", "mtx"};
 inline constexpr int kHistoryCellCapacity = 20000;
 // A page of this many cells or fewer holds no month (a missing month, an error page).
 inline constexpr int kHistoryMinimumCells = 100;
@@ -31,9 +31,6 @@ inline constexpr int kHistoryStartDate = 930127;
 
 inline constexpr const char16_t* kNoHistoryText = u"無歷史資料";
 inline constexpr const char16_t* kHistoryDoneMessage = u"下載完成!!";
-
-// "tx5" for "TX", and so on; nothing for a product without a history table.
-std::optional<QString> history_table_of(const QString& product_code);
 
 // Creates those of tx5, te5, tf5 and mtx5 that are missing.
 Status ensure_history_tables(db::Database& settings);

@@ -2,26 +2,13 @@
 
 #include "common/basic_number.h"
 #include "common/roc_date.h"
+#include "marketdata/products.h"
 
 #include <optional>
 
 namespace kavo {
 
 namespace {
-
-struct HistoryTable {
-    const char* product;
-    const char* table;
-};
-// Table names come from this list only.
-constexpr std::array<HistoryTable, 4> kHistoryTables = {{{"TX", "tx5"}, {"TE", "te5"}, {"TF", "tf5"}, {"MTX", "mtx5"}}};
-
-std::optional<QString> history_table(const QString& product) {
-    for (const HistoryTable& t : kHistoryTables) {
-        if (product.trimmed() == QLatin1String(t.product)) return QLatin1String(t.table);
-    }
-    return std::nullopt;
-}
 
 struct Row {
     BacktestBarTable::Row values{};
@@ -80,7 +67,7 @@ struct Group {
 
 Result<BacktestLoadReport> load_backtest_bars(db::Database& settings, const BacktestLoadInput& input,
                                               BacktestBars& out) {
-    const std::optional<QString> table = history_table(input.product);
+    const std::optional<QString> table = history_table_of(input.product.trimmed());
     if (!table) return fail(QStringLiteral("沒有 %1 的歷史資料表").arg(input.product), ErrorKind::InvalidArgument);
     const bool folded = input.period >= 3 && input.period <= 11;
     if (input.period != kBacktestFiveMinutes && !folded) {

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace kavo {
 
@@ -46,6 +47,18 @@ inline int product_index_of(const QString& code) {
 inline QString product_sql_query(int index) {
     return QStringLiteral("select * from %1 where stk_no = '%2'")
         .arg(QLatin1String(product(index).sql_table), QLatin1String(product(index).code));
+}
+
+// The products with a five-minute history table of their own in qupon.fan.
+inline constexpr std::array<const char*, 4> kHistoryStems = {"tx", "te", "tf", "mtx"};
+
+// "tx5" for "TX", and so on; nothing for a product without a history table. Table names come
+// from this list only.
+inline std::optional<QString> history_table_of(const QString& product_code) {
+    for (const char* stem : kHistoryStems) {
+        if (product_code.compare(QLatin1String(stem), Qt::CaseInsensitive) == 0) return QLatin1String(stem) + QLatin1Char('5');
+    }
+    return std::nullopt;
 }
 
 }  // namespace kavo
