@@ -11,7 +11,7 @@ namespace kavo {
 namespace {
 
 struct Row {
-    BacktestBarTable::Row values{};
+    BarTable::Row values{};
     QString time_text;
 };
 
@@ -23,9 +23,9 @@ Result<Row> read_row(const QString& table, db::Statement& st) {
     if (!date || !time) {
         return fail(QStringLiteral("%1 資料錯誤：日期 \"%2\" 時間 \"%3\"").arg(table, st.text(0), row.time_text));
     }
-    row.values[kBtDate] = to_single(*date);
-    row.values[kBtTime] = to_single(*time);
-    const BacktestColumn columns[] = {kBtOpen, kBtHigh, kBtLow, kBtClose, kBtChange, kBtVolume};
+    row.values[kBarDate] = to_single(*date);
+    row.values[kBarTime] = to_single(*time);
+    const BarColumn columns[] = {kBarOpen, kBarHigh, kBarLow, kBarClose, kBarChange, kBarVolume};
     for (int c = 0; c < 6; ++c) {
         const std::optional<double> value = st.number(2 + c);
         if (!value) {
@@ -47,12 +47,12 @@ bool is_period_start(const QStringList& starts, const QString& time_text) {
 // Moves the bars at lowest..capacity down to 1.. and returns their count. A table filled to
 // slot 1 keeps its loaded changes; otherwise each change but the first becomes the close minus
 // the close before, and the first keeps the change it was loaded with.
-int16_t move_down(BacktestBarTable& table, int lowest, int capacity) {
+int16_t move_down(BarTable& table, int lowest, int capacity) {
     if (lowest == 1) return int16_t(capacity);
     const int count = capacity + 1 - lowest;
     for (int k = 1; k <= count; ++k) table.row(k) = table.row(lowest + k - 1);
     for (int k = 2; k <= count; ++k) {
-        table(k, kBtChange) = to_single(double(table(k, kBtClose)) - double(table(k - 1, kBtClose)));
+        table(k, kBarChange) = to_single(double(table(k, kBarClose)) - double(table(k - 1, kBarClose)));
     }
     return int16_t(count);
 }
@@ -85,8 +85,8 @@ Result<BacktestLoadReport> load_backtest_bars(db::Database& settings, const Back
     }
 
     // A failure part-way leaves no counts to run on.
-    out.bar_count = 0;
-    out.base_bar_count = 0;
+    out.bars.count = 0;
+    out.base_bars.count = 0;
     Result<QString> quoted = db::quoted_identifier(*table);
     if (!quoted) return quoted.failure();
     Result<db::Statement> st = settings.prepare(
@@ -109,7 +109,7 @@ Result<BacktestLoadReport> load_backtest_bars(db::Database& settings, const Back
         if (!*more) break;
         Result<Row> row = read_row(*table, *st);
         if (!row) return row.failure();
-        const BacktestBarTable::Row& v = row->values;
+        const BarTable::Row& v = row->values;
 
         if (!folded) {
             out.bars.row(i) = v;
@@ -119,29 +119,29 @@ Result<BacktestLoadReport> load_backtest_bars(db::Database& settings, const Back
                 report.base_full = true;
                 break;
             }
-            if (double(*first) > v[kBtDate] && --warmup == 0) break;
+            if (double(*first) > v[kBarDate] && --warmup == 0) break;
             continue;
         }
 
         out.base_bars.row(j) = v;
         --j;
         if (!group.open) {
-            group = {true, v[kBtDate], v[kBtHigh], v[kBtLow], v[kBtClose], v[kBtTime], double(v[kBtVolume])};
+            group = {true, v[kBarDate], v[kBarHigh], v[kBarLow], v[kBarClose], v[kBarTime], double(v[kBarVolume])};
         } else {
-            if (v[kBtHigh] > group.high) group.high = v[kBtHigh];
-            if (v[kBtLow] < group.low) group.low = v[kBtLow];
-            group.volume += v[kBtVolume];
+            if (v[kBarHigh] > group.high) group.high = v[kBarHigh];
+            if (v[kBarLow] < group.low) group.low = v[kBarLow];
+            group.volume += v[kBarVolume];
         }
         if (is_period_start(starts, row->time_text)) {
-            BacktestBarTable::Row& bar = out.bars.row(i);
-            bar[kBtDate] = group.date;
-            bar[kBtOpen] = v[kBtOpen];
-            bar[kBtHigh] = group.high;
-            bar[kBtLow] = group.low;
-            bar[kBtClose] = group.close;
-            bar[kBtChange] = to_single(double(group.close) - (double(v[kBtClose]) - double(v[kBtChange])));
-            bar[kBtTime] = group.time;
-            bar[kBtVolume] = to_single(group.volume);
+            BarTable::Row& bar = out.bars.row(i);
+            bar[kBarDate] = group.date;
+            bar[kBarOpen] = v[kBarOpen];
+            bar[kBarHigh] = group.high;
+            bar[kBarLow] = group.low;
+            bar[kBarClose] = group.close;
+            bar[kBarChange] = to_single(double(group.close) - (double(v[kBarClose]) - double(v[kBarChange])));
+            bar[kBarTime] = group.time;
+            bar[kBarVolume] = to_single(group.volume);
             group.open = false;
             --i;
             if (i == 0) break;
@@ -153,8 +153,8 @@ Result<BacktestLoadReport> load_backtest_bars(db::Database& settings, const Back
         }
     }
 
-    out.bar_count = move_down(out.bars, i + 1, capacity);
-    out.base_bar_count = folded ? move_down(out.base_bars, j + 1, capacity) : move_down(out.base_bars, i + 1, capacity);
+    out.bars.count = move_down(out.bars, i + 1, capacity);
+    out.base_bars.count = folded ? move_down(out.base_bars, j + 1, capacity) : move_down(out.base_bars, i + 1, capacity);
     return report;
 }
 

@@ -4,6 +4,7 @@
 // minutes.
 
 #include "common/result.h"
+#include "marketdata/bar_table.h"
 #include "platform/database.h"
 
 #include <QString>
@@ -14,43 +15,17 @@
 
 namespace kavo {
 
-inline constexpr int kBacktestCapacity = 24000;
-inline constexpr int kBacktestColumns = 8;
+inline constexpr int kBacktestCapacity = kBacktestBarCapacity;
 inline constexpr int kBacktestWarmupBars = 200;
 inline constexpr int kPeriodStartRows = 30;
 inline constexpr int kBacktestFiveMinutes = 2;
 
-enum BacktestColumn : int {
-    kBtDate = 0,    // ROC yymmdd or yyymmdd
-    kBtOpen = 1,
-    kBtHigh = 2,
-    kBtLow = 3,
-    kBtClose = 4,
-    kBtChange = 5,  // close minus the close before the bar
-    kBtTime = 6,    // hhmm at the bar's end
-    kBtVolume = 7,
-};
-
-// Bars at 1 to the count, oldest first; index 0 is never used, slots above the count are leftovers.
-class BacktestBarTable {
-public:
-    using Row = std::array<float, kBacktestColumns>;
-    BacktestBarTable() : rows_(kBacktestCapacity + 1, Row{}) {}
-    float& operator()(int row, int column) { return rows_[row][column]; }
-    float operator()(int row, int column) const { return rows_[row][column]; }
-    Row& row(int row) { return rows_[row]; }
-    const Row& row(int row) const { return rows_[row]; }
-
-private:
-    std::vector<Row> rows_;
-};
-
-// Allocated once with the back-test window; each load replaces contents and counts.
+// Columns 0 (date) to 7 (volume) of BarTable are filled. Allocated once with the back-test
+// window; each load replaces contents and counts. Bars at 1 to the count, oldest first; index 0
+// is never used, rows above the count are leftovers.
 struct BacktestBars {
-    BacktestBarTable bars;       // the program's period
-    int16_t bar_count = 0;
-    BacktestBarTable base_bars;  // the five-minute bars read, the same span of time
-    int16_t base_bar_count = 0;
+    BarTable bars{kBacktestCapacity};       // the program's period
+    BarTable base_bars{kBacktestCapacity};  // the five-minute bars read, the same span of time
 };
 
 struct BacktestLoadInput {

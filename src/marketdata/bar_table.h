@@ -2,6 +2,7 @@
 // Bars in memory: single-precision rows 1 to count, oldest first; row 0 never holds a bar.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,12 +22,17 @@ enum BarColumn : int {
 
 inline constexpr int kBarColumnCount = 13;
 inline constexpr int kBarCapacity = 16000;
+inline constexpr int kBacktestBarCapacity = 24000;  // the back-tester's tables
 
 class BarTable {
 public:
     using Row = std::array<float, kBarColumnCount>;
 
-    BarTable() : rows_(kBarCapacity + 1, Row{}) {}
+    BarTable() : BarTable(kBarCapacity) {}
+    // Rows 0 to `capacity`; the back-test's tables hold more bars than the chart's.
+    explicit BarTable(int capacity) : rows_(std::size_t(capacity) + 1, Row{}) {}
+
+    int capacity() const { return int(rows_.size()) - 1; }
 
     float& operator()(int row, int column) { return rows_[row][column]; }
     float operator()(int row, int column) const { return rows_[row][column]; }

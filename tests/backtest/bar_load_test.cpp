@@ -122,19 +122,19 @@ TEST_F(BarLoadTest, FiveMinuteTableHoldsTheRangeAndTwoHundredBarsBefore) {
         auto loaded = load();
         ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
         EXPECT_FALSE(loaded->base_full);
-        ASSERT_EQ(out->bar_count, c.count);
-        EXPECT_EQ(out->base_bar_count, c.count);
-        EXPECT_EQ(out->bars(1, kBtDate), c.first_date);
-        EXPECT_EQ(out->bars(1, kBtTime), c.first_time);
-        EXPECT_EQ(out->bars(c.count, kBtDate), c.last_date);
-        EXPECT_EQ(out->bars(c.count, kBtTime), c.last_time);
+        ASSERT_EQ(out->bars.count, c.count);
+        EXPECT_EQ(out->base_bars.count, c.count);
+        EXPECT_EQ(out->bars(1, kBarDate), c.first_date);
+        EXPECT_EQ(out->bars(1, kBarTime), c.first_time);
+        EXPECT_EQ(out->bars(c.count, kBarDate), c.last_date);
+        EXPECT_EQ(out->bars(c.count, kBarTime), c.last_time);
         for (int k = 1; k <= c.count; ++k) {
             ASSERT_EQ(out->base_bars.row(k), out->bars.row(k)) << k;
             if (k > 1) {
-                ASSERT_EQ(out->bars(k, kBtChange), 1.0f) << k;  // close minus the close before
+                ASSERT_EQ(out->bars(k, kBarChange), 1.0f) << k;  // close minus the close before
             }
         }
-        EXPECT_EQ(out->bars(1, kBtChange), 0.25f);  // nothing loaded before it
+        EXPECT_EQ(out->bars(1, kBarChange), 0.25f);  // nothing loaded before it
     }
 }
 
@@ -142,15 +142,15 @@ TEST_F(BarLoadTest, NoRowOnOrBeforeTheEndDateGivesEmptyTables) {
     input.first_date = input.last_date = QStringLiteral("1050701");
     auto empty = load();
     ASSERT_TRUE(empty.ok()) << empty.error().toStdString();
-    EXPECT_EQ(out->bar_count, 0);
+    EXPECT_EQ(out->bars.count, 0);
 
     store(days(july_days(5, 6)));
-    out->bar_count = out->base_bar_count = 7;
+    out->bars.count = out->base_bars.count = 7;
     input.first_date = input.last_date = QStringLiteral("1050704");
     auto before = load();
     ASSERT_TRUE(before.ok());
-    EXPECT_EQ(out->bar_count, 0);
-    EXPECT_EQ(out->base_bar_count, 0);
+    EXPECT_EQ(out->bars.count, 0);
+    EXPECT_EQ(out->base_bars.count, 0);
 }
 
 TEST_F(BarLoadTest, DatesOfBothFormsReadAndCompareInTimeOrder) {
@@ -168,9 +168,9 @@ TEST_F(BarLoadTest, DatesOfBothFormsReadAndCompareInTimeOrder) {
         SCOPED_TRACE(c.last);
         input.last_date = QString::fromLatin1(c.last);
         ASSERT_TRUE(load().ok());
-        ASSERT_EQ(out->bar_count, c.count);
-        EXPECT_EQ(out->bars(1, kBtDate), 980101.0f);
-        EXPECT_EQ(out->bars(c.count, kBtDate), c.newest);
+        ASSERT_EQ(out->bars.count, c.count);
+        EXPECT_EQ(out->bars(1, kBarDate), 980101.0f);
+        EXPECT_EQ(out->bars(c.count, kBarDate), c.newest);
     }
 }
 
@@ -190,10 +190,10 @@ TEST_F(BarLoadTest, AFullTableKeepsItsStoredChangesAndOneLessMovesDown) {
         ASSERT_TRUE(loaded.ok());
         const int count = std::min(c.capacity, 60);
         EXPECT_EQ(loaded->base_full, c.capacity <= 60);
-        ASSERT_EQ(out->bar_count, count);
-        EXPECT_EQ(out->bars(count, kBtClose), 1060.0f);
-        EXPECT_EQ(out->bars(1, kBtClose), float(1061 - count));
-        EXPECT_EQ(out->bars(2, kBtChange), c.second_change);
+        ASSERT_EQ(out->bars.count, count);
+        EXPECT_EQ(out->bars(count, kBarClose), 1060.0f);
+        EXPECT_EQ(out->bars(1, kBarClose), float(1061 - count));
+        EXPECT_EQ(out->bars(2, kBarChange), c.second_change);
     }
 }
 
@@ -204,9 +204,9 @@ TEST_F(BarLoadTest, TenMinuteBarJoinsTheBarsOfItsStartAndTheOneAfter) {
     input.period = 3;
     input.first_date = input.last_date = QStringLiteral("1050715");
     ASSERT_TRUE(load().ok());
-    EXPECT_EQ(out->base_bar_count, 3);  // the 1335 group is never completed
-    ASSERT_EQ(out->bar_count, 1);
-    const BacktestBarTable::Row expected{1050715, 95, 110, 70, 103, 13, 1345, 10};
+    EXPECT_EQ(out->base_bars.count, 3);  // the 1335 group is never completed
+    ASSERT_EQ(out->bars.count, 1);
+    const BarTable::Row expected{1050715, 95, 110, 70, 103, 13, 1345, 10};
     EXPECT_EQ(out->bars.row(1), expected);
 }
 
@@ -218,17 +218,17 @@ TEST_F(BarLoadTest, AStartBarNewestMakesABarOfItsOwn) {
     input.period = 7;
     input.first_date = input.last_date = QStringLiteral("1050701");
     ASSERT_TRUE(load().ok());
-    EXPECT_EQ(out->base_bar_count, 25);
-    ASSERT_EQ(out->bar_count, 3);  // 0850 .. 0945, 0950 .. 1045, 1050
-    EXPECT_EQ(out->bars(3, kBtTime), 1050.0f);
-    EXPECT_EQ(out->bars(3, kBtVolume), float(to_1050.back().qty));
-    EXPECT_EQ(out->bars(3, kBtOpen), float(to_1050.back().open));
-    EXPECT_EQ(out->bars(2, kBtTime), 1045.0f);
-    EXPECT_EQ(out->bars(2, kBtOpen), float(to_1050[12].open));  // the 0950 bar
+    EXPECT_EQ(out->base_bars.count, 25);
+    ASSERT_EQ(out->bars.count, 3);  // 0850 .. 0945, 0950 .. 1045, 1050
+    EXPECT_EQ(out->bars(3, kBarTime), 1050.0f);
+    EXPECT_EQ(out->bars(3, kBarVolume), float(to_1050.back().qty));
+    EXPECT_EQ(out->bars(3, kBarOpen), float(to_1050.back().open));
+    EXPECT_EQ(out->bars(2, kBarTime), 1045.0f);
+    EXPECT_EQ(out->bars(2, kBarOpen), float(to_1050[12].open));  // the 0950 bar
     int volume = 0;
     for (int k = 12; k < 24; ++k) volume += to_1050[k].qty;
-    EXPECT_EQ(out->bars(2, kBtVolume), float(volume));
-    EXPECT_EQ(out->bars(2, kBtChange), float(to_1050[23].close - to_1050[11].close));
+    EXPECT_EQ(out->bars(2, kBarVolume), float(volume));
+    EXPECT_EQ(out->bars(2, kBarChange), float(to_1050[23].close - to_1050[11].close));
 }
 
 TEST_F(BarLoadTest, AMissingFirstBarRunsTheGroupIntoTheDayBefore) {
@@ -241,17 +241,17 @@ TEST_F(BarLoadTest, AMissingFirstBarRunsTheGroupIntoTheDayBefore) {
     input.first_date = QStringLiteral("1050701");
     input.last_date = QStringLiteral("1050702");
     ASSERT_TRUE(load().ok());
-    EXPECT_EQ(out->base_bar_count, 119);
+    EXPECT_EQ(out->base_bars.count, 119);
     // Day one: 30 bars; day two: the joined bar and 29 more.
-    ASSERT_EQ(out->bar_count, 59);
-    const BacktestBarTable::Row& joined = out->bars.row(30);
-    EXPECT_EQ(joined[kBtDate], 1050702.0f);
-    EXPECT_EQ(joined[kBtTime], 855.0f);
-    EXPECT_EQ(joined[kBtOpen], float(day1_1340.open));
-    EXPECT_EQ(joined[kBtClose], float(day2_0855.close));
-    EXPECT_EQ(joined[kBtLow], float(day1_1340.low));
-    EXPECT_EQ(joined[kBtVolume], float(day1_1340.qty + day1_1345.qty + day2_0855.qty));
-    EXPECT_EQ(out->bars(29, kBtTime), 1335.0f);
+    ASSERT_EQ(out->bars.count, 59);
+    const BarTable::Row& joined = out->bars.row(30);
+    EXPECT_EQ(joined[kBarDate], 1050702.0f);
+    EXPECT_EQ(joined[kBarTime], 855.0f);
+    EXPECT_EQ(joined[kBarOpen], float(day1_1340.open));
+    EXPECT_EQ(joined[kBarClose], float(day2_0855.close));
+    EXPECT_EQ(joined[kBarLow], float(day1_1340.low));
+    EXPECT_EQ(joined[kBarVolume], float(day1_1340.qty + day1_1345.qty + day2_0855.qty));
+    EXPECT_EQ(out->bars(29, kBarTime), 1335.0f);
 }
 
 TEST_F(BarLoadTest, FoldedLoadStopsWhenTheFiveMinuteTableIsFull) {
@@ -263,10 +263,10 @@ TEST_F(BarLoadTest, FoldedLoadStopsWhenTheFiveMinuteTableIsFull) {
     auto loaded = load();
     ASSERT_TRUE(loaded.ok());
     EXPECT_TRUE(loaded->base_full);
-    EXPECT_EQ(out->base_bar_count, 50);
-    EXPECT_EQ(out->bar_count, 25);
-    EXPECT_EQ(out->base_bars(1, kBtTime), 940.0f);
-    EXPECT_EQ(out->bars(1, kBtTime), 945.0f);
+    EXPECT_EQ(out->base_bars.count, 50);
+    EXPECT_EQ(out->bars.count, 25);
+    EXPECT_EQ(out->base_bars(1, kBarTime), 940.0f);
+    EXPECT_EQ(out->bars(1, kBarTime), 945.0f);
 }
 
 TEST_F(BarLoadTest, FoldedWarmUpCountsPeriodBars) {
@@ -275,9 +275,9 @@ TEST_F(BarLoadTest, FoldedWarmUpCountsPeriodBars) {
     input.first_date = QStringLiteral("1050710");
     input.last_date = QStringLiteral("1050710");
     ASSERT_TRUE(load().ok());
-    EXPECT_EQ(out->bar_count, 50);  // fewer than 200 before: all nine days and the range day
-    EXPECT_EQ(out->bars(1, kBtTime), 945.0f);
-    EXPECT_EQ(out->base_bar_count, 600);
+    EXPECT_EQ(out->bars.count, 50);  // fewer than 200 before: all nine days and the range day
+    EXPECT_EQ(out->bars(1, kBarTime), 945.0f);
+    EXPECT_EQ(out->base_bars.count, 600);
 }
 
 TEST_F(BarLoadTest, FoldedWarmUpStopsAfterTwoHundredPeriodBars) {
@@ -287,13 +287,13 @@ TEST_F(BarLoadTest, FoldedWarmUpStopsAfterTwoHundredPeriodBars) {
     input.last_date = QStringLiteral("1050710");
     ASSERT_TRUE(load().ok());
     // Six whole days and the newest 20 bars of 07-03 before the range day.
-    ASSERT_EQ(out->bar_count, 230);
-    EXPECT_EQ(out->bars(1, kBtDate), 1050703.0f);
-    EXPECT_EQ(out->bars(1, kBtTime), 1035.0f);
+    ASSERT_EQ(out->bars.count, 230);
+    EXPECT_EQ(out->bars(1, kBarDate), 1050703.0f);
+    EXPECT_EQ(out->bars(1, kBarTime), 1035.0f);
     // The five-minute bars read up to the start bar that completed the last of them.
-    ASSERT_EQ(out->base_bar_count, 460);
-    EXPECT_EQ(out->base_bars(1, kBtTime), 1030.0f);
-    EXPECT_EQ(out->bars(1, kBtOpen), out->base_bars(1, kBtOpen));
+    ASSERT_EQ(out->base_bars.count, 460);
+    EXPECT_EQ(out->base_bars(1, kBarTime), 1030.0f);
+    EXPECT_EQ(out->bars(1, kBarOpen), out->base_bars(1, kBarOpen));
 }
 
 TEST_F(BarLoadTest, RefusedInputsLeaveTheTablesAsTheyWere) {
@@ -311,7 +311,7 @@ TEST_F(BarLoadTest, RefusedInputsLeaveTheTablesAsTheyWere) {
                  {"TX", 2, "1050701", kBacktestCapacity + 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.product);
-        out->bar_count = out->base_bar_count = 7;
+        out->bars.count = out->base_bars.count = 7;
         input.product = QString::fromLatin1(c.product);
         input.period = c.period;
         input.last_date = QString::fromLatin1(c.last);
@@ -319,27 +319,27 @@ TEST_F(BarLoadTest, RefusedInputsLeaveTheTablesAsTheyWere) {
         auto loaded = load();
         ASSERT_FALSE(loaded.ok());
         EXPECT_EQ(loaded.kind(), ErrorKind::InvalidArgument);
-        EXPECT_EQ(out->bar_count, 7);
-        EXPECT_EQ(out->base_bar_count, 7);
+        EXPECT_EQ(out->bars.count, 7);
+        EXPECT_EQ(out->base_bars.count, 7);
     }
 }
 
 TEST_F(BarLoadTest, DataBaseFailuresEndTheLoadWithNoBars) {
     input.first_date = input.last_date = QStringLiteral("1050701");
-    out->bar_count = out->base_bar_count = 7;
+    out->bars.count = out->base_bars.count = 7;
     input.product = QStringLiteral("TE");  // no te5 in this data base
     auto missing = load();
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(out->bar_count, 0);
-    EXPECT_EQ(out->base_bar_count, 0);
+    EXPECT_EQ(out->bars.count, 0);
+    EXPECT_EQ(out->base_bars.count, 0);
 
     store({{"A50701", "0850", 1, 1, 1, 1, 0, 1}, {"A50700", "0855", 1, 1, 1, 1, 0, 1}});
     input.product = QStringLiteral("TX");
     input.last_date = QStringLiteral("1050731");
-    out->bar_count = 7;
+    out->bars.count = 7;
     auto bad = load();
     ASSERT_FALSE(bad.ok());  // "A50700" is read after a good row and is not a date
-    EXPECT_EQ(out->bar_count, 0);
+    EXPECT_EQ(out->bars.count, 0);
 }
 
 }  // namespace

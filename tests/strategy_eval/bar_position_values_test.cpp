@@ -56,7 +56,7 @@ struct Bars {
         s.at(4, 5) = 11;
         s.at(2, 6) = 13;
         s.at(9, 2) = 99;
-        s.at(40, 2) = 40;
+        if (s.in_range(40, 2)) s.at(40, 2) = 40;  // the back-test keeps ten slots
     }
     // The runner's state on a bar, with the five-minute window ending there.
     void stand_on(int bar) {

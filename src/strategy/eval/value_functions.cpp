@@ -390,7 +390,7 @@ struct BarRows {
     const BarTable* table;
 
     bool at(int row, int column, float& out, Error& error) const {
-        if (row < 0 || row > kBarCapacity) return fault(error, RunFault::Subscript, QStringLiteral("bar %1 outside the bar table").arg(row));
+        if (row < 0 || row > (table ? table->capacity() : kBarCapacity)) return fault(error, RunFault::Subscript, QStringLiteral("bar %1 outside the bar table").arg(row));
         out = table ? (*table)(row, column) : 0.0f;
         return true;
     }
@@ -723,9 +723,7 @@ struct Evaluate {
             out = 0.0f;
             return true;
         }
-        // The back-test keeps ten slots.
-        const int last_slot = rt.kind == RuntimeKind::Backtest ? 9 : kBarSlotLast;
-        if (slot < 0 || slot > last_slot || !BarSlots::in_range(slot, bar))
+        if (!rt.bar_slots.in_range(slot, bar))
             return fault(error, RunFault::Subscript, QStringLiteral("single-bar counter slot %1").arg(slot));
         out = rt.bar_slots.at(slot, bar);
         return true;

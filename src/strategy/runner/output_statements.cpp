@@ -197,7 +197,7 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
             if (once) path.chop(1);
             const auto limit = whole_number(command_files_per_bar, "a command-file limit");
             if (!limit) return failed(limit.failure());
-            if (!BarSlots::in_range(0, run_bar)) return true;
+            if (!runtime.bar_slots.in_range(0, run_bar)) return true;
             int16_t& written = runtime.bar_output_counts.command_files[size_t(run_bar)];
             if (once ? written != 0 : written >= *limit) return true;
             if (!last) return true;
@@ -256,7 +256,7 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
             const QDateTime stamp = now();
             if (single_text(current_bar_date).right(4) != stamp.date().toString(QStringLiteral("MMdd"))) return true;
             const QString mode = arg(3);
-            if (!BarSlots::in_range(0, run_bar)) return true;
+            if (!runtime.bar_slots.in_range(0, run_bar)) return true;
             int16_t& sent = runtime.bar_output_counts.sms[size_t(run_bar)];
             if (!(mode == kUnlimited || (mode == kOnce && sent == 0))) return true;
             QString message = arg(2);

@@ -241,7 +241,7 @@ void StrategyRunner::restore_bar_slots(int first_bar, int last_bar) {
         const auto found = first_of.constFind(key(row.date, row.time));
         if (found == first_of.cend()) continue;
         const int slot = rounded(row.slot);
-        if (!BarSlots::in_range(slot, *found)) {
+        if (!runtime.bar_slots.in_range(slot, *found)) {
             last_failure_ = Error{QStringLiteral("a counter row of slot %1, outside 0 to 50").arg(row.slot)};
             return;
         }
@@ -280,224 +280,16 @@ bool StrategyRunner::run_pass(RunHost& host, int last_bar) {
     return true;
 }
 
-bool StrategyRunner::evaluate(const RunLine& line, float& value) {
-    auto v = evaluator_.evaluate(line.expression);
-    if (!v) {
-        error_ = v.failure();
-        return false;
-    }
-    value = *v;
-    return true;
-}
-
-bool StrategyRunner::for_value(const ForOperand& op, float& value) {
-    switch (op.kind) {
-        case ForOperand::Kind::Number: value = op.number; return true;
-        case ForOperand::Kind::Slot: value = runtime.variables.numeric[size_t(op.slot)]; return true;
-        case ForOperand::Kind::Named: {
-            auto v = find_named_value(runtime.variables, op.named);
-            if (!v) {
-                error_ = v.failure();
-                return false;
-            }
-            value = *v;
-            return true;
-        }
-    }
-    return false;
-}
+bool StrategyRunner::evaluate(const RunLine& line, float& value) { return flow_.evaluate(line, value, error_); }
 
 // Returns false on a run-time failure (error_ says why); sets end_pass to end the bar's pass.
 bool StrategyRunner::execute(const RunLine& line, FlowState& f, int last_bar, bool& end_pass) {
-    VariableStore& vars = runtime.variables;
-    auto resume_at = [&](int k) { run_line = k - 1; };
-    auto continue_after = [&](int k) {
-        if (k == kNoLine) end_pass = true;
-        else run_line = k;
-    };
-    auto lower_if = [&] {
-        if (--f.if_depth < 0) end_pass = true;
-    };
-    auto skip_to_end_if = [&] {
-        if (line.end_if_line == kNoLine) {
-            end_pass = true;
-            return;
-        }
-        run_line = line.end_if_line;
-        lower_if();
-    };
-    auto false_branch = [&] {
-        switch (line.false_kind) {
-            case LineKind::ElseIf: resume_at(line.false_line); break;
-            case LineKind::Else: run_line = line.false_line; break;
-            case LineKind::EndIf:
-                run_line = line.false_line;
-                lower_if();
-                break;
-            default: end_pass = true; break;
-        }
-    };
-    auto too_deep = [&](const char* what) {
-        error_ = run_error(RunFault::Subscript, QStringLiteral("a 21st %1").arg(QLatin1String(what)));
-        return false;
-    };
-
+    switch (flow_.step(line, f, run_line, end_pass, error_)) {
+        case FlowStep::Done: return true;
+        case FlowStep::Failed: return false;
+        case FlowStep::Statement: break;
+    }
     switch (line.kind) {
-        case LineKind::Empty:
-        case LineKind::Nothing: return true;
-        case LineKind::AssignNumeric: {
-            float v = 0;
-            if (!evaluate(line, v)) return false;
-            vars.numeric[size_t(line.target)] = v;
-            runtime.history.record_numeric(line.target, v);
-            return true;
-        }
-        case LineKind::AssignText: {
-            runtime.string_result.clear();
-            float v = 0;
-            if (!evaluate(line, v)) return false;
-            QString& text = vars.text[size_t(line.target)];
-            const QString& result = runtime.string_result;
-            if (result.contains(u'^')) {
-                text.clear();
-                text.reserve(result.size());
-                for (QChar ch : result) {
-                    if (ch != u'^') text.append(ch);
-                }
-            } else {
-                text = result;
-            }
-            runtime.history.record_text(line.target, text);
-            return true;
-        }
-        case LineKind::AssignNamed: {
-            float v = 0;
-            if (!evaluate(line, v)) return false;
-            if (auto done = vars.assign_named(line.name, v); !done) {
-                error_ = done.failure();
-                return false;
-            }
-            runtime.history.record_named(vars.named_index(line.name), v);
-            return true;
-        }
-        case LineKind::AssignArray: {
-            float v = 0;
-            if (!evaluate(line, v)) return false;
-            StrategyArray& a = vars.strategy_arrays[size_t(line.target)];
-            std::copy(runtime.array_result.begin() + 1, runtime.array_result.begin() + kArrayCellLast + 1, a.begin() + 1);
-            return true;
-        }
-        case LineKind::If: {
-            if (++f.if_depth > kFlowLevels) return too_deep("nested If");
-            float v = 0;
-            if (!evaluate(line, v)) return false;
-            f.if_taken[size_t(f.if_depth)] = v != 0;
-            if (v == 0) false_branch();
-            return true;
-        }
-        case LineKind::ElseIf: {
-            if (f.if_depth >= 0 && f.if_depth <= kFlowLevels && f.if_taken[size_t(f.if_depth)]) {
-                skip_to_end_if();
-                return true;
-            }
-            float v = 0;
-            if (!evaluate(line, v)) return false;
-            if (v == 1) {
-                if (f.if_depth < 0 || f.if_depth > kFlowLevels) {
-                    error_ = run_error(RunFault::Subscript, QStringLiteral("an ElseIf outside an If block"));
-                    return false;
-                }
-                f.if_taken[size_t(f.if_depth)] = true;
-            } else {
-                false_branch();
-            }
-            return true;
-        }
-        case LineKind::Else: skip_to_end_if(); return true;
-        case LineKind::EndIf: lower_if(); return true;
-        case LineKind::Goto: {
-            if (!line.run_fault.isEmpty()) {
-                error_ = run_error(RunFault::TypeMismatch, line.run_fault);
-                return false;
-            }
-            const int target = line.goto_target;
-            if (target == run_line) {
-                end_pass = true;
-                return true;
-            }
-            if (f.if_depth != 0 && line.goto_leaves_if) --f.if_depth;
-            resume_at(target);
-            return true;
-        }
-        case LineKind::Exit: end_pass = true; return true;
-        case LineKind::For: {
-            if (!line.run_fault.isEmpty()) {
-                error_ = run_error(RunFault::Subscript, line.run_fault);
-                return false;
-            }
-            if (++f.for_depth > kFlowLevels) return too_deep("nested For");
-            ForFrame& frame = f.for_frames[size_t(f.for_depth)];
-            frame.slot = line.target;
-            if (!for_value(line.for_operands[0], frame.start) || !for_value(line.for_operands[1], frame.end) ||
-                !for_value(line.for_operands[2], frame.step))
-                return false;
-            frame.line = run_line;
-            const bool enters = (frame.step > 0 && frame.start <= frame.end) || (frame.step < 0 && frame.start >= frame.end);
-            if (enters) {
-                vars.numeric[size_t(frame.slot)] = frame.start;
-            } else {
-                --f.for_depth;
-                continue_after(line.next_line);
-            }
-            return true;
-        }
-        case LineKind::Next: {
-            if (f.for_depth < 1) {
-                end_pass = true;
-                return true;
-            }
-            const ForFrame& frame = f.for_frames[size_t(f.for_depth)];
-            float& v = vars.numeric[size_t(frame.slot)];
-            v = to_single(double(v) + double(frame.step));
-            const bool ends = (frame.step <= 0 || v > frame.end) && (frame.step >= 0 || v < frame.end);
-            if (ends) --f.for_depth;
-            else run_line = frame.line;
-            return true;
-        }
-        case LineKind::ExitFor:
-            if (f.for_depth < 1) {
-                end_pass = true;
-                return true;
-            }
-            f.if_depth = std::max(0, f.if_depth - line.end_ifs_passed);
-            --f.for_depth;
-            continue_after(line.next_line);
-            return true;
-        case LineKind::Sub: continue_after(line.end_sub_line); return true;
-        case LineKind::GoSub:
-            if (line.sub_line == kNoLine) {
-                end_pass = true;
-                return true;
-            }
-            if (++f.return_depth > kFlowLevels) return too_deep("open GoSub");
-            f.return_lines[size_t(f.return_depth)] = run_line;
-            run_line = line.sub_line;
-            return true;
-        case LineKind::EndSub:
-            if (f.return_depth < 1) {
-                end_pass = true;
-                return true;
-            }
-            run_line = f.return_lines[size_t(f.return_depth--)];
-            return true;
-        case LineKind::ExitSub:
-            if (f.return_depth <= 0) {
-                end_pass = true;
-                return true;
-            }
-            f.if_depth = std::max(0, f.if_depth - line.end_ifs_passed);
-            run_line = f.return_lines[size_t(f.return_depth--)];
-            return true;
         case LineKind::PriceMarker:
             if (run_bar != last_bar) return true;
             return exec_trade_statement(line.tokens[0], fn::PriceMarker, run_bar, last_bar);
@@ -512,6 +304,7 @@ bool StrategyRunner::execute(const RunLine& line, FlowState& f, int last_bar, bo
             error_ = run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version")
                                                            .arg(code_text(line.code)));
             return false;
+        default: break;
     }
     return true;
 }

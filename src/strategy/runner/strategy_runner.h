@@ -9,6 +9,7 @@
 #include "platform/virtual_drive.h"
 #include "strategy/eval/expression.h"
 #include "strategy/program/strategy_program.h"
+#include "strategy/runner/line_flow.h"
 #include "strategy/runner/period_window_builder.h"
 #include "strategy/runner/run_program.h"
 #include "strategy/runtime/strategy_runtime.h"
@@ -222,20 +223,6 @@ public:
     void clear_stores();
 
 private:
-    struct ForFrame {
-        int slot = 0;
-        float start = 0, end = 0, step = 0;
-        int line = 0;
-    };
-    struct FlowState {
-        int if_depth = 0;
-        std::array<bool, kFlowLevels + 1> if_taken{};
-        int for_depth = 0;
-        std::array<ForFrame, kFlowLevels + 1> for_frames{};
-        int return_depth = 0;
-        std::array<int, kFlowLevels + 1> return_lines{};
-    };
-
     bool prepare(RunHost& host);
     void restore_bar_slots(int first_bar, int last_bar);
     // One bar's pass over the lines; false when the run fails or is stopped.
@@ -258,7 +245,6 @@ private:
     void begin_bar_positions(int bar, bool first_of_fresh_run);
     void end_bar_positions();
     bool evaluate(const RunLine& line, float& value);
-    bool for_value(const ForOperand& op, float& value);
     void fail(RunHost& host, RunEnd end, Error detail);
     void fail(RunHost& host, RunEnd end, const QString& detail) { fail(host, end, Error{detail}); }
 
@@ -266,6 +252,7 @@ private:
     RunnerFlags& flags_;
     RunHost* host_ = nullptr;  // the host of the run in progress
     Evaluator evaluator_{runtime};
+    LineFlow flow_{runtime, evaluator_};
     std::optional<PreparedProgram> prepared_;
     Error prepare_error_;
     std::unique_ptr<PeriodWindowBuilder> windows_;

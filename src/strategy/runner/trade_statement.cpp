@@ -48,7 +48,7 @@ bool StrategyRunner::exec_trade_statement(const QString& token, int code, int ba
     const auto id_value = resolve_whole(args[1], "an action id");
     if (!id_value) return failed(id_value.failure());
     const int id = *id_value;
-    if (!BarSlots::in_range(id, bar))
+    if (!runtime.bar_slots.in_range(id, bar))
         return failed(run_error(RunFault::Subscript, QStringLiteral("an action id %1 outside 0 to 50").arg(id)));
     const auto quantity = resolve_quantity(runtime, args[3]);
     if (!quantity) return failed(quantity.failure());
@@ -161,7 +161,7 @@ bool StrategyRunner::exec_action_block(const RunLine& line, int last_bar, bool& 
         error_ = id.failure();
         return false;
     }
-    if (!BarSlots::in_range(*id, run_bar)) {
+    if (!runtime.bar_slots.in_range(*id, run_bar)) {
         error_ = run_error(RunFault::Subscript, QStringLiteral("an action id %1 outside 0 to 50").arg(*id));
         return false;
     }

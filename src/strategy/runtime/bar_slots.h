@@ -1,6 +1,7 @@
 #pragma once
-// Values that statements keep per bar: the 51 slots of the single-bar counters and fill prices,
-// and how many command files and SMS a bar has sent. As large as the bar table they follow.
+// Values that statements keep per bar: the slots of the single-bar counters and fill prices (51
+// in the main window, 10 in the back-test), and how many command files and SMS a bar has sent.
+// As large as the bar table they follow.
 
 #include "marketdata/bar_table.h"
 
@@ -12,18 +13,25 @@
 namespace kavo {
 
 inline constexpr int kBarSlotLast = 50;
+inline constexpr int kBacktestBarSlotLast = 9;
 
 class BarSlots {
 public:
-    BarSlots() : cells_(size_t(kBarSlotLast + 1) * (kBarCapacity + 1), 0.0f) {}
+    BarSlots() : BarSlots(kBarSlotLast, kBarCapacity) {}
+    BarSlots(int last_slot, int last_bar)
+        : last_slot_(last_slot), last_bar_(last_bar), cells_(size_t(last_slot + 1) * size_t(last_bar + 1), 0.0f) {}
 
-    // slot 0 to 50, bar 0 to 16000; the caller checks the bounds.
-    float& at(int slot, int bar) { return cells_[size_t(slot) * (kBarCapacity + 1) + size_t(bar)]; }
-    float at(int slot, int bar) const { return cells_[size_t(slot) * (kBarCapacity + 1) + size_t(bar)]; }
-    static bool in_range(int slot, int bar) { return slot >= 0 && slot <= kBarSlotLast && bar >= 0 && bar <= kBarCapacity; }
+    // slot 0 to last_slot(), bar 0 to last_bar(); the caller checks the bounds.
+    float& at(int slot, int bar) { return cells_[size_t(slot) * size_t(last_bar_ + 1) + size_t(bar)]; }
+    float at(int slot, int bar) const { return cells_[size_t(slot) * size_t(last_bar_ + 1) + size_t(bar)]; }
+    bool in_range(int slot, int bar) const { return slot >= 0 && slot <= last_slot_ && bar >= 0 && bar <= last_bar_; }
+    int last_slot() const { return last_slot_; }
+    int last_bar() const { return last_bar_; }
     void clear() { std::fill(cells_.begin(), cells_.end(), 0.0f); }
 
 private:
+    int last_slot_;
+    int last_bar_;
     std::vector<float> cells_;
 };
 

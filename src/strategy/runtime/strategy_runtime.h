@@ -33,7 +33,9 @@ struct ArgumentParts {
 class StrategyRuntime {
 public:
     explicit StrategyRuntime(RuntimeKind kind)
-        : kind(kind), history(kind == RuntimeKind::Main ? kMainHistoryLast : kBacktestHistoryLast) {}
+        : kind(kind),
+          history(kind == RuntimeKind::Main ? kMainHistoryLast : kBacktestHistoryLast),
+          bar_slots(kind == RuntimeKind::Main ? BarSlots() : BarSlots(kBacktestBarSlotLast, kBacktestBarCapacity)) {}
     // Window views point into bars the runtime or its owner keeps: a copy would look at another's.
     StrategyRuntime(const StrategyRuntime&) = delete;
     StrategyRuntime& operator=(const StrategyRuntime&) = delete;
