@@ -5,14 +5,13 @@
 
 #include "common/basic_number.h"
 #include "platform/durable_file.h"
-#include "platform/item_file.h"
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
+#include "strategy/runner/cell_statements.h"
 #include "strategy/runner/statement_arguments.h"
 #include "strategy/runtime/run_error.h"
 
-#include <QFile>
 
 namespace kavo {
 
@@ -23,22 +22,6 @@ constexpr int kLongestDelay = 65535;
 
 // The payload's first `width` characters.
 QString payload(const QString& token, int width = -1) { return token.mid(kCodeLength, width); }
-
-// The value argument of 127 and 245.
-Result<QString> text_value(const VariableStore& vars, const QString& text) {
-    if (text.startsWith(u"&V")) {
-        auto slot = numeric_slot_at(text, 2);
-        if (!slot) return slot.failure();
-        return single_text(vars.numeric[size_t(*slot)]);
-    }
-    if (text.startsWith(u"&S")) return string_variable_item(vars, text);
-    if (text.endsWith(u'#')) {
-        auto v = find_named_value(vars, text);
-        if (!v) return v.failure();
-        return single_text(*v);
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -64,6 +47,14 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
     };
 
     switch (line.code) {
+        case fn::WriteFile:
+        case fn::DeleteFile:
+        case fn::LoadArray:
+        case fn::BarCounter:
+        case fn::SetArrayCell: {
+            StatementPlace place{runtime, flow_, drives, code_page, current_bar_date, current_bar_time};
+            return file_or_cell_statement(line, place, error_);
+        }
         case fn::Show: {
             const QString position = token.size() > 3 ? token.mid(3, 1) : QStringLiteral("U");
             const QString mark = token.size() > 4 ? token.mid(4, 1) : QStringLiteral("◎");
@@ -95,25 +86,6 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
                 return refused(QStringLiteral("\"%1\" cannot be started: ").arg(command) + started.error());
             return true;
         }
-        case fn::WriteFile: {
-            if (!split(payload(token, 100))) return false;
-            auto value = text_value(vars, arg(1));
-            if (!value) return failed(value.failure());
-            // The append fails without a word, as it always has: strategies write such files on
-            // every bar and go on when one cannot be written.
-            if (auto path = host_path(arg(2))) (void)append_file_line(*path, *value, code_page);
-            return true;
-        }
-        case fn::DeleteFile: {
-            const QString windows_path = payload(token, 80);
-            auto path = host_path(windows_path);
-            if (!path) return refused(QStringLiteral("a file to delete outside the drives: ") + path.error());
-            if (!file_exists(*path)) return true;
-            if (!QFile::remove(*path)) return refused(QStringLiteral("\"%1\" cannot be deleted").arg(windows_path));
-            return true;
-        }
-        case fn::LoadArray:
-            return failed(run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version").arg(code_text(line.code))));
         case fn::HotKey: {
             if (!split(payload(token, 200))) return false;
             const QString modifier = arg(1);
@@ -141,76 +113,6 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
             host_->delay(*whole);
             return true;
         }
-        case fn::BarCounter: {
-            if (!split(payload(token, 200))) return false;
-            auto number = [&](const QString& text, double& out) {
-                auto variable = variable_argument(vars, text);
-                if (!variable) return failed(variable.failure());
-                if (*variable) {
-                    out = double(**variable);
-                    return true;
-                }
-                const auto written = read_number(text);
-                if (!written) return failed(run_error(RunFault::TypeMismatch, QStringLiteral("a counter field that is no number: \"%1\"").arg(text)));
-                out = *written;
-                return true;
-            };
-            double date = 0, time = 0, slot_value = 0;
-            if (arg(4) == u"1") {
-                date = double(current_bar_date);
-                time = double(current_bar_time);
-            } else if (!number(arg(1), date) || !number(arg(2), time)) {
-                return false;
-            }
-            if (!number(arg(3), slot_value)) return false;
-            const auto slot = to_int16(slot_value);
-            if (!slot || *slot < 0 || *slot > kBarSlotLast)
-                return failed(run_error(RunFault::Subscript, QStringLiteral("counter slot %1, outside 0 to %2").arg(arg(3)).arg(kBarSlotLast)));
-            const BarTable* bars = runtime.bar_table;
-            if (!bars) return true;
-            int found = 0;
-            for (int b = std::min(runtime.view_last_bar, runtime.bar_table_count); b >= 1; --b) {
-                if (double((*bars)(b, kBarDate)) == date && double((*bars)(b, kBarTime)) == time) {
-                    found = b;
-                    break;
-                }
-            }
-            if (found == 0) return true;
-            float value = 0;
-            if (!evaluate(line, value)) return false;
-            runtime.bar_slots.at(*slot, found) = value;
-            return true;
-        }
-        case fn::SetArrayCell: {
-            auto array = small_number(token.mid(3, 2), "an array number");
-            if (!array) return failed(array.failure());
-            auto cell = small_number(token.mid(5, 3), "an array cell");
-            if (!cell) return failed(cell.failure());
-            const QString value_text = token.mid(11, 10);
-            const auto written = read_number(value_text);
-            if (!written) return failed(run_error(RunFault::TypeMismatch, QStringLiteral("an array value that is no number: \"%1\"").arg(value_text)));
-            float value = to_single(*written);
-            int cell_index = *cell;
-            if (cell_index > 900) {
-                const int slot = cell_index - 901;
-                if (slot >= kNumericSlots)
-                    return failed(run_error(RunFault::Subscript, QStringLiteral("array cell %1 names no numeric variable").arg(cell_index)));
-                const auto whole = to_int16(vars.numeric[size_t(slot)]);
-                if (!whole) return failed(run_error(RunFault::Overflow, QStringLiteral("an array cell beyond 16 bits")));
-                cell_index = *whole;
-            }
-            if (value > 9999900.0f) {
-                const auto slot = to_int16(double(value) - 9999901.0);
-                if (!slot || *slot >= kNumericSlots)
-                    return failed(run_error(RunFault::Subscript, QStringLiteral("array value %1 names no numeric variable").arg(value_text)));
-                value = vars.numeric[size_t(*slot)];
-            }
-            if (*array < 0 || *array > kStrategyArrays || cell_index < 0 || cell_index > kArrayCellLast)
-                return failed(run_error(RunFault::Subscript, QStringLiteral("cell %1 of array %2, outside 0 to %3 of 0 to %4")
-                                                                 .arg(cell_index).arg(*array).arg(kArrayCellLast).arg(kStrategyArrays)));
-            vars.strategy_arrays[size_t(*array)][size_t(cell_index)] = value;
-            return true;
-        }
         case fn::BarColour: {
             if (!split(payload(token, 200))) return false;
             for (int k : {1, 3, 4}) {
@@ -229,7 +131,7 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
         }
         case fn::WriteTextFile: {
             if (!split(payload(token, 100))) return false;
-            auto value = text_value(vars, arg(1));
+            auto value = variable_text(vars, arg(1));
             if (!value) return failed(value.failure());
             auto path = host_path(arg(2));
             if (!path) return refused(QStringLiteral("a text file outside the drives: ") + path.error());

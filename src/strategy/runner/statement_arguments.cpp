@@ -77,4 +77,20 @@ Result<QString> string_variable_item(const VariableStore& vars, const QString& t
     return vars.text[size_t(n - 1)];
 }
 
+Result<QString> variable_text(const VariableStore& vars, const QString& text) {
+    if (text.startsWith(u"&V")) {
+        auto slot = numeric_slot_at(text, 2);
+        if (!slot) return slot.failure();
+        return single_text(vars.numeric[size_t(*slot)]);
+    }
+    if (text.startsWith(u"&S")) return string_variable_item(vars, text);
+    if (text.endsWith(u'#')) {
+        auto v = find_named_value(vars, text);
+        if (!v) return v.failure();
+        return single_text(*v);
+    }
+    return text;
+}
+
+
 }  // namespace kavo

@@ -42,5 +42,8 @@ Result<float> value_argument(const VariableStore& vars, const QString& text, con
 // A text beginning with "&S": of four characters the digit selects S1$ to S9$ (0 fails), of any
 // other length S10$.
 Result<QString> string_variable_item(const VariableStore& vars, const QString& text);
+// The value a file statement writes: "&V" and a letter a numeric variable, "&S..." a string
+// variable, "<name>#" a named one, any other text itself.
+Result<QString> variable_text(const VariableStore& vars, const QString& text);
 
 }  // namespace kavo

@@ -1,10 +1,12 @@
-// The position actions 276, their block 277 and the price-marker line 275.
+// The position statements of the chart's runs: the position signal 250, the position actions 276
+// with their block 277, and the price-marker line 275.
 
 #include "strategy/runner/strategy_runner.h"
 
 #include "common/basic_number.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/runner/position_arguments.h"
+#include "strategy/runner/position_statements.h"
 #include "strategy/runtime/run_error.h"
 
 
@@ -16,7 +18,33 @@ constexpr int kMaxCommandFilesPerBar = 10000;
 constexpr int kLastLineStyle = 6;
 constexpr int kLastColour = 0xFFFFFF;
 
+// A refusal goes to the window's error line (and, with the alarm on, by SMS); a close leaves nothing.
+class HostRefusals : public PositionOutlet {
+public:
+    explicit HostRefusals(RunHost* host) : host_(host) {}
+    void refused(const QString& text) override {
+        if (host_) host_->position_refused(text);
+    }
+
+private:
+    RunHost* host_;
+};
+
+PositionBar position_bar(const BarTable& bars, int bar) {
+    return {bar, bars(bar, kBarDate), bars(bar, kBarTime),
+            BarPrices{bars(bar, kBarOpen), bars(bar, kBarHigh), bars(bar, kBarLow), bars(bar, kBarClose)}};
+}
+
 }  // namespace
+
+bool StrategyRunner::exec_position_signal(const RunLine& line) {
+    HostRefusals outlet(host_);
+    if (Status done = position_signal(runtime, line.tokens[0], position_bar(bars_.display_bars, run_bar), outlet); !done) {
+        error_ = done.failure();
+        return false;
+    }
+    return true;
+}
 
 bool StrategyRunner::exec_trade_statement(const QString& token, int code, int bar, int last_bar) {
     StatementArgs args;
@@ -52,74 +80,21 @@ bool StrategyRunner::exec_trade_statement(const QString& token, int code, int ba
         return failed(run_error(RunFault::Subscript, QStringLiteral("an action id %1 outside 0 to 50").arg(id)));
     const auto quantity = resolve_quantity(runtime, args[3]);
     if (!quantity) return failed(quantity.failure());
-    const BarTable& bars = bars_.display_bars;
-    const BarPrices bar_prices{bars(bar, kBarOpen), bars(bar, kBarHigh), bars(bar, kBarLow), bars(bar, kBarClose)};
-    const auto price_value = resolve_price(runtime, args[4], &bar_prices);
+    const PositionBar at = position_bar(bars_.display_bars, bar);
+    const auto price_value = resolve_price(runtime, args[4], &at.prices);
     if (!price_value) return failed(price_value.failure());
     const float price = *price_value;
 
     if (runtime.action_statements[size_t(id)].isEmpty()) runtime.action_statements[size_t(id)] = token;
 
-    const float date = bars(bar, kBarDate);
-    const float time = bars(bar, kBarTime);
-    PositionBook& book = runtime.positions;
-    auto refuse = [&](const QString& message) {
-        if (host_) host_->position_refused(bar_stamp(date, time) + message);
-    };
-    const bool inside_bar = price >= bar_prices.low && price <= bar_prices.high;
-    const QString price_text = single_text(price);
-    // U above the bar, D below it; nothing when the sub-action drew no mark.
-    QChar mark;
-
     const QStringView sub_action = args[2];
-    switch (sub_action.isEmpty() ? u'\0' : sub_action[0].unicode()) {
-        case u'1':
-        case u'2': {
-            const int direction = sub_action[0] == u'1' ? 1 : -1;
-            if (book.side() == direction) {
-                refuse(direction > 0 ? QStringLiteral("多單建倉有誤，因目前部位仍有多單!!") : QStringLiteral("空單建倉有誤，因目前部位仍有空單!!"));
-                break;
-            }
-            // The other side is closed as a whole; a refused price leaves it closed.
-            book.clear();
-            if (inside_bar) {
-                book.append(PositionEntry{date, time, float(bar), float(direction), price, float(*quantity)});
-            } else {
-                refuse((direction > 0 ? QStringLiteral("多單建倉價位") : QStringLiteral("空單建倉價位")) + price_text + QStringLiteral("有誤!!"));
-            }
-            mark = direction > 0 ? u'D' : u'U';
-            break;
-        }
-        case u'3':
-        case u'4': {
-            const int direction = sub_action[0] == u'3' ? 1 : -1;
-            if (!inside_bar) {
-                refuse((direction > 0 ? QStringLiteral("多單加碼價位") : QStringLiteral("空單加碼價位")) + price_text + QStringLiteral("有誤!!"));
-                break;
-            }
-            if (book.side() != direction) {
-                refuse(direction > 0 ? QStringLiteral("無倉位或目前為空單不可多單加碼!!") : QStringLiteral("無倉位或目前為多單不可空單加碼!!"));
-                break;
-            }
-            if (book.full()) return failed(run_error(RunFault::Subscript, QStringLiteral("a 101st position entry")));
-            book.append(PositionEntry{date, time, float(bar), float(direction), price, float(*quantity)});
-            mark = direction > 0 ? u'D' : u'U';
-            break;
-        }
-        case u'5':
-        case u'6': {
-            const int direction = sub_action[0] == u'5' ? 1 : -1;
-            if (book.empty()) break;
-            if (book.side() != direction) {
-                refuse(direction > 0 ? QStringLiteral("多單平倉有誤，因目前部位為空單!!") : QStringLiteral("空單平倉有誤，因目前部位為多單!!"));
-                break;
-            }
-            book.close_first_in(*quantity);
-            mark = direction > 0 ? u'D' : u'U';
-            break;
-        }
-        default: break;
-    }
+    HostRefusals outlet(host_);
+    const char16_t digit = sub_action.isEmpty() ? u'\0' : sub_action[0].unicode();
+    const auto acted = position_change(runtime.positions, digit, *quantity, price, at, outlet);
+    if (!acted) return failed(acted.failure());
+    // U above the bar, D below it: long sub-actions (odd digits) mark below.
+    QChar mark;
+    if (*acted) mark = (digit - u'0') % 2 == 1 ? u'D' : u'U';
 
     if (!mark.isNull()) {
         const QString record = QStringLiteral("1/") + args[6].toString() + u'/' + mark + u'/' + args[5].toString();

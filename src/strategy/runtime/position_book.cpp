@@ -10,18 +10,7 @@ double PositionBook::total_quantity() const {
     return total;
 }
 
-void PositionBook::close_first_in(int quantity) {
-    double remaining = quantity;
-    for (int n = 1; n <= count && remaining >= 1; ++n) {
-        float& q = entries[size_t(n)].quantity;
-        if (double(q) >= remaining) {
-            q = float(double(q) - remaining);
-            remaining = 0;
-        } else {
-            remaining -= double(q);
-            q = 0;
-        }
-    }
+void PositionBook::drop_empty_front() {
     int first = 1;
     while (first <= count && !(entries[size_t(first)].quantity > 0)) ++first;
     if (first > count) {

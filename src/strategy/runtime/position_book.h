@@ -2,9 +2,12 @@
 // The strategy's open positions: a first-in-first-out list of openings, all on one side, and the
 // two copies the bar loop keeps so that every pass over a bar starts from the same book.
 
+#include "common/result.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace kavo {
 
@@ -36,11 +39,55 @@ struct PositionBook {
     // Appends an entry; the caller checks full() first.
     void append(const PositionEntry& e) { entries[std::size_t(++count)] = e; }
     // Takes `quantity` contracts from the first entries on, then drops the used-up entries in
-    // front. A quantity below 1 changes nothing; one above the total empties the book.
-    void close_first_in(int quantity);
+    // front. A quantity below 1 takes nothing; one above the total empties the book. `taken` hears
+    // of every entry touched, with the contracts taken from it (0 for an entry that held none),
+    // before the entry changes; its first failure stops the walk and is passed on.
+    template <class Taken>
+    Status close_first_in(int quantity, Taken&& taken);
+    void close_first_in(int quantity) {
+        (void)close_first_in(quantity, [](const PositionEntry&, float) { return Status{}; });
+    }
+    // Every entry in order, with all its contracts, then an empty book.
+    template <class Taken>
+    Status close_all(Taken&& taken);
     // Copies count and entries 1 to count, nothing beyond.
     void copy_from(const PositionBook& other);
+
+private:
+    // The first entry that still holds contracts becomes entry 1, the later ones follow it.
+    void drop_empty_front();
 };
+
+template <class Taken>
+Status PositionBook::close_first_in(int quantity, Taken&& taken) {
+    double remaining = quantity;
+    for (int n = 1; n <= count && remaining >= 1; ++n) {
+        PositionEntry& e = entries[std::size_t(n)];
+        const bool part = double(e.quantity) >= remaining;
+        const float take = part ? float(remaining) : e.quantity;
+        if (Status heard = taken(std::as_const(e), take); !heard) return heard;
+        if (part) {
+            e.quantity = float(double(e.quantity) - remaining);
+            remaining = 0;
+        } else {
+            remaining -= double(e.quantity);
+            e.quantity = 0;
+        }
+    }
+    drop_empty_front();
+    return {};
+}
+
+template <class Taken>
+Status PositionBook::close_all(Taken&& taken) {
+    for (int n = 1; n <= count; ++n) {
+        PositionEntry& e = entries[std::size_t(n)];
+        if (Status heard = taken(std::as_const(e), e.quantity); !heard) return heard;
+        e.quantity = 0;
+    }
+    count = 0;
+    return {};
+}
 
 struct PositionSnapshot {
     PositionBook start_of_bar;  // the book as the current bar was first begun
