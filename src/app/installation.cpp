@@ -496,6 +496,10 @@ Status create_history_table(Database& database, const QString& table) {
                                  QStringLiteral("PrimaryKey"));
 }
 
+Status create_perform_table(db::Database& database) {
+    return database.create_table(QStringLiteral("perform"), perform_columns());
+}
+
 Status insert_bars(Database& database, const QString& table, const QList<SampleBar>& bars) {
     Result<QString> name = db::quoted_identifier(table);
     if (!name) return name.failure();

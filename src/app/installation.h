@@ -34,6 +34,8 @@ Status create_installation(const QString& data_root, const InstallationOptions& 
 QList<db::ColumnDef> bar_table_columns();
 // Creates a history table with its key "PrimaryKey" on (stk_date, stk_hhmm).
 Status create_history_table(db::Database& database, const QString& table);
+// Table perform of a working data base: the back-test's trade rows or the evaluation's signals.
+Status create_perform_table(db::Database& database);
 
 // Writes bars as rows of ts5 or a history table, in one transaction.
 Status insert_bars(db::Database& database, const QString& table, const QList<SampleBar>& bars);

@@ -4,6 +4,7 @@
 
 #include "marketdata/bar_book.h"
 #include "marketdata/sessions.h"
+#include "program_words.h"
 #include "strategy/runner/strategy_runner.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,6 @@
 
 namespace kavo::testing {
 
-inline QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// One program line from blank-separated words: Va..Vz, S1$..S10$, #name, numbers, "text",
-// operator symbols and ( ), If Then ElseIf Else EndIf Exit Next ExitFor EndSub ExitSub,
-// Goto:<number>, Sub:<name>, GoSub:<name>, For:<letter>:<start/end/step>, @<token as it stands>.
-QString line(const std::string& words);
-StrategyProgram program_of(const std::vector<std::string>& lines, int period_index = 2);
 
 struct FakeHost : RunHost {
     RunView run_view;

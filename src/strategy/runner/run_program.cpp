@@ -280,6 +280,8 @@ Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeK
             if (code == fn::Concentration) p.uses_concentration = true;
             const LetterAt where = period_letter_at(code);
             if (where == LetterAt::None) continue;
+            // The back-test neither reads nor checks the letter of a code it does not list.
+            if (kind == RuntimeKind::Backtest && !listed_in_backtest(code)) continue;
             int letter = 'A';
             if (where != LetterAt::Day) {
                 const int at = where == LetterAt::Sixth ? 5 : where == LetterAt::Last ? int(token.size()) - 1 : 4;
