@@ -260,7 +260,6 @@ bool BacktestEngine::Run::run_bar(int bar) {
     const PreparedProgram& p = *prepared_;
     FlowState flow;
     for (line_ = 1; line_ <= p.line_count; ++line_) {
-        if (line_ < 0) return failed(run_error(RunFault::Subscript, QStringLiteral("a Goto to line %1, before the first line").arg(line_)));
         const RunLine& line = p.line(line_);
         if (line.kind == LineKind::Empty) continue;
         bool end_pass = false;

@@ -148,6 +148,11 @@ FlowStep LineFlow::step(const RunLine& line, FlowState& f, int& cursor, bool& en
                 return FlowStep::Failed;
             }
             const int target = line.goto_target;
+            // The chart's runs keep an empty line 0 before line 1; the back-test's lines start at 1.
+            if (target < 0 || (target == 0 && rt_.kind == RuntimeKind::Backtest)) {
+                error = run_error(RunFault::Subscript, QStringLiteral("a Goto to line %1, before the first line").arg(target));
+                return FlowStep::Failed;
+            }
             if (target == cursor) {
                 end_pass = true;
                 return FlowStep::Done;

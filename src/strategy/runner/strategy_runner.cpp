@@ -254,10 +254,6 @@ bool StrategyRunner::run_pass(RunHost& host, int last_bar) {
     FlowState flow;
     int since_yield = 0;
     for (run_line = 1; run_line <= p.line_count; ++run_line) {
-        if (run_line < 0) {
-            fail(host, RunEnd::RunFailure, QStringLiteral("a Goto to line %1, before the first line").arg(run_line));
-            return false;
-        }
         const RunLine& line = p.line(run_line);
         if (line.kind == LineKind::Empty) continue;
         bool end_pass = false;
