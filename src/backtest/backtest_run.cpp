@@ -287,18 +287,11 @@ bool BacktestEngine::Run::statement(const RunLine& line) {
         }
         case LineKind::PositionAction: return evaluation() || position_action(line);
         case LineKind::Action:
-            switch (line.code) {
-                case fn::WriteFile:
-                case fn::DeleteFile:
-                case fn::LoadArray:
-                case fn::BarCounter:
-                case fn::SetArrayCell: {
-                    StatementPlace place{rt_, flow_, &e_.drives_, e_.code_page_, bar_date_, bar_time_};
-                    return file_or_cell_statement(line, place, error_);
-                }
-                case fn::Show: return !evaluation() || show(line);
-                default: return true;
+            if (is_file_or_cell_statement(line.code)) {
+                StatementPlace place{rt_, flow_, &e_.drives_, e_.code_page_, bar_date_, bar_time_};
+                return file_or_cell_statement(line, place, error_);
             }
+            return line.code != fn::Show || !evaluation() || show(line);
         case LineKind::Output: return line.code != fn::Debug || !evaluation() || debug(line);
         default: return true;
     }

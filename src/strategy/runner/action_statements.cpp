@@ -46,15 +46,11 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
         return drives->host_path(path);
     };
 
+    if (is_file_or_cell_statement(line.code)) {
+        StatementPlace place{runtime, flow_, drives, code_page, current_bar_date, current_bar_time};
+        return file_or_cell_statement(line, place, error_);
+    }
     switch (line.code) {
-        case fn::WriteFile:
-        case fn::DeleteFile:
-        case fn::LoadArray:
-        case fn::BarCounter:
-        case fn::SetArrayCell: {
-            StatementPlace place{runtime, flow_, drives, code_page, current_bar_date, current_bar_time};
-            return file_or_cell_statement(line, place, error_);
-        }
         case fn::Show: {
             const QString position = token.size() > 3 ? token.mid(3, 1) : QStringLiteral("U");
             const QString mark = token.size() > 4 ? token.mid(4, 1) : QStringLiteral("◎");

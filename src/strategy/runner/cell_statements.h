@@ -6,6 +6,7 @@
 #include "common/code_page.h"
 #include "common/result.h"
 #include "platform/virtual_drive.h"
+#include "strategy/program/function_codes.h"
 #include "strategy/runner/line_flow.h"
 #include "strategy/runner/run_program.h"
 #include "strategy/runtime/strategy_runtime.h"
@@ -21,6 +22,11 @@ struct StatementPlace {
     float bar_date = 0;
     float bar_time = 0;
 };
+
+constexpr bool is_file_or_cell_statement(int code) {
+    return code == fn::WriteFile || code == fn::DeleteFile || code == fn::LoadArray || code == fn::BarCounter ||
+           code == fn::SetArrayCell;
+}
 
 // False, with `error` told, on a run fault (a code other than these five is one).
 bool file_or_cell_statement(const RunLine& line, StatementPlace& at, Error& error);
