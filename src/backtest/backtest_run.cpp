@@ -156,7 +156,7 @@ BacktestOutcome BacktestEngine::Run::go(db::Database* history) {
         if (!path || !QFile::remove(*path))
             return ended(BacktestEnd::RunFault, Error{QStringLiteral("%1 無法刪除").arg(debug_path())});
     }
-    if (request_.show_progress) {
+    if (host_.progress_shown()) {
         host_.progress(QStringLiteral("初始資料處理中..."));
         host_.yield();
     }
@@ -251,7 +251,7 @@ bool BacktestEngine::Run::run_bar(int bar) {
     rt_.evaluated_bar = bar;
     rt_.evaluated_bar_date = bar_date_;
     rt_.evaluated_bar_time = bar_time_;
-    if (request_.show_progress) {
+    if (host_.progress_shown()) {
         host_.progress(QStringLiteral("計算 ") + single_text(bar_date_) + u' ' + single_text(bar_time_));
         host_.yield();
     }

@@ -28,6 +28,8 @@ enum class BacktestMode {
 // What a run needs of its window; every call comes from the thread that runs the engine.
 class BacktestHost : public Notifier {
 public:
+    // 顯示回測進度: whether the progress line is wanted; asked at the start and at every bar.
+    virtual bool progress_shown() { return false; }
     // The progress line, while progress is shown.
     virtual void progress(const QString& text) { (void)text; }
     // Lets the window's events run: at the start and the end of every bar.
@@ -43,7 +45,6 @@ struct BacktestRequest {
     QString first_date;    // ROC dates as text, already in order
     QString last_date;
     bool load_bars = true;              // false: the bars an earlier run of this engine loaded
-    bool show_progress = false;         // 顯示回測進度
     bool quiet_trade_messages = false;  // 略過買賣錯誤訊息
 };
 

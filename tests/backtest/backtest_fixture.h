@@ -27,8 +27,10 @@ struct RecordingHost : BacktestHost {
     int yields = 0;
     int stop_at_check = -1;  // the stop check that finds the stop request (0 the first bar's)
     int checks = 0;
+    bool show_progress = false;
 
     void message(const QString& text, const QString& caption) override { messages.emplace_back(text, caption); }
+    bool progress_shown() override { return show_progress; }
     void progress(const QString& text) override { progress_lines.push_back(text); }
     void yield() override { ++yields; }
     bool stop_requested() override { return checks++ == stop_at_check; }

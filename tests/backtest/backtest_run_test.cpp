@@ -202,13 +202,13 @@ TEST_F(BacktestRun, AStopRequestKeepsTheRowsSoFarAndSaysSoOnce) {
 }
 
 TEST_F(BacktestRun, ProgressIsShownOnlyWhenAskedFor) {
-    request.show_progress = true;
+    host.show_progress = true;
     ASSERT_EQ(run({"Va = 1"}).end, BacktestEnd::Finished);
     ASSERT_EQ(host.progress_lines.size(), 356u);
     EXPECT_EQ(host.progress_lines[0], u("初始資料處理中..."));
     EXPECT_EQ(host.progress_lines[1], u("計算 1050705 850"));
     EXPECT_EQ(host.progress_lines[4], u("計算 1050705 905"));
-    request.show_progress = false;
+    host.show_progress = false;
     host.progress_lines.clear();
     ASSERT_EQ(run({"Va = 1"}).end, BacktestEnd::Finished);
     EXPECT_TRUE(host.progress_lines.empty());

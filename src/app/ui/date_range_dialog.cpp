@@ -1,6 +1,8 @@
 #include "app/ui/date_range_dialog.h"
 
+#include <QCalendarWidget>
 #include <QDate>
+#include <QVBoxLayout>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -13,6 +15,24 @@ QString roc_calendar_text(const QDate& date) {
         .arg(date.year() - 1911)
         .arg(date.month(), 2, 10, QLatin1Char('0'))
         .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString pick_calendar_date(QWidget* parent) {
+    QDialog dialog(parent, Qt::Tool | Qt::WindowCloseButtonHint);
+    dialog.setObjectName(QStringLiteral("F_monview"));
+    dialog.setWindowTitle(QStringLiteral("選擇日期"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* calendar = new QCalendarWidget(&dialog);
+    calendar->setObjectName(QStringLiteral("MV1"));
+    calendar->setSelectedDate(QDate::currentDate());
+    layout->addWidget(calendar);
+    QString picked;
+    QObject::connect(calendar, &QCalendarWidget::clicked, &dialog, [&](const QDate& date) {
+        picked = roc_calendar_text(date);
+        dialog.accept();
+    });
+    dialog.exec();
+    return picked;
 }
 
 DateRangeChoice DateRangeDialog::pick_date_range() {

@@ -18,6 +18,10 @@ private:
     QWidget* parent_;
 };
 
+// F_monview, 選擇日期: a month calendar opened on today; a click on a day closes it with that
+// day as ROC date text. Closed without a click: empty.
+QString pick_calendar_date(QWidget* parent);
+
 // "1150314" for 2026-03-14: the ROC year without leading zeros, month and day two digits each.
 QString roc_calendar_text(const QDate& date);
 

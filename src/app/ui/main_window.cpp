@@ -1,5 +1,6 @@
 #include "app/ui/main_window.h"
 
+#include "app/ui/backtest_window.h"
 #include "app/ui/date_range_dialog.h"
 #include "app/ui/chart_side_view.h"
 #include "app/ui/debug_panel.h"
@@ -516,6 +517,31 @@ void MainWindow::make_strategy_buttons() {
         b->setEnabled(true);
         connect(b, &QPushButton::clicked, this, [this, handler = handler] { (strategy_control_.get()->*handler)(); });
     }
+    tools.backtest->setEnabled(true);
+    connect(tools.backtest, &QPushButton::clicked, this, &MainWindow::open_backtest_window);
+}
+
+void MainWindow::open_backtest_window() {
+    if (!backtest_window_) {
+        BacktestWindowSetup setup;
+        setup.drives = &drives_;
+        if (Result<CodePage> page = CodePage::named(config_.code_page)) setup.code_page = *page;
+        setup.base_folder = state_.base_folder;
+        setup.instance_no = state_.instance_no;
+        setup.db_key = config_.db_key;
+        setup.pages = pages_.get();
+        setup.pick_program = [this] { return pick_program_file(); };
+        setup.show_main = [this] {
+            show();
+            raise();
+            activateWindow();
+        };
+        setup.pick_date = [this] { return pick_calendar_date(backtest_window_); };
+        backtest_window_ = new BacktestWindow(std::move(setup), this);
+    }
+    backtest_window_->show();
+    backtest_window_->raise();
+    backtest_window_->activateWindow();
 }
 
 void MainWindow::switch_period(int period_index) {

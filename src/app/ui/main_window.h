@@ -8,6 +8,7 @@
 #include "marketdata/slot_bars.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTime>
 #include <QTimer>
 #include <functional>
@@ -21,6 +22,7 @@ class QListWidget;
 
 namespace kavo {
 
+class BacktestWindow;
 class ChartArea;
 class ChartSide;
 class ChartSideView;
@@ -103,6 +105,8 @@ private:
     void report(const Status& done);
     void make_online_mode(db::Database working);
     void make_strategy_buttons();
+    // 回測: the back-test window, made once and kept while the main window lives.
+    void open_backtest_window();
     // The chart takes a period index 2 to 11, as a period button does.
     void switch_period(int period_index);
     QString pick_program_file();
@@ -148,6 +152,7 @@ private:
     std::unique_ptr<StrategyRunner> strategy_;
     std::unique_ptr<StrategyPanel> strategy_panel_;
     std::unique_ptr<StrategyControl> strategy_control_;
+    QPointer<BacktestWindow> backtest_window_;
     std::unique_ptr<ChartSide> chart_side_;
     std::unique_ptr<ChartSideView> chart_side_view_;
     SlotBarTable slot_bars_;

@@ -1,0 +1,42 @@
+#pragma once
+// The back-test window's state beside its widgets: the run control, the chosen program and
+// product, the month list of the last run, and the rules that derive them.
+
+#include "backtest/trade_rows.h"
+#include "common/result.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace kavo {
+
+inline constexpr int kMonthButtons = 20;  // 全部 and nineteen months
+
+struct BacktestWindowState {
+    bool run_idle = true;  // false while a run is under way; a stop request sets it again
+    QString backtest_program_path;
+    QString backtest_product = QStringLiteral("TX");
+    QString backtest_product_name = QStringLiteral(" 台指期");
+    QString report_month = QStringLiteral("全部");
+    QStringList month_keys;  // of the last finished run
+};
+
+// The entries of 操作商品, in order.
+const QStringList& backtest_product_entries();
+// "MTX 小台指期" -> stem "MTX" (history table mtx5) and name " 小台指期".
+QString product_stem(const QString& entry);
+QString product_name(const QString& entry);
+
+// The start dates of the window: today as ROC date text, and the first of January of its year.
+QString roc_today_text(const QDate& today);
+QString first_of_year_text(const QDate& today);
+
+// The month of a closing date: yymm of a six-digit date, yyymm of a seven-digit one.
+QString month_key(float out_date);
+// A key for every run of rows closing in one month, in row order. More than the nineteen month
+// buttons hold fails.
+Result<QStringList> month_keys(const std::vector<BacktestTrade>& rows);
+
+}  // namespace kavo

@@ -1,0 +1,324 @@
+#include "app/ui/backtest_window.h"
+
+#include "app/ui/message_box_notifier.h"
+#include "chart/ui/picture_box.h"
+#include "common/basic_number.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+namespace kavo {
+
+namespace {
+
+const QString kRunningColour = QStringLiteral("background: rgb(255,0,255);");
+const QString kIdleColour = QStringLiteral("background: rgb(128,255,128);");
+const QString kAllMonthsColour = QStringLiteral("background: rgb(255,255,0);");
+
+QRect twips(double left, double top, double width, double height) {
+    return QRect(to_pixels(left), to_pixels(top), std::max(1, to_pixels(width)), std::max(1, to_pixels(height)));
+}
+
+}  // namespace
+
+// The window as the engine sees it: message boxes, the progress line, events at every bar and
+// the run button's stop request.
+class BacktestWindow::Host : public BacktestHost {
+public:
+    explicit Host(BacktestWindow& w) : w_(w), notifier_(&w) {}
+    void message(const QString& text, const QString& caption) override { notifier_.message(text, caption); }
+    bool progress_shown() override { return w_.c_.progress->isChecked(); }
+    void progress(const QString& text) override { w_.c_.status->setText(text); }
+    void yield() override { QCoreApplication::processEvents(); }
+    bool stop_requested() override { return w_.state_.run_idle; }
+
+private:
+    BacktestWindow& w_;
+    MessageBoxNotifier notifier_;
+};
+
+BacktestWindow::BacktestWindow(BacktestWindowSetup setup, QWidget* parent)
+    : QWidget(parent, Qt::Window), setup_(std::move(setup)) {
+    engine_ = std::make_unique<BacktestEngine>(*setup_.drives, setup_.code_page, setup_.base_folder);
+    host_ = std::make_unique<Host>(*this);
+    build();
+}
+
+BacktestWindow::~BacktestWindow() = default;
+
+void BacktestWindow::build() {
+    setObjectName(QStringLiteral("F_perform"));
+    setWindowTitle(QStringLiteral("操作策略歷史回測"));
+    setFixedSize(to_pixels(16200), to_pixels(10800));
+
+    auto label = [this](QWidget* parent, const QString& text, QRect r) {
+        auto* l = new QLabel(text, parent);
+        l->setGeometry(r);
+        return l;
+    };
+    auto edit = [this](QWidget* parent, const char* name, const QString& text, QRect r) {
+        auto* e = new QLineEdit(text, parent);
+        e->setObjectName(QLatin1String(name));
+        e->setGeometry(r);
+        return e;
+    };
+    auto button = [](QWidget* parent, const char* name, const QString& text, QRect r) {
+        auto* b = new QPushButton(text, parent);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(r);
+        return b;
+    };
+
+    // The program and the run.
+    auto* setup_box = new QGroupBox(QStringLiteral("回測設定"), this);
+    setup_box->setGeometry(twips(120, 60, 6600, 4700));
+    label(setup_box, QStringLiteral("策略程式"), twips(120, 330, 1100, 300));
+    c_.program = edit(setup_box, "T_prg", QString(), twips(1250, 300, 3700, 330));
+    c_.program->setReadOnly(true);
+    c_.program_open = button(setup_box, "C_prg_open", QStringLiteral("開啟策略"), twips(5050, 285, 1400, 360));
+    label(setup_box, QStringLiteral("操作商品"), twips(120, 780, 1100, 300));
+    c_.product = new QComboBox(setup_box);
+    c_.product->setObjectName(QStringLiteral("Cb_prod"));
+    c_.product->setGeometry(twips(1250, 740, 2200, 360));
+    c_.product->addItems(backtest_product_entries());
+    label(setup_box, QStringLiteral("回測期間"), twips(120, 1230, 1100, 300));
+    c_.first_date = edit(setup_box, "T_dte1", QString(), twips(1250, 1200, 1200, 330));
+    c_.pick_first = button(setup_box, "C_dte1", QStringLiteral(".."), twips(2480, 1200, 400, 330));
+    label(setup_box, QStringLiteral("~"), twips(2980, 1230, 200, 300));
+    c_.last_date = edit(setup_box, "T_dte2", QString(), twips(3250, 1200, 1200, 330));
+    c_.pick_last = button(setup_box, "C_dte2", QStringLiteral(".."), twips(4480, 1200, 400, 330));
+    auto* note = label(setup_box, QStringLiteral("(請注意，回測期間請勿超過一年)"), twips(1250, 1580, 4500, 300));
+    note->setObjectName(QStringLiteral("Label6"));
+    note->setStyleSheet(QStringLiteral("color: rgb(192,0,0);"));
+    label(setup_box, QStringLiteral("每口保證金"), twips(120, 2000, 1700, 300));
+    c_.margin = edit(setup_box, "T_m1", QStringLiteral("100000"), twips(1850, 1970, 1200, 330));
+    label(setup_box, QStringLiteral("元"), twips(3100, 2000, 300, 300));
+    label(setup_box, QStringLiteral("每一點金額"), twips(120, 2420, 1700, 300));
+    c_.point_value = edit(setup_box, "T_m2", QStringLiteral("200"), twips(1850, 2390, 1200, 330));
+    label(setup_box, QStringLiteral("元"), twips(3100, 2420, 300, 300));
+    label(setup_box, QStringLiteral("預設交易手續費用"), twips(120, 2840, 1700, 300));
+    c_.cost = edit(setup_box, "T_spt", QStringLiteral("3"), twips(1850, 2810, 1200, 330));
+    label(setup_box, QStringLiteral("點"), twips(3100, 2840, 300, 300));
+    c_.quiet = new QCheckBox(QStringLiteral("略過買賣錯誤訊息"), setup_box);
+    c_.quiet->setObjectName(QStringLiteral("Chk1"));
+    c_.quiet->setGeometry(twips(3600, 1970, 2900, 330));
+    c_.progress = new QCheckBox(QStringLiteral("顯示回測進度"), setup_box);
+    c_.progress->setObjectName(QStringLiteral("Chk2"));
+    c_.progress->setGeometry(twips(3600, 2390, 2900, 330));
+    c_.run = button(setup_box, "C_run", QStringLiteral("執行回測"), twips(120, 3300, 2000, 450));
+    c_.run->setStyleSheet(kIdleColour);
+    c_.evaluate = button(setup_box, "C_eva", QStringLiteral("條件點位評估"), twips(2220, 3300, 2000, 450));
+    c_.status = label(setup_box, QString(), twips(120, 3900, 6300, 330));
+    c_.status->setObjectName(QStringLiteral("L_msg"));
+
+    // The month buttons and the report outputs.
+    auto* months = new QGroupBox(QStringLiteral("月份別績效顯示"), this);
+    months->setGeometry(twips(120, 4850, 6600, 2350));
+    label(months, QStringLiteral("目前顯示月份:"), twips(120, 300, 1500, 300));
+    c_.month = label(months, QStringLiteral("全部"), twips(1650, 300, 1500, 300));
+    c_.month->setObjectName(QStringLiteral("L_mon"));
+    for (int i = 0; i < kMonthButtons; ++i) {
+        const QRect r = twips(120 + (i % 5) * 1280, 700 + (i / 5) * 400, 1220, 360);
+        c_.months[size_t(i)] = button(months, "C_mon", i == 0 ? QStringLiteral("全部") : QString(), r);
+        c_.months[size_t(i)]->setProperty("index", i);
+        if (i > 0) c_.months[size_t(i)]->setVisible(false);
+    }
+    c_.months[0]->setStyleSheet(kAllMonthsColour);
+
+    auto* outputs = new QGroupBox(QStringLiteral("報表"), this);
+    outputs->setGeometry(twips(120, 7290, 6600, 1050));
+    c_.print = button(outputs, "C_print", QStringLiteral("列印績效報表"), twips(120, 300, 1550, 600));
+    c_.excel = button(outputs, "C_excel", QStringLiteral("報表輸出至Excel"), twips(1720, 300, 1550, 600));
+    c_.export_trades = button(outputs, "C_export", QStringLiteral("交易明細輸出至Excel"), twips(3320, 300, 1550, 600));
+    c_.equity = button(outputs, "C_pic", QStringLiteral("顯示績效走勢圖"), twips(4920, 300, 1550, 600));
+    c_.optimise = button(this, "C_optm", QStringLiteral("最佳化結果分析"), twips(120, 8430, 2100, 450));
+
+    auto* history = new QGroupBox(QStringLiteral("歷史資料庫"), this);
+    history->setGeometry(twips(120, 8950, 6600, 1200));
+    label(history, QStringLiteral("目前資料庫歷史資料:"), twips(120, 330, 2000, 300));
+    c_.history_range = label(history, QString(), twips(2150, 330, 4300, 300));
+    c_.history_range->setObjectName(QStringLiteral("L_dur"));
+    c_.history = button(history, "C_hist", QStringLiteral("新增歷史資料"), twips(120, 700, 1800, 400));
+    c_.download = label(history, QString(), twips(2050, 750, 4400, 300));
+    c_.download->setObjectName(QStringLiteral("L_down"));
+    c_.download->setVisible(false);
+
+    c_.main = button(this, "C_main", QStringLiteral("切換至程式交易平台"), twips(120, 10250, 3200, 450));
+    c_.editor = button(this, "C_multi2", QStringLiteral("切換至策略編輯器"), twips(3420, 10250, 3200, 450));
+
+    c_.report = new PictureBox(QStringLiteral("P_rep"), this);
+    c_.report->setGeometry(twips(6900, 120, 9180, 10580));
+    c_.report->set_background(Qt::white);
+    c_.report->clear(Qt::white);
+
+    // Their windows and runs arrive with the optimisation, the reports and the editor.
+    for (QWidget* later : {static_cast<QWidget*>(c_.evaluate), static_cast<QWidget*>(c_.print), static_cast<QWidget*>(c_.excel),
+                           static_cast<QWidget*>(c_.export_trades), static_cast<QWidget*>(c_.equity),
+                           static_cast<QWidget*>(c_.optimise), static_cast<QWidget*>(c_.history), static_cast<QWidget*>(c_.editor)})
+        later->setEnabled(false);
+    locked_ = {c_.program_open, c_.program, c_.product, c_.pick_first, c_.pick_last, c_.margin, c_.point_value, c_.cost, c_.quiet};
+    for (QPushButton* b : c_.months) locked_.append(b);
+
+    // The window's set-up.
+    const QDate today = QDate::currentDate();
+    c_.last_date->setText(roc_today_text(today));
+    c_.first_date->setText(first_of_year_text(today));
+    choose_product();
+
+    connect(c_.program_open, &QPushButton::clicked, this, &BacktestWindow::choose_program);
+    connect(c_.product, &QComboBox::activated, this, &BacktestWindow::choose_product);
+    connect(c_.run, &QPushButton::clicked, this, &BacktestWindow::run_clicked);
+    auto date_picker = [this](QLineEdit* box) {
+        return [this, box] {
+            if (!setup_.pick_date) return;
+            const QString picked = setup_.pick_date();
+            if (!picked.isEmpty()) box->setText(picked);
+        };
+    };
+    connect(c_.pick_first, &QPushButton::clicked, this, date_picker(c_.first_date));
+    connect(c_.pick_last, &QPushButton::clicked, this, date_picker(c_.last_date));
+    connect(c_.main, &QPushButton::clicked, this, [this] {
+        if (setup_.show_main) setup_.show_main();
+    });
+    for (QPushButton* b : c_.months) {
+        connect(b, &QPushButton::clicked, this, [this, b] {
+            const int i = b->property("index").toInt();
+            state_.report_month = i == 0 ? QStringLiteral("全部") : b->text();
+            c_.month->setText(state_.report_month);
+            show_statistics(state_.report_month);
+        });
+    }
+}
+
+Result<db::Database> BacktestWindow::open(const QString& file) {
+    const QString windows_path = setup_.base_folder + u'\\' + file;
+    Result<QString> host = setup_.drives->host_path(windows_path);
+    if (!host) return host.failure();
+    return db::Database::open(*host, setup_.db_key, db::Database::Mode::Existing, windows_path);
+}
+
+void BacktestWindow::choose_program() {
+    if (!setup_.pick_program) return;
+    const QString path = setup_.pick_program();
+    if (path.isEmpty()) return;
+    c_.program->setText(path.mid(10, 50));
+    state_.backtest_program_path = path;
+}
+
+void BacktestWindow::choose_product() {
+    const QString entry = c_.product->currentText();
+    state_.backtest_product = product_stem(entry);
+    state_.backtest_product_name = product_name(entry);
+    show_history_range();
+}
+
+void BacktestWindow::show_history_range() {
+    Result<db::Database> settings = open(QStringLiteral("qupon.fan"));
+    if (!settings) return c_.history_range->setText(QString());
+    Result<QString> range = kavo::show_history_range(*settings, state_.backtest_product);
+    c_.history_range->setText(range ? *range : QString());
+}
+
+void BacktestWindow::set_running(bool running) {
+    state_.run_idle = !running;
+    c_.run->setStyleSheet(running ? kRunningColour : kIdleColour);
+    for (QWidget* w : locked_) w->setEnabled(!running);
+    QCoreApplication::processEvents();
+}
+
+void BacktestWindow::run_clicked() {
+    if (!state_.run_idle) {
+        state_.run_idle = true;  // the engine sees the stop at its next bar
+        return;
+    }
+    set_running(true);
+    run_backtest();
+    c_.status->setText(QStringLiteral("回測完成!!"));
+    set_running(false);
+    emit run_ended();
+    if (close_after_run_) close();
+}
+
+void BacktestWindow::run_backtest() {
+    MessageBoxNotifier notifier(this);
+    auto failed = [&](const QString& detail) {
+        notifier.message(QStringLiteral("回測處理失敗!!"));
+        c_.status->setText(detail);
+    };
+    const std::optional<double> first = read_number(c_.first_date->text().trimmed());
+    const std::optional<double> last = read_number(c_.last_date->text().trimmed());
+    if (!first || !last || *first != std::floor(*first) || *last != std::floor(*last))
+        return failed(QStringLiteral("回測期間必須是日期數字"));
+    if (*last < *first) {
+        const QString t = c_.first_date->text();
+        c_.first_date->setText(c_.last_date->text());
+        c_.last_date->setText(t);
+    }
+    Result<db::Database> working = open(QStringLiteral("qupon%1.fan").arg(setup_.instance_no));
+    if (!working) return failed(working.error());
+    Result<db::Database> settings = open(QStringLiteral("qupon.fan"));
+    if (!settings) return failed(settings.error());
+
+    BacktestRequest request;
+    request.program_path = state_.backtest_program_path;
+    request.product = state_.backtest_product;
+    request.first_date = c_.first_date->text().trimmed();
+    request.last_date = c_.last_date->text().trimmed();
+    request.quiet_trade_messages = c_.quiet->isChecked();
+    PerformTable rows(*working);
+    last_outcome_ = engine_->run(*host_, request, &*settings, rows);
+    switch (last_outcome_.end) {
+        case BacktestEnd::Finished: break;
+        case BacktestEnd::Unreadable:
+        case BacktestEnd::RunFault: return failed(last_outcome_.failure.message);
+        // A stopped or refused run builds no report: the last one stays.
+        default: return;
+    }
+    if (c_.progress->isChecked()) {
+        c_.status->setText(QStringLiteral("產生回測報表"));
+        QCoreApplication::processEvents();
+    }
+    Result<std::vector<BacktestTrade>> read = read_perform_rows(*working);
+    if (!read) return failed(read.error());
+    Result<QStringList> keys = month_keys(*read);
+    if (!keys) return failed(keys.error());
+    show_months(*keys);
+    state_.report_month = QStringLiteral("全部");
+    c_.month->setText(state_.report_month);
+    QCoreApplication::processEvents();
+    show_statistics(QStringLiteral("ALL"));
+}
+
+void BacktestWindow::show_months(const QStringList& keys) {
+    state_.month_keys = keys;
+    for (int i = 1; i < kMonthButtons; ++i) {
+        QPushButton* b = c_.months[size_t(i)];
+        const bool used = i <= keys.size();
+        b->setText(used ? keys[i - 1] : QString());
+        b->setVisible(used);
+    }
+}
+
+void BacktestWindow::show_statistics(const QString& month) { (void)month; }
+
+void BacktestWindow::closeEvent(QCloseEvent* event) {
+    // The run lives in this window's stores: it ends first, and the window closes after it.
+    if (!state_.run_idle) {
+        state_.run_idle = true;
+        close_after_run_ = true;
+        event->ignore();
+        return;
+    }
+    close_after_run_ = false;
+    QWidget::closeEvent(event);
+}
+
+}  // namespace kavo

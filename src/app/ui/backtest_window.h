@@ -1,0 +1,120 @@
+#pragma once
+// F_perform, 操作策略歷史回測: the chosen program run over a product's stored history, and the
+// report of its trades. The run goes on the user-interface thread and lets events through at every
+// bar, so the run button can stop it and the main window's timers go on.
+
+#include "app/backtest_window_state.h"
+#include "app/history_tables.h"
+#include "backtest/backtest_run.h"
+#include "common/code_page.h"
+#include "platform/database.h"
+#include "platform/virtual_drive.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kavo {
+
+class HistoryDownloader;
+class PictureBox;
+class ServerPageClient;
+
+// What the window needs of the installation and of the main window.
+struct BacktestWindowSetup {
+    const DriveMapper* drives = nullptr;
+    CodePage code_page = CodePage::big5();
+    QString base_folder;   // "c:\mirvap"
+    QString instance_no;   // the copy's working data base qupon<N>.fan
+    QString db_key;
+    ServerPageClient* pages = nullptr;
+    // 開啟策略: a program path in the system's form, empty on cancel.
+    std::function<QString()> pick_program;
+    // 切換至程式交易平台
+    std::function<void()> show_main;
+    // 選擇日期: a date as ROC date text, empty when closed without a pick.
+    std::function<QString()> pick_date;
+};
+
+class BacktestWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit BacktestWindow(BacktestWindowSetup setup, QWidget* parent = nullptr);
+    ~BacktestWindow() override;
+
+    struct Controls {
+        QLineEdit* program = nullptr;        // T_prg
+        QPushButton* program_open = nullptr; // C_prg_open
+        QComboBox* product = nullptr;        // Cb_prod
+        QLineEdit* first_date = nullptr;     // T_dte1
+        QLineEdit* last_date = nullptr;      // T_dte2
+        QPushButton* pick_first = nullptr;   // C_dte1
+        QPushButton* pick_last = nullptr;    // C_dte2
+        QLineEdit* margin = nullptr;         // T_m1
+        QLineEdit* point_value = nullptr;    // T_m2
+        QLineEdit* cost = nullptr;           // T_spt
+        QCheckBox* quiet = nullptr;          // Chk1
+        QCheckBox* progress = nullptr;       // Chk2
+        QPushButton* run = nullptr;          // C_run
+        QPushButton* evaluate = nullptr;     // C_eva
+        QLabel* status = nullptr;            // L_msg
+        PictureBox* report = nullptr;        // P_rep
+        QLabel* month = nullptr;             // L_mon
+        std::array<QPushButton*, kMonthButtons> months{};  // C_mon(0) to C_mon(19)
+        QPushButton* print = nullptr;        // C_print
+        QPushButton* excel = nullptr;        // C_excel
+        QPushButton* export_trades = nullptr;  // C_export
+        QPushButton* equity = nullptr;       // C_pic
+        QPushButton* optimise = nullptr;     // C_optm
+        QPushButton* history = nullptr;      // C_hist
+        QLabel* history_range = nullptr;     // L_dur
+        QLabel* download = nullptr;          // L_down
+        QPushButton* main = nullptr;         // C_main
+        QPushButton* editor = nullptr;       // C_multi2
+    };
+    const Controls& controls() const { return c_; }
+    const BacktestWindowState& state() const { return state_; }
+    BacktestEngine& engine() { return *engine_; }
+    const BacktestOutcome& last_outcome() const { return last_outcome_; }
+
+    // C_run: a run, or the stop of the one under way.
+    void run_clicked();
+
+signals:
+    // A run ended (finished, stopped or failed) and the window is idle again.
+    void run_ended();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class Host;
+    void build();
+    void choose_program();
+    void choose_product();
+    void show_history_range();
+    void set_running(bool running);
+    void run_backtest();
+    void show_months(const QStringList& keys);
+    void show_statistics(const QString& month);
+    Result<db::Database> open(const QString& file);
+
+    BacktestWindowSetup setup_;
+    Controls c_;
+    BacktestWindowState state_;
+    std::unique_ptr<BacktestEngine> engine_;
+    std::unique_ptr<Host> host_;
+    BacktestOutcome last_outcome_;
+    QList<QWidget*> locked_;  // disabled while a run is under way
+    bool close_after_run_ = false;
+};
+
+}  // namespace kavo
