@@ -148,7 +148,7 @@ TEST_F(EvaluationRun, ADebugLineGivesTheBarTheLabelAndTheResolvedValue) {
         {"a long name by its first 20 characters", {"#abcdefghijklmnopqrstuv = 2"}, "@258p/&abcdefghijklmnopqrstxy", "p --> 2"},
         {"a plain value", {"Va = 12.5"}, "@258p/Va", "p --> Va"},
         {"no slash", {"Va = 12.5"}, "@258alone", "alone --> "},
-        {"a third piece", {}, "@258a/b/c", "a --> b"},
+        {"a third argument", {}, "@258a/b/c", "a --> b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
