@@ -1,5 +1,6 @@
 #include "app/ui/backtest_window.h"
 
+#include "app/ui/date_range_dialog.h"
 #include "app/ui/message_box_notifier.h"
 #include "chart/ui/picture_box.h"
 #include "common/basic_number.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDebug>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,8 +35,8 @@ QRect twips(double left, double top, double width, double height) {
 // the run button's stop request.
 class BacktestWindow::Host : public BacktestHost {
 public:
-    explicit Host(BacktestWindow& w) : w_(w), notifier_(&w) {}
-    void message(const QString& text, const QString& caption) override { notifier_.message(text, caption); }
+    explicit Host(BacktestWindow& w) : w_(w) {}
+    void message(const QString& text, const QString& caption) override { w_.notifier().message(text, caption); }
     bool progress_shown() override { return w_.c_.progress->isChecked(); }
     void progress(const QString& text) override { w_.c_.status->setText(text); }
     void yield() override { QCoreApplication::processEvents(); }
@@ -42,13 +44,30 @@ public:
 
 private:
     BacktestWindow& w_;
-    MessageBoxNotifier notifier_;
+};
+
+// The history download's side of the window: its status line and the stored range.
+class BacktestWindow::History : public HistoryWindow {
+    BacktestWindow& w_;
+
+public:
+    explicit History(BacktestWindow& w) : w_(w), picker_(&w) {}
+    void show_download_status(const QString& text) override {
+        if (!text.isEmpty()) w_.c_.download->setText(text);
+        w_.c_.download->setVisible(true);
+    }
+    void hide_download_status() override { w_.c_.download->setVisible(false); }
+    void show_history_range(const QString& caption) override { w_.c_.history_range->setText(caption); }
+
+    HistoryMonthDialog picker_;
+    std::unique_ptr<HistoryDownloader> downloader;
 };
 
 BacktestWindow::BacktestWindow(BacktestWindowSetup setup, QWidget* parent)
-    : QWidget(parent, Qt::Window), setup_(std::move(setup)) {
+    : QWidget(parent, Qt::Window), setup_(std::move(setup)), own_notifier_(std::make_unique<MessageBoxNotifier>(this)) {
     engine_ = std::make_unique<BacktestEngine>(*setup_.drives, setup_.code_page, setup_.base_folder);
     host_ = std::make_unique<Host>(*this);
+    history_ = std::make_unique<History>(*this);
     build();
 }
 
@@ -162,9 +181,10 @@ void BacktestWindow::build() {
     // Their windows and runs arrive with the optimisation, the reports and the editor.
     for (QWidget* later : {static_cast<QWidget*>(c_.evaluate), static_cast<QWidget*>(c_.print), static_cast<QWidget*>(c_.excel),
                            static_cast<QWidget*>(c_.export_trades), static_cast<QWidget*>(c_.equity),
-                           static_cast<QWidget*>(c_.optimise), static_cast<QWidget*>(c_.history), static_cast<QWidget*>(c_.editor)})
+                           static_cast<QWidget*>(c_.optimise), static_cast<QWidget*>(c_.editor)})
         later->setEnabled(false);
-    locked_ = {c_.program_open, c_.program, c_.product, c_.pick_first, c_.pick_last, c_.margin, c_.point_value, c_.cost, c_.quiet};
+    c_.history->setEnabled(setup_.pages != nullptr);
+    locked_ = {c_.history, c_.program_open, c_.program, c_.product, c_.pick_first, c_.pick_last, c_.margin, c_.point_value, c_.cost, c_.quiet};
     for (QPushButton* b : c_.months) locked_.append(b);
 
     // The window's set-up.
@@ -176,6 +196,7 @@ void BacktestWindow::build() {
     connect(c_.program_open, &QPushButton::clicked, this, &BacktestWindow::choose_program);
     connect(c_.product, &QComboBox::activated, this, &BacktestWindow::choose_product);
     connect(c_.run, &QPushButton::clicked, this, &BacktestWindow::run_clicked);
+    connect(c_.history, &QPushButton::clicked, this, &BacktestWindow::download_history);
     auto date_picker = [this](QLineEdit* box) {
         return [this, box] {
             if (!setup_.pick_date) return;
@@ -227,6 +248,19 @@ void BacktestWindow::show_history_range() {
     c_.history_range->setText(range ? *range : QString());
 }
 
+void BacktestWindow::download_history() {
+    if (!history_->downloader) {
+        Result<db::Database> settings = open(QStringLiteral("qupon.fan"));
+        if (!settings) return notifier().message(settings.error());
+        history_->downloader = std::make_unique<HistoryDownloader>(*settings, *setup_.pages, setup_.server_base1,
+                                                                   history_->picker_, *history_, notifier());
+    }
+    history_->downloader->backtest_product = state_.backtest_product;
+    const Status done = history_->downloader->c_hist_click(QDate::currentDate());
+    if (!done && done.kind() != ErrorKind::Cancelled) qWarning().noquote() << "history download:" << done.error();
+    show_history_range();
+}
+
 void BacktestWindow::set_running(bool running) {
     state_.run_idle = !running;
     c_.run->setStyleSheet(running ? kRunningColour : kIdleColour);
@@ -248,9 +282,8 @@ void BacktestWindow::run_clicked() {
 }
 
 void BacktestWindow::run_backtest() {
-    MessageBoxNotifier notifier(this);
     auto failed = [&](const QString& detail) {
-        notifier.message(QStringLiteral("回測處理失敗!!"));
+        notifier().message(QStringLiteral("回測處理失敗!!"));
         c_.status->setText(detail);
     };
     const std::optional<double> first = read_number(c_.first_date->text().trimmed());

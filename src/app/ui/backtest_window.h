@@ -7,6 +7,7 @@
 #include "app/history_tables.h"
 #include "backtest/backtest_run.h"
 #include "common/code_page.h"
+#include "common/notifier.h"
 #include "platform/database.h"
 #include "platform/virtual_drive.h"
 
@@ -36,12 +37,15 @@ struct BacktestWindowSetup {
     QString instance_no;   // the copy's working data base qupon<N>.fan
     QString db_key;
     ServerPageClient* pages = nullptr;
+    QString server_base1;  // row site1 of table url: the history pages' server
     // 開啟策略: a program path in the system's form, empty on cancel.
     std::function<QString()> pick_program;
     // 切換至程式交易平台
     std::function<void()> show_main;
     // 選擇日期: a date as ROC date text, empty when closed without a pick.
     std::function<QString()> pick_date;
+    // Message boxes; the window's own when none is given.
+    Notifier* notifier = nullptr;
 };
 
 class BacktestWindow : public QWidget {
@@ -97,21 +101,26 @@ protected:
 
 private:
     class Host;
+    class History;
     void build();
     void choose_program();
     void choose_product();
     void show_history_range();
+    void download_history();
     void set_running(bool running);
     void run_backtest();
     void show_months(const QStringList& keys);
     void show_statistics(const QString& month);
     Result<db::Database> open(const QString& file);
+    Notifier& notifier() { return setup_.notifier ? *setup_.notifier : *own_notifier_; }
 
     BacktestWindowSetup setup_;
     Controls c_;
     BacktestWindowState state_;
+    std::unique_ptr<Notifier> own_notifier_;
     std::unique_ptr<BacktestEngine> engine_;
     std::unique_ptr<Host> host_;
+    std::unique_ptr<History> history_;
     BacktestOutcome last_outcome_;
     QList<QWidget*> locked_;  // disabled while a run is under way
     bool close_after_run_ = false;

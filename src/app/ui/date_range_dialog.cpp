@@ -1,11 +1,14 @@
 #include "app/ui/date_range_dialog.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QVBoxLayout>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFormLayout>
 
 namespace kavo {
@@ -15,6 +18,41 @@ QString roc_calendar_text(const QDate& date) {
         .arg(date.year() - 1911)
         .arg(date.month(), 2, 10, QLatin1Char('0'))
         .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+HistoryMonthChoice HistoryMonthDialog::pick_history_month() {
+    QDialog dialog(parent_, Qt::Tool | Qt::WindowCloseButtonHint);
+    dialog.setObjectName(QStringLiteral("F_inp1"));
+    dialog.setWindowTitle(QString::fromUtf16(kHistoryMonthPickerCaption));
+    auto* layout = new QFormLayout(&dialog);
+    const QDate today = QDate::currentDate();
+    auto* year = new QComboBox(&dialog);
+    year->setObjectName(QStringLiteral("Cb1"));
+    for (int y = 95; y <= today.year() - 1911; ++y) year->addItem(QString::number(y));
+    year->setCurrentIndex(year->count() - 1);
+    auto* month = new QComboBox(&dialog);
+    month->setObjectName(QStringLiteral("Cb2"));
+    for (int m = 1; m <= 12; ++m) month->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+    month->setCurrentIndex(today.month() - 1);
+    auto* autofill = new QCheckBox(QString::fromUtf16(kHistoryAutofillText), &dialog);
+    autofill->setObjectName(QStringLiteral("Chk1"));
+    autofill->setChecked(true);
+    year->setEnabled(false);
+    month->setEnabled(false);
+    QObject::connect(autofill, &QCheckBox::toggled, &dialog, [=](bool ticked) {
+        year->setEnabled(!ticked);
+        month->setEnabled(!ticked);
+    });
+    layout->addRow(QStringLiteral("年度"), year);
+    layout->addRow(QStringLiteral("月份"), month);
+    layout->addRow(autofill);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    layout->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) return {QString(), QString(), true};
+    return {year->currentText(), month->currentText(), autofill->isChecked()};
 }
 
 QString pick_calendar_date(QWidget* parent) {

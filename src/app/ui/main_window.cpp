@@ -530,6 +530,7 @@ void MainWindow::open_backtest_window() {
         setup.instance_no = state_.instance_no;
         setup.db_key = config_.db_key;
         setup.pages = pages_.get();
+        setup.server_base1 = bases_.server_base1;
         setup.pick_program = [this] { return pick_program_file(); };
         setup.show_main = [this] {
             show();

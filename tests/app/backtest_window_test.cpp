@@ -1,0 +1,189 @@
+#include "app/ui/backtest_window.h"
+
+#include "app/backtest_window_state.h"
+#include "chart/ui/picture_box.h"
+#include "installation_fixture.h"
+#include "program_words.h"
+#include "qt_app.h"
+#include "strategy/program/program_file.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace kavo;
+using kavo::testing::u;
+
+namespace {
+
+struct RecordingNotifier : Notifier {
+    QStringList texts;
+    void message(const QString& text, const QString&) override { texts << text; }
+};
+
+class BacktestWindowTest : public InstallationFixture {
+protected:
+    int bar_count() const override { return 1800; }  // thirty trading days to 2026-03-13
+    void SetUp() override {
+        InstallationFixture::SetUp();
+        drives = std::make_unique<DriveMapper>(root.path());
+        BacktestWindowSetup setup;
+        setup.drives = drives.get();
+        setup.base_folder = u("c:\\mirvap");
+        setup.instance_no = u("1");
+        setup.db_key = config.db_key;
+        setup.pick_program = [this] { return picked; };
+        setup.pick_date = [this] { return picked_date; };
+        setup.notifier = &notifier;
+        window = std::make_unique<BacktestWindow>(std::move(setup));
+    }
+    void TearDown() override {
+        window.reset();
+        InstallationFixture::TearDown();
+    }
+    void choose(const std::vector<std::string>& lines) {
+        const StrategyProgram p = kavo::testing::program_of(lines);
+        QList<TokenLine> body;
+        for (int i = 1; i <= p.line_count; ++i) body << p.line(i);
+        picked = u("c:\\mirvap\\bt.rda");
+        ASSERT_TRUE(write_program_file(*drives, picked, u("回測"), u("102"), body, QString(), CodePage::big5()).ok());
+        window->controls().program_open->click();
+    }
+    std::vector<BacktestTrade> rows() {
+        db::Database working = open("qupon1.fan");
+        auto read = read_perform_rows(working);
+        EXPECT_TRUE(read.ok());
+        return read ? *read : std::vector<BacktestTrade>{};
+    }
+    QStringList visible_months() const {
+        QStringList keys;
+        for (int i = 1; i < kMonthButtons; ++i) {
+            if (!window->controls().months[size_t(i)]->isHidden()) keys << window->controls().months[size_t(i)]->text();
+        }
+        return keys;
+    }
+    void dates(const char* first, const char* last) {
+        window->controls().first_date->setText(u(first));
+        window->controls().last_date->setText(u(last));
+    }
+
+    std::unique_ptr<DriveMapper> drives;
+    std::unique_ptr<BacktestWindow> window;
+    RecordingNotifier notifier;
+    QString picked;
+    QString picked_date;
+};
+
+// A one-contract long trade every ten bars, held five bars.
+const std::vector<std::string> kTrader = {"Vb = @0340D", "Va = Va + 1", "If Va Mod 10 = 1 Then", "@2501.多單建倉/1/Vb",
+                                          "EndIf", "If Va Mod 10 = 6 Then", "@2503.多單平倉/1/Vb", "EndIf"};
+
+TEST_F(BacktestWindowTest, OpensWithTodayAndTheFirstOfItsYearAndTheFirstProduct) {
+    const auto& c = window->controls();
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(c.last_date->text(), roc_today_text(today));
+    EXPECT_EQ(c.first_date->text(), QString::number(today.year() - 1911) + u("0101"));
+    EXPECT_EQ(c.product->currentText(), u("TX 台指期"));
+    EXPECT_EQ(window->state().backtest_product, u("TX"));
+    EXPECT_FALSE(c.history_range->text().isEmpty());
+    EXPECT_EQ(window->windowTitle(), u("操作策略歷史回測"));
+
+    c.product->setCurrentIndex(3);
+    emit c.product->activated(3);
+    EXPECT_EQ(window->state().backtest_product, u("MTX"));
+    EXPECT_EQ(window->state().backtest_product_name, u(" 小台指期"));
+
+    picked_date = u("1010801");
+    c.pick_first->click();
+    EXPECT_EQ(c.first_date->text(), u("1010801"));
+    picked_date.clear();
+    c.pick_first->click();
+    EXPECT_EQ(c.first_date->text(), u("1010801"));
+    picked.clear();
+    c.program_open->click();
+    EXPECT_TRUE(c.program->text().isEmpty());
+}
+
+TEST_F(BacktestWindowTest, ARunWritesItsTradesAndShowsItsMonths) {
+    choose(kTrader);
+    EXPECT_EQ(window->controls().program->text(), u("bt.rda"));
+    dates("1150313", "1150202");  // reversed: exchanged before the run
+    window->run_clicked();
+    EXPECT_EQ(window->controls().first_date->text(), u("1150202"));
+    ASSERT_EQ(window->last_outcome().end, BacktestEnd::Finished) << window->last_outcome().failure.message.toStdString();
+    EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(u'\n').toStdString();
+    const auto r = rows();
+    ASSERT_GT(r.size(), 50u);
+    EXPECT_EQ(visible_months(), (QStringList{u("11502"), u("11503")}));
+    EXPECT_EQ(window->controls().status->text(), u("回測完成!!"));
+    EXPECT_EQ(window->controls().month->text(), u("全部"));
+    EXPECT_TRUE(window->state().run_idle);
+    EXPECT_TRUE(window->controls().program_open->isEnabled());
+}
+
+TEST_F(BacktestWindowTest, ASecondClickStopsTheRunAndKeepsTheMonthsOfTheLastOne) {
+    choose(kTrader);
+    dates("1150202", "1150313");
+    window->run_clicked();
+    ASSERT_EQ(visible_months().size(), 2);
+    // The click arrives while the run lets events through.
+    QTimer::singleShot(0, window.get(), [this] { window->run_clicked(); });
+    window->run_clicked();
+    EXPECT_EQ(window->last_outcome().end, BacktestEnd::Stopped);
+    EXPECT_EQ(notifier.texts, QStringList{u("回測處理程序中止!!")});
+    EXPECT_EQ(visible_months().size(), 2);
+    EXPECT_EQ(window->controls().status->text(), u("回測完成!!"));
+    EXPECT_TRUE(window->state().run_idle);
+}
+
+TEST_F(BacktestWindowTest, BadDatesAndFaultsEndWithTheFailureMessage) {
+    choose(kTrader);
+    dates("115/02/02", "1150313");
+    window->run_clicked();
+    EXPECT_EQ(notifier.texts, QStringList{u("回測處理失敗!!")});
+    EXPECT_TRUE(window->state().run_idle);
+    notifier.texts.clear();
+    choose({"Va = @0340Z"});
+    dates("1150202", "1150313");
+    window->run_clicked();
+    EXPECT_EQ(window->last_outcome().end, BacktestEnd::RunFault);
+    EXPECT_EQ(notifier.texts, QStringList{u("回測處理失敗!!")});
+    EXPECT_FALSE(window->controls().status->text().isEmpty());
+}
+
+TEST_F(BacktestWindowTest, ClosingDuringARunStopsItFirst) {
+    choose(kTrader);
+    dates("1150202", "1150313");
+    window->show();
+    QTimer::singleShot(0, window.get(), [this] { window->close(); });
+    window->run_clicked();
+    EXPECT_EQ(window->last_outcome().end, BacktestEnd::Stopped);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST(BacktestMonths, KeysFollowTheRunsOfClosingMonths) {
+    auto closing = [](std::initializer_list<float> dates) {
+        std::vector<BacktestTrade> rows;
+        for (float d : dates) {
+            BacktestTrade r;
+            r.out_date = d;
+            rows.push_back(r);
+        }
+        return rows;
+    };
+    EXPECT_EQ(*month_keys(closing({1091215, 1091231, 1100104})), (QStringList{u("10912"), u("11001")}));
+    EXPECT_EQ(*month_keys(closing({981201, 990105, 981202})), (QStringList{u("9812"), u("9901"), u("9812")}));
+    EXPECT_TRUE(month_keys({})->isEmpty());
+    std::vector<float> nineteen;
+    for (int m = 0; m < 19; ++m) nineteen.push_back(float(1100101 + (m % 12) * 100 + (m / 12) * 10000));
+    std::vector<BacktestTrade> rows;
+    for (float d : nineteen) rows.push_back(BacktestTrade{.out_date = d});
+    EXPECT_EQ(month_keys(rows)->size(), 19);
+    rows.push_back(BacktestTrade{.out_date = 1120801});
+    EXPECT_FALSE(month_keys(rows).ok());
+}
+
+}  // namespace
