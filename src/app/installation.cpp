@@ -317,6 +317,40 @@ Status write_demo_cross_program(const DriveMapper& drives, const InstallConfig& 
                               QStringLiteral("均線交叉範例"), QStringLiteral("102"), demo_cross_lines(), QString(), *page);
 }
 
+QList<TokenLine> demo_backtest_lines() {
+    // For the back-test window: the 5-bar average crossing the 20-bar one, strictly, turns the
+    // position at the bar's close; a reversal closes the other side first.
+    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
+    auto word = [](int code) { return code_text(code); };
+    auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
+    auto turn = [](const char* id, const QString& action) {
+        return statement_token(fn::PositionChange, {QLatin1String(id), action, QStringLiteral("1"), QStringLiteral("收盤價")});
+    };
+    const Token is = word(fn::Equal);
+    return {
+        line({make_token(fn::Comment, QStringLiteral("回測範例：5 根均線向上穿越 20 根均線做多，向下穿越做空"))}),
+        line({word(fn::Va), is, average("0D005")}),
+        line({word(fn::Vb), is, average("0D020")}),
+        line({word(fn::Vc), is, average("1D005")}),
+        line({word(fn::Vd), is, average("1D020")}),
+        line({word(fn::If), word(fn::Va), word(fn::Greater), word(fn::Vb), word(fn::And), word(fn::Vc), word(fn::Less),
+              word(fn::Vd), word(fn::Then)}),
+        line({turn("1", QStringLiteral("1.多單建倉"))}),
+        line({word(fn::EndIf)}),
+        line({word(fn::If), word(fn::Va), word(fn::Less), word(fn::Vb), word(fn::And), word(fn::Vc), word(fn::Greater),
+              word(fn::Vd), word(fn::Then)}),
+        line({turn("2", QStringLiteral("2.空單建倉"))}),
+        line({word(fn::EndIf)}),
+    };
+}
+
+Status write_demo_backtest_program(const DriveMapper& drives, const InstallConfig& config) {
+    Result<CodePage> page = CodePage::named(config.code_page);
+    if (!page) return page.failure();
+    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo_backtest.rda"),
+                              QStringLiteral("均線交叉回測範例"), QStringLiteral("102"), demo_backtest_lines(), QString(), *page);
+}
+
 QList<TokenLine> demo_draw_lines() {
     // The 5- and 20-bar averages drawn: a box between them on every bar, the 5-bar one as a
     // shown step line, a ray and a word where they cross; in pane 1, switched to the program's
@@ -400,6 +434,7 @@ public:
         if (Status done = write_demo_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_demo_cross_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_demo_draw_program(DriveMapper(staging_->path()), config); !done) return done;
+        if (Status done = write_demo_backtest_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_file(staged + QLatin1Char('/') + kUnfinishedMark, {}); !done) return done;
         QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (Status done = sync_tree(staged); !done) return done;

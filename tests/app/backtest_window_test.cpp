@@ -124,6 +124,19 @@ TEST_F(BacktestWindowTest, ARunWritesItsTradesAndShowsItsMonths) {
     EXPECT_TRUE(window->controls().program_open->isEnabled());
 }
 
+TEST_F(BacktestWindowTest, TheDemoProgramTradesTheDemoHistoryWithoutRefusals) {
+    picked = u("c:\\mirvap\\demo_backtest.rda");
+    window->controls().program_open->click();
+    dates("1150202", "1150313");
+    window->run_clicked();
+    ASSERT_EQ(window->last_outcome().end, BacktestEnd::Finished) << window->last_outcome().failure.message.toStdString();
+    EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(u'\n').toStdString();
+    const auto r = rows();
+    ASSERT_GT(r.size(), 10u);
+    // Every close after the first opens the other side: the kinds alternate.
+    for (size_t k = 1; k < r.size(); ++k) EXPECT_EQ(r[k].kind, -r[k - 1].kind) << k;
+}
+
 TEST_F(BacktestWindowTest, ASecondClickStopsTheRunAndKeepsTheMonthsOfTheLastOne) {
     choose(kTrader);
     dates("1150202", "1150313");
