@@ -246,7 +246,7 @@ TEST(PerformanceStats, RefusedSettingsRowsAndMonths) {
     signal_rows[0].signal = true;
     EXPECT_FALSE(compute_statistics(signal_rows, settings(), QString::fromUtf16(kAllMonths)).ok());
     EXPECT_FALSE(compute_statistics(signal_rows, settings(), QStringLiteral("11503")).ok());
-    EXPECT_FALSE(compute_statistics(trades({{1, 1, 2, 1, 13}}), settings(), QStringLiteral("ALL")).ok());
+    EXPECT_FALSE(compute_statistics(trades({{1, 1, 2, 1, 13}}), settings(), QStringLiteral("abc")).ok());
 }
 
 TEST(PerformanceStats, TextsAsTheReportDrawsThem) {
