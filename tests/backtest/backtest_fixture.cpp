@@ -8,6 +8,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <iomanip>
+
+namespace kavo {
+
+void PrintTo(const BacktestTrade& r, std::ostream* os) {
+    *os << std::setprecision(9) << "{seq " << r.seq << ", kind " << r.kind << ", in " << r.in_date << ' ' << r.in_tme << " bar " << r.in_k << " @"
+        << r.in_prc << ", out " << r.out_date << ' ' << r.out_tme << " bar " << r.out_k << " @" << r.out_prc << ", qty "
+        << r.qty << ", profit " << r.profit << (r.signal ? ", signal}" : "}");
+}
+
+}  // namespace kavo
 
 namespace kavo::testing {
 

@@ -15,9 +15,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace kavo {
+// Rows in test failures, column by column.
+void PrintTo(const BacktestTrade& row, std::ostream* os);
+}  // namespace kavo
 
 namespace kavo::testing {
 
