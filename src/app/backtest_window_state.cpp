@@ -1,6 +1,5 @@
 #include "app/backtest_window_state.h"
 
-#include "common/basic_number.h"
 
 namespace kavo {
 
@@ -19,23 +18,5 @@ QString roc_today_text(const QDate& today) {
 }
 
 QString first_of_year_text(const QDate& today) { return roc_today_text(today).chopped(4) + QStringLiteral("0101"); }
-
-QString month_key(float out_date) {
-    const QString text = single_text(out_date).trimmed();
-    return text.left(text.size() == 7 ? 5 : 4);
-}
-
-Result<QStringList> month_keys(const std::vector<BacktestTrade>& rows) {
-    QStringList keys;
-    QString previous;
-    for (const BacktestTrade& row : rows) {
-        const QString key = month_key(row.out_date);
-        if (!keys.isEmpty() && key == previous) continue;
-        if (keys.size() == kMonthButtons - 1) return fail(QStringLiteral("trades close in more than %1 month runs").arg(kMonthButtons - 1));
-        keys.append(key);
-        previous = key;
-    }
-    return keys;
-}
 
 }  // namespace kavo

@@ -2,7 +2,7 @@
 // The back-test window's state beside its widgets: the run control, the chosen program and
 // product, the month list of the last run, and the rules that derive them.
 
-#include "backtest/trade_rows.h"
+#include "backtest/performance_stats.h"
 #include "common/result.h"
 
 #include <QDate>
@@ -12,7 +12,7 @@
 
 namespace kavo {
 
-inline constexpr int kMonthButtons = 20;  // 全部 and nineteen months
+inline constexpr int kMonthButtons = kMonthButtonKeys + 1;  // 全部 and the months
 
 struct BacktestWindowState {
     bool run_idle = true;  // false while a run is under way; a stop request sets it again
@@ -32,11 +32,5 @@ QString product_name(const QString& entry);
 // The start dates of the window: today as ROC date text, and the first of January of its year.
 QString roc_today_text(const QDate& today);
 QString first_of_year_text(const QDate& today);
-
-// The month of a closing date: yymm of a six-digit date, yyymm of a seven-digit one.
-QString month_key(float out_date);
-// A key for every run of rows closing in one month, in row order. More than the nineteen month
-// buttons hold fails.
-Result<QStringList> month_keys(const std::vector<BacktestTrade>& rows);
 
 }  // namespace kavo

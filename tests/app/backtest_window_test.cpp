@@ -177,26 +177,4 @@ TEST_F(BacktestWindowTest, ClosingDuringARunStopsItFirst) {
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST(BacktestMonths, KeysFollowTheRunsOfClosingMonths) {
-    auto closing = [](std::initializer_list<float> dates) {
-        std::vector<BacktestTrade> rows;
-        for (float d : dates) {
-            BacktestTrade r;
-            r.out_date = d;
-            rows.push_back(r);
-        }
-        return rows;
-    };
-    EXPECT_EQ(*month_keys(closing({1091215, 1091231, 1100104})), (QStringList{u("10912"), u("11001")}));
-    EXPECT_EQ(*month_keys(closing({981201, 990105, 981202})), (QStringList{u("9812"), u("9901"), u("9812")}));
-    EXPECT_TRUE(month_keys({})->isEmpty());
-    std::vector<float> nineteen;
-    for (int m = 0; m < 19; ++m) nineteen.push_back(float(1100101 + (m % 12) * 100 + (m / 12) * 10000));
-    std::vector<BacktestTrade> rows;
-    for (float d : nineteen) rows.push_back(BacktestTrade{.out_date = d});
-    EXPECT_EQ(month_keys(rows)->size(), 19);
-    rows.push_back(BacktestTrade{.out_date = 1120801});
-    EXPECT_FALSE(month_keys(rows).ok());
-}
-
 }  // namespace
