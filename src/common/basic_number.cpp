@@ -120,11 +120,21 @@ QString general_text(double v, int count) {
 }
 
 // "0", "00", "0.00": counts of zeros before and after the point; false for any other pattern.
-bool parse_fixed_pattern(const QString& pattern, int& int_zeros, int& decimals) {
+bool parse_fixed_pattern(const QString& pattern, int& int_zeros, int& decimals, bool& grouped) {
     int_zeros = 0;
     decimals = 0;
+    grouped = false;
     qsizetype i = 0;
-    while (i < pattern.size() && pattern[i] == u'0') ++int_zeros, ++i;
+    // Only a pattern led by "#" groups ("###,###,##0.00"), so that "0,00" stays no pattern.
+    const bool placeholders = i < pattern.size() && pattern[i] == u'#';
+    if (placeholders) {
+        while (i < pattern.size() && (pattern[i] == u'#' || pattern[i] == u',')) grouped |= pattern[i++] == u',';
+    }
+    while (i < pattern.size() && (pattern[i] == u'0' || (placeholders && pattern[i] == u','))) {
+        if (pattern[i] == u'0') ++int_zeros;
+        else grouped = true;
+        ++i;
+    }
     if (int_zeros == 0) return false;
     if (i == pattern.size()) return true;
     if (pattern[i] != u'.') return false;
@@ -250,7 +260,8 @@ QString double_text(double v) { return general_text(v, 15); }
 QString format_number(double v, const QString& pattern) {
     int int_zeros = 0;
     int decimals = 0;
-    if (!std::isfinite(v) || !parse_fixed_pattern(pattern, int_zeros, decimals))
+    bool grouped = false;
+    if (!std::isfinite(v) || !parse_fixed_pattern(pattern, int_zeros, decimals, grouped))
         return double_text(v);
 
     // Integer and fraction digits of |v| rounded to 15 significant digits.
@@ -289,6 +300,9 @@ QString format_number(double v, const QString& pattern) {
     int_part = first == std::string::npos ? std::string() : int_part.substr(first);
     if (int_part.size() < static_cast<size_t>(int_zeros))
         int_part.insert(0, static_cast<size_t>(int_zeros) - int_part.size(), '0');
+    if (grouped) {
+        for (size_t at = int_part.size(); at > 3; at -= 3) int_part.insert(at - 3, 1, ',');
+    }
 
     const bool zero = all.find_first_not_of('0') == std::string::npos;
     std::string out = (negative && !zero) ? "-" : "";

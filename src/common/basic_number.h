@@ -42,8 +42,9 @@ QString single_text(float v);
 QString double_text(double v);
 
 // Fixed patterns "0", "00", "0.00", ...: zero-padded integer part, exact count of decimals,
-// rounded half away from zero after rounding v to 15 significant digits. Any other pattern
-// gives double_text(v).
+// rounded half away from zero after rounding v to 15 significant digits. A pattern may lead
+// with "#" placeholders, and then a "," anywhere before the point groups the integer part by
+// thousands ("###,###,##0.00": "-1,234,567.50"). Any other pattern gives double_text(v).
 QString format_number(double v, const QString& pattern);
 
 }  // namespace kavo
