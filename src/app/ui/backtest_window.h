@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "platform/virtual_drive.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -24,6 +25,7 @@ class QPushButton;
 
 namespace kavo {
 
+class EquityChartWindow;
 class HistoryDownloader;
 class PictureBox;
 class ServerPageClient;
@@ -105,6 +107,7 @@ private:
     void run_backtest();
     void show_months(const QStringList& keys);
     void show_statistics(const QString& month);
+    void show_equity_chart();
     Result<db::Database> open(const QString& file);
 
     BacktestWindowSetup setup_;
@@ -115,6 +118,7 @@ private:
     BacktestOutcome last_outcome_;
     QList<QWidget*> locked_;  // disabled while a run is under way
     bool close_after_run_ = false;
+    QPointer<EquityChartWindow> equity_chart_;  // F_fig while it is open
 };
 
 }  // namespace kavo
