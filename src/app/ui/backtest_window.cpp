@@ -1,6 +1,7 @@
 #include "app/ui/backtest_window.h"
 
 #include "app/ui/date_range_dialog.h"
+#include "app/ui/equity_chart_window.h"
 #include "app/ui/message_box_notifier.h"
 #include "chart/ui/picture_box.h"
 #include "common/basic_number.h"
@@ -197,6 +198,10 @@ void BacktestWindow::build() {
     connect(c_.product, &QComboBox::activated, this, &BacktestWindow::choose_product);
     connect(c_.run, &QPushButton::clicked, this, &BacktestWindow::run_clicked);
     connect(c_.history, &QPushButton::clicked, this, &BacktestWindow::download_history);
+    connect(c_.equity, &QPushButton::clicked, this, &BacktestWindow::show_equity_chart);
+    connect(this, &BacktestWindow::run_ended, this, [this] {
+        c_.equity->setEnabled(last_outcome_.end == BacktestEnd::Finished && last_outcome_.rows > 0);
+    });
     auto date_picker = [this](QLineEdit* box) {
         return [this, box] {
             if (!setup_.pick_date) return;
@@ -274,6 +279,7 @@ void BacktestWindow::run_clicked() {
         return;
     }
     set_running(true);
+    c_.equity->setEnabled(false);
     run_backtest();
     c_.status->setText(QStringLiteral("回測完成!!"));
     set_running(false);
@@ -341,6 +347,29 @@ void BacktestWindow::show_months(const QStringList& keys) {
 }
 
 void BacktestWindow::show_statistics(const QString& month) { (void)month; }
+
+void BacktestWindow::show_equity_chart() {
+    // A chart already open is only brought forward: it keeps what it drew.
+    if (!equity_chart_) {
+        EquityChartSetup setup;
+        setup.read_rows = [this]() -> Result<std::vector<BacktestTrade>> {
+            Result<db::Database> working = open(QStringLiteral("qupon%1.fan").arg(setup_.instance_no));
+            if (!working) return working.failure();
+            return read_perform_rows(*working);
+        };
+        setup.report_month = state_.report_month;
+        setup.money_per_point = to_single(read_number(c_.point_value->text()).value_or(0));
+        setup.cost_per_lot = to_single(read_number(c_.cost->text()).value_or(0));
+        setup.drives = setup_.drives;
+        setup.base_folder = setup_.base_folder;
+        equity_chart_ = new EquityChartWindow(std::move(setup), this);
+        equity_chart_->setAttribute(Qt::WA_DeleteOnClose);
+        equity_chart_->show_centred();
+    }
+    equity_chart_->show();
+    equity_chart_->raise();
+    equity_chart_->activateWindow();
+}
 
 void BacktestWindow::closeEvent(QCloseEvent* event) {
     // The run lives in this window's stores: it ends first, and the window closes after it.

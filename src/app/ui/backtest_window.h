@@ -11,6 +11,7 @@
 #include "platform/database.h"
 #include "platform/virtual_drive.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -25,6 +26,7 @@ class QPushButton;
 
 namespace kavo {
 
+class EquityChartWindow;
 class HistoryDownloader;
 class PictureBox;
 class ServerPageClient;
@@ -111,6 +113,7 @@ private:
     void run_backtest();
     void show_months(const QStringList& keys);
     void show_statistics(const QString& month);
+    void show_equity_chart();
     Result<db::Database> open(const QString& file);
     Notifier& notifier() { return setup_.notifier ? *setup_.notifier : *own_notifier_; }
 
@@ -124,6 +127,7 @@ private:
     BacktestOutcome last_outcome_;
     QList<QWidget*> locked_;  // disabled while a run is under way
     bool close_after_run_ = false;
+    QPointer<EquityChartWindow> equity_chart_;  // F_fig while it is open
 };
 
 }  // namespace kavo
