@@ -141,7 +141,7 @@ Status write_private_file(const QString& path, const QByteArray& bytes) {
 
 Result<PendingFile> PendingFile::create(const QString& target) {
     const QFileInfo info(target);
-    if (info.fileName().isEmpty() || info.isDir()) return write_error(target, EISDIR);
+    if (info.fileName().isEmpty()) return write_error(target, EISDIR);
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString temp = QStringLiteral("%1.tmp-%2")
                                  .arg(info.absoluteFilePath())
