@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +137,39 @@ Status write_private_file(const QString& path, const QByteArray& bytes) {
         return write_error(path, error);
     }
     return sync_path(folder);
+}
+
+Result<PendingFile> PendingFile::create(const QString& target) {
+    const QFileInfo info(target);
+    if (info.fileName().isEmpty()) return write_error(target, EISDIR);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString temp = QStringLiteral("%1.tmp-%2")
+                                 .arg(info.absoluteFilePath())
+                                 .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+        // Reserved here so that no other file of that name is overwritten; the mode is an ordinary
+        // file's, since the user chose where it goes.
+        const int fd = ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return write_error(target, errno);
+        ::close(fd);
+        return PendingFile(info.absoluteFilePath(), temp);
+    }
+    return write_error(target, EEXIST);
+}
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : target_(std::move(other.target_)), temp_(std::exchange(other.temp_, QString())) {}
+
+PendingFile::~PendingFile() {
+    if (!temp_.isEmpty()) ::unlink(native(temp_).constData());
+}
+
+Status PendingFile::commit() {
+    if (temp_.isEmpty()) return write_error(target_, EINVAL);
+    if (Status synced = sync_path(temp_); !synced) return synced;
+    if (::rename(native(temp_).constData(), native(target_).constData()) != 0) return write_error(target_, errno);
+    temp_.clear();
+    return sync_path(QFileInfo(target_).absolutePath());
 }
 
 }  // namespace kavo

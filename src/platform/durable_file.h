@@ -22,4 +22,27 @@ Status sync_path(const QString& path);
 // followed.
 Status sync_tree(const QString& folder);
 
+// A file that a library writes by name (a workbook, a PDF): it is written under a new temporary
+// name beside `target` and takes the target's place only when commit() succeeds, so a failed write
+// leaves neither a partial file nor a damaged old one. The temporary file goes when this does,
+// unless it was committed.
+class PendingFile {
+public:
+    static Result<PendingFile> create(const QString& target);
+    PendingFile(PendingFile&& other) noexcept;
+    PendingFile& operator=(PendingFile&&) = delete;
+    PendingFile(const PendingFile&) = delete;
+    ~PendingFile();
+
+    const QString& temp_path() const { return temp_; }
+    const QString& target() const { return target_; }
+    // Flushes the written file, renames it over the target and flushes the folder.
+    Status commit();
+
+private:
+    PendingFile(QString target, QString temp) : target_(std::move(target)), temp_(std::move(temp)) {}
+    QString target_;
+    QString temp_;  // empty once committed or moved from
+};
+
 }  // namespace kavo

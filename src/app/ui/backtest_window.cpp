@@ -3,6 +3,8 @@
 #include "app/ui/date_range_dialog.h"
 #include "app/ui/equity_chart_window.h"
 #include "app/ui/message_box_notifier.h"
+#include "app/ui/performance_report_painter.h"
+#include "app/ui/report_outputs.h"
 #include "chart/ui/picture_box.h"
 #include "common/basic_number.h"
 
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <cmath>
 
 namespace kavo {
@@ -77,7 +80,8 @@ BacktestWindow::~BacktestWindow() = default;
 void BacktestWindow::build() {
     setObjectName(QStringLiteral("F_perform"));
     setWindowTitle(QStringLiteral("操作策略歷史回測"));
-    setFixedSize(to_pixels(16200), to_pixels(10800));
+    // Wide enough for the report picture at its own size beside the settings.
+    setFixedSize(to_pixels(22500), to_pixels(10800));
 
     auto label = [this](QWidget* parent, const QString& text, QRect r) {
         auto* l = new QLabel(text, parent);
@@ -175,7 +179,7 @@ void BacktestWindow::build() {
     c_.editor = button(this, "C_multi2", QStringLiteral("切換至策略編輯器"), twips(3420, 10250, 3200, 450));
 
     c_.report = new PictureBox(QStringLiteral("P_rep"), this);
-    c_.report->setGeometry(twips(6900, 120, 9180, 10580));
+    c_.report->setGeometry(twips(6900, 120, kReportWidthTwips, kReportHeightTwips));
     c_.report->set_background(Qt::white);
     c_.report->clear(Qt::white);
 
@@ -187,6 +191,7 @@ void BacktestWindow::build() {
     c_.history->setEnabled(setup_.pages != nullptr);
     locked_ = {c_.history, c_.program_open, c_.program, c_.product, c_.pick_first, c_.pick_last, c_.margin, c_.point_value, c_.cost, c_.quiet};
     for (QPushButton* b : c_.months) locked_.append(b);
+    locked_ << c_.print << c_.excel << c_.export_trades;
 
     // The window's set-up.
     const QDate today = QDate::currentDate();
@@ -213,6 +218,21 @@ void BacktestWindow::build() {
     connect(c_.pick_last, &QPushButton::clicked, this, date_picker(c_.last_date));
     connect(c_.main, &QPushButton::clicked, this, [this] {
         if (setup_.show_main) setup_.show_main();
+    });
+    connect(c_.print, &QPushButton::clicked, this, &BacktestWindow::print_report);
+    connect(c_.excel, &QPushButton::clicked, this, &BacktestWindow::export_report);
+    connect(c_.export_trades, &QPushButton::clicked, this, &BacktestWindow::export_trades);
+    // The end of a run enables what it locked; the outputs only when there is a report.
+    connect(this, &BacktestWindow::run_ended, this, &BacktestWindow::show_outputs);
+    cost_per_lot_ = float(read_number(c_.cost->text()).value_or(0));
+    // The empty frame, once, after the window has opened.
+    QTimer::singleShot(250, this, [this] {
+        if (report_drawn_) return;
+        QImage frame = report_image(Qt::white);
+        ImageCanvas canvas(frame, Qt::white);
+        draw_report_frame(canvas);
+        c_.report->image() = frame;
+        c_.report->update();
     });
     for (QPushButton* b : c_.months) {
         connect(b, &QPushButton::clicked, this, [this, b] {
@@ -346,7 +366,115 @@ void BacktestWindow::show_months(const QStringList& keys) {
     }
 }
 
-void BacktestWindow::show_statistics(const QString& month) { (void)month; }
+// A failure of the statistics ends them silently: P_rep and the kept report stay as they were.
+void BacktestWindow::show_statistics(const QString& month) {
+    Result<StatsSettings> settings = StatsSettings::read(c_.margin->text(), c_.point_value->text(), c_.cost->text());
+    if (!settings) return;
+    cost_per_lot_ = settings->cost_per_lot;
+    Result<db::Database> working = open(QStringLiteral("qupon%1.fan").arg(setup_.instance_no));
+    if (!working) return;
+    Result<std::vector<BacktestTrade>> rows = read_perform_rows(*working);
+    if (!rows) return;
+    const QString selector = month == u"ALL" ? QString::fromUtf16(kAllMonths) : month;
+    Result<PerformanceStats> stats = compute_statistics(*rows, *settings, selector);
+    if (!stats) return;
+    stats_ = *stats;
+    texts_ = kavo::performance_texts(stats_);
+    QImage picture = report_image(Qt::white);
+    ImageCanvas canvas(picture, Qt::white);
+    draw_report(canvas, report_header(), stats_, texts_);
+    c_.report->image() = picture;
+    c_.report->update();
+    report_drawn_ = true;
+    if (state_.run_idle) show_outputs();
+}
+
+ReportDialogs& BacktestWindow::report_dialogs() {
+    if (setup_.report_dialogs) return *setup_.report_dialogs;
+    if (!own_report_dialogs_) own_report_dialogs_ = std::make_unique<QtReportDialogs>(this);
+    return *own_report_dialogs_;
+}
+
+ReportHeader BacktestWindow::report_header() const {
+    ReportHeader h;
+    h.program = c_.program->text();
+    h.product_name = state_.backtest_product_name;
+    h.cost = c_.cost->text();
+    h.first_date = c_.first_date->text();
+    h.last_date = c_.last_date->text();
+    h.month = state_.report_month;
+    return h;
+}
+
+void BacktestWindow::show_outputs() {
+    for (QPushButton* b : {c_.print, c_.excel, c_.export_trades}) b->setEnabled(report_drawn_ && state_.run_idle);
+}
+
+void BacktestWindow::print_report() {
+    if (!report_drawn_) return;
+    kavo::print_report(c_.report->image(), report_dialogs(), notifier());
+}
+
+void BacktestWindow::export_report() {
+    if (!report_drawn_ || exporting_ || !state_.run_idle) return;
+    const QString remembered = state_.report_month;
+    const bool per_month = remembered == QStringView(kAllMonths) &&
+                           report_dialogs().ask_yes_no(QStringLiteral("輸出全部分月報表?"), QStringLiteral("注意"));
+    const QString chosen = report_dialogs().save_path(QStringLiteral("報表輸出至Excel"), QStringLiteral("績效報表.xlsx"),
+                                                      QStringLiteral("Excel 活頁簿 (*.xlsx)"));
+    if (chosen.isEmpty()) return;
+    const QString path = with_suffix(chosen, QStringLiteral(".xlsx"));
+    exporting_ = true;
+    Workbook book;
+    // Each month's sheet goes before the ones written so far: the last month comes first. The
+    // report is drawn for every month on the way; the user's clicks wait until the end.
+    for (int i = 0; i < (per_month ? kMonthButtons : 1); ++i) {
+        QPushButton* button = c_.months[size_t(i)];
+        if (per_month && i > 0) {
+            if (button->isHidden()) break;
+            button->click();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        Result<Worksheet*> sheet = book.add_sheet(per_month ? button->text() : state_.report_month);
+        if (!sheet) break;
+        if (!put_performance_sheet(**sheet, performance_sheet(report_header(), texts_))) break;
+    }
+    state_.report_month = remembered;
+    c_.month->setText(remembered);
+    if (per_month) {
+        for (QPushButton* b : c_.months) {
+            if (b->text() == state_.report_month && !b->isHidden()) {
+                b->click();
+                b->setStyleSheet(kAllMonthsColour);
+            } else {
+                b->setStyleSheet(QString());
+            }
+        }
+    }
+    exporting_ = false;
+    const Status written = book.write(path);
+    if (!written) return notifier().message(written.error());
+    report_dialogs().open_file(path);
+}
+
+void BacktestWindow::export_trades() {
+    if (!report_drawn_ || !state_.run_idle) return;
+    const QString chosen = report_dialogs().save_path(QStringLiteral("交易明細輸出至Excel"), QStringLiteral("交易明細.xlsx"),
+                                                      QStringLiteral("Excel 活頁簿 (*.xlsx)"));
+    if (chosen.isEmpty()) return;
+    const QString path = with_suffix(chosen, QStringLiteral(".xlsx"));
+    Result<db::Database> working = open(QStringLiteral("qupon%1.fan").arg(setup_.instance_no));
+    if (!working) return notifier().message(working.error());
+    Result<std::vector<BacktestTrade>> rows = read_perform_rows(*working);
+    if (!rows) return notifier().message(rows.error());
+    Workbook book;
+    Result<Worksheet*> sheet = book.add_sheet(QStringLiteral("交易明細"));
+    if (!sheet) return notifier().message(sheet.error());
+    if (Status ok = put_trade_list(**sheet, trades_of_month(*rows, state_.report_month), cost_per_lot_); !ok)
+        return notifier().message(ok.error());
+    if (Status written = book.write(path); !written) return notifier().message(written.error());
+    report_dialogs().open_file(path);
+}
 
 void BacktestWindow::show_equity_chart() {
     // A chart already open is only brought forward: it keeps what it drew.

@@ -6,6 +6,8 @@
 #include "app/backtest_window_state.h"
 #include "app/history_tables.h"
 #include "backtest/backtest_run.h"
+#include "backtest/performance_report.h"
+#include "backtest/performance_stats.h"
 #include "common/code_page.h"
 #include "common/notifier.h"
 #include "platform/database.h"
@@ -29,6 +31,7 @@ namespace kavo {
 class EquityChartWindow;
 class HistoryDownloader;
 class PictureBox;
+class ReportDialogs;
 class ServerPageClient;
 
 // What the window needs of the installation and of the main window.
@@ -48,6 +51,8 @@ struct BacktestWindowSetup {
     std::function<QString()> pick_date;
     // Message boxes; the window's own when none is given.
     Notifier* notifier = nullptr;
+    // The print, save and question dialogs of the report outputs; the window's own when none is given.
+    ReportDialogs* report_dialogs = nullptr;
 };
 
 class BacktestWindow : public QWidget {
@@ -90,6 +95,9 @@ public:
     const BacktestWindowState& state() const { return state_; }
     BacktestEngine& engine() { return *engine_; }
     const BacktestOutcome& last_outcome() const { return last_outcome_; }
+    // The figures and texts of the report on P_rep.
+    const PerformanceStats& performance() const { return stats_; }
+    const PerformanceTexts& performance_texts() const { return texts_; }
 
     // C_run: a run, or the stop of the one under way.
     void run_clicked();
@@ -116,6 +124,12 @@ private:
     void show_equity_chart();
     Result<db::Database> open(const QString& file);
     Notifier& notifier() { return setup_.notifier ? *setup_.notifier : *own_notifier_; }
+    ReportDialogs& report_dialogs();
+    ReportHeader report_header() const;
+    void show_outputs();
+    void print_report();
+    void export_report();
+    void export_trades();
 
     BacktestWindowSetup setup_;
     Controls c_;
@@ -128,6 +142,13 @@ private:
     QList<QWidget*> locked_;  // disabled while a run is under way
     bool close_after_run_ = false;
     QPointer<EquityChartWindow> equity_chart_;  // F_fig while it is open
+    // The report on P_rep, kept for the outputs; nothing until a computation succeeded.
+    PerformanceStats stats_;
+    PerformanceTexts texts_;
+    bool report_drawn_ = false;
+    float cost_per_lot_ = 0;  // of the last computation, which the trade list uses
+    bool exporting_ = false;
+    std::unique_ptr<ReportDialogs> own_report_dialogs_;
 };
 
 }  // namespace kavo

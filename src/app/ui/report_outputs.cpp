@@ -1,0 +1,91 @@
+#include "app/ui/report_outputs.h"
+
+#include "chart/ui/picture_box.h"
+#include "platform/durable_file.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace kavo {
+
+bool QtReportDialogs::has_printer() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+
+bool QtReportDialogs::choose_printer(QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent_);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString QtReportDialogs::save_path(const QString& title, const QString& file_name, const QString& filter) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileDialog::getSaveFileName(parent_, title, QDir(folder).filePath(file_name), filter);
+}
+
+bool QtReportDialogs::ask_yes_no(const QString& text, const QString& caption) {
+    return QMessageBox::question(parent_, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtReportDialogs::open_file(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+QString with_suffix(const QString& path, const QString& suffix) {
+    return path.endsWith(suffix, Qt::CaseInsensitive) ? path : path + suffix;
+}
+
+Status paint_report_page(QPrinter& printer, const QImage& image) {
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        const QString name = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        return fail(QStringLiteral("無法列印至：%1").arg(name));
+    }
+    // The image's own size is its size in twips on paper.
+    const double dots = printer.resolution() * kTwipsPerPixel / 1440.0;
+    QSizeF size(image.width() * dots, image.height() * dots);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    if (size.width() > page.width() || size.height() > page.height())
+        size.scale(QSizeF(page.size()), Qt::KeepAspectRatio);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), size), image);
+    if (!painter.end()) return fail(QStringLiteral("列印未完成"));
+    return {};
+}
+
+Status write_report_pdf(const QImage& image, const QString& host_path) {
+    Result<PendingFile> pending = PendingFile::create(host_path);
+    if (!pending) return pending.failure();
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pending->temp_path());
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setDocName(QStringLiteral("績效報表"));
+        if (Status painted = paint_report_page(printer, image); !painted)
+            return fail(QStringLiteral("無法寫入檔案：%1").arg(host_path));
+    }
+    return pending->commit();
+}
+
+void print_report(const QImage& image, ReportDialogs& dialogs, Notifier& notifier) {
+    Status done;
+    if (dialogs.has_printer()) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setDocName(QStringLiteral("績效報表"));
+        if (!dialogs.choose_printer(printer)) return;
+        done = paint_report_page(printer, image);
+    } else {
+        const QString path = dialogs.save_path(QStringLiteral("列印績效報表"), QStringLiteral("績效報表.pdf"),
+                                               QStringLiteral("PDF (*.pdf)"));
+        if (path.isEmpty()) return;
+        done = write_report_pdf(image, with_suffix(path, QStringLiteral(".pdf")));
+    }
+    if (!done) notifier.message(done.error());
+}
+
+}  // namespace kavo

@@ -1,0 +1,239 @@
+#include "app/ui/backtest_window.h"
+
+#include "app/ui/performance_report_painter.h"
+#include "chart/ui/picture_box.h"
+#include "installation_fixture.h"
+#include "program_words.h"
+#include "qt_app.h"
+#include "report_dialogs_fake.h"
+#include "strategy/program/program_file.h"
+#include "xlsx_reader.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace kavo;
+using kavo::testing::read_xlsx;
+using kavo::testing::sheet_names;
+using kavo::testing::u;
+
+namespace {
+
+struct RecordingNotifier : Notifier {
+    QStringList texts;
+    void message(const QString& text, const QString&) override { texts << text; }
+};
+
+// The window after a run of a program with one long trade every ten bars over February and
+// March of ROC year 115.
+class BacktestReportTest : public InstallationFixture {
+protected:
+    int bar_count() const override { return 1800; }
+    void SetUp() override {
+        InstallationFixture::SetUp();
+        drives = std::make_unique<DriveMapper>(root.path());
+        BacktestWindowSetup setup;
+        setup.drives = drives.get();
+        setup.base_folder = u("c:\\mirvap");
+        setup.instance_no = u("1");
+        setup.db_key = config.db_key;
+        setup.pick_program = [this] { return picked; };
+        setup.notifier = &notifier;
+        setup.report_dialogs = &dialogs;
+        window = std::make_unique<BacktestWindow>(std::move(setup));
+    }
+    void TearDown() override {
+        window.reset();
+        InstallationFixture::TearDown();
+    }
+    void run() {
+        const StrategyProgram p = kavo::testing::program_of(
+            {"Vb = @0340D", "Va = Va + 1", "If Va Mod 10 = 1 Then", "@2501.多單建倉/1/Vb", "EndIf", "If Va Mod 10 = 6 Then",
+             "@2503.多單平倉/1/Vb", "EndIf"});
+        QList<TokenLine> body;
+        for (int i = 1; i <= p.line_count; ++i) body << p.line(i);
+        picked = u("c:\\mirvap\\bt.rda");
+        ASSERT_TRUE(write_program_file(*drives, picked, u("回測"), u("102"), body, QString(), CodePage::big5()).ok());
+        c().program_open->click();
+        c().first_date->setText(u("1150202"));
+        c().last_date->setText(u("1150313"));
+        window->run_clicked();
+        ASSERT_EQ(window->last_outcome().end, BacktestEnd::Finished);
+        ASSERT_EQ(c().months[1]->text(), u("11502"));
+        ASSERT_EQ(c().months[2]->text(), u("11503"));
+    }
+    const BacktestWindow::Controls& c() const { return window->controls(); }
+    std::vector<BacktestTrade> rows() {
+        db::Database working = open("qupon1.fan");
+        auto read = read_perform_rows(working);
+        EXPECT_TRUE(read.ok());
+        return read ? *read : std::vector<BacktestTrade>{};
+    }
+    PerformanceTexts expected_texts(const char* month, const char* cost = "3") {
+        auto s = StatsSettings::read(u("100000"), u("200"), u(cost));
+        auto stats = compute_statistics(rows(), *s, u(month));
+        EXPECT_TRUE(stats.ok());
+        return performance_texts(*stats);
+    }
+    bool outputs_enabled() const {
+        return c().print->isEnabled() && c().excel->isEnabled() && c().export_trades->isEnabled();
+    }
+
+    std::unique_ptr<DriveMapper> drives;
+    std::unique_ptr<BacktestWindow> window;
+    RecordingNotifier notifier;
+    FakeReportDialogs dialogs;
+    QString picked;
+    QTemporaryDir out;
+};
+
+TEST_F(BacktestReportTest, ARunDrawsTheReportOfAllTradesAndAMonthButtonThatMonths) {
+    EXPECT_FALSE(c().print->isEnabled() || c().excel->isEnabled() || c().export_trades->isEnabled());
+    // A failed run draws no report and enables no outputs.
+    c().first_date->setText(u("115/02/02"));
+    window->run_clicked();
+    EXPECT_EQ(notifier.texts, QStringList{u("回測處理失敗!!")});
+    EXPECT_FALSE(c().print->isEnabled() || c().excel->isEnabled() || c().export_trades->isEnabled());
+    notifier.texts.clear();
+    run();
+    EXPECT_TRUE(outputs_enabled());
+    const QImage picture = c().report->image();
+    EXPECT_EQ(picture.size(), QSize(to_pixels(kReportWidthTwips), to_pixels(kReportHeightTwips)));
+    EXPECT_EQ(picture.pixelColor(3, 3), QColor(0, 128, 255));
+    EXPECT_EQ(window->performance_texts(), expected_texts("全部"));
+    const double all_count = window->performance().at(all_trades, figure::trade_count);
+    EXPECT_EQ(all_count, double(rows().size()));
+
+    c().months[2]->click();
+    EXPECT_EQ(window->state().report_month, u("11503"));
+    EXPECT_EQ(window->performance_texts(), expected_texts("11503"));
+    EXPECT_LT(window->performance().at(all_trades, figure::trade_count), all_count);
+    EXPECT_NE(c().report->image(), picture);
+    EXPECT_TRUE(notifier.texts.isEmpty());
+}
+
+TEST_F(BacktestReportTest, SettingsThatAreNoNumbersKeepThePreviousReportSilently) {
+    run();
+    const QImage before = c().report->image();
+    const PerformanceTexts texts = window->performance_texts();
+    for (const char* margin : {"abc", "0"}) {
+        c().margin->setText(u(margin));
+        c().months[1]->click();
+        EXPECT_EQ(c().report->image(), before) << margin;
+        EXPECT_EQ(window->performance_texts(), texts) << margin;
+    }
+    EXPECT_TRUE(notifier.texts.isEmpty());
+    c().margin->setText(u("100000"));
+    c().cost->setText(u("0"));
+    c().months[0]->click();
+    EXPECT_EQ(window->performance_texts(), expected_texts("全部", "0"));
+}
+
+TEST_F(BacktestReportTest, PrintingWithoutAPrinterWritesTheReportPagePdf) {
+    run();
+    dialogs.save_to = out.filePath(u("report"));
+    c().print->click();
+    EXPECT_TRUE(notifier.texts.isEmpty());
+    QFile pdf(out.filePath(u("report.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(4) == "%PDF");
+}
+
+TEST_F(BacktestReportTest, TheReportOfEveryMonthOnYesWithTheLastMonthFirst) {
+    run();
+    dialogs.yes = true;
+    dialogs.save_to = out.filePath(u("績效"));
+    const PerformanceTexts march = expected_texts("11503");
+    const PerformanceTexts all = expected_texts("全部");
+    c().excel->click();
+    EXPECT_EQ(dialogs.asked.value(0), u("注意: 輸出全部分月報表?"));
+    const QString path = out.filePath(u("績效.xlsx"));
+    EXPECT_EQ(dialogs.opened, QStringList{path});
+    const auto sheets = read_xlsx(path);
+    ASSERT_EQ(sheet_names(sheets), (QStringList{u("11503"), u("11502"), u("全部")}));
+    EXPECT_EQ(sheets[0].cells.at(u("B2")), u("  (11503月份分報表)"));
+    EXPECT_EQ(sheets[0].cells.at(u("B4")), march[all_trades][figure::net_profit_money]);
+    EXPECT_EQ(sheets[0].cells.at(u("C33")), march[long_trades][figure::capital_required]);
+    EXPECT_EQ(sheets[2].cells.count(u("B2")), 0u);
+    EXPECT_EQ(sheets[2].cells.at(u("A1")), u("回測程式 : bt.rda"));
+    EXPECT_EQ(sheets[2].cells.at(u("A2")), u("回測期間 : 1150202 ~ 1150313"));
+    EXPECT_EQ(sheets[2].cells.at(u("D3")), u("空單"));
+    EXPECT_EQ(sheets[2].cells.at(u("A30")), u("最大部位口數"));
+    EXPECT_EQ(sheets[2].cells.at(u("B11")), all[all_trades][figure::trade_count]);
+    EXPECT_EQ(sheets[2].widths.size(), 4u);
+    // Back on all trades, with its button lit.
+    EXPECT_EQ(window->state().report_month, u("全部"));
+    EXPECT_EQ(c().month->text(), u("全部"));
+    EXPECT_EQ(window->performance_texts(), all);
+    EXPECT_EQ(c().months[0]->styleSheet(), u("background: rgb(255,255,0);"));
+    EXPECT_TRUE(c().months[1]->styleSheet().isEmpty());
+}
+
+TEST_F(BacktestReportTest, TheReportOfTheMonthInViewWithoutAQuestion) {
+    run();
+    dialogs.save_to = out.filePath(u("a.xlsx"));
+    c().excel->click();  // No: the report in view
+    EXPECT_EQ(sheet_names(read_xlsx(dialogs.save_to)), QStringList{u("全部")});
+
+    c().months[1]->click();
+    dialogs.asked.clear();
+    dialogs.save_to = out.filePath(u("b.xlsx"));
+    c().excel->click();
+    EXPECT_EQ(dialogs.asked, QStringList{u("報表輸出至Excel | 績效報表.xlsx | Excel 活頁簿 (*.xlsx)")});
+    const auto sheets = read_xlsx(dialogs.save_to);
+    ASSERT_EQ(sheet_names(sheets), QStringList{u("11502")});
+    EXPECT_EQ(sheets[0].cells.at(u("B2")), u("  (11502月份分報表)"));
+    EXPECT_EQ(sheets[0].cells.at(u("D4")), expected_texts("11502")[short_trades][figure::net_profit_money]);
+    EXPECT_EQ(window->state().report_month, u("11502"));
+}
+
+TEST_F(BacktestReportTest, TheTradeListOfTheMonthWithTheCostOfTheLastComputation) {
+    run();
+    c().months[2]->click();
+    c().cost->setText(u("10"));  // reaches the list only at the next computation
+    dialogs.save_to = out.filePath(u("trades.xlsx"));
+    c().export_trades->click();
+    EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(u'\n').toStdString();
+    const auto sheets = read_xlsx(dialogs.save_to);
+    ASSERT_EQ(sheets.size(), 1u);
+    const auto& cells = sheets[0].cells;
+    EXPECT_EQ(cells.at(u("A1")), u("序號"));
+    EXPECT_EQ(cells.at(u("J1")), u("績效"));
+    std::vector<BacktestTrade> march;
+    for (const BacktestTrade& r : rows()) {
+        if (r.out_date >= 1150301 && r.out_date <= 1150331) march.push_back(r);
+    }
+    ASSERT_FALSE(march.empty());
+    for (size_t i = 0; i < march.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QString row = QString::number(i + 2);
+        EXPECT_EQ(cells.at(u("A") + row).toInt(), march[i].seq);
+        EXPECT_EQ(cells.at(u("D") + row).toDouble(), march[i].out_date);
+        EXPECT_EQ(cells.at(u("F") + row), u("多"));
+        EXPECT_DOUBLE_EQ(cells.at(u("J") + row).toDouble(), trade_net_points(march[i], 3));
+    }
+    EXPECT_EQ(cells.count(u("A") + QString::number(march.size() + 2)), 0u);
+}
+
+TEST_F(BacktestReportTest, AnExportThatCannotBeWrittenIsToldAndLeavesNoFile) {
+    run();
+    QFile plain(out.filePath(u("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    dialogs.save_to = out.filePath(u("plain/x.xlsx"));
+    c().excel->click();
+    c().export_trades->click();
+    ASSERT_EQ(notifier.texts.size(), 2);
+    for (const QString& text : notifier.texts) EXPECT_TRUE(text.startsWith(u("無法寫入檔案："))) << text.toStdString();
+    EXPECT_TRUE(dialogs.opened.isEmpty());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u("plain")});
+
+    dialogs.save_to.clear();  // cancelled: nothing happens
+    c().export_trades->click();
+    EXPECT_EQ(notifier.texts.size(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "app/ui/report_outputs.h"
+
+#include "app/ui/performance_report_painter.h"
+#include "qt_app.h"
+#include "qt_printers.h"
+#include "report_dialogs_fake.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace kavo;
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+struct RecordingNotifier : Notifier {
+    QStringList texts;
+    void message(const QString& text, const QString&) override { texts << text; }
+};
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int pdf_pages(const QByteArray& pdf) {
+    return int(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
+}
+
+// The page's width and height in points, from its MediaBox.
+QSizeF pdf_page_size(const QByteArray& pdf) {
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)"))
+                                          .match(QString::fromLatin1(pdf));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+QImage drawn_report() {
+    QImage image = report_image(Qt::white);
+    ImageCanvas canvas(image, Qt::white);
+    draw_report_frame(canvas);
+    return image;
+}
+
+class ReportPrinting : public ::testing::Test {
+protected:
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files); }
+    QTemporaryDir dir;
+    FakeReportDialogs dialogs;
+    RecordingNotifier notifier;
+};
+
+TEST_F(ReportPrinting, WithoutAPrinterTheReportGoesToTheChosenPdfOnOneLandscapePage) {
+    dialogs.save_to = dir.filePath(u("績效報表"));
+    print_report(drawn_report(), dialogs, notifier);
+    EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.asked, QStringList{u("列印績效報表 | 績效報表.pdf | PDF (*.pdf)")});
+    EXPECT_EQ(files(), QStringList{u("績效報表.pdf")});
+    const QByteArray pdf = contents(dir.filePath(u("績效報表.pdf")));
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdf_pages(pdf), 1);
+    const QSizeF page = pdf_page_size(pdf);
+    EXPECT_GT(page.width(), page.height());
+    // The picture is drawn into the page: an image object of the report's pixels.
+    EXPECT_TRUE(pdf.contains("/Subtype /Image"));
+    EXPECT_TRUE(pdf.contains("/Width 1025"));
+}
+
+TEST_F(ReportPrinting, APrinterChosenInThePrintDialogGetsThePage) {
+    dialogs.printer_set_up = true;
+    dialogs.print_to = dir.filePath(u("printer.pdf"));
+    print_report(drawn_report(), dialogs, notifier);
+    EXPECT_EQ(dialogs.asked, QStringList{u("printer")});
+    EXPECT_TRUE(notifier.texts.isEmpty());
+    EXPECT_EQ(pdf_pages(contents(dialogs.print_to)), 1);
+}
+
+TEST_F(ReportPrinting, CancelledDialogsPrintNothing) {
+    print_report(drawn_report(), dialogs, notifier);
+    dialogs.printer_set_up = true;
+    print_report(drawn_report(), dialogs, notifier);
+    EXPECT_EQ(dialogs.asked.size(), 2);
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_TRUE(notifier.texts.isEmpty());
+}
+
+TEST_F(ReportPrinting, APdfThatCannotBeWrittenIsToldAndLeavesNoFile) {
+    dialogs.save_to = dir.filePath(u("missing/績效報表.pdf"));
+    print_report(drawn_report(), dialogs, notifier);
+    ASSERT_EQ(notifier.texts.size(), 1);
+    EXPECT_TRUE(notifier.texts[0].startsWith(u("無法寫入檔案："))) << notifier.texts[0].toStdString();
+    EXPECT_TRUE(notifier.texts[0].contains(u("績效報表.pdf")));
+
+    QFile plain(dir.filePath(u("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    dialogs.save_to = dir.filePath(u("plain/績效報表.pdf"));
+    print_report(drawn_report(), dialogs, notifier);
+    EXPECT_EQ(notifier.texts.size(), 2);
+    // A folder where the file should be: the page is written, then cannot take its place.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(u("taken.pdf/inner"))));
+    dialogs.save_to = dir.filePath(u("taken.pdf"));
+    print_report(drawn_report(), dialogs, notifier);
+    EXPECT_EQ(notifier.texts.size(), 3);
+    EXPECT_EQ(files(), QStringList{u("plain")});
+}
+
+TEST(ReportOutputs, SuffixesAreAddedOnce) {
+    EXPECT_EQ(with_suffix(u("/tmp/a"), u(".pdf")), u("/tmp/a.pdf"));
+    EXPECT_EQ(with_suffix(u("/tmp/a.PDF"), u(".pdf")), u("/tmp/a.PDF"));
+    EXPECT_EQ(with_suffix(u("/tmp/a.xlsx.bak"), u(".xlsx")), u("/tmp/a.xlsx.bak.xlsx"));
+}
+
+}  // namespace
