@@ -187,6 +187,7 @@ CombinationCursor::Next CombinationCursor::next(const std::function<bool()>& sto
     int level = 1;
     if (!started_) {
         started_ = true;
+        if (rows_.empty()) return finish(Step::End);
         switch (enter(1, failure)) {
             case Entry::Entered: break;
             case Entry::Quiet: return finish(Step::End);

@@ -244,6 +244,7 @@ TEST(OptimisationLevels, TheCombinationAfterThe32767thIsARunFault) {
         EXPECT_EQ(e.end.combination.number, 32768);
     }
     EXPECT_EQ(enumerate({range("1", "32767", "1")}).end.step, CombinationCursor::Step::End);
+    EXPECT_TRUE(enumerate({}).combinations.empty());
 }
 
 TEST(OptimisationLevels, TheStopIsAskedWhenALevelRunsOut) {
@@ -540,6 +541,21 @@ TEST_F(OptimisationSweepTest, FailuresNameTheirCombinationAndKeepTheRowsBefore) 
     EXPECT_EQ(no_program.failed.number, 1);
     EXPECT_EQ(empty.texts(), QStringList{u("無程式資料，無法執行!!")});
     EXPECT_TRUE(optm_rows().empty());
+}
+
+TEST_F(OptimisationSweepTest, AStepOfZeroOverwritesItsRowUntilTheCombinationLimit) {
+    request.program_path = write_program({"Va = @2541"}, 2, u("small.rda"));
+    request.first_date = u("1050710");
+    SweepRecorder host;
+    const SweepOutcome limit = sweep({range("5", "5", "0")}, 0, host);
+    EXPECT_EQ(limit.end, SweepEnd::Failed);
+    EXPECT_EQ(limit.failure.kind, RunFault::Overflow);
+    EXPECT_EQ(limit.rows_written, kCombinationsMax);
+    EXPECT_EQ(host.written.size(), size_t(kCombinationsMax));
+    const std::vector<OptmRow> rows = optm_rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].par_value(1), 5);
+    EXPECT_EQ(limit.values, (OptimisationValues{0, 5, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(OptimisationSweepTest, FaultsOfTheLoopsAndOfTheTableEndTheSweep) {
