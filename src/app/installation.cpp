@@ -535,6 +535,10 @@ Status create_perform_table(db::Database& database) {
     return database.create_table(QStringLiteral("perform"), perform_columns());
 }
 
+Status create_optm_table(db::Database& database) {
+    return database.create_table(QStringLiteral("optm"), optm_columns());
+}
+
 Status insert_bars(Database& database, const QString& table, const QList<SampleBar>& bars) {
     Result<QString> name = db::quoted_identifier(table);
     if (!name) return name.failure();

@@ -36,6 +36,8 @@ QList<db::ColumnDef> bar_table_columns();
 Status create_history_table(db::Database& database, const QString& table);
 // Table perform of a working data base: the back-test's trade rows or the evaluation's signals.
 Status create_perform_table(db::Database& database);
+// Table optm of a working data base: a row of figures per combination of the last sweep.
+Status create_optm_table(db::Database& database);
 
 // Writes bars as rows of ts5 or a history table, in one transaction.
 Status insert_bars(db::Database& database, const QString& table, const QList<SampleBar>& bars);

@@ -146,6 +146,34 @@ TEST(ValueFunctions, MaxAndMinLookAtNoBar) {
     EXPECT_TRUE(same_outcome(num(100), evaluate_operand(rts.main, u("096##")), {}));
 }
 
+TEST(ValueFunctions, SystemParameterReadsItsRuntimesSweepValues) {
+    struct ParameterCase {
+        const char* token;
+        Outcome expected;  // with the values 0, 1.5, -543, 3, 0.1, 5, 6 in place; 0 before a sweep
+    };
+    const std::vector<ParameterCase> cases = {
+        {"2541", num(1.5f)},  {"2542", num(-543)}, {"2544", num(0.1f)}, {"2546", num(6)},
+        {"2540", num(0)},     {"254 3", num(3)},   {"25403", num(3)},   {"2542.5", num(-543)},  // characters 4 and 5 only
+        {"2547", err(kSubscript)}, {"25412", err(kSubscript)}, {"254-1", err(kSubscript)},
+        {"254", err(RunFault::TypeMismatch)}, {"254x", err(RunFault::TypeMismatch)},
+    };
+    for (const ParameterCase& c : cases) {
+        Runtimes rts;
+        for (StrategyRuntime* rt : {&rts.main, &rts.backtest}) {
+            const Result<float> before = evaluate_operand(*rt, u(c.token));
+            EXPECT_TRUE(same_outcome(c.expected.failed ? c.expected : num(0), before, {})) << c.token;
+        }
+        // Each runtime reads its own values, the live one as the back-test one.
+        rts.main.optimisation_values = {0, 1.5f, -543, 3, 0.1f, 5, 6};
+        rts.backtest.optimisation_values = {0, 1.5f, -543, 3, 0.1f, 5, 6};
+        for (StrategyRuntime* rt : {&rts.main, &rts.backtest}) {
+            EXPECT_TRUE(same_outcome(c.expected, evaluate_operand(*rt, u(c.token)), {})) << c.token;
+        }
+        rts.backtest.optimisation_values.fill(0);
+        EXPECT_TRUE(same_outcome(c.expected, evaluate_operand(rts.main, u(c.token)), {})) << c.token;
+    }
+}
+
 TEST(ValueFunctions, CodesWithoutCalculatorFail) {
     Runtimes rts;
     for (const char* token : {"0620D010", "0950D", "1240D", "1900D", "2810D", "2820D"}) {

@@ -294,6 +294,18 @@ ValueOperand::PositionFigure::Item decode_position_item(const QString& text) {
     return item;
 }
 
+// The number in characters 4 and 5, rounded as an integer conversion rounds; 0 to 6 only.
+ValueOperand::Form decode_system_parameter(QStringView token) {
+    const QStringView field = system_parameter_field(token);
+    const std::optional<double> number = read_number(field);
+    if (!number) return ValueOperand::Failure{RunFault::TypeMismatch, QStringLiteral("system parameter \"%1\" is not a number").arg(field)};
+    const std::optional<int16_t> index = to_int16(*number);
+    if (!index) return ValueOperand::Failure{RunFault::Overflow, QStringLiteral("system parameter %1").arg(field)};
+    if (*index < 0 || *index > kOptimisationLevels)
+        return ValueOperand::Failure{RunFault::Subscript, QStringLiteral("system parameter %1 outside 0 to %2").arg(*index).arg(kOptimisationLevels)};
+    return ValueOperand::SystemParameter{*index};
+}
+
 ValueOperand::Form decode_form(int code, QStringView token) {
     switch (code) {
     case fn::Number: return decode_literal(token);
@@ -356,6 +368,7 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::BarCounter: return ValueOperand::BarLookup{decode_arguments(token), true};
     case fn::BarIndex: return ValueOperand::BarLookup{decode_arguments(token), false};
     case fn::LastBar: return ValueOperand::LastBar{};
+    case fn::SystemParameter: return decode_system_parameter(token);
     case fn::Position: {
         ValueOperand::PositionFigure p;
         p.args = decode_arguments(token);
@@ -733,6 +746,10 @@ struct Evaluate {
         const BarRows rows{rt.bar_table};
         if (!rows.at(rt.bar_table_count, kBarDate, date, error) || !rows.at(rt.bar_table_count, kBarTime, time, error)) return false;
         out = rt.evaluated_bar_date == date && rt.evaluated_bar_time == time ? 1.0f : 0.0f;
+        return true;
+    }
+    bool operator()(const ValueOperand::SystemParameter& p) {
+        out = rt.optimisation_values[size_t(p.index)];
         return true;
     }
 

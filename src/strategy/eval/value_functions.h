@@ -149,10 +149,14 @@ public:
         Arguments args;
         Item item;  // of the first piece
     };
+    // 254: entry `index` of optimisation_values.
+    struct SystemParameter {
+        int index = 0;
+    };
 
     using Form = std::variant<Constant, Failure, NotAvailable, IntOf, AbsOf, RoundOf, BarSeries, LongFigure,
                               InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
-                              PositionFigure>;
+                              PositionFigure, SystemParameter>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.

@@ -123,6 +123,8 @@ std::optional<int> strategy_parameter_number(QStringView token) {
     return c.unicode() - u'0';
 }
 
+QStringView system_parameter_field(QStringView token) { return token_field(token, 4, 2); }
+
 VariableFieldRef variable_field(QStringView token) {
     VariableFieldRef ref;
     const QString field = token_field(token, 4, 20).toString();

@@ -78,6 +78,8 @@ QStringView text_literal_field(QStringView token);
 QStringView named_variable_field(QStringView token);
 // 326: the parameter number, the digit at character 4; nothing when it is not a digit.
 std::optional<int> strategy_parameter_number(QStringView token);
+// 254: the number of the optimisation parameter, characters 4 and 5 as they stand.
+QStringView system_parameter_field(QStringView token);
 
 // Payloads name Va..Vz by the numbers 100 to 125 (the slot plus this), not by their codes.
 inline constexpr int kVariableNumberBase = 100;

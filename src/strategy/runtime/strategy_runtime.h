@@ -22,6 +22,7 @@ inline constexpr int kMainHistoryLast = 250;
 inline constexpr int kBacktestHistoryLast = 180;
 inline constexpr int kMaxArgumentParts = 255;
 inline constexpr int kArgListLast = 20;
+inline constexpr int kOptimisationLevels = 6;
 
 // The pieces of the last "[" or "#" split; both splits share the count and keep the other list.
 struct ArgumentParts {
@@ -56,6 +57,11 @@ public:
     std::array<QString, kArgListLast + 1> arg_list;  // entries 1 to count of the last "/" split
     std::array<float, 352> array_result{};  // an array built-in leaves its array in cells 1 to 251
     int run_start_bar = 0;  // the bar the run was asked to start from
+
+    // sys1 to sys6 of the optimisation sweep, read by built-in 254; entry 0 is never set. The
+    // sweep sets them in its workers' runtimes per combination, and its caller copies the last
+    // combination's into the window runtimes, which keep them for later runs, live ones included.
+    std::array<float, kOptimisationLevels + 1> optimisation_values{};
 
     // The open positions and the copies every pass over a bar starts from.
     PositionBook positions;

@@ -1,0 +1,163 @@
+// The optimisation sweep of a two-parameter program, 16 x 16 = 256 combinations over some 16000
+// five-minute bars, with 1, 2, 4 and 8 workers. The program trades the back-test benchmark's
+// crossing of two averages, a long only on a bar range above sys1, a short only with the close
+// sys2 below the longer average.
+// The sweep is about cores: the program widens its affinity to every core, which scripts/bench
+// narrows to one for the other benchmarks.
+
+#include "app/installation.h"
+#include "backtest/optimisation_sweep.h"
+#include "marketdata/sample_bars.h"
+#include "platform/database.h"
+#include "platform/virtual_drive.h"
+#include "strategy/program/program_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+#include <sched.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace kavo;
+
+const QList<TokenLine> kProgram = {
+    QStringLiteral("114two averages, a cross, a range threshold sys1 for longs and a margin sys2 for shorts"),
+    QStringLiteral("100|008|0340D"),                       // Va = close
+    QStringLiteral("101|008|0600D020"),                    // Vb = MA(20)
+    QStringLiteral("102|008|0600D060"),                    // Vc = MA(60)
+    QStringLiteral("017|100|009|101|014|101|009|102|021"), // If Va > Vb And Vb > Vc Then
+    QStringLiteral("103|008|103|000|0251"),                //   Vd = Vd + 1
+    QStringLiteral("018|100|011|101|021"),                 // ElseIf Va < Vb Then
+    QStringLiteral("103|008|0250"),                        //   Vd = 0
+    QStringLiteral("020"),                                 // End If
+    QStringLiteral("104|008|0250"),                        // Ve = 0
+    QStringLiteral("118105" "1/5/1"),                      // For Vf = 1 To 5
+    QStringLiteral("104|008|104|000|0340D|002|105"),       //   Ve = Ve + close * Vf
+    QStringLiteral("119"),                                 // Next
+    QStringLiteral("106|008|104|003|02515"),               // Vg = Ve / 15
+    QStringLiteral("107|008|0320D|001|0330D"),             // Vh = high - low
+    QStringLiteral("017|0610D005020|021"),                 // If MA(5) crosses above MA(20) Then
+    QStringLiteral("2504.空單平倉/1/Va"),                   //   close the short at the close
+    QStringLiteral("020"),                                 // End If
+    QStringLiteral("017|0610D005020|014|107|009|2541|021"), // If MA(5) crosses above MA(20) And Vh > sys1 Then
+    QStringLiteral("2501.多單建倉/1/Va"),                   //   open a long
+    QStringLiteral("020"),                                 // End If
+    QStringLiteral("017|0610D020005|021"),                 // If MA(20) crosses above MA(5) Then
+    QStringLiteral("2503.多單平倉/1/Va"),                   //   close the long
+    QStringLiteral("020"),                                 // End If
+    QStringLiteral("017|0610D020005|014|100|011|101|001|2542|021"), // If MA(20) crosses above MA(5) And Va < Vb - sys2 Then
+    QStringLiteral("2502.空單建倉/1/Va"),                   //   open a short
+    QStringLiteral("020"),                                 // End If
+};
+
+constexpr int kHistoryBars = 16320;  // 272 whole days
+constexpr int kWarmupDays = 4;
+
+struct QuietSweepHost : SweepHost {
+    void message(const QString&, const QString&) override {}
+};
+
+struct Installation {
+    QTemporaryDir root;
+    std::unique_ptr<DriveMapper> drives;
+    std::optional<db::Database> history;
+    std::optional<db::Database> working;
+    SweepRequest request;
+    QString failure;
+
+    Installation() {
+        drives = std::make_unique<DriveMapper>(root.path());
+        const QString folder = *drives->host_path(QStringLiteral("c:\\mirvap"));
+        if (!QDir().mkpath(folder)) {
+            failure = QStringLiteral("no install folder");
+            return;
+        }
+        SampleBarPlan plan;
+        plan.count = kHistoryBars;
+        plan.last_day = QDate(2026, 3, 13);
+        const QList<SampleBar> bars = generate_sample_bars(plan);
+
+        auto h = db::Database::open(folder + QStringLiteral("/qupon.fan"), QStringLiteral("bench key"), db::Database::Mode::Create);
+        auto w = db::Database::open(folder + QStringLiteral("/qupon1.fan"), QStringLiteral("bench key"), db::Database::Mode::Create);
+        if (!h || !w) {
+            failure = !h ? h.error() : w.error();
+            return;
+        }
+        history.emplace(*h);
+        working.emplace(*w);
+        Status made = create_history_table(*history, QStringLiteral("tx5"));
+        if (made) made = insert_bars(*history, QStringLiteral("tx5"), bars);
+        if (made) made = create_perform_table(*working);
+        if (made) made = create_optm_table(*working);
+        if (made) {
+            made = write_program_file(*drives, QStringLiteral("c:\\mirvap\\sweep.rda"), QStringLiteral("sweep"),
+                                      QStringLiteral("102"), kProgram, QString(), CodePage::big5());
+        }
+        Result<StatsSettings> settings = StatsSettings::read(QStringLiteral("100000"), QStringLiteral("200"), QStringLiteral("3"));
+        if (made && !settings) made = settings.failure();
+        if (!made) {
+            failure = made.error();
+            return;
+        }
+        auto row = [](const char* start, const char* end) {
+            OptimisationRow r;
+            r[OptimisationRow::start_value] = QString::fromLatin1(start);
+            r[OptimisationRow::end_value] = QString::fromLatin1(end);
+            return r;
+        };
+        request.rows = {row("1", "16"), row("0", "15")};
+        request.backtest.program_path = QStringLiteral("c:\\mirvap\\sweep.rda");
+        request.backtest.product = QStringLiteral("TX");
+        request.backtest.first_date = QString::number(bars[kWarmupDays * kSampleBarsPerDay].date);
+        request.backtest.last_date = QString::number(bars.back().date);
+        request.backtest.quiet_trade_messages = true;
+        request.settings = *settings;
+        request.program_text = QStringLiteral("sweep.rda");
+        request.product_name = QStringLiteral(" 台指期");
+        request.cost_text = QStringLiteral("3");
+        request.period_text = request.backtest.first_date + QStringLiteral(" ~ ") + request.backtest.last_date;
+    }
+};
+
+Installation& installation() {
+    static Installation i;
+    return i;
+}
+
+void every_core() {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    for (long c = 0; c < cores && c < CPU_SETSIZE; ++c) CPU_SET(int(c), &all);
+    (void)sched_setaffinity(0, sizeof all, &all);
+}
+
+void BM_OptimisationSweep(benchmark::State& state) {
+    every_core();
+    Installation& in = installation();
+    if (!in.failure.isEmpty()) {
+        state.SkipWithError(in.failure.toStdString().c_str());
+        return;
+    }
+    SweepRequest request = in.request;
+    request.workers = int(state.range(0));
+    OptimisationSweep sweep(*in.drives, CodePage::big5(), QStringLiteral("c:\\mirvap"));
+    QuietSweepHost host;
+    SweepOutcome out;
+    for (auto _ : state) {
+        out = sweep.run(host, request, &*in.history, *in.working);
+        if (out.end != SweepEnd::Finished) {
+            state.SkipWithError(out.failure.message.toStdString().c_str());
+            return;
+        }
+    }
+    state.counters["combinations"] = out.rows_written;
+}
+BENCHMARK(BM_OptimisationSweep)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
