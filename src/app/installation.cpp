@@ -318,30 +318,34 @@ Status write_demo_cross_program(const DriveMapper& drives, const InstallConfig& 
 }
 
 QList<TokenLine> demo_backtest_lines() {
-    // For the back-test window: the 5-bar average crossing the 20-bar one, strictly, turns the
-    // position at the bar's close; a reversal closes the other side first.
+    // For the back-test window: long while the 5-bar average lies above the 20-bar one, short
+    // while below. Ve remembers the side taken (1 long, 2 short), so that a touch of the two
+    // averages never asks for the side already held; a turn closes the other side first.
     auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
     auto word = [](int code) { return code_text(code); };
     auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
+    auto number = [](const char* n) { return make_token(fn::Number, QLatin1String(n)); };
     auto turn = [](const char* id, const QString& action) {
         return statement_token(fn::PositionChange, {QLatin1String(id), action, QStringLiteral("1"), QStringLiteral("收盤價")});
     };
     const Token is = word(fn::Equal);
-    return {
-        line({make_token(fn::Comment, QStringLiteral("回測範例：5 根均線向上穿越 20 根均線做多，向下穿越做空"))}),
+    auto side = [&](int compare, const char* held, const char* id, const QString& action) {
+        return QList<TokenLine>{
+            line({word(fn::If), word(fn::Va), word(compare), word(fn::Vb), word(fn::And), word(fn::Ve), word(fn::NotEqual),
+                  number(held), word(fn::Then)}),
+            line({turn(id, action)}),
+            line({word(fn::Ve), is, number(held)}),
+            line({word(fn::EndIf)}),
+        };
+    };
+    QList<TokenLine> lines = {
+        line({make_token(fn::Comment, QStringLiteral("回測範例：5 根均線在 20 根均線之上做多，之下做空"))}),
         line({word(fn::Va), is, average("0D005")}),
         line({word(fn::Vb), is, average("0D020")}),
-        line({word(fn::Vc), is, average("1D005")}),
-        line({word(fn::Vd), is, average("1D020")}),
-        line({word(fn::If), word(fn::Va), word(fn::Greater), word(fn::Vb), word(fn::And), word(fn::Vc), word(fn::Less),
-              word(fn::Vd), word(fn::Then)}),
-        line({turn("1", QStringLiteral("1.多單建倉"))}),
-        line({word(fn::EndIf)}),
-        line({word(fn::If), word(fn::Va), word(fn::Less), word(fn::Vb), word(fn::And), word(fn::Vc), word(fn::Greater),
-              word(fn::Vd), word(fn::Then)}),
-        line({turn("2", QStringLiteral("2.空單建倉"))}),
-        line({word(fn::EndIf)}),
     };
+    lines += side(fn::Greater, "1", "1", QStringLiteral("1.多單建倉"));
+    lines += side(fn::Less, "2", "2", QStringLiteral("2.空單建倉"));
+    return lines;
 }
 
 Status write_demo_backtest_program(const DriveMapper& drives, const InstallConfig& config) {
