@@ -122,6 +122,15 @@ TEST_F(BacktestWindowTest, ARunWritesItsTradesAndShowsItsMonths) {
     EXPECT_EQ(window->controls().month->text(), u("全部"));
     EXPECT_TRUE(window->state().run_idle);
     EXPECT_TRUE(window->controls().program_open->isEnabled());
+
+    // A month button shows its month, and only it is yellow.
+    const auto& months = window->controls().months;
+    EXPECT_TRUE(months[0]->styleSheet().contains(u("255,255,0")));
+    months[2]->click();
+    EXPECT_EQ(window->state().report_month, u("11503"));
+    EXPECT_EQ(window->controls().month->text(), u("11503"));
+    EXPECT_TRUE(months[2]->styleSheet().contains(u("255,255,0")));
+    EXPECT_FALSE(months[0]->styleSheet().contains(u("255,255,0")));
 }
 
 TEST_F(BacktestWindowTest, TheDemoProgramTradesTheDemoHistoryWithoutRefusals) {

@@ -239,6 +239,8 @@ void BacktestWindow::build() {
             const int i = b->property("index").toInt();
             state_.report_month = i == 0 ? QStringLiteral("全部") : b->text();
             c_.month->setText(state_.report_month);
+            highlight_month(b);
+            QCoreApplication::processEvents();
             show_statistics(state_.report_month);
         });
     }
@@ -356,8 +358,13 @@ void BacktestWindow::run_backtest() {
     show_statistics(QStringLiteral("ALL"));
 }
 
+void BacktestWindow::highlight_month(QPushButton* chosen) {
+    for (QPushButton* b : c_.months) b->setStyleSheet(b == chosen ? kAllMonthsColour : QString());
+}
+
 void BacktestWindow::show_months(const QStringList& keys) {
     state_.month_keys = keys;
+    highlight_month(c_.months[0]);
     for (int i = 1; i < kMonthButtons; ++i) {
         QPushButton* b = c_.months[size_t(i)];
         const bool used = i <= keys.size();
@@ -443,12 +450,7 @@ void BacktestWindow::export_report() {
     c_.month->setText(remembered);
     if (per_month) {
         for (QPushButton* b : c_.months) {
-            if (b->text() == state_.report_month && !b->isHidden()) {
-                b->click();
-                b->setStyleSheet(kAllMonthsColour);
-            } else {
-                b->setStyleSheet(QString());
-            }
+            if (b->text() == state_.report_month && !b->isHidden()) b->click();
         }
     }
     exporting_ = false;

@@ -120,6 +120,8 @@ private:
     void set_running(bool running);
     void run_backtest();
     void show_months(const QStringList& keys);
+    // The month button shown yellow; the others in the standard colour.
+    void highlight_month(QPushButton* chosen);
     void show_statistics(const QString& month);
     void show_equity_chart();
     Result<db::Database> open(const QString& file);
