@@ -21,6 +21,7 @@ struct BacktestWindowState {
     QString backtest_product_name = QStringLiteral(" 台指期");
     QString report_month = QStringLiteral("全部");
     QStringList month_keys;  // of the last finished run
+    int evaluation_row_count = 0;  // rows of the evaluation report; 0 while P_rep holds the back-test's
 };
 
 // The entries of 操作商品, in order.

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 using namespace kavo;
@@ -174,6 +175,37 @@ TEST_F(BacktestWindowTest, BadDatesAndFaultsEndWithTheFailureMessage) {
     EXPECT_EQ(window->last_outcome().end, BacktestEnd::RunFault);
     EXPECT_EQ(notifier.texts, QStringList{u("回測處理失敗!!")});
     EXPECT_FALSE(window->controls().status->text().isEmpty());
+}
+
+TEST_F(BacktestWindowTest, AnEvaluationFillsTheGridWithItsSignals) {
+    // A long signal on every twentieth bar and a short one on every thirtieth.
+    choose({"Va = Va + 1", "If Va Mod 20 = 0 Then", "@024U▲0", "EndIf", "If Va Mod 30 = 0 Then", "@024D▼0", "EndIf"});
+    dates("1150302", "1150313");
+    const auto& c = window->controls();
+    c.evaluate->click();
+    ASSERT_EQ(window->last_outcome().end, BacktestEnd::Finished) << window->last_outcome().failure.message.toStdString();
+    EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(u'\n').toStdString();
+    ASSERT_FALSE(c.evaluation->isHidden());
+    const int n = window->state().evaluation_row_count;
+    EXPECT_EQ(n, int(rows().size()));
+    ASSERT_GT(n, 10);
+    EXPECT_EQ(c.evaluation->rowCount(), n + 1);
+    EXPECT_EQ(c.evaluation->item(0, 5)->text(), u("後1K線績效"));
+    EXPECT_EQ(c.evaluation->item(1, 0)->text(), u("1"));
+    EXPECT_EQ(c.evaluation->item(1, 3)->text(), u("多"));
+    EXPECT_EQ(c.evaluation->item(1, 3)->foreground().color(), QColor(255, 0, 0));
+    EXPECT_FALSE(c.evaluation->item(1, 9)->text().isEmpty());
+    EXPECT_EQ(c.status->text(), u("評估完成!!"));
+    EXPECT_TRUE(c.evaluate->styleSheet().contains(u("255,168,120")));
+    EXPECT_FALSE(c.print->isEnabled());
+    EXPECT_TRUE(c.run->isEnabled());
+    EXPECT_TRUE(window->state().run_idle);
+
+    // A back-test puts the report in view again.
+    choose(kTrader);
+    window->run_clicked();
+    EXPECT_TRUE(c.evaluation->isHidden());
+    EXPECT_EQ(window->state().evaluation_row_count, 0);
 }
 
 TEST_F(BacktestWindowTest, ClosingDuringARunStopsItFirst) {

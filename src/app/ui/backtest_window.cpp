@@ -1,5 +1,7 @@
 #include "app/ui/backtest_window.h"
 
+#include "backtest/evaluation_report.h"
+
 #include "app/ui/date_range_dialog.h"
 #include "app/ui/equity_chart_window.h"
 #include "app/ui/message_box_notifier.h"
@@ -18,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QTimer>
 #include <cmath>
 
@@ -28,6 +32,7 @@ namespace {
 const QString kRunningColour = QStringLiteral("background: rgb(255,0,255);");
 const QString kIdleColour = QStringLiteral("background: rgb(128,255,128);");
 const QString kAllMonthsColour = QStringLiteral("background: rgb(255,255,0);");
+const QString kEvaluationIdleColour = QStringLiteral("background: rgb(255,168,120);");
 
 QRect twips(double left, double top, double width, double height) {
     return QRect(to_pixels(left), to_pixels(top), std::max(1, to_pixels(width)), std::max(1, to_pixels(height)));
@@ -183,8 +188,26 @@ void BacktestWindow::build() {
     c_.report->set_background(Qt::white);
     c_.report->clear(Qt::white);
 
+    c_.evaluation = new QTableWidget(1, 10, this);
+    c_.evaluation->setObjectName(QStringLiteral("MSF1"));
+    c_.evaluation->setGeometry(c_.report->geometry());
+    c_.evaluation->horizontalHeader()->setVisible(false);
+    c_.evaluation->verticalHeader()->setVisible(false);
+    c_.evaluation->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    c_.evaluation->setFont(QFont(QStringLiteral("Monospace")));
+    for (int column = 0; column < 10; ++column) {
+        static constexpr int kWidths[] = {650, 1200, 900, 700, 1000};
+        c_.evaluation->setColumnWidth(column, to_pixels(column < 5 ? kWidths[column] : 2150));
+        auto* head = new QTableWidgetItem(evaluation_heads()[column]);
+        head->setTextAlignment(Qt::AlignCenter);
+        c_.evaluation->setItem(0, column, head);
+    }
+    c_.evaluation->setRowHeight(0, to_pixels(390));
+    c_.evaluation->setVisible(false);
+    connect(c_.evaluate, &QPushButton::clicked, this, &BacktestWindow::evaluate_clicked);
+
     // Their windows and runs arrive with the optimisation, the reports and the editor.
-    for (QWidget* later : {static_cast<QWidget*>(c_.evaluate), static_cast<QWidget*>(c_.print), static_cast<QWidget*>(c_.excel),
+    for (QWidget* later : {static_cast<QWidget*>(c_.print), static_cast<QWidget*>(c_.excel),
                            static_cast<QWidget*>(c_.export_trades), static_cast<QWidget*>(c_.equity),
                            static_cast<QWidget*>(c_.optimise), static_cast<QWidget*>(c_.editor)})
         later->setEnabled(false);
@@ -296,39 +319,40 @@ void BacktestWindow::set_running(bool running) {
 }
 
 void BacktestWindow::run_clicked() {
+    state_.evaluation_row_count = 0;
+    c_.evaluation->setVisible(false);
     if (!state_.run_idle) {
         state_.run_idle = true;  // the engine sees the stop at its next bar
         return;
     }
     set_running(true);
+    c_.evaluate->setEnabled(false);
     c_.equity->setEnabled(false);
-    run_backtest();
-    c_.status->setText(QStringLiteral("回測完成!!"));
+    // After a failure L_msg keeps why.
+    if (run_backtest()) c_.status->setText(QStringLiteral("回測完成!!"));
     set_running(false);
+    c_.evaluate->setEnabled(true);
     emit run_ended();
     if (close_after_run_) close();
 }
 
-void BacktestWindow::run_backtest() {
-    auto failed = [&](const QString& detail) {
-        notifier().message(QStringLiteral("回測處理失敗!!"));
-        c_.status->setText(detail);
-    };
+Result<db::Database> BacktestWindow::run_engine(BacktestMode mode) {
     const std::optional<double> first = read_number(c_.first_date->text().trimmed());
     const std::optional<double> last = read_number(c_.last_date->text().trimmed());
     if (!first || !last || *first != std::floor(*first) || *last != std::floor(*last))
-        return failed(QStringLiteral("回測期間必須是日期數字"));
+        return fail(QStringLiteral("回測期間必須是日期數字"));
     if (*last < *first) {
         const QString t = c_.first_date->text();
         c_.first_date->setText(c_.last_date->text());
         c_.last_date->setText(t);
     }
     Result<db::Database> working = open(QStringLiteral("qupon%1.fan").arg(setup_.instance_no));
-    if (!working) return failed(working.error());
+    if (!working) return working.failure();
     Result<db::Database> settings = open(QStringLiteral("qupon.fan"));
-    if (!settings) return failed(settings.error());
+    if (!settings) return settings.failure();
 
     BacktestRequest request;
+    request.mode = mode;
     request.program_path = state_.backtest_program_path;
     request.product = state_.backtest_product;
     request.first_date = c_.first_date->text().trimmed();
@@ -336,12 +360,102 @@ void BacktestWindow::run_backtest() {
     request.quiet_trade_messages = c_.quiet->isChecked();
     PerformTable rows(*working);
     last_outcome_ = engine_->run(*host_, request, &*settings, rows);
+    return working;
+}
+
+void BacktestWindow::evaluate_clicked() {
+    c_.evaluation->setVisible(true);
+    c_.evaluation->raise();
+    if (!state_.run_idle) {
+        state_.run_idle = true;
+        return;
+    }
+    c_.evaluate->setStyleSheet(kRunningColour);
+    state_.run_idle = false;
+    for (QWidget* w : locked_) w->setEnabled(false);
+    c_.run->setEnabled(false);
+    c_.equity->setEnabled(false);
+    QCoreApplication::processEvents();
+
+    auto failed = [&](const QString& detail) {
+        notifier().message(QStringLiteral("回測處理失敗!!"));
+        c_.status->setText(detail);
+        return false;
+    };
+    auto evaluate = [&] {
+        Result<db::Database> working = run_engine(BacktestMode::Evaluation);
+        if (!working) return failed(working.error());
+        if (last_outcome_.end == BacktestEnd::Unreadable || last_outcome_.end == BacktestEnd::RunFault)
+            return failed(last_outcome_.failure.message);
+        // A stopped or refused evaluation builds no report: the grid keeps the last one.
+        if (last_outcome_.end != BacktestEnd::Finished) return true;
+        if (c_.progress->isChecked()) {
+            c_.status->setText(QStringLiteral("產生評估報表"));
+            QCoreApplication::processEvents();
+        }
+        Status shown = show_evaluation(*working);
+        return shown ? true : failed(shown.error());
+    };
+    if (evaluate()) c_.status->setText(QStringLiteral("評估完成!!"));
+    c_.evaluate->setStyleSheet(kEvaluationIdleColour);
+    state_.run_idle = true;
+    for (QWidget* w : locked_) w->setEnabled(true);
+    c_.run->setEnabled(true);
+    // The report outputs wait for the next back-test.
+    for (QWidget* w : {c_.print, c_.export_trades}) w->setEnabled(false);
+    emit run_ended();
+    if (close_after_run_) close();
+}
+
+Status BacktestWindow::show_evaluation(db::Database& working) {
+    Result<std::vector<BacktestTrade>> rows = read_perform_rows(working);
+    if (!rows) return rows.failure();
+    Result<EvaluationReport> report = build_evaluation_report(*rows, engine_->bars.bars);
+    if (!report) return report.failure();
+    QTableWidget* grid = c_.evaluation;
+    grid->setRowCount(1 + int(report->rows.size()));
+    state_.evaluation_row_count = int(report->rows.size());
+    for (int r = 0; r < int(report->rows.size()); ++r) {
+        const EvaluationRow& row = report->rows[size_t(r)];
+        auto put = [&](int column, const QString& text, Qt::Alignment align) {
+            auto* item = new QTableWidgetItem(text);
+            item->setTextAlignment(align);
+            grid->setItem(r + 1, column, item);
+            return item;
+        };
+        grid->setRowHeight(r + 1, to_pixels(300));
+        put(0, QString::number(row.seq), Qt::AlignCenter);
+        put(1, row.date, Qt::AlignCenter);
+        put(2, row.time, Qt::AlignCenter);
+        QTableWidgetItem* side = put(3, row.side, Qt::AlignCenter);
+        if (row.kind == 1) side->setForeground(QColor(255, 0, 0));
+        if (row.kind == -1) side->setForeground(QColor(0, 128, 0));
+        put(4, row.entry, Qt::AlignLeft | Qt::AlignVCenter);
+        for (int k = 0; k < kEvaluationFollowBars; ++k) {
+            const EvaluationCell& cell = row.cells[size_t(k)];
+            QTableWidgetItem* item = put(5 + k, cell.text, Qt::AlignLeft | Qt::AlignVCenter);
+            if (cell.back) item->setBackground(QColor(QRgb(*cell.back)));
+        }
+    }
+    if (report->left_out > 0)
+        notifier().message(QStringLiteral("評估訊號超過 %1 筆，其後 %2 筆未列出").arg(kEvaluationRowsLast).arg(report->left_out));
+    return {};
+}
+
+bool BacktestWindow::run_backtest() {
+    auto failed = [&](const QString& detail) {
+        notifier().message(QStringLiteral("回測處理失敗!!"));
+        c_.status->setText(detail);
+        return false;
+    };
+    Result<db::Database> working = run_engine(BacktestMode::Backtest);
+    if (!working) return failed(working.error());
     switch (last_outcome_.end) {
         case BacktestEnd::Finished: break;
         case BacktestEnd::Unreadable:
         case BacktestEnd::RunFault: return failed(last_outcome_.failure.message);
         // A stopped or refused run builds no report: the last one stays.
-        default: return;
+        default: return true;
     }
     if (c_.progress->isChecked()) {
         c_.status->setText(QStringLiteral("產生回測報表"));
@@ -356,6 +470,7 @@ void BacktestWindow::run_backtest() {
     c_.month->setText(state_.report_month);
     QCoreApplication::processEvents();
     show_statistics(QStringLiteral("ALL"));
+    return true;
 }
 
 void BacktestWindow::highlight_month(QPushButton* chosen) {

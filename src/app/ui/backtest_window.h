@@ -25,6 +25,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableWidget;
 
 namespace kavo {
 
@@ -76,6 +77,7 @@ public:
         QCheckBox* progress = nullptr;       // Chk2
         QPushButton* run = nullptr;          // C_run
         QPushButton* evaluate = nullptr;     // C_eva
+        QTableWidget* evaluation = nullptr;  // MSF1, over P_rep while it shows a report
         QLabel* status = nullptr;            // L_msg
         PictureBox* report = nullptr;        // P_rep
         QLabel* month = nullptr;             // L_mon
@@ -101,6 +103,8 @@ public:
 
     // C_run: a run, or the stop of the one under way.
     void run_clicked();
+    // C_eva: a signal-point evaluation, or the stop of the one under way.
+    void evaluate_clicked();
 
 signals:
     // A run ended (finished, stopped or failed) and the window is idle again.
@@ -118,7 +122,12 @@ private:
     void show_history_range();
     void download_history();
     void set_running(bool running);
-    void run_backtest();
+    // False after a failure it told.
+    bool run_backtest();
+    // The dates checked and put in order, then one run of the engine into table perform; the
+    // working data base it wrote, or why it could not start.
+    Result<db::Database> run_engine(BacktestMode mode);
+    Status show_evaluation(db::Database& working);
     void show_months(const QStringList& keys);
     // The month button shown yellow; the others in the standard colour.
     void highlight_month(QPushButton* chosen);
