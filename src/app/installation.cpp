@@ -319,7 +319,7 @@ Status write_demo_cross_program(const DriveMapper& drives, const InstallConfig& 
 
 QList<TokenLine> demo_backtest_lines() {
     // For the back-test window: long while the 5-bar average lies above the 20-bar one, short
-    // while below. Ve remembers the side taken (1 long, 2 short), so that a touch of the two
+    // while below, each turn marked (the signals of 條件點位評估). Ve remembers the side taken (1 long, 2 short), so that a touch of the two
     // averages never asks for the side already held; a turn closes the other side first.
     auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
     auto word = [](int code) { return code_text(code); };
@@ -329,11 +329,12 @@ QList<TokenLine> demo_backtest_lines() {
         return statement_token(fn::PositionChange, {QLatin1String(id), action, QStringLiteral("1"), QStringLiteral("收盤價")});
     };
     const Token is = word(fn::Equal);
-    auto side = [&](int compare, const char* held, const char* id, const QString& action) {
+    auto side = [&](int compare, const char* held, const char* id, const QString& action, const char* mark) {
         return QList<TokenLine>{
             line({word(fn::If), word(fn::Va), word(compare), word(fn::Vb), word(fn::And), word(fn::Ve), word(fn::NotEqual),
                   number(held), word(fn::Then)}),
             line({turn(id, action)}),
+            line({make_token(fn::Show, QString::fromUtf8(mark))}),
             line({word(fn::Ve), is, number(held)}),
             line({word(fn::EndIf)}),
         };
@@ -343,8 +344,8 @@ QList<TokenLine> demo_backtest_lines() {
         line({word(fn::Va), is, average("0D005")}),
         line({word(fn::Vb), is, average("0D020")}),
     };
-    lines += side(fn::Greater, "1", "1", QStringLiteral("1.多單建倉"));
-    lines += side(fn::Less, "2", "2", QStringLiteral("2.空單建倉"));
+    lines += side(fn::Greater, "1", "1", QStringLiteral("1.多單建倉"), "D▲255");
+    lines += side(fn::Less, "2", "2", QStringLiteral("2.空單建倉"), "U▼65280");
     return lines;
 }
 

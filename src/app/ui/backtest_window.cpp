@@ -194,7 +194,9 @@ void BacktestWindow::build() {
     c_.evaluation->horizontalHeader()->setVisible(false);
     c_.evaluation->verticalHeader()->setVisible(false);
     c_.evaluation->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    c_.evaluation->setFont(QFont(QStringLiteral("Monospace")));
+    // The figures' fields are padded with blanks, which a proportional font keeps narrow.
+    c_.evaluation->setTextElideMode(Qt::ElideNone);
+    c_.evaluation->setWordWrap(false);
     for (int column = 0; column < 10; ++column) {
         static constexpr int kWidths[] = {650, 1200, 900, 700, 1000};
         c_.evaluation->setColumnWidth(column, to_pixels(column < 5 ? kWidths[column] : 2150));
@@ -434,6 +436,7 @@ Status BacktestWindow::show_evaluation(db::Database& working) {
         for (int k = 0; k < kEvaluationFollowBars; ++k) {
             const EvaluationCell& cell = row.cells[size_t(k)];
             QTableWidgetItem* item = put(5 + k, cell.text, Qt::AlignLeft | Qt::AlignVCenter);
+            item->setToolTip(cell.text);  // the cell is narrower than its four figures
             if (cell.back) item->setBackground(QColor(QRgb(*cell.back)));
         }
     }
