@@ -1,0 +1,90 @@
+#include "app/ui/date_range_dialog.h"
+
+#include "qt_app.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+using namespace kavo;
+
+namespace {
+
+// Answers the next modal dialog with `answer` once it is up.
+void answer_modal(std::function<void(QDialog&)> answer) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        timer->stop();
+        timer->deleteLater();
+        answer(*dialog);
+    });
+    timer->start(10);
+}
+
+TEST(Pickers, TheCalendarGivesTheClickedDayAsRocTextOrNothing) {
+    struct Case {
+        QDate day;
+        const char* text;
+    };
+    for (const Case& c : {Case{QDate(2012, 8, 1), "1010801"}, Case{QDate(2008, 1, 1), "970101"}}) {
+        answer_modal([&](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("選擇日期"));
+            auto* calendar = d.findChild<QCalendarWidget*>(QStringLiteral("MV1"));
+            ASSERT_TRUE(calendar);
+            EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
+            emit calendar->clicked(c.day);
+        });
+        EXPECT_EQ(pick_calendar_date(nullptr), QString::fromUtf8(c.text));
+    }
+    answer_modal([](QDialog& d) { d.reject(); });
+    EXPECT_TRUE(pick_calendar_date(nullptr).isEmpty());
+}
+
+TEST(Pickers, TheHistoryMonthPickerOpensOnThisMonthWithTheAutoFillTicked) {
+    const QDate today = QDate::currentDate();
+    HistoryMonthDialog picker(nullptr);
+    answer_modal([&](QDialog& d) {
+        auto* year = d.findChild<QComboBox*>(QStringLiteral("Cb1"));
+        auto* month = d.findChild<QComboBox*>(QStringLiteral("Cb2"));
+        auto* autofill = d.findChild<QCheckBox*>(QStringLiteral("Chk1"));
+        ASSERT_TRUE(year && month && autofill);
+        EXPECT_EQ(year->itemText(0), QStringLiteral("95"));
+        EXPECT_EQ(year->currentText(), QString::number(today.year() - 1911));
+        EXPECT_EQ(month->currentIndex(), today.month() - 1);
+        EXPECT_TRUE(autofill->isChecked());
+        EXPECT_FALSE(year->isEnabled());
+        d.accept();
+    });
+    HistoryMonthChoice chosen = picker.pick_history_month();
+    EXPECT_EQ(chosen.history_year, QString::number(today.year() - 1911));
+    EXPECT_EQ(chosen.history_month, QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
+    EXPECT_TRUE(chosen.history_autofill);
+
+    answer_modal([](QDialog& d) {
+        auto* autofill = d.findChild<QCheckBox*>(QStringLiteral("Chk1"));
+        autofill->setChecked(false);
+        EXPECT_TRUE(d.findChild<QComboBox*>(QStringLiteral("Cb1"))->isEnabled());
+        d.findChild<QComboBox*>(QStringLiteral("Cb1"))->setCurrentIndex(0);
+        d.findChild<QComboBox*>(QStringLiteral("Cb2"))->setCurrentIndex(6);
+        d.accept();
+    });
+    chosen = picker.pick_history_month();
+    EXPECT_EQ(chosen.history_year, QStringLiteral("95"));
+    EXPECT_EQ(chosen.history_month, QStringLiteral("07"));
+    EXPECT_FALSE(chosen.history_autofill);
+
+    answer_modal([](QDialog& d) { d.reject(); });
+    chosen = picker.pick_history_month();
+    EXPECT_TRUE(chosen.history_year.isEmpty());
+    EXPECT_TRUE(chosen.history_month.isEmpty());
+}
+
+}  // namespace
