@@ -5,6 +5,7 @@
 #include "app/ui/date_range_dialog.h"
 #include "app/ui/equity_chart_window.h"
 #include "app/ui/message_box_notifier.h"
+#include "app/ui/optimisation_analysis_window.h"
 #include "app/ui/performance_report_painter.h"
 #include "app/ui/report_outputs.h"
 #include "chart/ui/picture_box.h"
@@ -211,12 +212,12 @@ void BacktestWindow::build() {
     // Their windows and runs arrive with the optimisation, the reports and the editor.
     for (QWidget* later : {static_cast<QWidget*>(c_.print), static_cast<QWidget*>(c_.excel),
                            static_cast<QWidget*>(c_.export_trades), static_cast<QWidget*>(c_.equity),
-                           static_cast<QWidget*>(c_.optimise), static_cast<QWidget*>(c_.editor)})
+                           static_cast<QWidget*>(c_.editor)})
         later->setEnabled(false);
     c_.history->setEnabled(setup_.pages != nullptr);
     locked_ = {c_.history, c_.program_open, c_.program, c_.product, c_.pick_first, c_.pick_last, c_.margin, c_.point_value, c_.cost, c_.quiet};
     for (QPushButton* b : c_.months) locked_.append(b);
-    locked_ << c_.print << c_.excel << c_.export_trades;
+    locked_ << c_.print << c_.excel << c_.export_trades << c_.optimise;
 
     // The window's set-up.
     const QDate today = QDate::currentDate();
@@ -229,6 +230,7 @@ void BacktestWindow::build() {
     connect(c_.run, &QPushButton::clicked, this, &BacktestWindow::run_clicked);
     connect(c_.history, &QPushButton::clicked, this, &BacktestWindow::download_history);
     connect(c_.equity, &QPushButton::clicked, this, &BacktestWindow::show_equity_chart);
+    connect(c_.optimise, &QPushButton::clicked, this, &BacktestWindow::show_optimisation_analysis);
     connect(this, &BacktestWindow::run_ended, this, [this] {
         c_.equity->setEnabled(last_outcome_.end == BacktestEnd::Finished && last_outcome_.rows > 0);
     });
@@ -617,6 +619,21 @@ void BacktestWindow::show_equity_chart() {
     equity_chart_->show();
     equity_chart_->raise();
     equity_chart_->activateWindow();
+}
+
+void BacktestWindow::show_optimisation_analysis() {
+    // Loaded at its first show; it keeps its columns and report while it stays open.
+    if (!optimisation_analysis_) {
+        OptimisationWindowSetup setup;
+        setup.open_working = [this] { return open(QStringLiteral("qupon%1.fan").arg(setup_.instance_no)); };
+        setup.notifier = setup_.notifier;
+        setup.report_dialogs = setup_.report_dialogs;
+        optimisation_analysis_ = new OptimisationAnalysisWindow(std::move(setup), this);
+        optimisation_analysis_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    optimisation_analysis_->show();
+    optimisation_analysis_->raise();
+    optimisation_analysis_->activateWindow();
 }
 
 void BacktestWindow::closeEvent(QCloseEvent* event) {

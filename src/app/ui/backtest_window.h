@@ -30,6 +30,7 @@ class QTableWidget;
 namespace kavo {
 
 class EquityChartWindow;
+class OptimisationAnalysisWindow;
 class HistoryDownloader;
 class PictureBox;
 class ReportDialogs;
@@ -133,6 +134,7 @@ private:
     void highlight_month(QPushButton* chosen);
     void show_statistics(const QString& month);
     void show_equity_chart();
+    void show_optimisation_analysis();
     Result<db::Database> open(const QString& file);
     Notifier& notifier() { return setup_.notifier ? *setup_.notifier : *own_notifier_; }
     ReportDialogs& report_dialogs();
@@ -153,6 +155,7 @@ private:
     QList<QWidget*> locked_;  // disabled while a run is under way
     bool close_after_run_ = false;
     QPointer<EquityChartWindow> equity_chart_;  // F_fig while it is open
+    QPointer<OptimisationAnalysisWindow> optimisation_analysis_;  // F_optm2 while it is open
     // The report on P_rep, kept for the outputs; nothing until a computation succeeded.
     PerformanceStats stats_;
     PerformanceTexts texts_;

@@ -1,0 +1,155 @@
+#include "app/ui/optimisation_summary_window.h"
+
+#include "app/ui/message_box_notifier.h"
+#include "app/ui/report_outputs.h"
+#include "chart/ui/picture_box.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace kavo {
+
+namespace {
+
+const QColor kTitleBar(0, 128, 255);
+const QColor kCaption(0, 64, 128);
+const QColor kValue(48, 48, 48);
+const QColor kNegative(192, 0, 0);
+
+}  // namespace
+
+double summary_row(int fig) {
+    double y = 1200 + 300 * fig;
+    for (int threshold : {6, 10, 14, 18, 21}) y += fig > threshold ? 300 : 0;
+    return y;
+}
+
+PerformanceTexts draw_optimisation_summary(ReportCanvas& canvas, const OptimisationSummary& summary) {
+    canvas.clear();
+    canvas.fill(QRectF(0, 0, canvas.width_twips(), 300), kTitleBar);
+    canvas.text(4200, 30, QStringLiteral("KAVO Performance Summary"), Qt::white, true, 12);
+    canvas.text(200, 500, QStringLiteral("回測程式 : "), kCaption, false, 10);
+    canvas.text(4000, 500, QStringLiteral("商品 : "), kCaption, false, 10);
+    canvas.text(6700, 500, QStringLiteral("交易手續費用 : "), kCaption, false, 10);
+    canvas.text(200, 800, QStringLiteral("回測期間 : "), kCaption, false, 10);
+    canvas.text(4400, 1100, QStringLiteral("全部"), kCaption, true, 10);
+    canvas.text(7100, 1100, QStringLiteral("多單"), kCaption, true, 10);
+    canvas.text(9800, 1100, QStringLiteral("空單"), kCaption, true, 10);
+    for (int fig = 1; fig <= kStatsFigures; ++fig)
+        canvas.text(200, summary_row(fig), QString::fromUtf16(figure_table()[size_t(fig)].caption), kCaption, false, 10);
+
+    canvas.text(1200, 500, summary.program, kValue, true, 10);
+    canvas.text(4600, 500, summary.product_name, kValue, true, 10);
+    canvas.text(8100, 500, summary.cost + QStringLiteral(" 點"), kValue, true, 10);
+    canvas.text(1200, 800, summary.period, kValue, true, 10);
+    canvas.text(6700, 800, summary_parameter_line(summary.parameters), kCaption, false, 10);
+
+    const PerformanceTexts texts = performance_texts(summary.stats);
+    for (int fig = 1; fig <= kStatsFigures; ++fig) {
+        for (int kind = 0; kind < kStatsKinds; ++kind) {
+            const QColor& colour = summary.stats.at(kind, fig) < 0 ? kNegative : kValue;
+            canvas.text(4000 + 2700 * kind, summary_row(fig), texts[size_t(kind)][size_t(fig)], colour, false, 10);
+        }
+    }
+    return texts;
+}
+
+OptimisationSummaryWindow* OptimisationSummaryWindow::load(const OptimisationWindowSetup& setup,
+                                                           const std::array<QString, kOptmParameters>& parameters,
+                                                           QWidget* parent) {
+    if (!setup.open_working) return nullptr;
+    Result<db::Database> working = setup.open_working();
+    if (!working) return nullptr;
+    Result<std::optional<OptimisationSummary>> found = find_optimisation_summary(*working, parameters);
+    if (!found || !found->has_value()) return nullptr;
+    return new OptimisationSummaryWindow(setup, std::move(**found), parent);
+}
+
+OptimisationSummaryWindow::OptimisationSummaryWindow(const OptimisationWindowSetup& setup, OptimisationSummary summary,
+                                                     QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      setup_(setup), summary_(std::move(summary)) {
+    setObjectName(QStringLiteral("F_perfm"));
+    setWindowTitle(QStringLiteral("回測績效表"));
+    setFixedSize(to_pixels(kSummaryWidthTwips), to_pixels(kSummaryHeightTwips));
+
+    const QColor background = palette().color(QPalette::Window);
+    picture_ = new PictureBox(QStringLiteral("P_rep"), this);
+    picture_->setGeometry(rect());
+    picture_->set_background(background);
+    picture_->clear(background);
+
+    print_ = new QPushButton(QStringLiteral("列印"), this);
+    print_->setObjectName(QStringLiteral("C_print"));
+    print_->setGeometry(to_pixels(9000), to_pixels(30), to_pixels(1215), to_pixels(255));
+    excel_ = new QPushButton(QStringLiteral("輸出至Excel"), this);
+    excel_->setObjectName(QStringLiteral("C_excel"));
+    excel_->setGeometry(to_pixels(10200), to_pixels(30), to_pixels(1215), to_pixels(255));
+    connect(print_, &QPushButton::clicked, this, &OptimisationSummaryWindow::print_summary);
+    connect(excel_, &QPushButton::clicked, this, &OptimisationSummaryWindow::export_summary);
+
+    timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("Timer1"));
+    timer_->setInterval(100);
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, &OptimisationSummaryWindow::draw);
+}
+
+OptimisationSummaryWindow::~OptimisationSummaryWindow() = default;
+
+Notifier& OptimisationSummaryWindow::notifier() {
+    if (setup_.notifier) return *setup_.notifier;
+    if (!own_notifier_) own_notifier_ = std::make_unique<MessageBoxNotifier>(this);
+    return *own_notifier_;
+}
+
+ReportDialogs& OptimisationSummaryWindow::report_dialogs() {
+    if (setup_.report_dialogs) return *setup_.report_dialogs;
+    if (!own_report_dialogs_) own_report_dialogs_ = std::make_unique<QtReportDialogs>(this);
+    return *own_report_dialogs_;
+}
+
+void OptimisationSummaryWindow::show_centred() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+    }
+    show();
+}
+
+void OptimisationSummaryWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!drawn_ && !timer_->isActive()) timer_->start();
+}
+
+void OptimisationSummaryWindow::draw() {
+    timer_->stop();
+    if (drawn_) return;
+    drawn_ = true;
+    QImage& image = picture_->image();
+    if (image.size() != picture_->size()) image = QImage(picture_->size(), QImage::Format_RGB32);
+    ImageCanvas canvas(image, palette().color(QPalette::Window));
+    texts_ = draw_optimisation_summary(canvas, summary_);
+    picture_->update();
+}
+
+void OptimisationSummaryWindow::print_summary() { print_report(picture_->image(), report_dialogs(), notifier()); }
+
+void OptimisationSummaryWindow::export_summary() {
+    const QString chosen = report_dialogs().save_path(QStringLiteral("輸出至Excel"), QStringLiteral("回測績效表.xlsx"),
+                                                      QStringLiteral("Excel 活頁簿 (*.xlsx)"));
+    if (chosen.isEmpty()) return;
+    const QString path = with_suffix(chosen, QStringLiteral(".xlsx"));
+    Workbook book;
+    Result<Worksheet*> sheet = book.add_sheet(QStringLiteral("回測績效表"));
+    if (!sheet) return;
+    if (Status put = put_performance_sheet(**sheet, summary_sheet(summary_, texts_)); !put) return;
+    if (Status written = book.write(path); !written) return notifier().message(written.error());
+    report_dialogs().open_file(path);
+}
+
+}  // namespace kavo
