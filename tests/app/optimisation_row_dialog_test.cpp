@@ -112,12 +112,12 @@ TEST(OptimisationRowDialog, EnterAndEscActInTheValueBoxesOnly) {
         OptimisationRowDialog dialog(std::nullopt, notifier);
         dialog.show();
         type_into(dialog.controls().values[1], u("30"));
-        press(dialog.controls().operands[0]->lineEdit(), Qt::Key_Return);
-        press(dialog.controls().operands[0]->lineEdit(), Qt::Key_Escape);
+        press(dialog.controls().operands[0], Qt::Key_Return);
+        press(dialog.controls().operands[0], Qt::Key_Escape);
         press(dialog.controls().ok, Qt::Key_Escape);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_FALSE(dialog.accepted_row());
-        press(dialog.controls().values[2]->lineEdit(), Qt::Key_Return);
+        press(dialog.controls().values[2], Qt::Key_Return);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         ASSERT_TRUE(dialog.accepted_row());
@@ -126,7 +126,7 @@ TEST(OptimisationRowDialog, EnterAndEscActInTheValueBoxesOnly) {
     {
         OptimisationRowDialog dialog(std::nullopt, notifier);
         dialog.show();
-        press(dialog.controls().values[0]->lineEdit(), Qt::Key_Escape);
+        press(dialog.controls().values[0], Qt::Key_Escape);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_FALSE(dialog.accepted_row());
@@ -135,7 +135,7 @@ TEST(OptimisationRowDialog, EnterAndEscActInTheValueBoxesOnly) {
     OptimisationRowDialog dialog(std::nullopt, notifier);
     dialog.show();
     type_into(dialog.controls().operands[2], u("?"));
-    press(dialog.controls().values[0]->lineEdit(), Qt::Key_Enter);
+    press(dialog.controls().values[0], Qt::Key_Enter);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(notifier.texts, QStringList{u("輸入錯誤，非數字內容!!")});
 }

@@ -84,8 +84,9 @@ OptimisationRowDialog::OptimisationRowDialog(const std::optional<OptimisationRow
         op->setGeometry(twips(2160, top, 555, 300));
         c_.operators[size_t(j)] = op;
         c_.operands[size_t(j)] = typed_box("Cb3", 2940, 915, row.fields[size_t(3 * j + 2)]);
-        // Enter and Esc act in the value boxes only.
-        c_.values[size_t(j)]->lineEdit()->installEventFilter(this);
+        // Enter and Esc act in the value boxes only. The box, not its line edit, receives the keys:
+        // it hands them on to the line edit past any filter.
+        c_.values[size_t(j)]->installEventFilter(this);
     }
 
     c_.ok = new QPushButton(QStringLiteral("確定"), this);
