@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double v15 = reads_again(text15);
     if (std::fpclassify(v) != FP_SUBNORMAL) KAVO_FUZZ_REQUIRE(kavo::double_text(v15) == text15);
     if (std::isfinite(single)) (void)reads_again(kavo::single_text(single));
-    (void)reads_again(kavo::format_number(v, pattern));
+    // A pattern that groups by thousands writes commas, which the reader stops at.
+    (void)reads_again(kavo::format_number(v, pattern).remove(u','));
     return 0;
 }

@@ -251,7 +251,8 @@ private:
 OptimisationSweep::OptimisationSweep(const DriveMapper& drives, CodePage code_page, QString base_folder)
     : drives_(drives), code_page_(std::move(code_page)), base_folder_(std::move(base_folder)) {}
 
-SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request, db::Database* history, db::Database& working) {
+SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request, db::Database* history, db::Database& working,
+                                    BacktestEngine* given_engine) {
     SweepOutcome out;
     auto failed = [&](SweepEnd end, Error failure) {
         out.end = end;
@@ -312,7 +313,8 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
     BacktestRequest first_request = request.backtest;
     first_request.mode = BacktestMode::Backtest;
     first_request.load_bars = true;
-    BacktestEngine first_engine(drives_, code_page_, base_folder_);
+    std::optional<BacktestEngine> own_engine;
+    BacktestEngine& first_engine = given_engine ? *given_engine : own_engine.emplace(drives_, code_page_, base_folder_);
     std::optional<CombinationCursor::Next> cursor_end;
     bool going = true;
 

@@ -72,8 +72,11 @@ public:
 
     // Empties table optm of `working` and runs the sweep. `history` (qupon.fan) is read on the
     // calling thread for the first combination's bars; the others reuse them. Table perform is
-    // left with the trades of the combination whose row came last.
-    SweepOutcome run(SweepHost& host, const SweepRequest& request, db::Database* history, db::Database& working);
+    // left with the trades of the combination whose row came last. The first combination runs on
+    // `first_engine` when one is given (the window's, which then keeps its bars and stores), on an
+    // engine of the sweep's own otherwise.
+    SweepOutcome run(SweepHost& host, const SweepRequest& request, db::Database* history, db::Database& working,
+                     BacktestEngine* first_engine = nullptr);
 
 private:
     class Pool;

@@ -6,6 +6,7 @@
 #include "app/ui/equity_chart_window.h"
 #include "app/ui/message_box_notifier.h"
 #include "app/ui/optimisation_analysis_window.h"
+#include "app/ui/optimisation_row_dialog.h"
 #include "app/ui/performance_report_painter.h"
 #include "app/ui/report_outputs.h"
 #include "chart/ui/picture_box.h"
@@ -20,6 +21,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -41,9 +43,9 @@ QRect twips(double left, double top, double width, double height) {
 
 }  // namespace
 
-// The window as the engine sees it: message boxes, the progress line, events at every bar and
-// the run button's stop request.
-class BacktestWindow::Host : public BacktestHost {
+// The window as the engine and the sweep see it: message boxes, the progress line, events at
+// every bar, the run button's stop request and the report of each combination.
+class BacktestWindow::Host : public SweepHost {
 public:
     explicit Host(BacktestWindow& w) : w_(w) {}
     void message(const QString& text, const QString& caption) override { w_.notifier().message(text, caption); }
@@ -51,6 +53,9 @@ public:
     void progress(const QString& text) override { w_.c_.status->setText(text); }
     void yield() override { QCoreApplication::processEvents(); }
     bool stop_requested() override { return w_.state_.run_idle; }
+    void combination_written(const Combination& combination, const PerformanceStats& stats) override {
+        w_.show_sweep_combination(combination, stats);
+    }
 
 private:
     BacktestWindow& w_;
@@ -87,7 +92,9 @@ void BacktestWindow::build() {
     setObjectName(QStringLiteral("F_perform"));
     setWindowTitle(QStringLiteral("操作策略歷史回測"));
     // Wide enough for the report picture at its own size beside the settings.
-    setFixedSize(to_pixels(22500), to_pixels(10800));
+    // Wide enough for the report picture at its own size beside the settings; high enough for the
+    // optimisation list under them.
+    setFixedSize(to_pixels(22500), to_pixels(13500));
 
     auto label = [this](QWidget* parent, const QString& text, QRect r) {
         auto* l = new QLabel(text, parent);
@@ -184,6 +191,20 @@ void BacktestWindow::build() {
     c_.main = button(this, "C_main", QStringLiteral("切換至程式交易平台"), twips(120, 10250, 3200, 450));
     c_.editor = button(this, "C_multi2", QStringLiteral("切換至策略編輯器"), twips(3420, 10250, 3200, 450));
 
+    auto* sweep = new QGroupBox(QStringLiteral("最佳化掃描設定"), this);
+    sweep->setGeometry(twips(120, 10850, 6600, 2500));
+    c_.optimisation_list = new QListWidget(sweep);
+    c_.optimisation_list->setObjectName(QStringLiteral("List1"));
+    c_.optimisation_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    c_.optimisation_list->setGeometry(twips(120, 300, 4600, 2080));
+    const std::pair<QPushButton**, const char*> row_buttons[] = {
+        {&c_.row_add, "C_add"}, {&c_.row_change, "C_conf"}, {&c_.row_delete, "C_del"},
+        {&c_.rows_clear, "C_cls"}, {&c_.row_up, "C_up"}, {&c_.row_down, "C_down"}};
+    const QString row_captions[] = {QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("刪除"),
+                                    QStringLiteral("清除"), QStringLiteral("上移"), QStringLiteral("下移")};
+    for (int i = 0; i < 6; ++i)
+        *row_buttons[i].first = button(sweep, row_buttons[i].second, row_captions[i], twips(4850 + (i % 2) * 850, 300 + (i / 2) * 700, 800, 600));
+
     c_.report = new PictureBox(QStringLiteral("P_rep"), this);
     c_.report->setGeometry(twips(6900, 120, kReportWidthTwips, kReportHeightTwips));
     c_.report->set_background(Qt::white);
@@ -218,6 +239,7 @@ void BacktestWindow::build() {
     locked_ = {c_.history, c_.program_open, c_.program, c_.product, c_.pick_first, c_.pick_last, c_.margin, c_.point_value, c_.cost, c_.quiet};
     for (QPushButton* b : c_.months) locked_.append(b);
     locked_ << c_.print << c_.excel << c_.export_trades << c_.optimise;
+    locked_ << c_.row_add << c_.row_change << c_.row_delete << c_.rows_clear << c_.row_up << c_.row_down;
 
     // The window's set-up.
     const QDate today = QDate::currentDate();
@@ -245,6 +267,26 @@ void BacktestWindow::build() {
     connect(c_.pick_last, &QPushButton::clicked, this, date_picker(c_.last_date));
     connect(c_.main, &QPushButton::clicked, this, [this] {
         if (setup_.show_main) setup_.show_main();
+    });
+    connect(c_.row_add, &QPushButton::clicked, this, [this] { edit_row(true); });
+    connect(c_.row_change, &QPushButton::clicked, this, [this] { edit_row(false); });
+    connect(c_.row_delete, &QPushButton::clicked, this, [this] {
+        const int i = selected_row();
+        if (i == 0) return;
+        optimisation_.remove(i);
+        show_optimisation_list();
+    });
+    connect(c_.rows_clear, &QPushButton::clicked, this, [this] {
+        optimisation_.clear();
+        show_optimisation_list();
+    });
+    connect(c_.row_up, &QPushButton::clicked, this, [this] {
+        optimisation_.move_up(selected_row());
+        show_optimisation_list();
+    });
+    connect(c_.row_down, &QPushButton::clicked, this, [this] {
+        optimisation_.move_down(selected_row());
+        show_optimisation_list();
     });
     connect(c_.print, &QPushButton::clicked, this, &BacktestWindow::print_report);
     connect(c_.excel, &QPushButton::clicked, this, &BacktestWindow::export_report);
@@ -340,7 +382,7 @@ void BacktestWindow::run_clicked() {
     if (close_after_run_) close();
 }
 
-Result<db::Database> BacktestWindow::run_engine(BacktestMode mode) {
+Result<db::Database> BacktestWindow::run_engine(BacktestMode mode, std::optional<bool>* sweep_done) {
     const std::optional<double> first = read_number(c_.first_date->text().trimmed());
     const std::optional<double> last = read_number(c_.last_date->text().trimmed());
     if (!first || !last || *first != std::floor(*first) || *last != std::floor(*last))
@@ -350,6 +392,9 @@ Result<db::Database> BacktestWindow::run_engine(BacktestMode mode) {
         c_.first_date->setText(c_.last_date->text());
         c_.last_date->setText(t);
     }
+    // With rows in the optimisation list, a back-test may be the sweep instead.
+    const bool sweep = sweep_done && optimisation_.count() > 0 &&
+                       report_dialogs().ask_yes_no(QStringLiteral("執行最佳化掃描?"), QStringLiteral("注意"));
     Result<db::Database> working = open(QStringLiteral("qupon%1.fan").arg(setup_.instance_no));
     if (!working) return working.failure();
     Result<db::Database> settings = open(QStringLiteral("qupon.fan"));
@@ -362,6 +407,10 @@ Result<db::Database> BacktestWindow::run_engine(BacktestMode mode) {
     request.first_date = c_.first_date->text().trimmed();
     request.last_date = c_.last_date->text().trimmed();
     request.quiet_trade_messages = c_.quiet->isChecked();
+    if (sweep) {
+        *sweep_done = run_sweep(*working, *settings, request);
+        return working;
+    }
     PerformTable rows(*working);
     last_outcome_ = engine_->run(*host_, request, &*settings, rows);
     return working;
@@ -453,8 +502,11 @@ bool BacktestWindow::run_backtest() {
         c_.status->setText(detail);
         return false;
     };
-    Result<db::Database> working = run_engine(BacktestMode::Backtest);
+    std::optional<bool> swept;
+    Result<db::Database> working = run_engine(BacktestMode::Backtest, &swept);
     if (!working) return failed(working.error());
+    // The sweep took the place of the single run, its report included.
+    if (swept) return *swept;
     switch (last_outcome_.end) {
         case BacktestEnd::Finished: break;
         case BacktestEnd::Unreadable:
@@ -476,6 +528,90 @@ bool BacktestWindow::run_backtest() {
     QCoreApplication::processEvents();
     show_statistics(QStringLiteral("ALL"));
     return true;
+}
+
+bool BacktestWindow::run_sweep(db::Database& working, db::Database& settings, const BacktestRequest& backtest) {
+    auto failed = [&](const QString& detail) {
+        notifier().message(QStringLiteral("回測處理失敗!!"));
+        c_.status->setText(detail);
+        return false;
+    };
+    Result<StatsSettings> figures = StatsSettings::read(c_.margin->text(), c_.point_value->text(), c_.cost->text());
+    if (!figures) return failed(figures.error());
+    SweepRequest request;
+    request.rows = optimisation_.rows();
+    request.backtest = backtest;
+    request.settings = *figures;
+    request.program_text = c_.program->text();
+    request.product_name = state_.backtest_product_name;
+    request.cost_text = c_.cost->text();
+    request.period_text = c_.first_date->text() + QStringLiteral(" ~ ") + c_.last_date->text();
+    OptimisationSweep sweep(*setup_.drives, setup_.code_page, setup_.base_folder);
+    last_sweep_ = sweep.run(*host_, request, &settings, working, engine_.get());
+    const SweepOutcome& out = *last_sweep_;
+    // Later back-tests here and the live runs read the last combination's values until the next sweep.
+    if (out.values) {
+        engine_->runtime.optimisation_values = *out.values;
+        if (setup_.optimisation_values_changed) setup_.optimisation_values_changed(*out.values);
+    }
+    // Table perform holds the trades of the last row's combination, which the report shows.
+    last_outcome_ = BacktestOutcome{};
+    last_outcome_.end = out.rows_written > 0 ? BacktestEnd::Finished : BacktestEnd::Stopped;
+    if (out.rows_written > 0) {
+        if (Result<std::vector<BacktestTrade>> trades = read_perform_rows(working)) last_outcome_.rows = int(trades->size());
+    }
+    if (!out.ok()) return failed(out.failure.message);
+    return true;
+}
+
+// As the statistics of all trades draw it, with the combination's values under the title.
+void BacktestWindow::show_sweep_combination(const Combination& combination, const PerformanceStats& stats) {
+    stats_ = stats;
+    texts_ = kavo::performance_texts(stats_);
+    ReportHeader header = report_header();
+    header.month = QString::fromUtf16(kAllMonths);
+    QImage picture = report_image(Qt::white);
+    ImageCanvas canvas(picture, Qt::white);
+    draw_report(canvas, header, stats_, texts_);
+    canvas.fill(QRectF(6700, 800, kTwipsPerPixel, kTwipsPerPixel), Qt::black);
+    canvas.text(6700, 800, optimisation_status_line(combination), QColor(0, 64, 128), false, 10);
+    c_.report->image() = picture;
+    c_.report->update();
+    report_drawn_ = true;
+    if (setup_.optimisation_values_changed) setup_.optimisation_values_changed(combination.values());
+}
+
+int BacktestWindow::selected_row() const {
+    for (int i = 0; i < c_.optimisation_list->count(); ++i)
+        if (c_.optimisation_list->item(i)->isSelected()) return i + 1;
+    return 0;
+}
+
+void BacktestWindow::show_optimisation_list() {
+    c_.optimisation_list->clear();
+    c_.optimisation_list->addItems(optimisation_.entries());
+}
+
+void BacktestWindow::edit_row(bool new_row) {
+    std::optional<OptimisationRow> current;
+    int position = 0;
+    if (new_row) {
+        if (std::optional<QString> refused = optimisation_.refuse_add()) return notifier().message(*refused);
+    } else {
+        position = selected_row();
+        if (position == 0) return;
+        current = optimisation_.row(position);
+    }
+    const std::optional<OptimisationRow> accepted = setup_.edit_optimisation_row
+                                                        ? setup_.edit_optimisation_row(current)
+                                                        : kavo::edit_optimisation_row(current, notifier(), this);
+    if (accepted) {
+        if (new_row)
+            optimisation_.add(*accepted);
+        else
+            optimisation_.replace(position, *accepted);
+    }
+    show_optimisation_list();
 }
 
 void BacktestWindow::highlight_month(QPushButton* chosen) {

@@ -6,6 +6,8 @@
 #include "app/backtest_window_state.h"
 #include "app/history_tables.h"
 #include "backtest/backtest_run.h"
+#include "backtest/optimisation_list.h"
+#include "backtest/optimisation_sweep.h"
 #include "backtest/performance_report.h"
 #include "backtest/performance_stats.h"
 #include "common/code_page.h"
@@ -18,12 +20,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTableWidget;
 
@@ -53,8 +57,15 @@ struct BacktestWindowSetup {
     std::function<QString()> pick_date;
     // Message boxes; the window's own when none is given.
     Notifier* notifier = nullptr;
-    // The print, save and question dialogs of the report outputs; the window's own when none is given.
+    // The print, save and question dialogs of the report outputs, and the run button's question
+    // before a sweep; the window's own when none is given.
     ReportDialogs* report_dialogs = nullptr;
+    // F_optm: the row as accepted, nothing on Cancel; `current` is the row to change, nothing for
+    // a new one. The window's own modal editor when none is given.
+    std::function<std::optional<OptimisationRow>(const std::optional<OptimisationRow>& current)> edit_optimisation_row;
+    // The values of the sweep's combination under way, and at its end of the last one: the live
+    // runs of the main window read them through built-in 254.
+    std::function<void(const OptimisationValues&)> optimisation_values_changed;
 };
 
 class BacktestWindow : public QWidget {
@@ -88,6 +99,13 @@ public:
         QPushButton* export_trades = nullptr;  // C_export
         QPushButton* equity = nullptr;       // C_pic
         QPushButton* optimise = nullptr;     // C_optm
+        QListWidget* optimisation_list = nullptr;  // List1
+        QPushButton* row_add = nullptr;      // C_add
+        QPushButton* row_change = nullptr;   // C_conf
+        QPushButton* row_delete = nullptr;   // C_del
+        QPushButton* rows_clear = nullptr;   // C_cls
+        QPushButton* row_up = nullptr;       // C_up
+        QPushButton* row_down = nullptr;     // C_down
         QPushButton* history = nullptr;      // C_hist
         QLabel* history_range = nullptr;     // L_dur
         QLabel* download = nullptr;          // L_down
@@ -98,6 +116,9 @@ public:
     const BacktestWindowState& state() const { return state_; }
     BacktestEngine& engine() { return *engine_; }
     const BacktestOutcome& last_outcome() const { return last_outcome_; }
+    const OptimisationList& optimisation() const { return optimisation_; }
+    // Of the last sweep; nothing before the first.
+    const std::optional<SweepOutcome>& last_sweep() const { return last_sweep_; }
     // The figures and texts of the report on P_rep.
     const PerformanceStats& performance() const { return stats_; }
     const PerformanceTexts& performance_texts() const { return texts_; }
@@ -123,12 +144,19 @@ private:
     void show_history_range();
     void download_history();
     void set_running(bool running);
-    // False after a failure it told.
+    // False after a failure it told: no "done" after it.
     bool run_backtest();
     // The dates checked and put in order, then one run of the engine into table perform; the
-    // working data base it wrote, or why it could not start.
-    Result<db::Database> run_engine(BacktestMode mode);
+    // working data base it wrote, or why it could not start. Given `sweep_done`, a back-test asks
+    // whether to sweep the optimisation list instead, and tells there whether a sweep ran well.
+    Result<db::Database> run_engine(BacktestMode mode, std::optional<bool>* sweep_done = nullptr);
     Status show_evaluation(db::Database& working);
+    bool run_sweep(db::Database& working, db::Database& settings, const BacktestRequest& request);
+    void show_sweep_combination(const Combination& combination, const PerformanceStats& stats);
+    // The first selected entry of List1, from 1; 0 when none is.
+    int selected_row() const;
+    void show_optimisation_list();
+    void edit_row(bool new_row);
     void show_months(const QStringList& keys);
     // The month button shown yellow; the others in the standard colour.
     void highlight_month(QPushButton* chosen);
@@ -163,6 +191,8 @@ private:
     float cost_per_lot_ = 0;  // of the last computation, which the trade list uses
     bool exporting_ = false;
     std::unique_ptr<ReportDialogs> own_report_dialogs_;
+    OptimisationList optimisation_;
+    std::optional<SweepOutcome> last_sweep_;
 };
 
 }  // namespace kavo
