@@ -349,6 +349,50 @@ QList<TokenLine> demo_backtest_lines() {
     return lines;
 }
 
+QList<TokenLine> demo_sweep_lines() {
+    // For the optimisation sweep: the back-test demo with the two average lengths taken from the
+    // sweep's parameters sys1 and sys2 (5 and 20 when no sweep has set them).
+    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
+    auto word = [](int code) { return code_text(code); };
+    auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
+    auto number = [](const char* n) { return make_token(fn::Number, QLatin1String(n)); };
+    auto turn = [](const char* id, const QString& action) {
+        return statement_token(fn::PositionChange, {QLatin1String(id), action, QStringLiteral("1"), QStringLiteral("收盤價")});
+    };
+    const Token is = word(fn::Equal);
+    auto length = [&](int variable, const char* sys, const char* fallback) {
+        return QList<TokenLine>{
+            line({word(variable), is, make_token(fn::SystemParameter, QLatin1String(sys))}),
+            line({word(fn::If), word(variable), word(fn::Less), number("1"), word(fn::Then)}),
+            line({word(variable), is, number(fallback)}),
+            line({word(fn::EndIf)}),
+        };
+    };
+    auto side = [&](int compare, const char* held, const char* id, const QString& action) {
+        return QList<TokenLine>{
+            line({word(fn::If), word(fn::Va), word(compare), word(fn::Vb), word(fn::And), word(fn::Ve), word(fn::NotEqual),
+                  number(held), word(fn::Then)}),
+            line({turn(id, action)}),
+            line({word(fn::Ve), is, number(held)}),
+            line({word(fn::EndIf)}),
+        };
+    };
+    QList<TokenLine> lines = {line({make_token(fn::Comment, QStringLiteral("最佳化範例：短均線長度 sys1，長均線長度 sys2"))})};
+    lines += length(fn::Vc, "1", "5");
+    lines += length(fn::Vd, "2", "20");
+    lines += {line({word(fn::Va), is, average("0DVc")}), line({word(fn::Vb), is, average("0DVd")})};
+    lines += side(fn::Greater, "1", "1", QStringLiteral("1.多單建倉"));
+    lines += side(fn::Less, "2", "2", QStringLiteral("2.空單建倉"));
+    return lines;
+}
+
+Status write_demo_sweep_program(const DriveMapper& drives, const InstallConfig& config) {
+    Result<CodePage> page = CodePage::named(config.code_page);
+    if (!page) return page.failure();
+    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo_sweep.rda"),
+                              QStringLiteral("均線參數最佳化範例"), QStringLiteral("102"), demo_sweep_lines(), QString(), *page);
+}
+
 Status write_demo_backtest_program(const DriveMapper& drives, const InstallConfig& config) {
     Result<CodePage> page = CodePage::named(config.code_page);
     if (!page) return page.failure();
@@ -440,6 +484,7 @@ public:
         if (Status done = write_demo_cross_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_demo_draw_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_demo_backtest_program(DriveMapper(staging_->path()), config); !done) return done;
+        if (Status done = write_demo_sweep_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_file(staged + QLatin1Char('/') + kUnfinishedMark, {}); !done) return done;
         QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (Status done = sync_tree(staged); !done) return done;

@@ -134,17 +134,24 @@ TEST_F(BacktestWindowTest, ARunWritesItsTradesAndShowsItsMonths) {
     EXPECT_FALSE(months[0]->styleSheet().contains(u("255,255,0")));
 }
 
-TEST_F(BacktestWindowTest, TheDemoProgramTradesTheDemoHistoryWithoutRefusals) {
-    picked = u("c:\\mirvap\\demo_backtest.rda");
-    window->controls().program_open->click();
-    dates("1150202", "1150313");
-    window->run_clicked();
-    ASSERT_EQ(window->last_outcome().end, BacktestEnd::Finished) << window->last_outcome().failure.message.toStdString();
-    EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(u'\n').toStdString();
-    const auto r = rows();
-    ASSERT_GT(r.size(), 10u);
-    // Every close after the first opens the other side: the kinds alternate.
-    for (size_t k = 1; k < r.size(); ++k) EXPECT_EQ(r[k].kind, -r[k - 1].kind) << k;
+TEST_F(BacktestWindowTest, TheDemoProgramsTradeTheDemoHistoryWithoutRefusals) {
+    std::vector<BacktestTrade> first;
+    for (const char* file : {"c:\\mirvap\\demo_backtest.rda", "c:\\mirvap\\demo_sweep.rda"}) {
+        SCOPED_TRACE(file);
+        picked = u(file);
+        window->controls().program_open->click();
+        dates("1150202", "1150313");
+        window->run_clicked();
+        ASSERT_EQ(window->last_outcome().end, BacktestEnd::Finished) << window->last_outcome().failure.message.toStdString();
+        EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(u'\n').toStdString();
+        const auto r = rows();
+        ASSERT_GT(r.size(), 10u);
+        // Every close after the first opens the other side: the kinds alternate.
+        for (size_t k = 1; k < r.size(); ++k) EXPECT_EQ(r[k].kind, -r[k - 1].kind) << k;
+        // Without a sweep the sweep demo takes the back-test demo's lengths.
+        if (first.empty()) first = r;
+        else EXPECT_EQ(r, first);
+    }
 }
 
 TEST_F(BacktestWindowTest, ASecondClickStopsTheRunAndKeepsTheMonthsOfTheLastOne) {
