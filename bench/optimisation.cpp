@@ -5,19 +5,11 @@
 // The sweep is about cores: the program widens its affinity to every core, which scripts/bench
 // narrows to one for the other benchmarks.
 
-#include "app/installation.h"
 #include "backtest/optimisation_sweep.h"
-#include "marketdata/sample_bars.h"
-#include "platform/database.h"
-#include "platform/virtual_drive.h"
-#include "strategy/program/program_file.h"
+#include "history_installation.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QTemporaryDir>
-#include <memory>
-#include <optional>
 #include <sched.h>
 #include <unistd.h>
 
@@ -55,55 +47,17 @@ const QList<TokenLine> kProgram = {
     QStringLiteral("020"),                                 // End If
 };
 
-constexpr int kHistoryBars = 16320;  // 272 whole days
-constexpr int kWarmupDays = 4;
-
 struct QuietSweepHost : SweepHost {
     void message(const QString&, const QString&) override {}
 };
 
-struct Installation {
-    QTemporaryDir root;
-    std::unique_ptr<DriveMapper> drives;
-    std::optional<db::Database> history;
-    std::optional<db::Database> working;
+struct Installation : bench::HistoryInstallation {
     SweepRequest request;
-    QString failure;
 
-    Installation() {
-        drives = std::make_unique<DriveMapper>(root.path());
-        const QString folder = *drives->host_path(QStringLiteral("c:\\mirvap"));
-        if (!QDir().mkpath(folder)) {
-            failure = QStringLiteral("no install folder");
-            return;
-        }
-        SampleBarPlan plan;
-        plan.count = kHistoryBars;
-        plan.last_day = QDate(2026, 3, 13);
-        const QList<SampleBar> bars = generate_sample_bars(plan);
-
-        auto h = db::Database::open(folder + QStringLiteral("/qupon.fan"), QStringLiteral("bench key"), db::Database::Mode::Create);
-        auto w = db::Database::open(folder + QStringLiteral("/qupon1.fan"), QStringLiteral("bench key"), db::Database::Mode::Create);
-        if (!h || !w) {
-            failure = !h ? h.error() : w.error();
-            return;
-        }
-        history.emplace(*h);
-        working.emplace(*w);
-        Status made = create_history_table(*history, QStringLiteral("tx5"));
-        if (made) made = insert_bars(*history, QStringLiteral("tx5"), bars);
-        if (made) made = create_perform_table(*working);
-        if (made) made = create_optm_table(*working);
-        if (made) {
-            made = write_program_file(*drives, QStringLiteral("c:\\mirvap\\sweep.rda"), QStringLiteral("sweep"),
-                                      QStringLiteral("102"), kProgram, QString(), CodePage::big5());
-        }
+    Installation() : HistoryInstallation(QStringLiteral("sweep.rda"), kProgram, true) {
         Result<StatsSettings> settings = StatsSettings::read(QStringLiteral("100000"), QStringLiteral("200"), QStringLiteral("3"));
-        if (made && !settings) made = settings.failure();
-        if (!made) {
-            failure = made.error();
-            return;
-        }
+        if (!settings) failure = settings.error();
+        if (!failure.isEmpty()) return;
         auto row = [](const char* start, const char* end) {
             OptimisationRow r;
             r[OptimisationRow::start_value] = QString::fromLatin1(start);
@@ -111,10 +65,10 @@ struct Installation {
             return r;
         };
         request.rows = {row("1", "16"), row("0", "15")};
-        request.backtest.program_path = QStringLiteral("c:\\mirvap\\sweep.rda");
+        request.backtest.program_path = program_path;
         request.backtest.product = QStringLiteral("TX");
-        request.backtest.first_date = QString::number(bars[kWarmupDays * kSampleBarsPerDay].date);
-        request.backtest.last_date = QString::number(bars.back().date);
+        request.backtest.first_date = first_date;
+        request.backtest.last_date = last_date;
         request.backtest.quiet_trade_messages = true;
         request.settings = *settings;
         request.program_text = QStringLiteral("sweep.rda");
