@@ -1,12 +1,6 @@
-#include "app/ui/backtest_window.h"
-
 #include "app/ui/performance_report_painter.h"
 #include "chart/ui/picture_box.h"
-#include "installation_fixture.h"
-#include "program_words.h"
-#include "qt_app.h"
-#include "report_dialogs_fake.h"
-#include "strategy/program/program_file.h"
+#include "backtest_window_fixture.h"
 #include "xlsx_reader.h"
 
 #include <QDir>
@@ -22,55 +16,19 @@ using kavo::testing::u;
 
 namespace {
 
-struct RecordingNotifier : Notifier {
-    QStringList texts;
-    void message(const QString& text, const QString&) override { texts << text; }
-};
-
 // The window after a run of a program with one long trade every ten bars over February and
 // March of ROC year 115.
-class BacktestReportTest : public InstallationFixture {
+class BacktestReportTest : public BacktestWindowFixture {
 protected:
     int bar_count() const override { return 1800; }
-    void SetUp() override {
-        InstallationFixture::SetUp();
-        drives = std::make_unique<DriveMapper>(root.path());
-        BacktestWindowSetup setup;
-        setup.drives = drives.get();
-        setup.base_folder = u("c:\\mirvap");
-        setup.instance_no = u("1");
-        setup.db_key = config.db_key;
-        setup.pick_program = [this] { return picked; };
-        setup.notifier = &notifier;
-        setup.report_dialogs = &dialogs;
-        window = std::make_unique<BacktestWindow>(std::move(setup));
-    }
-    void TearDown() override {
-        window.reset();
-        InstallationFixture::TearDown();
-    }
     void run() {
-        const StrategyProgram p = kavo::testing::program_of(
-            {"Vb = @0340D", "Va = Va + 1", "If Va Mod 10 = 1 Then", "@2501.多單建倉/1/Vb", "EndIf", "If Va Mod 10 = 6 Then",
-             "@2503.多單平倉/1/Vb", "EndIf"});
-        QList<TokenLine> body;
-        for (int i = 1; i <= p.line_count; ++i) body << p.line(i);
-        picked = u("c:\\mirvap\\bt.rda");
-        ASSERT_TRUE(write_program_file(*drives, picked, u("回測"), u("102"), body, QString(), CodePage::big5()).ok());
-        c().program_open->click();
+        choose(kEveryTenBars);
         c().first_date->setText(u("1150202"));
         c().last_date->setText(u("1150313"));
         window->run_clicked();
         ASSERT_EQ(window->last_outcome().end, BacktestEnd::Finished);
         ASSERT_EQ(c().months[1]->text(), u("11502"));
         ASSERT_EQ(c().months[2]->text(), u("11503"));
-    }
-    const BacktestWindow::Controls& c() const { return window->controls(); }
-    std::vector<BacktestTrade> rows() {
-        db::Database working = open("qupon1.fan");
-        auto read = read_perform_rows(working);
-        EXPECT_TRUE(read.ok());
-        return read ? *read : std::vector<BacktestTrade>{};
     }
     PerformanceTexts expected_texts(const char* month, const char* cost = "3") {
         auto s = StatsSettings::read(u("100000"), u("200"), u(cost));
@@ -82,11 +40,6 @@ protected:
         return c().print->isEnabled() && c().excel->isEnabled() && c().export_trades->isEnabled();
     }
 
-    std::unique_ptr<DriveMapper> drives;
-    std::unique_ptr<BacktestWindow> window;
-    RecordingNotifier notifier;
-    FakeReportDialogs dialogs;
-    QString picked;
     QTemporaryDir out;
 };
 

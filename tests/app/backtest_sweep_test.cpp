@@ -1,10 +1,4 @@
-#include "app/ui/backtest_window.h"
-
-#include "installation_fixture.h"
-#include "program_words.h"
-#include "qt_app.h"
-#include "report_dialogs_fake.h"
-#include "strategy/program/program_file.h"
+#include "backtest_window_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,11 +12,6 @@ using namespace kavo;
 using kavo::testing::u;
 
 namespace {
-
-struct RecordingNotifier : Notifier {
-    QStringList texts;
-    void message(const QString& text, const QString&) override { texts << text; }
-};
 
 OptimisationRow range(const char* start, const char* end, const char* step = "1") {
     OptimisationRow r;
@@ -50,20 +39,10 @@ struct OptmRow {
     QString prg, prod, m1, period;
 };
 
-class BacktestSweepTest : public InstallationFixture {
+class BacktestSweepTest : public BacktestWindowFixture {
 protected:
     int bar_count() const override { return 600; }  // ten trading days to 2026-03-13
-    void SetUp() override {
-        InstallationFixture::SetUp();
-        drives = std::make_unique<DriveMapper>(root.path());
-        BacktestWindowSetup setup;
-        setup.drives = drives.get();
-        setup.base_folder = u("c:\\mirvap");
-        setup.instance_no = u("1");
-        setup.db_key = config.db_key;
-        setup.pick_program = [this] { return picked; };
-        setup.notifier = &notifier;
-        setup.report_dialogs = &dialogs;
+    void adjust(BacktestWindowSetup& setup) override {
         setup.edit_optimisation_row = [this](const std::optional<OptimisationRow>& current) {
             edited.push_back(current);
             std::optional<OptimisationRow> answer;
@@ -77,20 +56,13 @@ protected:
             live_values.push_back(v);
             if (on_values) on_values();
         };
-        window = std::make_unique<BacktestWindow>(std::move(setup));
-        const StrategyProgram p = kavo::testing::program_of(kCycle);
-        QList<TokenLine> body;
-        for (int i = 1; i <= p.line_count; ++i) body << p.line(i);
-        picked = u("c:\\mirvap\\cycle.rda");
-        ASSERT_TRUE(write_program_file(*drives, picked, u("回測"), u("102"), body, QString(), CodePage::big5()).ok());
-        window->controls().program_open->click();
+    }
+    void SetUp() override {
+        BacktestWindowFixture::SetUp();
+        choose(kCycle, "cycle.rda");
         window->controls().first_date->setText(u("1150302"));
         window->controls().last_date->setText(u("1150313"));
         window->controls().quiet->setChecked(true);
-    }
-    void TearDown() override {
-        window.reset();
-        InstallationFixture::TearDown();
     }
 
     void add(const OptimisationRow& row) {
@@ -138,11 +110,6 @@ protected:
         EXPECT_TRUE(c.run->styleSheet().contains(u("128,255,128")));
     }
 
-    std::unique_ptr<DriveMapper> drives;
-    std::unique_ptr<BacktestWindow> window;
-    RecordingNotifier notifier;
-    FakeReportDialogs dialogs;
-    QString picked;
     std::deque<OptimisationRow> answers;  // the editor's answers; none left: Cancel
     std::vector<std::optional<OptimisationRow>> edited;  // what the editor was opened with
     std::vector<OptimisationValues> live_values;

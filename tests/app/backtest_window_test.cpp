@@ -1,11 +1,6 @@
-#include "app/ui/backtest_window.h"
-
 #include "app/backtest_window_state.h"
+#include "backtest_window_fixture.h"
 #include "chart/ui/picture_box.h"
-#include "installation_fixture.h"
-#include "program_words.h"
-#include "qt_app.h"
-#include "strategy/program/program_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,45 +15,9 @@ using kavo::testing::u;
 
 namespace {
 
-struct RecordingNotifier : Notifier {
-    QStringList texts;
-    void message(const QString& text, const QString&) override { texts << text; }
-};
-
-class BacktestWindowTest : public InstallationFixture {
+class BacktestWindowTest : public BacktestWindowFixture {
 protected:
     int bar_count() const override { return 1800; }  // thirty trading days to 2026-03-13
-    void SetUp() override {
-        InstallationFixture::SetUp();
-        drives = std::make_unique<DriveMapper>(root.path());
-        BacktestWindowSetup setup;
-        setup.drives = drives.get();
-        setup.base_folder = u("c:\\mirvap");
-        setup.instance_no = u("1");
-        setup.db_key = config.db_key;
-        setup.pick_program = [this] { return picked; };
-        setup.pick_date = [this] { return picked_date; };
-        setup.notifier = &notifier;
-        window = std::make_unique<BacktestWindow>(std::move(setup));
-    }
-    void TearDown() override {
-        window.reset();
-        InstallationFixture::TearDown();
-    }
-    void choose(const std::vector<std::string>& lines) {
-        const StrategyProgram p = kavo::testing::program_of(lines);
-        QList<TokenLine> body;
-        for (int i = 1; i <= p.line_count; ++i) body << p.line(i);
-        picked = u("c:\\mirvap\\bt.rda");
-        ASSERT_TRUE(write_program_file(*drives, picked, u("回測"), u("102"), body, QString(), CodePage::big5()).ok());
-        window->controls().program_open->click();
-    }
-    std::vector<BacktestTrade> rows() {
-        db::Database working = open("qupon1.fan");
-        auto read = read_perform_rows(working);
-        EXPECT_TRUE(read.ok());
-        return read ? *read : std::vector<BacktestTrade>{};
-    }
     QStringList visible_months() const {
         QStringList keys;
         for (int i = 1; i < kMonthButtons; ++i) {
@@ -70,17 +29,9 @@ protected:
         window->controls().first_date->setText(u(first));
         window->controls().last_date->setText(u(last));
     }
-
-    std::unique_ptr<DriveMapper> drives;
-    std::unique_ptr<BacktestWindow> window;
-    RecordingNotifier notifier;
-    QString picked;
-    QString picked_date;
 };
 
-// A one-contract long trade every ten bars, held five bars.
-const std::vector<std::string> kTrader = {"Vb = @0340D", "Va = Va + 1", "If Va Mod 10 = 1 Then", "@2501.多單建倉/1/Vb",
-                                          "EndIf", "If Va Mod 10 = 6 Then", "@2503.多單平倉/1/Vb", "EndIf"};
+const std::vector<std::string>& kTrader = kEveryTenBars;
 
 TEST_F(BacktestWindowTest, OpensWithTodayAndTheFirstOfItsYearAndTheFirstProduct) {
     const auto& c = window->controls();
