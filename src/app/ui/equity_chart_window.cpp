@@ -3,6 +3,7 @@
 #include "app/equity_chart.h"
 #include "app/ui/message_box_notifier.h"
 #include "app/ui/picture_print.h"
+#include "app/ui/window_placement.h"
 #include "chart/ui/picture_box.h"
 
 #include <QGuiApplication>
@@ -68,15 +69,7 @@ EquityChartWindow::EquityChartWindow(EquityChartSetup setup, QWidget* parent)
 
 EquityChartWindow::~EquityChartWindow() = default;
 
-void EquityChartWindow::show_centred() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        QRect frame = frameGeometry();
-        frame.moveCenter(area.center());
-        move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
-    }
-    show();
-}
+void EquityChartWindow::show_centred() { show_centred_on_screen(*this); }
 
 void EquityChartWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

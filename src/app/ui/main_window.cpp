@@ -7,6 +7,7 @@
 #include "app/ui/run_outputs_view.h"
 #include "app/ui/password_dialog.h"
 #include "app/ui/strategy_panel.h"
+#include "app/ui/window_placement.h"
 #include "app/online_mode.h"
 #include "marketdata/remote_sql.h"
 #include "app/strategy_control.h"
@@ -197,15 +198,7 @@ MainWindow::~MainWindow() {
     if (delay_loop_) delay_loop_->quit();
 }
 
-void MainWindow::show_centred() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        QRect frame = frameGeometry();
-        frame.moveCenter(area.center());
-        move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
-    }
-    show();
-}
+void MainWindow::show_centred() { show_centred_on_screen(*this); }
 
 bool MainWindow::load() {
     StartupStageOne stage(drives_, config_, locks_, notifier_, QDate::currentDate());

@@ -2,6 +2,7 @@
 
 #include "app/ui/message_box_notifier.h"
 #include "app/ui/report_outputs.h"
+#include "app/ui/window_placement.h"
 #include "chart/ui/picture_box.h"
 
 #include <QGuiApplication>
@@ -111,15 +112,7 @@ ReportDialogs& OptimisationSummaryWindow::report_dialogs() {
     return *own_report_dialogs_;
 }
 
-void OptimisationSummaryWindow::show_centred() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        QRect frame = frameGeometry();
-        frame.moveCenter(area.center());
-        move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
-    }
-    show();
-}
+void OptimisationSummaryWindow::show_centred() { show_centred_on_screen(*this); }
 
 void OptimisationSummaryWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
