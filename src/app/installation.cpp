@@ -317,36 +317,39 @@ Status write_demo_cross_program(const DriveMapper& drives, const InstallConfig& 
                               QStringLiteral("均線交叉範例"), QStringLiteral("102"), demo_cross_lines(), QString(), *page);
 }
 
-QList<TokenLine> demo_backtest_lines() {
-    // For the back-test window: long while the 5-bar average lies above the 20-bar one, short
-    // while below, each turn marked (the signals of 條件點位評估). Ve remembers the side taken (1 long, 2 short), so that a touch of the two
-    // averages never asks for the side already held; a turn closes the other side first.
+// The turns of the back-test demos: long while Va lies above Vb, short while below. Ve remembers
+// the side taken (1 long, 2 short), so that a touch of the two averages never asks for the side
+// already held; a turn closes the other side first. With `marks` each turn also shows its mark.
+QList<TokenLine> demo_turn_lines(bool marks) {
     auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
     auto word = [](int code) { return code_text(code); };
-    auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
     auto number = [](const char* n) { return make_token(fn::Number, QLatin1String(n)); };
-    auto turn = [](const char* id, const QString& action) {
-        return statement_token(fn::PositionChange, {QLatin1String(id), action, QStringLiteral("1"), QStringLiteral("收盤價")});
-    };
-    const Token is = word(fn::Equal);
-    auto side = [&](int compare, const char* held, const char* id, const QString& action, const char* mark) {
-        return QList<TokenLine>{
+    auto side = [&](int compare, const char* held, const char* id, const char* action, const char* mark) {
+        QList<TokenLine> lines{
             line({word(fn::If), word(fn::Va), word(compare), word(fn::Vb), word(fn::And), word(fn::Ve), word(fn::NotEqual),
                   number(held), word(fn::Then)}),
-            line({turn(id, action)}),
-            line({make_token(fn::Show, QString::fromUtf8(mark))}),
-            line({word(fn::Ve), is, number(held)}),
-            line({word(fn::EndIf)}),
+            line({statement_token(fn::PositionChange, {QLatin1String(id), QString::fromUtf8(action), QStringLiteral("1"),
+                                                       QStringLiteral("收盤價")})}),
         };
+        if (marks) lines << line({make_token(fn::Show, QString::fromUtf8(mark))});
+        lines << line({word(fn::Ve), word(fn::Equal), number(held)}) << line({word(fn::EndIf)});
+        return lines;
     };
+    return side(fn::Greater, "1", "1", "1.多單建倉", "D▲255") + side(fn::Less, "2", "2", "2.空單建倉", "U▼65280");
+}
+
+QList<TokenLine> demo_backtest_lines() {
+    // For the back-test window: the 5- and 20-bar averages, each turn marked (the signals of
+    // 條件點位評估).
+    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
+    auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
+    const Token is = code_text(fn::Equal);
     QList<TokenLine> lines = {
         line({make_token(fn::Comment, QStringLiteral("回測範例：5 根均線在 20 根均線之上做多，之下做空"))}),
-        line({word(fn::Va), is, average("0D005")}),
-        line({word(fn::Vb), is, average("0D020")}),
+        line({code_text(fn::Va), is, average("0D005")}),
+        line({code_text(fn::Vb), is, average("0D020")}),
     };
-    lines += side(fn::Greater, "1", "1", QStringLiteral("1.多單建倉"), "D▲255");
-    lines += side(fn::Less, "2", "2", QStringLiteral("2.空單建倉"), "U▼65280");
-    return lines;
+    return lines + demo_turn_lines(true);
 }
 
 QList<TokenLine> demo_sweep_lines() {
@@ -356,9 +359,6 @@ QList<TokenLine> demo_sweep_lines() {
     auto word = [](int code) { return code_text(code); };
     auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
     auto number = [](const char* n) { return make_token(fn::Number, QLatin1String(n)); };
-    auto turn = [](const char* id, const QString& action) {
-        return statement_token(fn::PositionChange, {QLatin1String(id), action, QStringLiteral("1"), QStringLiteral("收盤價")});
-    };
     const Token is = word(fn::Equal);
     auto length = [&](int variable, const char* sys, const char* fallback) {
         return QList<TokenLine>{
@@ -368,22 +368,11 @@ QList<TokenLine> demo_sweep_lines() {
             line({word(fn::EndIf)}),
         };
     };
-    auto side = [&](int compare, const char* held, const char* id, const QString& action) {
-        return QList<TokenLine>{
-            line({word(fn::If), word(fn::Va), word(compare), word(fn::Vb), word(fn::And), word(fn::Ve), word(fn::NotEqual),
-                  number(held), word(fn::Then)}),
-            line({turn(id, action)}),
-            line({word(fn::Ve), is, number(held)}),
-            line({word(fn::EndIf)}),
-        };
-    };
     QList<TokenLine> lines = {line({make_token(fn::Comment, QStringLiteral("最佳化範例：短均線長度 sys1，長均線長度 sys2"))})};
     lines += length(fn::Vc, "1", "5");
     lines += length(fn::Vd, "2", "20");
     lines += {line({word(fn::Va), is, average("0DVc")}), line({word(fn::Vb), is, average("0DVd")})};
-    lines += side(fn::Greater, "1", "1", QStringLiteral("1.多單建倉"));
-    lines += side(fn::Less, "2", "2", QStringLiteral("2.空單建倉"));
-    return lines;
+    return lines + demo_turn_lines(false);
 }
 
 Status write_demo_sweep_program(const DriveMapper& drives, const InstallConfig& config) {
