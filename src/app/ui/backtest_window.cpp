@@ -172,10 +172,10 @@ void BacktestWindow::build() {
 
     auto* outputs = new QGroupBox(QStringLiteral("報表"), this);
     outputs->setGeometry(twips(120, 7290, 6600, 1050));
-    c_.print = button(outputs, "C_print", QStringLiteral("列印績效報表"), twips(120, 300, 1550, 600));
-    c_.excel = button(outputs, "C_excel", QStringLiteral("報表輸出至Excel"), twips(1720, 300, 1550, 600));
-    c_.export_trades = button(outputs, "C_export", QStringLiteral("交易明細輸出至Excel"), twips(3320, 300, 1550, 600));
-    c_.equity = button(outputs, "C_pic", QStringLiteral("顯示績效走勢圖"), twips(4920, 300, 1550, 600));
+    c_.print = button(outputs, "C_print", QStringLiteral("列印績效報表"), twips(120, 290, 3150, 340));
+    c_.excel = button(outputs, "C_excel", QStringLiteral("報表輸出至Excel"), twips(3320, 290, 3150, 340));
+    c_.export_trades = button(outputs, "C_export", QStringLiteral("交易明細輸出至Excel"), twips(120, 660, 3150, 340));
+    c_.equity = button(outputs, "C_pic", QStringLiteral("顯示績效走勢圖"), twips(3320, 660, 3150, 340));
     c_.optimise = button(this, "C_optm", QStringLiteral("最佳化結果分析"), twips(120, 8430, 2100, 450));
 
     auto* history = new QGroupBox(QStringLiteral("歷史資料庫"), this);
