@@ -14,7 +14,6 @@ namespace kavo {
 
 namespace {
 
-const QColor kTitleBar(0, 128, 255);
 const QColor kCaption(0, 64, 128);
 const QColor kValue(48, 48, 48);
 const QColor kNegative(192, 0, 0);
@@ -28,18 +27,7 @@ double summary_row(int fig) {
 }
 
 PerformanceTexts draw_optimisation_summary(ReportCanvas& canvas, const OptimisationSummary& summary) {
-    canvas.clear();
-    canvas.fill(QRectF(0, 0, canvas.width_twips(), 300), kTitleBar);
-    canvas.text(4200, 30, QStringLiteral("KAVO Performance Summary"), Qt::white, true, 12);
-    canvas.text(200, 500, QStringLiteral("回測程式 : "), kCaption, false, 10);
-    canvas.text(4000, 500, QStringLiteral("商品 : "), kCaption, false, 10);
-    canvas.text(6700, 500, QStringLiteral("交易手續費用 : "), kCaption, false, 10);
-    canvas.text(200, 800, QStringLiteral("回測期間 : "), kCaption, false, 10);
-    canvas.text(4400, 1100, QStringLiteral("全部"), kCaption, true, 10);
-    canvas.text(7100, 1100, QStringLiteral("多單"), kCaption, true, 10);
-    canvas.text(9800, 1100, QStringLiteral("空單"), kCaption, true, 10);
-    for (int fig = 1; fig <= kStatsFigures; ++fig)
-        canvas.text(200, summary_row(fig), QString::fromUtf16(figure_table()[size_t(fig)].caption), kCaption, false, 10);
+    draw_report_frame(canvas, ReportFrameLayout{4200, 7100, 9800, summary_row});
 
     canvas.text(1200, 500, summary.program, kValue, true, 10);
     canvas.text(4600, 500, summary.product_name, kValue, true, 10);

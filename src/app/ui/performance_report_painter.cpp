@@ -50,19 +50,19 @@ double report_row(int fig) {
 
 double report_column(int kind) { return 4000 + 3700 * kind; }
 
-void draw_report_frame(ReportCanvas& canvas) {
+void draw_report_frame(ReportCanvas& canvas, const ReportFrameLayout& layout) {
     canvas.clear();
     canvas.fill(QRectF(0, 0, canvas.width_twips(), 300), kTitleBar);
-    canvas.text(6200, 30, QStringLiteral("KAVO Performance Summary"), Qt::white, true, 12);
+    canvas.text(layout.title_x, 30, QStringLiteral("KAVO Performance Summary"), Qt::white, true, 12);
     canvas.text(200, 500, QStringLiteral("回測程式 : "), kCaption, false, 10);
     canvas.text(4000, 500, QStringLiteral("商品 : "), kCaption, false, 10);
     canvas.text(6700, 500, QStringLiteral("交易手續費用 : "), kCaption, false, 10);
     canvas.text(200, 800, QStringLiteral("回測期間 : "), kCaption, false, 10);
     canvas.text(4400, 1100, QStringLiteral("全部"), kCaption, true, 10);
-    canvas.text(8100, 1100, QStringLiteral("多單"), kCaption, true, 10);
-    canvas.text(11800, 1100, QStringLiteral("空單"), kCaption, true, 10);
+    canvas.text(layout.long_x, 1100, QStringLiteral("多單"), kCaption, true, 10);
+    canvas.text(layout.short_x, 1100, QStringLiteral("空單"), kCaption, true, 10);
     for (int fig = 1; fig <= kStatsFigures; ++fig)
-        canvas.text(200, report_row(fig), QString::fromUtf16(figure_table()[size_t(fig)].caption), kCaption, false, 10);
+        canvas.text(200, layout.row(fig), QString::fromUtf16(figure_table()[size_t(fig)].caption), kCaption, false, 10);
 }
 
 void draw_report(ReportCanvas& canvas, const ReportHeader& header, const PerformanceStats& stats,

@@ -46,7 +46,15 @@ double report_row(int fig);
 double report_column(int kind);
 
 // Empties the picture and draws the title bar, the captions and the column heads.
-void draw_report_frame(ReportCanvas& canvas);
+// Where a frame puts its title and its long and short column heads, and how far down a figure
+// row lies: the back-test report's and the optimisation summary's frames differ only there.
+struct ReportFrameLayout {
+    double title_x = 6200;
+    double long_x = 8100;
+    double short_x = 11800;
+    double (*row)(int fig) = report_row;
+};
+void draw_report_frame(ReportCanvas& canvas, const ReportFrameLayout& layout = {});
 // The frame, then the header and every figure's text, a negative one in red.
 void draw_report(ReportCanvas& canvas, const ReportHeader& header, const PerformanceStats& stats,
                  const PerformanceTexts& texts);
