@@ -18,7 +18,14 @@ struct Bar {
     float low = 0;
     float volume = 0;
     float change = 0;
+    float open = 0;
+    float date = 0;  // ROC yyymmdd
+    float time = 0;  // hhmm
 };
+
+// One bar of a day, week or month window: its 26 planes, 0 date, 1 open, 2 high, 3 low, 4 close,
+// 5 volume and the day figures after them.
+using LongBar = std::array<float, kLongPlanes>;
 
 class TestWindows {
 public:
@@ -43,10 +50,21 @@ public:
         row[4] = b.close;
         row[5] = b.change;
         row[7] = b.volume;
+        row[1] = b.open;
+        row[0] = b.date;
+        row[6] = b.time;
         windows.minute_bars[0].push_back(row);
     }
     void attach() { attach(int(windows.minute_bars[0].size())); }
     void attach(int count) { windows.minute[0] = WindowView::of_rows(windows.minute_bars[0], count); }
+
+    // A long window (0 day, 1 week, 2 month) of the given bars, oldest first, all of them held.
+    void set_long(LongWindow which, const std::vector<LongBar>& bars) { set_long(which, bars, int(bars.size())); }
+    void set_long(LongWindow which, const std::vector<LongBar>& bars, int count) {
+        auto& rows = windows.long_bars[size_t(which)];
+        rows = bars;
+        windows.long_windows[size_t(which)] = WindowView::of_rows(rows, count);
+    }
 
     PeriodWindows windows;
     IndicatorStores stores;

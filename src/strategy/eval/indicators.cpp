@@ -1,5 +1,7 @@
 #include "strategy/eval/indicators.h"
 
+#include "strategy/eval/calc_frame.h"
+
 #include "common/basic_number.h"
 #include "strategy/runtime/run_error.h"
 
@@ -13,101 +15,7 @@ namespace kavo {
 
 namespace {
 
-constexpr int kHigh = 2;
-constexpr int kLow = 3;
-constexpr int kClose = 4;
-constexpr int kChange = 5;
-constexpr int kMinuteVolume = 7;
-constexpr int kLongVolume = 5;
-constexpr int kDate = 0;
-constexpr int kPositions = kNewestPosition + 1;
-
-Error window_error(int code) {
-    return run_error(RunFault::Subscript, QStringLiteral("window code %1 outside 1 to 13").arg(code));
-}
-Error position_error(int position) {
-    return run_error(RunFault::Subscript, QStringLiteral("window position %1 outside 0 to 250").arg(position));
-}
-Error entry_error(int entry) {
-    return run_error(RunFault::Subscript, QStringLiteral("series entry %1 outside 0 to 251").arg(entry));
-}
-Error overflow_error() { return run_error(RunFault::Overflow, QStringLiteral("bar offset or length beyond 16 bits")); }
-
-bool fits16(long v) { return v >= INT16_MIN && v <= INT16_MAX; }
-bool positions_ok(int lo, int hi) { return lo >= 0 && hi <= kNewestPosition; }
-bool entry_ok(int e) { return e >= 0 && e <= kSeriesLast; }
-
-const WindowView* window_of(const PeriodWindows& windows, int code) {
-    if (code >= 1 && code <= 3) return &windows.long_windows[size_t(code - 1)];
-    if (code >= 4 && code <= 13) return &windows.minute[size_t(code - 4)];
-    return nullptr;
-}
-
-// Lengths and offsets are 16-bit; a sum that leaves 16 bits is the run's overflow.
-#define KAVO_SUM16(var, expr)                         \
-    const long var##_wide = long(expr);               \
-    if (!fits16(var##_wide)) return overflow_error(); \
-    const int var = int(var##_wide)
-
-#define KAVO_WINDOW(var, windows, code)                     \
-    const WindowView* var##_found = window_of(windows, code); \
-    if (!var##_found) return window_error(code);            \
-    const WindowView& var = *var##_found
-
-// to_single, inline for the inner loops: the nearest float (the cast rounds to nearest and
-// gives an infinity beyond the float range), every NaN the one quiet NaN.
-constexpr float kQuietNaN = std::numeric_limits<float>::quiet_NaN();
-inline float canon(float f) { return f == f ? f : kQuietNaN; }
-inline float single(double v) { return canon(static_cast<float>(v)); }
-// The same rounding without the NaN rule, for values that only feed the next step of a
-// recursion: a NaN stays a NaN through every step, whatever its bits, and every store and
-// answer goes through canon().
-inline float raw(double v) { return static_cast<float>(v); }
-
-// The later of equal values wins, as in SlidingExtreme; only -0 and +0 can tell the difference.
-inline float later_max(float earlier, float later) { return earlier > later ? earlier : later; }
-inline float later_min(float earlier, float later) { return earlier < later ? earlier : later; }
-
-void fill_tail(IndicatorStores& s, float v1, const float* v2) {
-    for (int e = 240; e <= 250; ++e) {
-        s.indicator_series[size_t(e)].value1 = v1;
-        if (v2) s.indicator_series[size_t(e)].value2 = *v2;
-    }
-}
-
-// ---- reuse of results ---------------------------------------------------------------------
-
-enum Calculator { kKd = 1, kMacd, kMtm, kRsi, kWrsi, kMaCross, kEmaCross };
-
-[[gnu::always_inline]] inline CalcMemo memo_key(Calculator calculator, const PeriodWindows& w, int code,
-                                                std::array<int, 4> args) {
-    CalcMemo key;
-    const WindowView* v = window_of(w, code);
-    if (!v || w.generation == 0) return key;
-    key.calculator = calculator;
-    key.windows = &w;
-    key.generation = w.generation;
-    key.code = code;
-    key.view = *v;
-    key.args = args;
-    return key;
-}
-
-[[gnu::always_inline]] inline bool same_call(const CalcMemo& memo, const CalcMemo& key) {
-    return key.calculator != 0 && memo.calculator == key.calculator && memo.windows == key.windows &&
-           memo.generation == key.generation && memo.code == key.code && memo.args == key.args &&
-           memo.view == key.view;
-}
-
-// Runs a series calculator unless the series still holds the output of the same call.
-template <class Run>
-Status memoised_series(IndicatorStores& s, const CalcMemo& key, Run run) {
-    if (same_call(s.series_memo, key)) return {};
-    Status done = run();
-    // A failed call may have written part of its output.
-    s.series_memo = done.ok() ? key : CalcMemo{};
-    return done;
-}
+using namespace calc;
 
 // ---- window extremes ----------------------------------------------------------------------
 

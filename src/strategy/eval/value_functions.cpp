@@ -2,6 +2,8 @@
 
 #include "common/basic_number.h"
 #include "strategy/eval/indicators.h"
+#include "strategy/eval/market_levels.h"
+#include "strategy/eval/oscillators.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
 
@@ -14,8 +16,6 @@ namespace {
 constexpr float kMaxStart = -100000000.0f;
 constexpr float kMinStart = 100000000.0f;
 constexpr int kDayPlaneLimitState = 22;
-constexpr int kDayPlaneForeignNet = 7;
-constexpr int kDayPlaneTrustNet = 8;
 
 bool fault(Error& error, RunFault f, const QString& detail) {
     error = run_error(f, detail);
@@ -383,21 +383,6 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     }
 }
 
-// Sum of the newest n day-window figures, the running sum rounded after every addition; n is cut
-// to the window's count.
-bool institutional_net_sum(const WindowView& day, bool foreign, int& n, float& out, Error& error) {
-    if (day.count() < n) n = day.count();
-    const int plane = foreign ? kDayPlaneForeignNet : kDayPlaneTrustNet;
-    double sum = 0;
-    for (int p = kNewestPosition + 1 - n; p <= kNewestPosition; ++p) {
-        const std::optional<int32_t> whole = to_int32(sum + double(day.at(p, plane)));
-        if (!whole) return fault(error, RunFault::Overflow, QStringLiteral("institutional sum"));
-        sum = *whole;
-    }
-    out = float(sum);
-    return true;
-}
-
 // The bar table a run reads; a runtime without one reads as an empty table.
 struct BarRows {
     const BarTable* table;
@@ -498,8 +483,7 @@ struct Evaluate {
         }
         const std::optional<int16_t> n = to_int16(days);
         if (!n) return fault(error, RunFault::Overflow, QStringLiteral("%1 days").arg(double_text(days)));
-        int count = *n;
-        return institutional_net_sum(rt.windows.long_window(LongWindow::Day), r.foreign, count, out, error);
+        return take(institutional_net_sum(rt.windows, r.foreign, *n));
     }
     bool operator()(const ValueOperand::LimitState& s) {
         const int position = kNewestPosition - offset(s.offset);
