@@ -317,17 +317,21 @@ Status write_demo_cross_program(const DriveMapper& drives, const InstallConfig& 
                               QStringLiteral("均線交叉範例"), QStringLiteral("102"), demo_cross_lines(), QString(), *page);
 }
 
-// The turns of the back-test demos: long while Va lies above Vb, short while below. Ve remembers
-// the side taken (1 long, 2 short), so that a touch of the two averages never asks for the side
-// already held; a turn closes the other side first. With `marks` each turn also shows its mark.
-QList<TokenLine> demo_turn_lines(bool marks) {
+// The turns of the demos: long while Va lies above Vb, short while below, each when its further
+// condition (tokens joined by And, none for the averages) holds too. Ve remembers the side taken
+// (1 long, 2 short), so that a touch of the two lines never asks for the side already held; a
+// turn closes the other side first. With `marks` each turn also shows its mark.
+QList<TokenLine> demo_turn_lines(bool marks, const QStringList& long_also = {}, const QStringList& short_also = {}) {
     auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
     auto word = [](int code) { return code_text(code); };
     auto number = [](const char* n) { return make_token(fn::Number, QLatin1String(n)); };
-    auto side = [&](int compare, const char* held, const char* id, const char* action, const char* mark) {
+    auto side = [&](int compare, const QStringList& also, const char* held, const char* id, const char* action,
+                    const char* mark) {
+        QStringList condition{word(fn::If), word(fn::Va), word(compare), word(fn::Vb)};
+        if (!also.isEmpty()) condition << word(fn::And) << also;
+        condition << word(fn::And) << word(fn::Ve) << word(fn::NotEqual) << number(held) << word(fn::Then);
         QList<TokenLine> lines{
-            line({word(fn::If), word(fn::Va), word(compare), word(fn::Vb), word(fn::And), word(fn::Ve), word(fn::NotEqual),
-                  number(held), word(fn::Then)}),
+            condition.join(kTokenSeparator),
             line({statement_token(fn::PositionChange, {QLatin1String(id), QString::fromUtf8(action), QStringLiteral("1"),
                                                        QStringLiteral("收盤價")})}),
         };
@@ -335,7 +339,40 @@ QList<TokenLine> demo_turn_lines(bool marks) {
         lines << line({word(fn::Ve), word(fn::Equal), number(held)}) << line({word(fn::EndIf)});
         return lines;
     };
-    return side(fn::Greater, "1", "1", "1.多單建倉", "D▲255") + side(fn::Less, "2", "2", "2.空單建倉", "U▼65280");
+    return side(fn::Greater, long_also, "1", "1", "1.多單建倉", "D▲255") +
+           side(fn::Less, short_also, "2", "2", "2.空單建倉", "U▼65280");
+}
+
+QList<TokenLine> demo_indicator_lines() {
+    // Directional movement confirmed by CCI: +DI above -DI with ADX above 20 and CCI above 0 goes
+    // long, the mirror image short; the SAR stops of the bar stay in Vf (sell) and Vg (buy back)
+    // for the chart's readout.
+    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
+    auto word = [](int code) { return code_text(code); };
+    auto number = [](const char* n) { return make_token(fn::Number, QLatin1String(n)); };
+    const Token is = word(fn::Equal);
+    QList<TokenLine> lines = {
+        line({make_token(fn::Comment, QStringLiteral("DMI 配合 CCI：+DI 在 -DI 之上、ADX 大於 20 且 CCI 大於 0 做多，反之做空"))}),
+        line({word(fn::Va), is, make_token(fn::PlusDi, QStringLiteral("0D014"))}),
+        line({word(fn::Vb), is, make_token(fn::MinusDi, QStringLiteral("0D014"))}),
+        line({word(fn::Vc), is, make_token(fn::Adx, QStringLiteral("0D014"))}),
+        line({word(fn::Vd), is, make_token(fn::Cci, QStringLiteral("0D014"))}),
+        line({word(fn::Vf), is, make_token(fn::SarSell, QStringLiteral("0D0100.020.20"))}),
+        line({word(fn::Vg), is, make_token(fn::SarCover, QStringLiteral("0D0100.020.20"))}),
+    };
+    // The no-value fill of DMI is 999, so the early bars hold no side.
+    const QStringList trending{word(fn::Vc), word(fn::Greater), number("20"), word(fn::And), word(fn::Vc),
+                               word(fn::Less), number("999")};
+    const QStringList up = trending + QStringList{word(fn::And), word(fn::Vd), word(fn::Greater), number("0")};
+    const QStringList down = trending + QStringList{word(fn::And), word(fn::Vd), word(fn::Less), number("0")};
+    return lines + demo_turn_lines(true, up, down);
+}
+
+Status write_demo_indicator_program(const DriveMapper& drives, const InstallConfig& config) {
+    Result<CodePage> page = CodePage::named(config.code_page);
+    if (!page) return page.failure();
+    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo_dmi.rda"),
+                              QStringLiteral("DMI CCI SAR 範例"), QStringLiteral("102"), demo_indicator_lines(), QString(), *page);
 }
 
 QList<TokenLine> demo_backtest_lines() {
@@ -474,6 +511,7 @@ public:
         if (Status done = write_demo_draw_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_demo_backtest_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_demo_sweep_program(DriveMapper(staging_->path()), config); !done) return done;
+        if (Status done = write_demo_indicator_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_file(staged + QLatin1Char('/') + kUnfinishedMark, {}); !done) return done;
         QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (Status done = sync_tree(staged); !done) return done;

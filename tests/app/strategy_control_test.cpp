@@ -455,3 +455,21 @@ TEST_F(StrategyButtonsTest, TheDrawingDemoDrawsOnTheChartAndInTheFirstPane) {
     ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
     EXPECT_EQ(window->chart().back_buffer(), once);
 }
+
+TEST_F(StrategyButtonsTest, TheIndicatorDemoRunsDmiCciAndSarOverTheChart) {
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo_dmi.rda"));
+    tools().program_exec->click();
+    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    const kavo::ActionLog& log = runner().runtime.action_log;
+    const int first = window->chart().view().view_first_bar, last = window->bars().view.view_last_bar;
+    int turns = 0;
+    for (int b = first; b <= last; ++b) turns += log.count(b);
+    EXPECT_GT(turns, 0) << "no bar of the demo data trends by DMI and CCI";
+    // On the newest bar the window is full: DMI, CCI and SAR hold values, not their fills, and
+    // exactly one side of the SAR holds a stop unless the bar turned.
+    const auto& v = runner().runtime.variables.numeric;
+    for (int slot : {0, 1, 2}) EXPECT_NE(v[size_t(slot)], 999.0f) << slot;
+    EXPECT_NE(v[3], 999.0f);
+    EXPECT_GT(std::max(v[5], v[6]), 0.0f);
+    EXPECT_NE(v[5], -1.0f);
+}

@@ -186,35 +186,82 @@ ValueOperand::Form decode_extreme(int code, QStringView token) {
     return e;
 }
 
-// A length field: a number, "#" the next declared piece, or a numeric variable named by one
-// letter. Average Volume takes the second letter after a leading "V", Average Price and the KD
-// codes the last one after "V", and these count any other field as 1; the others always take the
-// last letter. All but Average Volume and the KD codes trim the field first.
-ValueOperand::Indicator::Length decode_length(int code, const QString& raw) {
+// How a length field of an indicator code reads: trimmed or as it stands; whether "#" takes the
+// next declared piece or counts as the fall-back; which character names the numeric variable;
+// and what any other text counts as. With Letter::Last every text but a number or "#" names a
+// variable and there is no fall-back.
+struct FieldRule {
+    enum class Letter { Last, LastAfterV, SecondAfterV, LastNonBlankAfterV };
+    bool trimmed = true;
+    bool hash_piece = true;
+    Letter letter = Letter::Last;
+    double fallback = 1;
+    bool real = false;
+};
+
+FieldRule field_rule(int code, int field) {
+    using L = FieldRule::Letter;
+    switch (code) {
+    case fn::AverageVolume: return {false, true, L::SecondAfterV};
+    case fn::AveragePrice: return {true, true, L::LastAfterV};
+    case fn::KdK:
+    case fn::KdD:
+    case fn::KdCross:
+    case fn::VolumeLevel:
+    case fn::PriceLevel:
+    case fn::Rsi:
+    case fn::WRsi:
+    case fn::Bias:
+    case fn::Psy:
+    case fn::PlusDi:
+    case fn::MinusDi:
+    case fn::Adx:
+    case fn::Adxr:
+    case fn::RangeMaxVolume:
+    case fn::RangeMinVolume:
+    case fn::WilliamsR: return {false, true, L::LastAfterV};
+    case fn::DayTradeLevel:
+    case fn::ShortMove:
+    case fn::MarginLevel:
+    case fn::ShortLevel:
+    case fn::ForeignHoldingLevel:
+    case fn::RangeMaxDayTrade:
+    case fn::RangeMaxAccumulation:
+    case fn::RangeMaxDistribution: return {false, false, L::LastAfterV};
+    case fn::Mfi: return {false, true, L::LastNonBlankAfterV, 14};
+    case fn::SarCover:
+    case fn::SarSell: return {true, true, L::Last, 1, field > 0};
+    default: return {};
+    }
+}
+
+ValueOperand::Indicator::Length decode_length(int code, int index, const QString& raw) {
     using Length = ValueOperand::Indicator::Length;
+    using L = FieldRule::Letter;
+    const FieldRule rule = field_rule(code, index);
     Length l;
-    const bool v_letter_only =
-        code == fn::AverageVolume || code == fn::AveragePrice || code == fn::KdK || code == fn::KdD || code == fn::KdCross;
-    const bool trimmed = !v_letter_only || code == fn::AveragePrice;
-    const bool always_letter = !v_letter_only;
-    const QString field = trimmed ? raw.trimmed() : raw;
+    l.real = rule.real;
+    const QString field = rule.trimmed ? raw.trimmed() : raw;
     l.text = field;
     if (const std::optional<double> number = read_number(field)) {
         l.number = *number;
         return l;
     }
     if (field.startsWith(u'#')) {
-        l.kind = Length::Kind::Piece;
+        if (rule.hash_piece) l.kind = Length::Kind::Piece;
+        else l.number = rule.fallback;
         return l;
     }
     QChar letter;
-    if (always_letter) {
+    if (rule.letter == L::Last) {
         if (!field.isEmpty()) letter = field.back();
     } else if (field.startsWith(u'V')) {
-        if (code != fn::AverageVolume) letter = field.back();
-        else if (field.size() >= 2) letter = field[1];
+        if (rule.letter == L::LastAfterV) letter = field.back();
+        else if (rule.letter == L::SecondAfterV && field.size() >= 2) letter = field[1];
+        else if (rule.letter == L::LastNonBlankAfterV) letter = field.trimmed().back();
     } else {
-        return l;  // 1
+        l.number = rule.fallback;
+        return l;
     }
     const int slot = letter.isNull() ? -1 : letter.unicode() - 97;
     l.kind = slot >= 0 && slot < kNumericSlots ? Length::Kind::Slot : Length::Kind::BadSlot;
@@ -222,15 +269,45 @@ ValueOperand::Indicator::Length decode_length(int code, const QString& raw) {
     return l;
 }
 
+ValueOperand::Indicator::OffsetForm offset_form(int code) {
+    using F = ValueOperand::Indicator::OffsetForm;
+    switch (code) {
+    case fn::DayTradeLevel:
+    case fn::ShortMove:
+    case fn::MarginLevel:
+    case fn::ShortLevel:
+    case fn::ForeignHoldingLevel:
+    case fn::AccumulationChange:
+    case fn::AccumulationLevel:
+    case fn::RangeMaxDayTrade:
+    case fn::RangeMaxAccumulation:
+    case fn::RangeMaxDistribution:
+    case fn::SkyEarth:
+    case fn::AccumulationVolume:
+    case fn::RangeRank: return F::Kept;
+    case fn::Obv: return F::Named;
+    default: return F::Piece;
+    }
+}
+
 ValueOperand::Form decode_indicator(int code, QStringView token) {
+    using F = ValueOperand::Indicator::OffsetForm;
     const IndicatorPayload payload = indicator_payload(code, token);
     ValueOperand::Indicator a;
     a.offset = decode_int_arg(token_field(token, 4, 1));
+    a.offset_form = offset_form(code);
+    if (a.offset_form == F::Named) a.offset_name = bar_series_name(token).toString();
     a.window_code = period_number(period_letter(token)).value_or(0);
     a.exponential = payload.exponential;
     a.length_count = payload.field_count;
-    for (int i = 0; i < payload.field_count; ++i) a.lengths[size_t(i)] = decode_length(code, payload.fields[size_t(i)]);
-    a.names = declared_names_text(token);
+    for (int i = 0; i < payload.field_count; ++i)
+        a.lengths[size_t(i)] = decode_length(code, i, payload.fields[size_t(i)]);
+    if (code == fn::Mfi) {
+        const QStringView digit = token_field(token, 6, 1);
+        if (!digit.isEmpty() && digit[0].isDigit()) a.variant = digit[0].digitValue();
+    }
+    // Only the codes that resolve a declared offset by its piece read the "[" list.
+    if (a.offset_form == F::Piece) a.names = declared_names_text(token);
     return a;
 }
 
@@ -359,7 +436,52 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::MacdFastLevel:
     case fn::Mtm:
     case fn::MtmAverage:
-    case fn::MtmCross: return decode_indicator(code, token);
+    case fn::MtmCross:
+    case fn::VolumeLevel:
+    case fn::DayTradeLevel:
+    case fn::ShortMove:
+    case fn::PriceLevel:
+    case fn::MarginLevel:
+    case fn::ShortLevel:
+    case fn::ForeignHoldingLevel:
+    case fn::MtmLevel:
+    case fn::Rsi:
+    case fn::WRsi:
+    case fn::Bias:
+    case fn::Psy:
+    case fn::PlusDi:
+    case fn::MinusDi:
+    case fn::Adx:
+    case fn::PlusDiLevel:
+    case fn::MinusDiLevel:
+    case fn::Cci:
+    case fn::CciLevel:
+    case fn::AccumulationChange:
+    case fn::AccumulationLevel:
+    case fn::SarCover:
+    case fn::SarSell:
+    case fn::BiasLevel:
+    case fn::RangeMaxVolume:
+    case fn::RangeMaxDayTrade:
+    case fn::RangeMaxAccumulation:
+    case fn::RangeMaxDistribution:
+    case fn::SkyEarth:
+    case fn::WilliamsR:
+    case fn::AccumulationVolume:
+    case fn::RangeRank:
+    case fn::RangeMinVolume:
+    case fn::Mfi:
+    case fn::Adxr:
+    case fn::Obv: return decode_indicator(code, token);
+    case fn::RangeExtremeDate:
+    case fn::RangeSecond:
+    case fn::RangeSecondDate:
+    case fn::LevelMaxDate:
+    case fn::LevelMinDate:
+    case fn::CrossType:
+    case fn::RangeExtremeDistance: return ValueOperand::StoreRead{};
+    case fn::HistoryQuote: return ValueOperand::DayQuote{decode_arguments(token), true};
+    case fn::DayQuote: return ValueOperand::DayQuote{decode_arguments(token), false};
     case fn::BarDate:
     case fn::BarTime:
     case fn::LowerShadow:
@@ -525,7 +647,8 @@ struct Evaluate {
         return true;
     }
 
-    bool length(const ValueOperand::Indicator::Length& l, int& cursor, int& value) {
+    // A length field's value: rounded to a 16-bit whole number, unless it is a real field.
+    bool length(const ValueOperand::Indicator::Length& l, int& cursor, double& value) {
         using Kind = ValueOperand::Indicator::Length::Kind;
         double v = l.number;
         switch (l.kind) {
@@ -537,6 +660,12 @@ struct Evaluate {
         case Kind::Slot: v = rt.variables.numeric[l.slot]; break;
         case Kind::BadSlot:
             return fault(error, RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(l.text));
+        }
+        if (l.real) {
+            const std::optional<float> single = checked_single(v);
+            if (!single) return fault(error, RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(double_text(v)));
+            value = *single;
+            return true;
         }
         const std::optional<int16_t> whole = to_int16(v);
         if (!whole) return fault(error, RunFault::Overflow, QStringLiteral("length %1").arg(double_text(v)));
@@ -563,6 +692,41 @@ struct Evaluate {
         out = rt.indicators.indicator_series[size_t(p)].*field;
         return true;
     }
+    // A range record field after its calculator ran; false with the calculator's failure.
+    template <class T>
+    bool then_read(const Result<T>& run, float value) {
+        if (!run.ok()) {
+            error = run.failure();
+            return false;
+        }
+        out = value;
+        return true;
+    }
+    bool resolve_offset(const ValueOperand::Indicator& a, int& m, int& cursor) {
+        using F = ValueOperand::Indicator::OffsetForm;
+        m = offset(a.offset);
+        if (m != -1) return true;
+        switch (a.offset_form) {
+        case F::Kept: return true;
+        case F::Named: {
+            const Result<int16_t> named = find_named_int(rt.variables, a.offset_name);
+            if (!named) {
+                error = named.failure();
+                return false;
+            }
+            m = *named;
+            return true;
+        }
+        case F::Piece: {
+            const std::optional<int16_t> piece = to_int16(rt.argument_parts.values[1]);
+            if (!piece) return fault(error, RunFault::Overflow, QStringLiteral("declared bar offset"));
+            m = *piece;
+            cursor = 2;
+            return true;
+        }
+        }
+        return true;
+    }
     bool operator()(const ValueOperand::Indicator& a) {
         if (a.names) {
             if (Status s = split_brackets(rt, *a.names); !s) {
@@ -571,35 +735,102 @@ struct Evaluate {
             }
         }
         int cursor = 1;
-        int m = offset(a.offset);
-        if (m == -1) {
-            const std::optional<int16_t> piece = to_int16(rt.argument_parts.values[1]);
-            if (!piece) return fault(error, RunFault::Overflow, QStringLiteral("declared bar offset"));
-            m = *piece;
-            cursor = 2;
-        }
-        std::array<int, 4> n{};
+        int m = 0;
+        if (!resolve_offset(a, m, cursor)) return false;
+        std::array<double, 4> x{};
         for (int i = 0; i < a.length_count; ++i)
-            if (!length(a.lengths[size_t(i)], cursor, n[size_t(i)])) return false;
+            if (!length(a.lengths[size_t(i)], cursor, x[size_t(i)])) return false;
+        const std::array<int, 4> n{int(x[0]), int(x[1]), int(x[2]), int(x[3])};
         const PeriodWindows& w = rt.windows;
         IndicatorStores& s = rt.indicators;
+        RangeExtremeInfo& info = s.range_extremes;
         const int W = a.window_code;
         const int p = kNewestPosition - m;
+        using P = IndicatorPoint;
         switch (code) {
         case fn::AverageVolume: return take(calc_avg_volume(w, W, m, n[0]));
         case fn::AveragePrice: return take(a.exponential ? calc_ema(w, W, m, n[0]) : calc_ma(w, W, m, n[0]));
         case fn::AverageCross:
             return take(a.exponential ? ema_cross(w, s, W, m, n[0], n[1]) : ma_cross(w, s, W, m, n[0], n[1]));
-        case fn::KdK: return entry(calc_kd(w, s, W, m, n[0]), m, &IndicatorPoint::value1);
-        case fn::KdD: return entry(calc_kd(w, s, W, m, n[0]), m, &IndicatorPoint::value2);
+        case fn::KdK: return entry(calc_kd(w, s, W, m, n[0]), m, &P::value1);
+        case fn::KdD: return entry(calc_kd(w, s, W, m, n[0]), m, &P::value2);
         case fn::KdCross: return take(kd_cross(w, s, W, m, n[0], p));
-        case fn::MacdFast: return entry(calc_macd(w, s, W, m, n[0], n[1], n[2]), m, &IndicatorPoint::value1);
-        case fn::MacdSlow: return entry(calc_macd(w, s, W, m, n[0], n[1], n[2]), m, &IndicatorPoint::value2);
+        case fn::MacdFast: return entry(calc_macd(w, s, W, m, n[0], n[1], n[2]), m, &P::value1);
+        case fn::MacdSlow: return entry(calc_macd(w, s, W, m, n[0], n[1], n[2]), m, &P::value2);
         case fn::MacdCross: return take(macd_cross(w, s, W, m, n[0], n[1], n[2], p));
         case fn::MacdFastLevel: return take(macd_fast_level(w, s, W, m, n[0], n[1], n[2], n[3]));
-        case fn::Mtm: return entry(calc_mtm(w, s, W, m, n[0], n[1]), m, &IndicatorPoint::value1);
-        case fn::MtmAverage: return entry(calc_mtm(w, s, W, m, n[0], n[1]), m, &IndicatorPoint::value2);
-        default: return take(mtm_cross(w, s, W, m, n[0], n[1], p));
+        case fn::Mtm: return entry(calc_mtm(w, s, W, m, n[0], n[1]), m, &P::value1);
+        case fn::MtmAverage: return entry(calc_mtm(w, s, W, m, n[0], n[1]), m, &P::value2);
+        case fn::MtmCross: return take(mtm_cross(w, s, W, m, n[0], n[1], p));
+        case fn::MtmLevel: return take(mtm_level(w, s, W, m, n[0], n[1], n[2]));
+        case fn::VolumeLevel: return take(volume_level(w, s, W, m, n[0]));
+        case fn::DayTradeLevel: return take(daytrade_volume_level(w, s, m, n[0]));
+        case fn::ShortMove: return take(short_term_change(w, m, n[0]));
+        case fn::PriceLevel: return take(price_level(w, s, W, m, n[0]));
+        case fn::MarginLevel: return take(margin_level(w, s, m, n[0]));
+        case fn::ShortLevel: return take(short_level(w, s, m, n[0]));
+        case fn::ForeignHoldingLevel: return take(foreign_holding_level(w, s, m, n[0]));
+        case fn::Rsi: return entry(calc_rsi(w, s, W, m, n[0]), m, &P::value1);
+        case fn::WRsi: return entry(calc_wrsi(w, s, W, m, n[0]), m, &P::value1);
+        case fn::Bias: return entry(calc_bias(w, s, W, m, n[0]), m, &P::value1);
+        case fn::Psy: return entry(calc_psy(w, s, W, m, n[0]), m, &P::value1);
+        case fn::PlusDi: return entry(calc_dmi(w, s, W, m, n[0]), m, &P::value1);
+        case fn::MinusDi: return entry(calc_dmi(w, s, W, m, n[0]), m, &P::value2);
+        case fn::Adx: return entry(calc_dmi(w, s, W, m, n[0]), m, &P::value3);
+        case fn::Adxr: return entry(calc_dmi(w, s, W, m, n[0]), m, &P::value4);
+        case fn::PlusDiLevel: return take(plus_di_level(w, s, W, m, n[0], n[1]));
+        case fn::MinusDiLevel: return take(minus_di_level(w, s, W, m, n[0], n[1]));
+        case fn::Cci: return entry(calc_cci(w, s, W, m, n[0]), m, &P::value1);
+        case fn::CciLevel: return take(cci_level(w, s, W, m, n[0], n[1]));
+        case fn::BiasLevel: return take(bias_level(w, s, W, m, n[0], n[1]));
+        case fn::AccumulationChange: return take(acc_dist_change(w, s, m));
+        case fn::AccumulationLevel: return take(acc_dist_level(w, s, m));
+        case fn::SarCover: return entry(calc_sar(w, s, W, n[0], float(x[1]), float(x[2])), m, &P::value2);
+        case fn::SarSell: return entry(calc_sar(w, s, W, n[0], float(x[1]), float(x[2])), m, &P::value1);
+        case fn::RangeMaxVolume: {
+            const Result<float> run = volume_level(w, s, W, m, n[0]);
+            if (run.ok()) info.extreme_bars_ago = info.max_bars_ago;
+            return then_read(run, info.range_max_volume);
+        }
+        case fn::RangeMinVolume: {
+            const Result<float> run = volume_level(w, s, W, m, n[0]);
+            if (run.ok()) info.extreme_bars_ago = info.min_bars_ago;
+            return then_read(run, info.range_min_volume);
+        }
+        case fn::RangeMaxDayTrade: {
+            const Result<float> run = daytrade_volume_level(w, s, m, n[0]);
+            return then_read(run, info.range_max_daytrade);
+        }
+        case fn::RangeMaxAccumulation: return take(range_max_acc_dist(w, s, m, n[0], 1));
+        case fn::RangeMaxDistribution: return take(range_max_acc_dist(w, s, m, n[0], -1));
+        case fn::SkyEarth: out = float(sky_earth_signal(w, W, m)); return true;
+        case fn::WilliamsR: return entry(calc_williams_r(w, s, W, m, n[0]), m, &P::value1);
+        case fn::AccumulationVolume:
+        case fn::RangeRank: return take(acc_dist_volume(w, m));
+        case fn::Mfi:
+            if (!a.variant) return fault(error, RunFault::TypeMismatch, QStringLiteral("the money-flow variant is no digit"));
+            return take(calc_mfi(w, W, m, *a.variant, n[0]));
+        case fn::Obv: return entry(calc_obv(w, s, W), m, &P::value1);
+        default: return fault(error, RunFault::NotAvailable, QStringLiteral("value code %1 has no calculator").arg(code_text(code)));
+        }
+    }
+
+    // A date text of the range record as a whole number; "0" and anything unreadable give 0.
+    static float date_number(const QString& text) {
+        const std::optional<double> number = read_number(text);
+        const std::optional<int32_t> whole = number ? to_int32(*number) : std::nullopt;
+        return whole ? float(*whole) : 0.0f;
+    }
+    bool operator()(const ValueOperand::StoreRead&) {
+        const RangeExtremeInfo& info = rt.indicators.range_extremes;
+        switch (code) {
+        case fn::RangeExtremeDate: out = date_number(info.extreme_date); return true;
+        case fn::RangeSecond: out = info.second_extreme_value; return true;
+        case fn::RangeSecondDate: out = date_number(info.second_extreme_date); return true;
+        case fn::LevelMaxDate: out = date_number(info.level_max_date); return true;
+        case fn::LevelMinDate: out = date_number(info.level_min_date); return true;
+        case fn::CrossType: out = rt.indicators.cross_direction; return true;
+        default: out = info.extreme_bars_ago; return true;
         }
     }
 
@@ -724,6 +955,30 @@ struct Evaluate {
             return fault(error, RunFault::Subscript, QStringLiteral("single-bar counter slot %1").arg(slot));
         out = rt.bar_slots.at(slot, bar);
         return true;
+    }
+    // The first character of an argument as a digit; 0 (no such field) for anything else.
+    int field_digit(const ValueOperand::Arguments& a, int i) const {
+        const QString text = arg_text(a, i);
+        return !text.isEmpty() && text[0] >= u'0' && text[0] <= u'9' ? text[0].unicode() - u'0' : 0;
+    }
+    bool operator()(const ValueOperand::DayQuote& q) {
+        if (!store_arguments(q.args)) return false;
+        const int days_back = int_arg(rt.variables, arg_text(q.args, 1));
+        if (!q.history) {
+            if (!rt.bar_table) {
+                out = -1.0f;
+                return true;
+            }
+            return take(daily_quote(*rt.bar_table, rt.evaluated_bar, days_back, field_digit(q.args, 2)));
+        }
+        const QString letter = arg_text(q.args, 2);
+        if (letter.isEmpty()) return fault(error, RunFault::InvalidArgument, QStringLiteral("no period letter for the bar quote"));
+        const QString time_text = arg_text(q.args, 3);
+        const std::optional<double> time = read_number(time_text);
+        if (!time) return fault(error, RunFault::TypeMismatch, QStringLiteral("\"%1\" is not a number").arg(time_text));
+        const std::optional<float> hhmm = checked_single(*time);
+        if (!hhmm) return fault(error, RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(time_text));
+        return take(hist_bar_quote(rt.windows, days_back, letter[0].unicode() - 64, *hhmm, field_digit(q.args, 4)));
     }
     bool operator()(const ValueOperand::LastBar&) {
         float date = 0, time = 0;

@@ -90,7 +90,8 @@ public:
         std::optional<QStringList> names;  // the "#"-list when the token holds "["
     };
 
-    // 059 to 061 the averages and their cross, 069 to 078 KD, MACD and momentum.
+    // The indicators and levels of a period window (or of the day window): 059 to 095, the range
+    // volumes 157, 158 and 188, 182 to 187, 209, 262 and 274.
     struct Indicator {
         struct Length {
             enum class Kind { Number, Piece, Slot, BadSlot };
@@ -98,14 +99,23 @@ public:
             double number = 1;
             int slot = 0;
             QString text;
+            bool real = false;  // the stop-and-reverse step and limit: not rounded
         };
+        // How a declared offset ("#", -1) is resolved: by the first "[" piece, not at all (it then
+        // addresses the entry after the newest bar), or by the named variable from character 6.
+        enum class OffsetForm { Piece, Kept, Named };
         IntArg offset;
+        OffsetForm offset_form = OffsetForm::Piece;
+        QString offset_name;  // Named: characters 6 to 25
         int window_code = 0;  // 1 to 13; 0 for a letter outside A to M
         bool exponential = false;
         std::array<Length, 4> lengths;
         int length_count = 0;
+        std::optional<int> variant;    // 209: the digit of character 6; none when it is no digit
         std::optional<QString> names;  // the text after the first "["
     };
+    // 163, 165 to 168, 177 and 280: what the last range, level or cross calculator left.
+    struct StoreRead {};
 
     // 217, 218, 235 to 237: date, time, shadows or body of one bar of a period window.
     struct BarFact {
@@ -130,6 +140,11 @@ public:
     struct Arguments {
         QStringList pieces;
         std::vector<NumberArg> numbers;  // one per piece
+    };
+    // 256 the bar of an earlier day at a time, 269 a day's quote.
+    struct DayQuote {
+        Arguments args;
+        bool history = false;  // 256
     };
     // 238 the single-bar counter and 240 the bar number: a bar of the bar table by date and time.
     struct BarLookup {
@@ -156,7 +171,7 @@ public:
 
     using Form = std::variant<Constant, Failure, NotAvailable, IntOf, AbsOf, RoundOf, BarSeries, LongFigure,
                               InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
-                              PositionFigure, SystemParameter>;
+                              PositionFigure, SystemParameter, StoreRead, DayQuote>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.

@@ -157,14 +157,32 @@ IndicatorPayload indicator_payload(int code, QStringView token) {
     case fn::AverageCross:
     case fn::Mtm:
     case fn::MtmAverage:
-    case fn::MtmCross: p.field_count = 2; break;
+    case fn::MtmCross:
+    case fn::PlusDiLevel:
+    case fn::MinusDiLevel:
+    case fn::CciLevel:
+    case fn::BiasLevel: p.field_count = 2; break;
     case fn::MacdFast:
     case fn::MacdSlow:
-    case fn::MacdCross: p.field_count = 3; break;
+    case fn::MacdCross:
+    case fn::MtmLevel: p.field_count = 3; break;
     case fn::MacdFastLevel: p.field_count = 4; break;
+    case fn::AccumulationChange:
+    case fn::AccumulationLevel:
+    case fn::SkyEarth:
+    case fn::AccumulationVolume:
+    case fn::RangeRank:
+    case fn::Obv: p.field_count = 0; break;
     default: p.field_count = 1;
     }
     for (int i = 0; i < p.field_count; ++i) p.fields[size_t(i)] = token_field(token, 6 + 3 * i, 3).toString();
+    if (code == fn::SarCover || code == fn::SarSell) {
+        // The lookback, then the step and the limit as four characters each ("0.00").
+        p.field_count = 3;
+        p.fields[1] = token_field(token, 9, 4).toString();
+        p.fields[2] = token_field(token, 13, 4).toString();
+    }
+    if (code == fn::Mfi) p.fields[0] = token_field(token, 7, 3).toString();  // after the variant digit
     if (code == fn::AveragePrice) p.exponential = token_field(token, 9, 1) == u"1";
     if (code == fn::AverageCross) p.exponential = token_field(token, 12, 1) == u"1";
     return p;
