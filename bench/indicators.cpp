@@ -1,8 +1,11 @@
 // Each indicator calculator evaluated at every bar of 16000 five-minute bars: the window is
 // rebuilt as a view for each bar, with a new generation, as the runner does, and the
 // calculator runs once on it; the *_twice cases ask the same again at each bar (K, then D).
+// The day-window calculators run as often on a day window of 250 days, and the daily quote at
+// every row of a bar table of 16000 rows, 60 to a day.
 
 #include "strategy/eval/indicators.h"
+#include "strategy/eval/market_levels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +18,7 @@ namespace {
 using namespace kavo;
 
 constexpr int kBars = 16000;
+constexpr int kBarsPerDay = 60;
 
 struct Fixture {
     std::vector<std::array<float, kMinutePlanes>> rows;
@@ -33,6 +37,8 @@ struct Fixture {
             r[4] = close;
             r[5] = close - before;
             r[7] = float(1000 + i % 97);
+            r[0] = float(1130101 + i / kBarsPerDay);
+            r[6] = float(900 + 5 * (i % kBarsPerDay));
         }
     }
     void at_bar(int i) {
@@ -48,6 +54,42 @@ void run_all_bars(benchmark::State& state, Calc calc) {
     for (auto _ : state) {
         for (int i = 0; i < kBars; ++i) {
             f.at_bar(i);
+            benchmark::DoNotOptimize(calc(f));
+        }
+    }
+}
+
+struct DayFixture {
+    std::vector<std::array<float, kLongPlanes>> rows;
+    PeriodWindows windows;
+    IndicatorStores stores;
+
+    DayFixture() {
+        rows.resize(kNewestPosition);
+        for (int i = 0; i < kNewestPosition; ++i) {
+            auto& r = rows[size_t(i)];
+            const float close = float(100 + 10 * std::sin(i * 0.05) + 3 * std::sin(i * 0.71));
+            r[0] = float(1130101 + i);
+            r[2] = close + 0.5f;
+            r[3] = close - 0.5f;
+            r[4] = close;
+            r[5] = float(5000 + i % 97);
+            r[13] = float(2000 + i % 31);
+            r[14] = float(2000 + i % 37);
+            r[15] = float(30000 + 100 * std::sin(i * 0.1));
+            r[17] = float(500 + i % 43);
+        }
+        windows.long_windows[0] = WindowView::of_rows(rows, kNewestPosition);
+    }
+};
+
+// As many calls as the minute benchmarks make, each on windows of a new generation.
+template <class Calc>
+void run_day_window(benchmark::State& state, Calc calc) {
+    DayFixture f;
+    for (auto _ : state) {
+        for (int i = 0; i < kBars; ++i) {
+            ++f.windows.generation;
             benchmark::DoNotOptimize(calc(f));
         }
     }
@@ -74,6 +116,39 @@ void BM_ema_cross_twice(benchmark::State& s) {
     });
 }
 
+void BM_volume_level(benchmark::State& s) {
+    run_all_bars(s, [](Fixture& f) { return volume_level(f.windows, f.stores, 4, 0, 20).ok(); });
+}
+void BM_mfi(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_mfi(f.windows, 4, 0, 1, 14).ok(); }); }
+// The bar of the same time on the day before: a scan over a day and a bar.
+void BM_hist_bar_quote(benchmark::State& s) {
+    run_all_bars(s, [](Fixture& f) {
+        return hist_bar_quote(f.windows, 1, 4, f.windows.minute[0].at(kNewestPosition, 6), 4).ok();
+    });
+}
+void BM_margin_level(benchmark::State& s) {
+    run_day_window(s, [](DayFixture& f) { return margin_level(f.windows, f.stores, 0, 60).ok(); });
+}
+void BM_acc_dist_level(benchmark::State& s) {
+    run_day_window(s, [](DayFixture& f) { return acc_dist_level(f.windows, f.stores, 0).ok(); });
+}
+void BM_daily_quote(benchmark::State& state) {
+    BarTable bars;
+    for (int r = 1; r <= kBarCapacity; ++r) {
+        const float close = float(100 + 10 * std::sin(r * 0.05));
+        bars(r, kBarDate) = float(1130101 + (r - 1) / kBarsPerDay);
+        bars(r, kBarOpen) = close;
+        bars(r, kBarHigh) = close + 0.5f;
+        bars(r, kBarLow) = close - 0.5f;
+        bars(r, kBarClose) = close;
+        bars(r, kBarVolume) = float(1000 + r % 97);
+    }
+    bars.count = kBarCapacity;
+    for (auto _ : state) {
+        for (int r = 1; r <= kBarCapacity; ++r) benchmark::DoNotOptimize(daily_quote(bars, r, 1, 5).ok());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ma)->Unit(benchmark::kMillisecond);
@@ -88,3 +163,9 @@ BENCHMARK(BM_rsi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_wrsi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kd_twice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ema_cross_twice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_volume_level)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_mfi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hist_bar_quote)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_margin_level)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_acc_dist_level)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_daily_quote)->Unit(benchmark::kMillisecond);
