@@ -140,16 +140,18 @@ TEST(AccDist, EmptyDayWindow) {
     }
 }
 
-TEST(AccDist, OneLinePerWindows) {
+TEST(AccDist, EveryRunLowersTheEntriesBeforeTheData) {
     TestWindows t = six_day_window();
     t.windows.generation = 1;
     EXPECT_FLOAT_EQ(*acc_dist_level(t.windows, t.stores, 0), 75);
-    // The same windows again: the line is not lowered a second time.
-    EXPECT_FLOAT_EQ(*acc_dist_change(t.windows, t.stores, 0), 75);
-    EXPECT_FLOAT_EQ(t.at(244).value1, 1125);
+    // The same windows again: entries 201 to 244 are lowered once more, to 2250, while the line
+    // at 245 to 250 is the same; its last move 1125 is half the range 0 to 2250.
+    EXPECT_FLOAT_EQ(*acc_dist_change(t.windows, t.stores, 0), 50);
+    EXPECT_FLOAT_EQ(t.at(244).value1, 2250);
+    EXPECT_FLOAT_EQ(t.at(250).value1, 1125);
 
     // Rebuilt windows: day 4 closes at 75 (day value 0) and day 5 has no outer or inner volume,
-    // so the line ends flat at its lowest, 0; entries 201 to 244 are lowered once more, to 1500.
+    // so the line ends flat at its lowest, 0, and the lowest written value -375 lowers the rest.
     std::vector<DayBar> days = six_days();
     days[4].close = 75;
     days[5].ask = days[5].bid = 0;
@@ -157,7 +159,20 @@ TEST(AccDist, OneLinePerWindows) {
     t.windows.generation = 2;
     EXPECT_FLOAT_EQ(*acc_dist_change(t.windows, t.stores, 0), 0);
     EXPECT_FLOAT_EQ(t.at(250).value1, 0);
-    EXPECT_FLOAT_EQ(t.at(244).value1, 1500);
+    EXPECT_FLOAT_EQ(t.at(244).value1, 2625);
+}
+
+TEST(AccDist, AFullDayWindowGivesTheSameLineWhenAskedAgain) {
+    std::vector<DayBar> days(250);
+    for (int i = 0; i < 250; ++i) days[size_t(i)] = {.close = float(100 + i % 7), .volume = 1000, .ask = float(10 + i % 3), .bid = 10};
+    TestWindows t;
+    set_days(t, days);
+    t.windows.generation = 1;
+    const Result<float> first = acc_dist_level(t.windows, t.stores, 0);
+    const auto line = t.stores.indicator_series;
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(*acc_dist_level(t.windows, t.stores, 0), *first);
+    for (int e = 2; e <= 250; ++e) EXPECT_EQ(t.at(e).value1, line[size_t(e)].value1) << e;
 }
 
 TEST(AccDist, StrongestDayOfARange) {

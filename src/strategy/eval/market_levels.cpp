@@ -291,8 +291,14 @@ Result<float> foreign_holding_level(const PeriodWindows& w, IndicatorStores& s, 
 
 // ---- accumulation and distribution -------------------------------------------------------------
 
+// Entries before the day window's data are lowered again by every run, so only a line that
+// covers entries 2 to 250 is the same when run twice and may be reused.
 Status calc_acc_dist(const PeriodWindows& w, IndicatorStores& s) {
     const WindowView& day = w.long_window(LongWindow::Day);
+    if (day.count() < 249) {
+        s.series_changed();
+        return acc_dist_run(day, s);
+    }
     return memoised_series(s, memo_key(kAccDist, w, 1, {0, 0, 0, 0}), [&] { return acc_dist_run(day, s); });
 }
 
