@@ -156,7 +156,8 @@ Status obv_run(const WindowView& v, IndicatorStores& s, int code) {
     float sum = 0;
     for (int i = kPositions - v.count(); i <= kNewestPosition; ++i) {
         const double high = v.at(i, kHigh), low = v.at(i, kLow), close = v.at(i, kClose);
-        if (raw(high - low) != 0) sum = raw(double(sum) + ((close - low) - (high - close)) / (high - low) * v.at(i, volume));
+        if (raw(high - low) != 0)
+            sum = raw(double(sum) + ((close - low) - (high - close)) / (high - low) * v.at(i, volume));
         s.indicator_series[size_t(i)].value1 = canon(sum);
     }
     return {};
@@ -194,7 +195,8 @@ Status dmi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     for (int p = st; p <= kNewestPosition; ++p) {
         const size_t r = size_t(p - st + 2);
         const float high = v.at(p, kHigh), low = v.at(p, kLow);
-        const double high_before = v.at(p - 1, kHigh), low_before = v.at(p - 1, kLow), close_before = v.at(p - 1, kClose);
+        const double high_before = v.at(p - 1, kHigh), low_before = v.at(p - 1, kLow);
+        const double close_before = v.at(p - 1, kClose);
         float up = single(high - high_before);
         if (up < 0) up = 0;
         float down = single(low_before - low);
@@ -237,9 +239,10 @@ Status dmi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
             cur.value1 = 0;
             cur.value2 = 0;
         }
-        const float dx = cur.value1 == 0 && cur.value2 == 0
+        const double plus_di = cur.value1, minus_di = cur.value2;
+        const float dx = plus_di == 0 && minus_di == 0
                              ? 0.0f
-                             : single(std::fabs(double(cur.value1) - cur.value2) / (double(cur.value1) + cur.value2) * 100.0);
+                             : single(std::fabs(plus_di - minus_di) / (plus_di + minus_di) * 100.0);
         cur.value3 = single((rest * series[size_t(h - 1)].value3 + dx) / len);
         if (h > n) cur.value4 = single((double(series[size_t(h - n)].value3) + cur.value3) / 2.0);
     }
@@ -271,10 +274,12 @@ Status cci_run(const WindowView& v, IndicatorStores& s, int m, int n) {
         for (int k = j; k <= end; ++k) sum += series[size_t(k)].value1;
         const float mean = raw(double(sum) / len);
         float deviation = 0;
-        for (int k = j; k <= end; ++k) deviation = raw(double(deviation) + std::fabs(double(series[size_t(k)].value1) - mean));
+        for (int k = j; k <= end; ++k)
+            deviation = raw(double(deviation) + std::fabs(double(series[size_t(k)].value1) - mean));
         const float md = raw(double(deviation) / len);
+        const float newest = series[size_t(end)].value1;
         series[size_t(j)].value1 =
-            md != 0 ? single((double(series[size_t(end)].value1) - mean) / (double(md) * 0.015)) : series[size_t(j - 1)].value1;
+            md != 0 ? single((double(newest) - mean) / (double(md) * 0.015)) : series[size_t(j - 1)].value1;
     }
     for (int h = windows; h >= 1; --h) series[size_t(250 - windows + h)].value1 = series[size_t(h)].value1;
     return {};
