@@ -6,6 +6,7 @@
 
 #include "strategy/eval/indicators.h"
 #include "strategy/eval/market_levels.h"
+#include "strategy/eval/oscillators.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +106,14 @@ void BM_macd(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc
 void BM_mtm(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_mtm(f.windows, f.stores, 4, 0, 10, 10).ok(); }); }
 void BM_rsi(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_rsi(f.windows, f.stores, 4, 0, 14).ok(); }); }
 void BM_wrsi(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_wrsi(f.windows, f.stores, 4, 0, 14).ok(); }); }
+void BM_williams_r(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_williams_r(f.windows, f.stores, 4, 0, 14).ok(); }); }
+void BM_psy(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_psy(f.windows, f.stores, 4, 0, 12).ok(); }); }
+void BM_bias(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_bias(f.windows, f.stores, 4, 0, 10).ok(); }); }
+void BM_obv(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_obv(f.windows, f.stores, 4).ok(); }); }
+void BM_dmi(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_dmi(f.windows, f.stores, 4, 0, 14).ok(); }); }
+void BM_cci(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_cci(f.windows, f.stores, 4, 0, 14).ok(); }); }
+void BM_sky_earth(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return sky_earth_signal(f.windows, 4, 0); }); }
+void BM_sar(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_sar(f.windows, f.stores, 4, 10, 0.02f, 0.2f).ok(); }); }
 void BM_kd_twice(benchmark::State& s) {
     run_all_bars(s, [](Fixture& f) {
         return calc_kd(f.windows, f.stores, 4, 0, 9).ok() && calc_kd(f.windows, f.stores, 4, 0, 9).ok();
@@ -161,6 +170,14 @@ BENCHMARK(BM_macd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_mtm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_rsi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_wrsi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_williams_r)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_psy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_bias)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_obv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dmi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cci)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sky_earth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kd_twice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ema_cross_twice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_volume_level)->Unit(benchmark::kMillisecond);

@@ -136,7 +136,7 @@ TEST(Expression, MalformedLists) {
         // Tokens after an unlisted code are never evaluated.
         {"@999 @025abc", num(0), num(kNoValue)},
         {"@273", err(RunFault::NotAvailable), num(kNoValue)},
-        {"@0620D010 + 1", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
+        {"@1240D + 1", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
         {"@1500D005", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
         {"@225abc", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
         {"@128x", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
@@ -188,7 +188,7 @@ TEST(Expression, ValueFunctionsRunInTokenOrderBeforeTheOperators) {
     rts.main.argument_parts = {};
     EXPECT_TRUE(same_outcome(err(RunFault::InvalidArgument), evaluator.evaluate(expr("( @097## ) + @096##[up#")), {}));
     // And and Or evaluate both sides.
-    EXPECT_TRUE(same_outcome(err(RunFault::NotAvailable), evaluator.evaluate(expr("0 And @0620D010")), {}));
+    EXPECT_TRUE(same_outcome(err(RunFault::NotAvailable), evaluator.evaluate(expr("0 And @1240D")), {}));
 }
 
 }  // namespace

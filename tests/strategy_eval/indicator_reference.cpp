@@ -584,6 +584,48 @@ Status calc_wrsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, in
     return {};
 }
 
+// ---- W%R and PSY --------------------------------------------------------------------------------
+
+Status calc_williams_r(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
+    KAVO_WINDOW(v, w, code);
+    KAVO_SUM16(need, 2L * n + m);
+    auto& series = s.indicator_series;
+    if (n <= 0 || v.count() < need) {
+        for (int e = 1; e <= kNewestPosition; ++e) series[size_t(e)].value1 = -1;
+        return {};
+    }
+    for (int e = n; e <= kNewestPosition; ++e) {
+        float high = 0, low = 999999;
+        for (int p = e - n + 1; p <= e; ++p) {
+            if (v.at(p, kHigh) > high) high = v.at(p, kHigh);
+            if (v.at(p, kLow) < low) low = v.at(p, kLow);
+        }
+        series[size_t(e)].value1 =
+            high != low ? to_single((double(high) - v.at(e, kClose)) / (double(high) - low) * 100.0) : -1.0f;
+    }
+    return {};
+}
+
+Status calc_psy(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
+    KAVO_WINDOW(v, w, code);
+    KAVO_SUM16(need, long(m) + 2L * n);
+    if (n <= 0 || v.count() < need) {
+        fill_tail(s, -1, nullptr);
+        return {};
+    }
+    KAVO_SUM16(start, 250L - need);
+    int t = start;
+    if (t == 0) t = 1;
+    if (t <= kNewestPosition && t - n < 0) return position_error(t - n);
+    for (int i = t; i <= kNewestPosition; ++i) {
+        int k = 0;
+        for (int j = i - n + 1; j <= i; ++j)
+            if (to_single(double(v.at(j, kClose)) - v.at(j - 1, kClose)) > 0) ++k;
+        s.indicator_series[size_t(i)].value1 = to_single(double(k) / double(n) * 100.0);
+    }
+    return {};
+}
+
 }  // namespace kavo::reference
 
 // ---- comparison with the fast calculators ----------------------------------------------------

@@ -7,6 +7,7 @@
 #include "strategy/runtime/indicator_stores.h"
 #include "strategy/runtime/period_windows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -68,6 +69,11 @@ Result<int16_t> gap_type(const PeriodWindows& w, int code, int m);
 Status calc_rsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n);
 Status calc_wrsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n);
 
+// W%R into value1 of entries n to 250, each from a scan of its n bars; too few bars: -1 at 1..250.
+Status calc_williams_r(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n);
+// PSY into value1 from 250 - m - 2n up, each from a count of its n rises; too few: -1 at 240..250.
+Status calc_psy(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n);
+
 }  // namespace kavo::reference
 
 namespace kavo::testing {
@@ -86,6 +92,8 @@ CalcOutcome outcome_of(const Result<T>& r, const IndicatorStores& s) {
     return {r.ok(), r.error(), r.kind(), r.ok() ? double(*r) : 0.0, s};
 }
 inline CalcOutcome outcome_of(const Status& r, const IndicatorStores& s) { return {r.ok(), r.error(), r.kind(), 0.0, s}; }
+// A calculator that traps its own failures.
+inline CalcOutcome outcome_of(int16_t v, const IndicatorStores& s) { return {true, {}, ErrorKind::General, double(v), s}; }
 
 // Empty when the two are the same bit for bit; else the first difference.
 std::string difference(const CalcOutcome& fast, const CalcOutcome& slow);
@@ -131,6 +139,21 @@ struct CalcCase {
                 (void)s;                                                                                 \
                 return fast ? ::kavo::testing::outcome_of(::kavo::call, s)                               \
                             : ::kavo::testing::outcome_of(::kavo::reference::call, s);                   \
+            }                                                                                            \
+    }
+
+// A case for a calculator without a fast form: the call made twice, the second time either
+// reusing the first call's output where the windows allow it (fast) or computed again from the
+// stores the first call left (reference), so that a reuse that a real repeat would not give shows.
+#define KAVO_REPEAT_CASE(call, ...)                                                                      \
+    ::kavo::testing::CalcCase {                                                                          \
+        #call, {__VA_ARGS__},                                                                            \
+            [](bool fast, const ::kavo::PeriodWindows& windows, ::kavo::IndicatorStores& s,              \
+               const ::kavo::testing::CalcArgs& a) {                                                     \
+                ::kavo::PeriodWindows w = windows;                                                       \
+                w.generation = fast ? std::max<uint32_t>(windows.generation, 1) : 0;                     \
+                (void)::kavo::call;                                                                      \
+                return ::kavo::testing::outcome_of(::kavo::call, s);                                     \
             }                                                                                            \
     }
 

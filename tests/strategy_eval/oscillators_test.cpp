@@ -1,5 +1,6 @@
 #include "indicator_reference.h"
 #include "indicator_window.h"
+#include "strategy/eval/oscillators.h"
 #include "strategy/runtime/run_error.h"
 
 #include <gtest/gtest.h>
@@ -460,11 +461,37 @@ TEST(Oscillators, SameAsTheReferenceBitForBit) {
         KAVO_CALC_CASE(gap_type(w, a.code, a.m)),
         KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), L),
         KAVO_CALC_CASE(calc_wrsi(w, s, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(calc_williams_r(w, s, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(calc_psy(w, s, a.code, a.m, a.x[0]), L),
+    };
+    expect_same_as_reference(cases, 200);
+}
+
+TEST(Oscillators, ARepeatedCallGivesWhatARealRepeatWould) {
+    constexpr ArgKind L = ArgKind::Length, S = ArgKind::Span;
+    // SAR steps and limits in 64ths, from the spans: 0.02 to 0.9 mostly, and the edges.
+    const std::vector<CalcCase> cases = {
+        KAVO_REPEAT_CASE(calc_bias(w, s, a.code, a.m, a.x[0]), L),
+        KAVO_REPEAT_CASE(bias_level(w, s, a.code, a.m, a.x[0], a.x[1]), L, S),
+        KAVO_REPEAT_CASE(calc_obv(w, s, a.code)),
+        KAVO_REPEAT_CASE(calc_dmi(w, s, a.code, a.m, a.x[0]), L),
+        KAVO_REPEAT_CASE(plus_di_level(w, s, a.code, a.m, a.x[0], a.x[1]), L, S),
+        KAVO_REPEAT_CASE(minus_di_level(w, s, a.code, a.m, a.x[0], a.x[1]), L, S),
+        KAVO_REPEAT_CASE(calc_cci(w, s, a.code, a.m, a.x[0]), L),
+        KAVO_REPEAT_CASE(cci_level(w, s, a.code, a.m, a.x[0], a.x[1]), L, S),
+        KAVO_REPEAT_CASE(sky_earth_signal(w, a.code, a.m)),
+        KAVO_REPEAT_CASE(calc_sar(w, s, a.code, a.x[0], float(a.x[1]) / 64, float(a.x[2]) / 64), L, S, S),
     };
     expect_same_as_reference(cases, 200);
 }
 
 // ---- a repeated call on unchanged windows ----
+
+PeriodWindows never_reused(const PeriodWindows& w) {
+    PeriodWindows copy = w;
+    copy.generation = 0;
+    return copy;
+}
 
 struct SeriesCalc {
     const char* name;
@@ -482,6 +509,23 @@ const std::vector<SeriesCalc>& series_calcs() {
          [](auto& w, auto& s, int m) { return reference::calc_rsi(w, s, kFiveMinutes, m, 14); }},
         {"wRSI", [](auto& w, auto& s, int m) { return calc_wrsi(w, s, kFiveMinutes, m, 14); },
          [](auto& w, auto& s, int m) { return reference::calc_wrsi(w, s, kFiveMinutes, m, 14); }},
+        // The offset of W%R, PSY and BIAS moves at most where they start: the length changes too.
+        {"W%R", [](auto& w, auto& s, int m) { return calc_williams_r(w, s, kFiveMinutes, m, 14 + m); },
+         [](auto& w, auto& s, int m) { return reference::calc_williams_r(w, s, kFiveMinutes, m, 14 + m); }},
+        {"PSY", [](auto& w, auto& s, int m) { return calc_psy(w, s, kFiveMinutes, m, 12 + m); },
+         [](auto& w, auto& s, int m) { return reference::calc_psy(w, s, kFiveMinutes, m, 12 + m); }},
+        // Without a plain copy: the same calculator on windows that never allow a reuse.
+        {"BIAS", [](auto& w, auto& s, int m) { return calc_bias(w, s, kFiveMinutes, m, 10 + m); },
+         [](auto& w, auto& s, int m) { return calc_bias(never_reused(w), s, kFiveMinutes, m, 10 + m); }},
+        {"DMI", [](auto& w, auto& s, int m) { return calc_dmi(w, s, kFiveMinutes, m, 14); },
+         [](auto& w, auto& s, int m) { return calc_dmi(never_reused(w), s, kFiveMinutes, m, 14); }},
+        {"CCI", [](auto& w, auto& s, int m) { return calc_cci(w, s, kFiveMinutes, m, 14); },
+         [](auto& w, auto& s, int m) { return calc_cci(never_reused(w), s, kFiveMinutes, m, 14); }},
+        // The SAR has no bar offset: the step changes instead.
+        {"SAR", [](auto& w, auto& s, int m) { return calc_sar(w, s, kFiveMinutes, 10, 0.02f * float(m + 1), 0.2f); },
+         [](auto& w, auto& s, int m) {
+             return calc_sar(never_reused(w), s, kFiveMinutes, 10, 0.02f * float(m + 1), 0.2f);
+         }},
     };
     return calcs;
 }
@@ -490,10 +534,14 @@ bool same_series(const IndicatorStores& a, const IndicatorStores& b) {
     return std::memcmp(a.indicator_series.data(), b.indicator_series.data(), sizeof a.indicator_series) == 0;
 }
 
-// Every input plane of the view's bars changes in place, the view itself does not.
+// Every input plane of the view's bars changes in place, the view itself does not. The shift
+// differs from bar to bar, so that ratios of ranges and the order of closes change too.
 void change_bars_behind_the_view(TestWindows& t) {
-    for (auto& row : t.windows.minute_bars[0])
-        for (int plane : {2, 3, 4, 5}) row[size_t(plane)] = row[size_t(plane)] * 1.01f + 0.5f;
+    float shift = 0.5f;
+    for (auto& row : t.windows.minute_bars[0]) {
+        for (int plane : {2, 3, 4, 5, 7}) row[size_t(plane)] = row[size_t(plane)] * 1.01f + shift;
+        shift = shift == 0.5f ? 1.25f : 0.5f;
+    }
 }
 
 TEST(Reuse, OnlyTheSameCallOnTheSameGenerationSkipsTheWork) {
@@ -561,6 +609,16 @@ TEST(Reuse, CallsInAnyOrderGiveTheReferenceResults) {
         KAVO_CALC_CASE(calc_wrsi(w, s, a.code, a.m, a.x[0]), L),
         KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L),
         KAVO_CALC_CASE(ema_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L),
+        KAVO_CALC_CASE(calc_williams_r(w, s, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(calc_psy(w, s, a.code, a.m, a.x[0]), L),
+        KAVO_REPEAT_CASE(calc_bias(w, s, a.code, a.m, a.x[0]), L),
+        KAVO_REPEAT_CASE(bias_level(w, s, a.code, a.m, a.x[0], a.x[1]), L, S),
+        KAVO_REPEAT_CASE(calc_obv(w, s, a.code)),
+        KAVO_REPEAT_CASE(calc_dmi(w, s, a.code, a.m, a.x[0]), L),
+        KAVO_REPEAT_CASE(plus_di_level(w, s, a.code, a.m, a.x[0], a.x[1]), L, S),
+        KAVO_REPEAT_CASE(calc_cci(w, s, a.code, a.m, a.x[0]), L),
+        KAVO_REPEAT_CASE(cci_level(w, s, a.code, a.m, a.x[0], a.x[1]), L, S),
+        KAVO_REPEAT_CASE(calc_sar(w, s, a.code, a.x[0], float(a.x[1]) / 64, float(a.x[2]) / 64), L, S, S),
     };
     std::mt19937 gen(5);
     TestWindows t(random_walk(9));
