@@ -152,7 +152,6 @@ Result<float> series_level(const WindowView& v, IndicatorStores& s, int code, in
     const int j = kNewestPosition - m;
     if (!entry_ok(j)) return entry_error(j);
     if (s.indicator_series[size_t(j)].value1 == sentinel) return -1.0f;
-    if (N < 1) return -1.0f;
     KAVO_SUM16(first, long(j) - N + 1);
     if (first < 0) return entry_error(first);
     const bool dated = code <= 3;

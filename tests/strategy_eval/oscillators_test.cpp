@@ -263,6 +263,11 @@ TEST(Momentum, CrossStateAndLevel) {
     EXPECT_FLOAT_EQ(*mtm_level(flat.windows, flat.stores, kFiveMinutes, 0, 1, 2, 3), -1);
     // N beyond 251 - m runs the momentum with too few bars: its mark answers before the scan.
     EXPECT_FLOAT_EQ(*mtm_level(t.windows, t.stores, kFiveMinutes, 0, 1, 2, 252), -1);
+    // A window of no bars scans nothing: the level stands between the start values -9999 and 9999.
+    TestWindows none = mtm_window();
+    ASSERT_TRUE(calc_mtm(none.windows, none.stores, kFiveMinutes, 0, 1, 2).ok());
+    const double momentum = none.at(250).value1;
+    EXPECT_FLOAT_EQ(*mtm_level(none.windows, none.stores, kFiveMinutes, 0, 1, 2, 0), float((9999 - momentum) / 19998 * 100));
 }
 
 TEST(Momentum, GapType) {
