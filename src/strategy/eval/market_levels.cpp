@@ -22,6 +22,22 @@ Status position_at(int p) {
 
 QString date_text(const WindowView& v, int p) { return single_text(v.at(p, kDate)); }
 
+// Where a scan found its extremes; their date texts are made once, when the scan is done.
+struct ExtremeBars {
+    int extreme = -1, second = -1, level_max = -1, level_min = -1;  // -1: none ("0")
+
+    static QString text(const WindowView& v, int p) { return p < 0 ? kNoDate : date_text(v, p); }
+    void write_levels(const WindowView& v, RangeExtremeInfo& info) const {
+        info.level_max_date = text(v, level_max);
+        info.level_min_date = text(v, level_min);
+    }
+    void write_all(const WindowView& v, RangeExtremeInfo& info) const {
+        info.extreme_date = text(v, extreme);
+        info.second_extreme_date = text(v, second);
+        write_levels(v, info);
+    }
+};
+
 // The n bars ending m back, n first cut to the bars held when m + n reaches c.
 struct LevelRange {
     int lo = 0, hi = -1;
@@ -36,27 +52,25 @@ Result<LevelRange> level_range(const WindowView& v, int m, int n) {
 
 // One bar of a volume scan: the largest (a field of the store), the second largest and the
 // smallest, with their dates on a long window or their distances on a minute one.
-void track_volume(const WindowView& v, RangeExtremeInfo& info, float& largest, float& lowest, int i, float x,
-                  bool dated) {
+void track_volume(RangeExtremeInfo& info, ExtremeBars& bars, float& largest, float& lowest, int i, float x, bool dated) {
     if (largest >= x) {
         if (x > info.second_extreme_value) {
             info.second_extreme_value = x;
-            if (dated) info.second_extreme_date = date_text(v, i);
+            if (dated) bars.second = i;
         }
     } else {
         info.second_extreme_value = largest;
         largest = x;
         if (dated) {
-            info.second_extreme_date = info.extreme_date;
-            info.extreme_date = date_text(v, i);
-            info.level_max_date = info.extreme_date;
+            bars.second = bars.extreme;
+            bars.extreme = bars.level_max = i;
         } else {
             info.max_bars_ago = float(kNewestPosition - i);
         }
     }
     if (x < lowest) {
         lowest = x;
-        if (dated) info.level_min_date = date_text(v, i);
+        if (dated) bars.level_min = i;
         else info.min_bars_ago = float(kNewestPosition - i);
     }
 }
@@ -74,17 +88,19 @@ Result<float> figure_level(const PeriodWindows& w, IndicatorStores& s, int m, in
     float highest = 0, lowest = lowest_start;
     auto range = level_range(day, m, n);
     if (!range.ok()) return range.failure();
+    ExtremeBars bars;
     for (int i = range->lo; i <= range->hi; ++i) {
         const float x = day.at(i, plane);
         if (x > highest) {
             highest = x;
-            info.level_max_date = date_text(day, i);
+            bars.level_max = i;
         }
         if (x < lowest) {
             lowest = x;
-            info.level_min_date = date_text(day, i);
+            bars.level_min = i;
         }
     }
+    bars.write_levels(day, info);
     if (single(double(highest) - lowest) > 0) return single((double(V) - lowest) / (double(highest) - lowest) * 100.0);
     return -1.0f;
 }
@@ -178,17 +194,19 @@ Result<float> price_level(const PeriodWindows& w, IndicatorStores& s, int code, 
     if (!range.ok()) return range.failure();
     const bool dated = code <= 3;
     float highest = 0, lowest = 9999;
+    ExtremeBars bars;
     for (int i = range->lo; i <= range->hi; ++i) {
         const float high = v.at(i, kHigh), low = v.at(i, kLow);
         if (high > highest) {
             highest = high;
-            if (dated) info.level_max_date = date_text(v, i);
+            bars.level_max = i;
         }
         if (low < lowest) {
             lowest = low;
-            if (dated) info.level_min_date = date_text(v, i);
+            bars.level_min = i;
         }
     }
+    if (dated) bars.write_levels(v, info);
     if (single(double(highest) - lowest) > 0) return single((double(C) - lowest) / (double(highest) - lowest) * 100.0);
     return -1.0f;
 }
@@ -206,8 +224,9 @@ Result<float> volume_level(const PeriodWindows& w, IndicatorStores& s, int code,
     if (!range.ok()) return range.failure();
     const bool dated = code <= 3;
     float lowest = 9999999;
-    for (int i = range->lo; i <= range->hi; ++i)
-        track_volume(v, info, info.range_max_volume, lowest, i, v.at(i, plane), dated);
+    ExtremeBars bars;
+    for (int i = range->lo; i <= range->hi; ++i) track_volume(info, bars, info.range_max_volume, lowest, i, v.at(i, plane), dated);
+    bars.write_all(v, info);
     info.range_min_volume = lowest;
     if (info.range_max_volume > 0) return single(double(V) / info.range_max_volume * 100.0);
     return -1.0f;
@@ -229,8 +248,10 @@ Result<float> daytrade_volume_level(const PeriodWindows& w, IndicatorStores& s, 
     float lowest = 9999999;
     auto range = level_range(day, m, n);
     if (!range.ok()) return range.failure();
+    ExtremeBars bars;
     for (int i = range->lo; i <= range->hi; ++i)
-        track_volume(day, info, info.range_max_daytrade, lowest, i, day.at(i, kDayTradeVolume), true);
+        track_volume(info, bars, info.range_max_daytrade, lowest, i, day.at(i, kDayTradeVolume), true);
+    bars.write_all(day, info);
     // A six-bar sum against single-bar extremes: above 100 is a regular value.
     if (single(double(info.range_max_daytrade) - lowest) > 0)
         return single((double(S) - lowest) / (double(info.range_max_daytrade) - lowest) * 100.0);
@@ -349,23 +370,31 @@ Result<float> range_max_acc_dist(const PeriodWindows& w, IndicatorStores& s, int
     float best = accumulation ? -99999.0f : 99999.0f;
     KAVO_SUM16(reach, long(n) + m);
     const int first = kNewestPosition + 1 - day.count();
+    ExtremeBars bars;
     for (int i = 251 - reach; i <= kNewestPosition - m; ++i) {
         // Bars before the data are skipped unread, so a range reaching below bar 0 is no error.
         if (i < first) continue;
-        if (i > kNewestPosition) return position_error(i);
+        if (i > kNewestPosition) {
+            // What was found until then stays, as with any failure inside a calculator.
+            info.extreme_date = ExtremeBars::text(day, bars.extreme);
+            info.second_extreme_date = ExtremeBars::text(day, bars.second);
+            return position_error(i);
+        }
         if (!has_prior_close(day, i) || !has_split(day, i)) continue;
         const float d = single(day_value(day, i));
         const bool beats = accumulation ? d > best : d < best;
         if (beats) {
             info.second_extreme_value = best;
-            info.second_extreme_date = info.extreme_date;
+            bars.second = bars.extreme;
             best = d;
-            info.extreme_date = date_text(day, i);
+            bars.extreme = i;
         } else if (accumulation ? d > info.second_extreme_value : d < info.second_extreme_value) {
             info.second_extreme_value = d;
-            info.second_extreme_date = date_text(day, i);
+            bars.second = i;
         }
     }
+    info.extreme_date = ExtremeBars::text(day, bars.extreme);
+    info.second_extreme_date = ExtremeBars::text(day, bars.second);
     return best;
 }
 
