@@ -115,6 +115,8 @@ TEST(IndicatorCodes, DirectionalMovementAndStopAndReverse) {
         {"0943D010 .05 0.3", [](StrategyRuntime& rt) { return entry(rt, calc_sar(rt.windows, rt.indicators, kD, 10, 0.05f, 0.3f), 3, &P::value1); }},
         // The step and the limit are not rounded: Vg 1.26, Vb -3.5.
         {"0940D Va  Vg  Vb", [](StrategyRuntime& rt) { return entry(rt, calc_sar(rt.windows, rt.indicators, kD, 2, 1.26f, -3.5f), 0, &P::value1); }},
+        // A step far beyond any whole number is still only a step.
+        {"0940D0101e200.20", [](StrategyRuntime& rt) { return entry(rt, calc_sar(rt.windows, rt.indicators, kD, 10, 1e20f, 0.2f), 0, &P::value1); }},
         {"093#D#  #   0.20[a[b[a", [](StrategyRuntime& rt) { return entry(rt, calc_sar(rt.windows, rt.indicators, kD, 20, 10, 0.2f), 10, &P::value2); }},
     });
 }

@@ -740,7 +740,9 @@ struct Evaluate {
         std::array<double, 4> x{};
         for (int i = 0; i < a.length_count; ++i)
             if (!length(a.lengths[size_t(i)], cursor, x[size_t(i)])) return false;
-        const std::array<int, 4> n{int(x[0]), int(x[1]), int(x[2]), int(x[3])};
+        std::array<int, 4> n{};  // the whole-number fields; a real field stays in x only
+        for (int i = 0; i < a.length_count; ++i)
+            if (!a.lengths[size_t(i)].real) n[size_t(i)] = int(x[size_t(i)]);
         const PeriodWindows& w = rt.windows;
         IndicatorStores& s = rt.indicators;
         RangeExtremeInfo& info = s.range_extremes;
