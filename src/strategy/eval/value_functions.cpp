@@ -196,51 +196,87 @@ struct FieldRule {
     bool hash_piece = true;
     Letter letter = Letter::Last;
     double fallback = 1;
-    bool real = false;
 };
 
-FieldRule field_rule(int code, int field) {
-    using L = FieldRule::Letter;
-    switch (code) {
-    case fn::AverageVolume: return {false, true, L::SecondAfterV};
-    case fn::AveragePrice: return {true, true, L::LastAfterV};
-    case fn::KdK:
-    case fn::KdD:
-    case fn::KdCross:
-    case fn::VolumeLevel:
-    case fn::PriceLevel:
-    case fn::Rsi:
-    case fn::WRsi:
-    case fn::Bias:
-    case fn::Psy:
-    case fn::PlusDi:
-    case fn::MinusDi:
-    case fn::Adx:
-    case fn::Adxr:
-    case fn::RangeMaxVolume:
-    case fn::RangeMinVolume:
-    case fn::WilliamsR: return {false, true, L::LastAfterV};
-    case fn::DayTradeLevel:
-    case fn::ShortMove:
-    case fn::MarginLevel:
-    case fn::ShortLevel:
-    case fn::ForeignHoldingLevel:
-    case fn::RangeMaxDayTrade:
-    case fn::RangeMaxAccumulation:
-    case fn::RangeMaxDistribution: return {false, false, L::LastAfterV};
-    case fn::Mfi: return {false, true, L::LastNonBlankAfterV, 14};
-    case fn::SarCover:
-    case fn::SarSell: return {true, true, L::Last, 1, field > 0};
-    default: return {};
-    }
+// The indicator and level codes: how each resolves a declared offset and reads its length
+// fields. The stop-and-reverse reads its step and limit as real fields after the lookback.
+struct IndicatorCode {
+    int code;
+    ValueOperand::Indicator::OffsetForm offset;
+    FieldRule rule;
+    bool real_after_first = false;
+};
+
+using OffsetForm = ValueOperand::Indicator::OffsetForm;
+using Letter = FieldRule::Letter;
+constexpr FieldRule kTrimmed{};                                          // a text neither number nor "#" names a letter
+constexpr FieldRule kAsItStands{false, true, Letter::LastAfterV};        // "V" and its last letter, else 1
+constexpr FieldRule kAsItStandsNoPiece{false, false, Letter::LastAfterV};  // the same with "#" counting 1
+
+constexpr IndicatorCode kIndicatorCodes[] = {
+    {fn::AverageVolume, OffsetForm::Piece, {false, true, Letter::SecondAfterV}},
+    {fn::AveragePrice, OffsetForm::Piece, {true, true, Letter::LastAfterV}},
+    {fn::AverageCross, OffsetForm::Piece, kTrimmed},
+    {fn::VolumeLevel, OffsetForm::Piece, kAsItStands},
+    {fn::DayTradeLevel, OffsetForm::Kept, kAsItStandsNoPiece},
+    {fn::ShortMove, OffsetForm::Kept, kAsItStandsNoPiece},
+    {fn::PriceLevel, OffsetForm::Piece, kAsItStands},
+    {fn::MarginLevel, OffsetForm::Kept, kAsItStandsNoPiece},
+    {fn::ShortLevel, OffsetForm::Kept, kAsItStandsNoPiece},
+    {fn::ForeignHoldingLevel, OffsetForm::Kept, kAsItStandsNoPiece},
+    {fn::KdK, OffsetForm::Piece, kAsItStands},
+    {fn::KdD, OffsetForm::Piece, kAsItStands},
+    {fn::KdCross, OffsetForm::Piece, kAsItStands},
+    {fn::MacdFast, OffsetForm::Piece, kTrimmed},
+    {fn::MacdSlow, OffsetForm::Piece, kTrimmed},
+    {fn::MacdCross, OffsetForm::Piece, kTrimmed},
+    {fn::MacdFastLevel, OffsetForm::Piece, kTrimmed},
+    {fn::Mtm, OffsetForm::Piece, kTrimmed},
+    {fn::MtmAverage, OffsetForm::Piece, kTrimmed},
+    {fn::MtmCross, OffsetForm::Piece, kTrimmed},
+    {fn::MtmLevel, OffsetForm::Piece, kTrimmed},
+    {fn::Rsi, OffsetForm::Piece, kAsItStands},
+    {fn::WRsi, OffsetForm::Piece, kAsItStands},
+    {fn::Bias, OffsetForm::Piece, kAsItStands},
+    {fn::Psy, OffsetForm::Piece, kAsItStands},
+    {fn::PlusDi, OffsetForm::Piece, kAsItStands},
+    {fn::MinusDi, OffsetForm::Piece, kAsItStands},
+    {fn::Adx, OffsetForm::Piece, kAsItStands},
+    {fn::PlusDiLevel, OffsetForm::Piece, kTrimmed},
+    {fn::MinusDiLevel, OffsetForm::Piece, kTrimmed},
+    {fn::Cci, OffsetForm::Piece, kTrimmed},
+    {fn::CciLevel, OffsetForm::Piece, kTrimmed},
+    {fn::AccumulationChange, OffsetForm::Kept, kTrimmed},
+    {fn::AccumulationLevel, OffsetForm::Kept, kTrimmed},
+    {fn::SarCover, OffsetForm::Piece, kTrimmed, true},
+    {fn::SarSell, OffsetForm::Piece, kTrimmed, true},
+    {fn::BiasLevel, OffsetForm::Piece, kTrimmed},
+    {fn::RangeMaxVolume, OffsetForm::Piece, kAsItStands},
+    {fn::RangeMaxDayTrade, OffsetForm::Kept, kAsItStandsNoPiece},
+    {fn::RangeMaxAccumulation, OffsetForm::Kept, kAsItStandsNoPiece},
+    {fn::RangeMaxDistribution, OffsetForm::Kept, kAsItStandsNoPiece},
+    {fn::SkyEarth, OffsetForm::Kept, kTrimmed},
+    {fn::WilliamsR, OffsetForm::Piece, kAsItStands},
+    {fn::AccumulationVolume, OffsetForm::Kept, kTrimmed},
+    {fn::RangeRank, OffsetForm::Kept, kTrimmed},
+    {fn::RangeMinVolume, OffsetForm::Piece, kAsItStands},
+    {fn::Mfi, OffsetForm::Piece, {false, true, Letter::LastNonBlankAfterV, 14}},
+    {fn::Adxr, OffsetForm::Piece, kAsItStands},
+    {fn::Obv, OffsetForm::Named, kTrimmed},
+};
+
+const IndicatorCode* indicator_code(int code) {
+    for (const IndicatorCode& c : kIndicatorCodes)
+        if (c.code == code) return &c;
+    return nullptr;
 }
 
-ValueOperand::Indicator::Length decode_length(int code, int index, const QString& raw) {
+ValueOperand::Indicator::Length decode_length(const IndicatorCode& code, int index, const QString& raw) {
     using Length = ValueOperand::Indicator::Length;
     using L = FieldRule::Letter;
-    const FieldRule rule = field_rule(code, index);
+    const FieldRule& rule = code.rule;
     Length l;
-    l.real = rule.real;
+    l.real = code.real_after_first && index > 0;
     const QString field = rule.trimmed ? raw.trimmed() : raw;
     l.text = field;
     if (const std::optional<double> number = read_number(field)) {
@@ -269,39 +305,19 @@ ValueOperand::Indicator::Length decode_length(int code, int index, const QString
     return l;
 }
 
-ValueOperand::Indicator::OffsetForm offset_form(int code) {
+ValueOperand::Form decode_indicator(const IndicatorCode& rules, QStringView token) {
     using F = ValueOperand::Indicator::OffsetForm;
-    switch (code) {
-    case fn::DayTradeLevel:
-    case fn::ShortMove:
-    case fn::MarginLevel:
-    case fn::ShortLevel:
-    case fn::ForeignHoldingLevel:
-    case fn::AccumulationChange:
-    case fn::AccumulationLevel:
-    case fn::RangeMaxDayTrade:
-    case fn::RangeMaxAccumulation:
-    case fn::RangeMaxDistribution:
-    case fn::SkyEarth:
-    case fn::AccumulationVolume:
-    case fn::RangeRank: return F::Kept;
-    case fn::Obv: return F::Named;
-    default: return F::Piece;
-    }
-}
-
-ValueOperand::Form decode_indicator(int code, QStringView token) {
-    using F = ValueOperand::Indicator::OffsetForm;
+    const int code = rules.code;
     const IndicatorPayload payload = indicator_payload(code, token);
     ValueOperand::Indicator a;
     a.offset = decode_int_arg(token_field(token, 4, 1));
-    a.offset_form = offset_form(code);
+    a.offset_form = rules.offset;
     if (a.offset_form == F::Named) a.offset_name = bar_series_name(token).toString();
     a.window_code = period_number(period_letter(token)).value_or(0);
     a.exponential = payload.exponential;
     a.length_count = payload.field_count;
     for (int i = 0; i < payload.field_count; ++i)
-        a.lengths[size_t(i)] = decode_length(code, i, payload.fields[size_t(i)]);
+        a.lengths[size_t(i)] = decode_length(rules, i, payload.fields[size_t(i)]);
     if (code == fn::Mfi) {
         const QStringView digit = token_field(token, 6, 1);
         if (!digit.isEmpty() && digit[0].isDigit()) a.variant = digit[0].digitValue();
@@ -424,55 +440,6 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::Max:
     case fn::Min: return decode_extreme(code, token);
     case fn::Abs: return ValueOperand::AbsOf{variable_ref(token)};
-    case fn::AverageVolume:
-    case fn::AveragePrice:
-    case fn::AverageCross:
-    case fn::KdK:
-    case fn::KdD:
-    case fn::KdCross:
-    case fn::MacdFast:
-    case fn::MacdSlow:
-    case fn::MacdCross:
-    case fn::MacdFastLevel:
-    case fn::Mtm:
-    case fn::MtmAverage:
-    case fn::MtmCross:
-    case fn::VolumeLevel:
-    case fn::DayTradeLevel:
-    case fn::ShortMove:
-    case fn::PriceLevel:
-    case fn::MarginLevel:
-    case fn::ShortLevel:
-    case fn::ForeignHoldingLevel:
-    case fn::MtmLevel:
-    case fn::Rsi:
-    case fn::WRsi:
-    case fn::Bias:
-    case fn::Psy:
-    case fn::PlusDi:
-    case fn::MinusDi:
-    case fn::Adx:
-    case fn::PlusDiLevel:
-    case fn::MinusDiLevel:
-    case fn::Cci:
-    case fn::CciLevel:
-    case fn::AccumulationChange:
-    case fn::AccumulationLevel:
-    case fn::SarCover:
-    case fn::SarSell:
-    case fn::BiasLevel:
-    case fn::RangeMaxVolume:
-    case fn::RangeMaxDayTrade:
-    case fn::RangeMaxAccumulation:
-    case fn::RangeMaxDistribution:
-    case fn::SkyEarth:
-    case fn::WilliamsR:
-    case fn::AccumulationVolume:
-    case fn::RangeRank:
-    case fn::RangeMinVolume:
-    case fn::Mfi:
-    case fn::Adxr:
-    case fn::Obv: return decode_indicator(code, token);
     case fn::RangeExtremeDate:
     case fn::RangeSecond:
     case fn::RangeSecondDate:
@@ -498,6 +465,7 @@ ValueOperand::Form decode_form(int code, QStringView token) {
         return p;
     }
     default:
+        if (const IndicatorCode* rules = indicator_code(code)) return decode_indicator(*rules, token);
         // A code the evaluator reads but has no function for yet fails; one it never reads gives 0.
         if (operand_kind(code) == OperandKind::Number || operand_kind(code) == OperandKind::Text)
             return ValueOperand::NotAvailable{};
