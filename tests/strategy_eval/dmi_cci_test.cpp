@@ -283,13 +283,7 @@ TEST(Cci, TooFewBars) {
 TEST(CciLevel, WithinTheLastBarsAndTheirDates) {
     // n = 3 on a day window: closes 10 up to 247, then 13, 10, 10. CCI 100 at 248, -50 at 249
     // and 250; the flat windows before repeat entry 0 (7).
-    std::vector<LongBar> days;
-    for (float c : flat_then(250, 10, {13, 10, 10})) {
-        LongBar b{};
-        b[0] = float(1130000 + int(days.size()) + 1);
-        b[2] = b[3] = b[4] = c;
-        days.push_back(b);
-    }
+    const std::vector<LongBar> days = dated_long_bars(flat_then(250, 10, {13, 10, 10}));
     struct Case {
         const char* what;
         int m, N;

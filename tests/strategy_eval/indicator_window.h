@@ -77,6 +77,19 @@ public:
     const IndicatorPoint& at(int entry) const { return stores.indicator_series[size_t(entry)]; }
 };
 
+// Long-window bars with high = low = close, oldest first, dated 1130001 on: bar k of the
+// vector (from 1) is dated 1130000 + k, so a full window's position p is dated 1130000 + p.
+inline std::vector<LongBar> dated_long_bars(const std::vector<float>& closes) {
+    std::vector<LongBar> bars;
+    for (float c : closes) {
+        LongBar b{};
+        b[0] = float(1130000 + int(bars.size()) + 1);
+        b[2] = b[3] = b[4] = c;
+        bars.push_back(b);
+    }
+    return bars;
+}
+
 // `count` bars, all closes `base` except the given newest ones (oldest of them first).
 inline std::vector<float> flat_then(int count, float base, const std::vector<float>& newest) {
     std::vector<float> closes(size_t(count - int(newest.size())), base);

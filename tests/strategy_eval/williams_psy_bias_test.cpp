@@ -182,14 +182,8 @@ std::vector<float> level_closes() {
 float date_of(int position) { return float(1130000 + position); }
 
 TEST(BiasLevel, WithinTheLastBarsAndTheirDates) {
-    std::vector<LongBar> days;
     const std::vector<float> closes = level_closes();
-    for (size_t i = 0; i < closes.size(); ++i) {
-        LongBar b{};
-        b[0] = date_of(int(i) + 1);
-        b[2] = b[3] = b[4] = closes[i];
-        days.push_back(b);
-    }
+    const std::vector<LongBar> days = dated_long_bars(closes);
     struct Case {
         const char* what;
         int m, N;
