@@ -150,6 +150,14 @@ TEST(IndicatorCodes, RangeVolumesAnswerTheRecordAndMoveTheDistance) {
              return then(run, rt.indicators.range_extremes.range_max_daytrade);
          }},
     });
+    // An offset beyond the bars held leaves an empty range: no largest volume, the smallest's start.
+    for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
+        Runtimes empty;
+        EXPECT_TRUE(same_outcome(num(0), evaluate_operand(empty.of(kind), u("157#D010[n250")), {}));
+        EXPECT_TRUE(same_outcome(num(9999999), evaluate_operand(empty.of(kind), u("188#D010[n250")), {}));
+        EXPECT_TRUE(same_outcome(num(0), evaluate_operand(empty.of(kind), u("1580D010")), {}));  // the day window holds no day trades
+    }
+
     Runtimes rts;
     StrategyRuntime& rt = rts.main;
     RangeExtremeInfo& info = rt.indicators.range_extremes;
