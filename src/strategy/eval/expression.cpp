@@ -271,6 +271,8 @@ DecodedExpression DecodedExpression::decode(const QStringList& tokens, RuntimeKi
     }
     x.compile_list(items, tokens);
     x.compile_flat();
+    if (x.lists_.size() == 1 && x.entries_.size() == 1 && x.entries_[0].kind == EntryKind::TextLiteral)
+        x.text_literal_ = x.entries_[0].index;
     return x;
 }
 
@@ -333,14 +335,32 @@ bool Evaluator::fail(RunFault fault, const QString& detail) {
 }
 
 Result<float> Evaluator::evaluate(const DecodedExpression& x) {
-    if (x.kind_ != rt_.kind) return run_error(RunFault::InvalidArgument, QStringLiteral("an expression decoded for the other runtime"));
-    if (x.failure_) return *x.failure_;
-    if (x.lists_.empty()) return run_error(RunFault::TypeMismatch, QStringLiteral("an empty expression"));
-    if (x.flat_) {
+    float value = 0;
+    Error error;
+    if (!evaluate(x, value, error)) return error;
+    return value;
+}
+
+bool Evaluator::evaluate_otherwise(const DecodedExpression& x, float& out, Error& error, bool flat_tried) {
+    auto failed = [&](Error e) {
+        error = std::move(e);
+        return false;
+    };
+    if (x.kind_ != rt_.kind) return failed(run_error(RunFault::InvalidArgument, QStringLiteral("an expression decoded for the other runtime")));
+    if (x.failure_) return failed(*x.failure_);
+    if (x.lists_.empty()) return failed(run_error(RunFault::TypeMismatch, QStringLiteral("an empty expression")));
+    if (x.text_literal_ >= 0) {
+        // The list's text is the literal's: no step, no number.
+        rt_.string_result = x.texts_[size_t(x.text_literal_)];
+        out = 0.0f;
+        return true;
+    }
+    if (x.flat_ && !flat_tried) {
         float value = 0;
         if (run_flat(x, value)) [[likely]] {
             rt_.string_result.clear();
-            return value;
+            out = value;
+            return true;
         }
     }
     if (values_.size() < size_t(x.value_capacity_)) {
@@ -353,15 +373,16 @@ Result<float> Evaluator::evaluate(const DecodedExpression& x) {
     float value = 0;
     const size_t last = x.lists_.size() - 1;
     for (size_t i = 0; i < last; ++i) {
-        if (!run_list(x, x.lists_[i], value)) return error_;
+        if (!run_list(x, x.lists_[i], value)) return failed(error_);
         groups_[i].value = value;
         if (flat_text_.isEmpty()) groups_[i].text.clear();
         else groups_[i].text = flat_text_;
     }
-    if (!run_list(x, x.lists_[last], value)) return error_;
+    if (!run_list(x, x.lists_[last], value)) return failed(error_);
     if (flat_text_.isEmpty()) rt_.string_result.clear();
     else rt_.string_result = flat_text_;
-    return value;
+    out = value;
+    return true;
 }
 
 bool Evaluator::run_flat(const DecodedExpression& x, float& out) {
@@ -431,11 +452,11 @@ bool Evaluator::run_flat(const DecodedExpression& x, float& out) {
         case Operator::Not: truth(b <= 0); continue;
         case Operator::IntDivide:
         case Operator::Mod: {
+            // As int_mod and int_divide, converting each side once.
+            const std::optional<int32_t> i = to_int32(fa);
             const std::optional<int32_t> j = to_int32(fb);
-            if (!to_int32(fa) || !j || *j == 0) return false;
-            const std::optional<int32_t> q = s.op == Operator::Mod ? int_mod(fa, fb) : int_divide(fa, fb);
-            if (!q) return false;
-            r = *q;
+            if (!i || !j || *j == 0 || (*i == std::numeric_limits<int32_t>::min() && *j == -1)) return false;
+            r = s.op == Operator::Mod ? *i % *j : *i / *j;
             break;
         }
         case Operator::Power: return false;  // never in a numeric list

@@ -130,6 +130,8 @@ private:
     std::vector<FlatOp> flat_loads_;
     std::vector<FlatOp> flat_steps_;
     bool flat_ = false;
+    // The whole range is one text literal: its text in texts_, else -1.
+    int text_literal_ = -1;
     int flat_registers_ = 0;
     int16_t flat_result_ = -1;
 };
@@ -142,6 +144,15 @@ public:
     // The value; string_result becomes the list's text, empty for a number. On failure
     // string_result keeps its text and the stores keep what the value functions wrote.
     Result<float> evaluate(const DecodedExpression& expression);
+    // The same for the bar loop: false, with the error, on failure.
+    bool evaluate(const DecodedExpression& x, float& out, Error& error) {
+        const bool flat = x.flat_ && x.kind_ == rt_.kind;
+        if (flat && run_flat(x, out)) [[likely]] {
+            rt_.string_result.clear();
+            return true;
+        }
+        return evaluate_otherwise(x, out, error, flat);
+    }
     Result<float> evaluate(const QStringList& tokens) { return evaluate(DecodedExpression::decode(tokens, rt_.kind)); }
 
     StrategyRuntime& runtime() { return rt_; }
@@ -181,6 +192,8 @@ private:
         QString text;
     };
 
+    // `flat_tried`: the flat program ran and did not give the value.
+    bool evaluate_otherwise(const DecodedExpression& x, float& out, Error& error, bool flat_tried = false);
     // The flat program: false when anything but numbers that fit arises, and the lists then run
     // again the usual way (the reads have no effect), which gives the value or the fault.
     bool run_flat(const DecodedExpression& x, float& out);

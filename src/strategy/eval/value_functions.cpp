@@ -316,8 +316,16 @@ ValueOperand::Form decode_indicator(const IndicatorCode& rules, QStringView toke
     a.window_code = period_number(period_letter(token)).value_or(0);
     a.exponential = payload.exponential;
     a.length_count = payload.field_count;
-    for (int i = 0; i < payload.field_count; ++i)
-        a.lengths[size_t(i)] = decode_length(rules, i, payload.fields[size_t(i)]);
+    for (int i = 0; i < payload.field_count; ++i) {
+        ValueOperand::Indicator::Length& l = a.lengths[size_t(i)];
+        l = decode_length(rules, i, payload.fields[size_t(i)]);
+        if (l.kind != ValueOperand::Indicator::Length::Kind::Number) continue;
+        if (l.real) {
+            if (const std::optional<float> single = checked_single(l.number)) l.fixed = *single;
+        } else if (const std::optional<int16_t> whole = to_int16(l.number)) {
+            l.fixed = *whole;
+        }
+    }
     if (code == fn::Mfi) {
         const QStringView digit = token_field(token, 6, 1);
         if (!digit.isEmpty() && digit[0].isDigit()) a.variant = digit[0].digitValue();
@@ -618,6 +626,10 @@ struct Evaluate {
     // A length field's value: rounded to a 16-bit whole number, unless it is a real field.
     bool length(const ValueOperand::Indicator::Length& l, int& cursor, double& value) {
         using Kind = ValueOperand::Indicator::Length::Kind;
+        if (l.fixed) {
+            value = *l.fixed;
+            return true;
+        }
         double v = l.number;
         switch (l.kind) {
         case Kind::Number: break;

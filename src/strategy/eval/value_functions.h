@@ -100,6 +100,8 @@ public:
             int slot = 0;
             QString text;
             bool real = false;  // the stop-and-reverse step and limit: not rounded
+            // Number: what the field gives, worked out once; none when that fails (on evaluation).
+            std::optional<double> fixed;
         };
         // How a declared offset ("#", -1) is resolved: by the first "[" piece, not at all (it then
         // addresses the entry after the newest bar), or by the named variable from character 6.

@@ -8,15 +8,22 @@
 
 namespace kavo {
 
-bool LineFlow::evaluate(const RunLine& line, float& value, Error& error) {
-    auto v = evaluator_.evaluate(line.expression);
-    if (!v) {
-        error = v.failure();
-        return false;
+namespace {
+
+// `marked` without its "^" marks is `text`.
+bool same_without_marks(const QString& marked, const QString& text) {
+    qsizetype j = 0;
+    for (QChar ch : marked) {
+        if (ch == u'^') continue;
+        if (j == text.size() || text[j] != ch) return false;
+        ++j;
     }
-    value = *v;
-    return true;
+    return j == text.size();
 }
+
+}  // namespace
+
+bool LineFlow::evaluate(const RunLine& line, float& value, Error& error) { return evaluator_.evaluate(line.expression, value, error); }
 
 bool LineFlow::for_value(const ForOperand& op, float& value, Error& error) {
     switch (op.kind) {
@@ -85,7 +92,9 @@ FlowStep LineFlow::step(const RunLine& line, FlowState& f, int& cursor, bool& en
             if (!evaluate(line, v, error)) return FlowStep::Failed;
             QString& text = vars.text[size_t(line.target)];
             const QString& result = rt_.string_result;
-            if (result.contains(u'^')) {
+            if (same_without_marks(result, text)) {
+                // A variable mostly takes the same text on every bar: it keeps its copy.
+            } else if (result.contains(u'^')) {
                 text.clear();
                 text.reserve(result.size());
                 for (QChar ch : result) {

@@ -33,6 +33,15 @@ void VariableStore::clear_values() {
     for (StrategyArray& a : strategy_arrays) a.fill(0.0f);
 }
 
+namespace {
+
+// Texts mostly stay the same from bar to bar: a copy of the same characters is not made again.
+void assign_text(QString& to, const QString& from) {
+    if (to.constData() != from.constData() || to.size() != from.size()) to = from;
+}
+
+}  // namespace
+
 VariableHistory::VariableHistory(int last_index)
     : last_index_(last_index),
       size_(last_index + 1),
@@ -51,7 +60,7 @@ void VariableHistory::clear() {
 }
 
 void VariableHistory::record_numeric(int slot, float value) { numeric_[size_t(head_)][size_t(slot)] = value; }
-void VariableHistory::record_text(int slot, const QString& value) { text_[size_t(head_)][size_t(slot)] = value; }
+void VariableHistory::record_text(int slot, const QString& value) { assign_text(text_[size_t(head_)][size_t(slot)], value); }
 void VariableHistory::record_named(int entry, float value) {
     named_at(entry, 0) = value;
     if (entry >= zeroed_from_) zeroed_from_ = entry + 1;
@@ -61,8 +70,7 @@ void VariableHistory::record_all(const VariableStore& store) {
     numeric_[size_t(head_)] = store.numeric;
     std::array<QString, kTextSlots>& texts = text_[size_t(head_)];
     for (int s = 0; s < kTextSlots; ++s) {
-        const QString& now = store.text[size_t(s)];
-        if (texts[size_t(s)].constData() != now.constData() || texts[size_t(s)].size() != now.size()) texts[size_t(s)] = now;
+        assign_text(texts[size_t(s)], store.text[size_t(s)]);
     }
     const int count = std::clamp(store.named_count, 0, kMaxNamedVariables);
     for (int e = 0; e <= count; ++e) named_at(e, 0) = store.named_values[size_t(e)];
@@ -74,7 +82,7 @@ void VariableHistory::shift(int named_count) {
     const int previous = head_;
     head_ = head_ == 0 ? size_ - 1 : head_ - 1;
     numeric_[size_t(head_)] = numeric_[size_t(previous)];
-    text_[size_t(head_)] = text_[size_t(previous)];
+    for (int s = 0; s < kTextSlots; ++s) assign_text(text_[size_t(head_)][size_t(s)], text_[size_t(previous)][size_t(s)]);
     for (int e = 0; e <= named_count && e <= kMaxNamedVariables; ++e) {
         Ring& r = named_[size_t(e)];
         const int old = r.head;
