@@ -22,7 +22,8 @@ std::optional<float> fast_operand(float value) {
     // Binary exponent of a normal float; an estimate of the decimal exponent, mended below.
     const int e2 = int((std::bit_cast<uint32_t>(value) >> 23) & 0xff) - 127;
     if (e2 <= -127 || e2 >= 128) return std::nullopt;
-    int e10 = int(std::floor(e2 * 0.30102999566398120));
+    // floor(e2 * log10 2), exact for these exponents, without a call of floor.
+    int e10 = (e2 * 78913) >> 18;
     for (int pass = 0; pass < 2; ++pass) {
         const int k = 6 - e10;  // scale to seven digits before the point
         if (k > 22 || k < -22) return std::nullopt;
@@ -36,7 +37,7 @@ std::optional<float> fast_operand(float value) {
             --e10;
             continue;
         }
-        const double whole = std::floor(m);
+        const double whole = double(int64_t(m));  // m is positive and below 1e7: its floor
         const double frac = m - whole;
         // The scaled value is off by far less than 1e-8; a fraction near one half is a near tie.
         if (std::fabs(frac - 0.5) < 1e-6 || m > 9999999.0) return std::nullopt;

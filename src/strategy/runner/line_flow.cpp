@@ -23,7 +23,6 @@ bool same_without_marks(const QString& marked, const QString& text) {
 
 }  // namespace
 
-bool LineFlow::evaluate(const RunLine& line, float& value, Error& error) { return evaluator_.evaluate(line.expression, value, error); }
 
 bool LineFlow::for_value(const ForOperand& op, float& value, Error& error) {
     switch (op.kind) {

@@ -44,7 +44,7 @@ public:
     FlowStep step(const RunLine& line, FlowState& flow, int& cursor, bool& end_pass, Error& error);
 
     // The value of the line's decoded expression.
-    bool evaluate(const RunLine& line, float& value, Error& error);
+    bool evaluate(const RunLine& line, float& value, Error& error) { return evaluator_.evaluate(line.expression, value, error); }
 
 private:
     bool for_value(const ForOperand& op, float& value, Error& error);

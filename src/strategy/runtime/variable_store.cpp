@@ -59,7 +59,6 @@ void VariableHistory::clear() {
     zeroed_from_ = 0;
 }
 
-void VariableHistory::record_numeric(int slot, float value) { numeric_[size_t(head_)][size_t(slot)] = value; }
 void VariableHistory::record_text(int slot, const QString& value) { assign_text(text_[size_t(head_)][size_t(slot)], value); }
 void VariableHistory::record_named(int entry, float value) {
     named_at(entry, 0) = value;

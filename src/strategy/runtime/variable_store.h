@@ -49,7 +49,7 @@ public:
 
     int last_index() const { return last_index_; }
 
-    void record_numeric(int slot, float value);
+    void record_numeric(int slot, float value) { numeric_[size_t(head_)][size_t(slot)] = value; }
     void record_text(int slot, const QString& value);
     void record_named(int entry, float value);
     // Every index of everything back to 0 and empty texts.
