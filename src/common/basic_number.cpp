@@ -21,6 +21,11 @@ double round_half_even(double v) {
 
 template <class Int>
 std::optional<Int> to_integer(double v) {
+    // Mostly a whole number in range already, which rounds to itself.
+    if (v >= static_cast<double>(std::numeric_limits<Int>::min()) && v <= static_cast<double>(std::numeric_limits<Int>::max())) {
+        const Int i = static_cast<Int>(v);
+        if (static_cast<double>(i) == v) return i;
+    }
     if (!std::isfinite(v)) return std::nullopt;
     const double r = round_half_even(v);
     if (r < static_cast<double>(std::numeric_limits<Int>::min()) ||
