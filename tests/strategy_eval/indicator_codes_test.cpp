@@ -121,6 +121,30 @@ TEST(IndicatorCodes, DirectionalMovementAndStopAndReverse) {
     });
 }
 
+// A number field is converted when the token is decoded; the outcome is what converting it on
+// each evaluation gave: rounded half to even, or the run's overflow, on every bar again.
+TEST(IndicatorCodes, NumberLengthsRoundOrFailOnEveryEvaluation) {
+    struct Case {
+        const char* token;
+        Expected expected;
+    };
+    const std::vector<Case> cases = {
+        {"0800D3.5", [](StrategyRuntime& rt) { return entry(rt, calc_rsi(rt.windows, rt.indicators, kD, 0, 4), 0, &P::value1); }},
+        {"0800D4.5", [](StrategyRuntime& rt) { return entry(rt, calc_rsi(rt.windows, rt.indicators, kD, 0, 4), 0, &P::value1); }},
+        {"0800D1e9", [](StrategyRuntime&) { return err(RunFault::Overflow); }},
+        {"0600D1e5", [](StrategyRuntime&) { return err(RunFault::Overflow); }},
+        {"0930D0101e990.20", [](StrategyRuntime&) { return err(RunFault::Overflow); }},
+        {"0930D0100.050.30", [](StrategyRuntime& rt) { return entry(rt, calc_sar(rt.windows, rt.indicators, kD, 10, 0.05f, 0.3f), 0, &P::value2); }},
+    };
+    for (const Case& c : cases) {
+        Runtimes direct, evaluated;
+        const Outcome expected = c.expected(direct.main);
+        const ValueOperand operand = ValueOperand::decode(u(c.token));
+        for (int bar = 0; bar < 2; ++bar)
+            EXPECT_TRUE(same_outcome(expected, evaluate_operand(evaluated.main, operand), {})) << c.token << " evaluation " << bar;
+    }
+}
+
 TEST(IndicatorCodes, DayWindowFamilyKeepsADeclaredOffset) {
     expect_calls({
         {"0910D", [](StrategyRuntime& rt) { return of(acc_dist_change(rt.windows, rt.indicators, 0)); }},
