@@ -222,6 +222,22 @@ TEST(Assignments, TextVariables) {
     EXPECT_EQ(*f.runner.runtime.history.text(2, 0), u("x"));
 }
 
+// A text variable that takes the same characters again, marked or not, and then others: every
+// bar's history holds the text of that bar.
+TEST(Assignments, TextVariablesOverBars) {
+    RunnerFixture f;
+    f.load(program_of({"Va = Va + 1", "If Va Mod 3 = 0 Then", "S1$ = \"a^b\"", "ElseIf Va Mod 3 = 1 Then", "S1$ = \"ab\"",
+                       "Else", "S1$ = \"a^bc\"", "EndIf"}));
+    const int day2 = f.first_bar_of_day(2);
+    f.view(day2, day2 + 9);
+    f.run_fresh();
+    ASSERT_EQ(f.runner.last_end(), RunEnd::Normal) << f.runner.last_failure().toStdString();
+    ASSERT_EQ(f.runner.bars_run, 10);
+    for (int back = 0; back < 10; ++back)
+        EXPECT_EQ(*f.runner.runtime.history.text(0, back), (10 - back) % 3 == 2 ? u("abc") : u("ab")) << back;
+    EXPECT_EQ(f.runner.runtime.variables.text[0], u("ab"));
+}
+
 TEST(Assignments, The256thNameEndsTheRun) {
     for (int names : {255, 256}) {
         Lines program;
