@@ -392,17 +392,34 @@ bool Evaluator::run_flat(const DecodedExpression& x, float& out) {
     // Prices and counts are mostly whole: one test for all reads, their texts read back only
     // when one is not.
     bool whole = true;
-    for (const DecodedExpression::FlatOp& l : x.flat_loads_) {
-        float v = 0;
+    auto load = [&](const DecodedExpression::FlatOp& l) {
         switch (l.kind) {
-        case FlatKind::Constant: reg[l.result] = l.constant; continue;
-        case FlatKind::Window: v = read_window(rt_, l.read); break;
-        case FlatKind::Numeric: v = rt_.variables.numeric[size_t(l.index)]; break;
+        case FlatKind::Window: return read_window(rt_, l.read);
+        case FlatKind::Numeric: return rt_.variables.numeric[size_t(l.index)];
         default: {
             const int index = rt_.variables.named_index(x.texts_[size_t(l.index)]);
-            v = index == 0 ? 0.0f : rt_.variables.named_values[size_t(index)];
+            return index == 0 ? 0.0f : rt_.variables.named_values[size_t(index)];
         }
         }
+    };
+    if (x.flat_steps_.empty() && x.flat_loads_.size() == 1) {
+        // A line that only copies a value, the commonest: its read-back is the result.
+        const DecodedExpression::FlatOp& l = x.flat_loads_[0];
+        if (l.kind == FlatKind::Constant) {
+            out = l.constant;
+            return true;
+        }
+        const float v = load(l);
+        if (v - v != 0) return false;
+        out = read_back(v);
+        return out == out;
+    }
+    for (const DecodedExpression::FlatOp& l : x.flat_loads_) {
+        if (l.kind == FlatKind::Constant) {
+            reg[l.result] = l.constant;
+            continue;
+        }
+        const float v = load(l);
         reg[l.result] = v + 0.0f;
         whole &= whole_below_1e7(v);
     }
