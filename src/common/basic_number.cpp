@@ -12,6 +12,15 @@ namespace {
 
 // Explicit rule rather than nearbyint, so that a changed FPU rounding mode cannot leak in.
 double round_half_even(double v) {
+    if (std::fabs(v) < 0x1p52) {
+        // Through a 64-bit integer, exact here, instead of calls of floor and fmod.
+        const int64_t t = int64_t(v);
+        const int64_t f = double(t) > v ? t - 1 : t;
+        const double d = v - double(f);
+        if (d > 0.5) return double(f + 1);
+        if (d < 0.5) return double(f);
+        return f % 2 == 0 ? double(f) : double(f + 1);
+    }
     const double f = std::floor(v);
     const double d = v - f;
     if (d > 0.5) return f + 1.0;

@@ -73,6 +73,30 @@ TEST(BasicNumber, IntegerConversionRoundsHalfToEvenAndRefusesOverflow) {
     }
 }
 
+// Against the rounding of the default mode (to nearest, ties to even) on generated values:
+// whole numbers, halves and fractions near them, both signs, inside and beyond both ranges.
+TEST(BasicNumber, ConversionsRoundHalfToEvenOnGeneratedValues) {
+    auto expected = [](double v, double lo, double hi) -> std::optional<double> {
+        const double r = std::nearbyint(v);
+        if (!(r >= lo && r <= hi)) return std::nullopt;
+        return r;
+    };
+    std::mt19937_64 random(16);
+    for (int i = 0; i < 200000; ++i) {
+        const double whole = double(int64_t(random() % 6000000000ull) - 3000000000ll) / double(1 << (random() % 18));
+        const double v = i % 3 == 0 ? whole + 0.5 : i % 3 == 1 ? std::nextafter(whole + 0.5, double(random() % 2 ? 1e300 : -1e300)) : whole;
+        SCOPED_TRACE(testing::Message() << "v = " << std::setprecision(17) << v);
+        const std::optional<double> e16 = expected(v, -32768, 32767);
+        const std::optional<double> e32 = expected(v, -2147483648.0, 2147483647.0);
+        const std::optional<int16_t> i16 = to_int16(v);
+        const std::optional<int32_t> i32 = to_int32(v);
+        ASSERT_EQ(i16.has_value(), e16.has_value());
+        ASSERT_EQ(i32.has_value(), e32.has_value());
+        if (i16) ASSERT_EQ(double(*i16), *e16);
+        if (i32) ASSERT_EQ(double(*i32), *e32);
+    }
+}
+
 TEST(BasicNumber, IntFloorsAndFixTruncates) {
     struct Case {
         double v, int_, fix;
