@@ -257,7 +257,9 @@ bool StrategyRunner::run_pass(RunHost& host, int last_bar) {
         const RunLine& line = p.line(run_line);
         if (line.kind == LineKind::Empty) continue;
         bool end_pass = false;
-        if (!execute(line, flow, last_bar, end_pass)) {
+        // The control flow and the assignments, most lines, without a further call.
+        const FlowStep step = flow_.step(line, flow, run_line, end_pass, error_);
+        if (step == FlowStep::Failed || (step == FlowStep::Statement && !execute(line, last_bar, end_pass))) {
             fail(host, RunEnd::RunFailure,
                  Error{QStringLiteral("line %1: ").arg(StrategyProgram::line_number(run_line)) + error_.message, error_.kind});
             return false;
@@ -278,13 +280,9 @@ bool StrategyRunner::run_pass(RunHost& host, int last_bar) {
 
 bool StrategyRunner::evaluate(const RunLine& line, float& value) { return flow_.evaluate(line, value, error_); }
 
-// Returns false on a run-time failure (error_ says why); sets end_pass to end the bar's pass.
-bool StrategyRunner::execute(const RunLine& line, FlowState& f, int last_bar, bool& end_pass) {
-    switch (flow_.step(line, f, run_line, end_pass, error_)) {
-        case FlowStep::Done: return true;
-        case FlowStep::Failed: return false;
-        case FlowStep::Statement: break;
-    }
+// A line that is no control flow nor assignment. Returns false on a run-time failure (error_
+// says why); sets end_pass to end the bar's pass.
+bool StrategyRunner::execute(const RunLine& line, int last_bar, bool& end_pass) {
     switch (line.kind) {
         case LineKind::PriceMarker:
             if (run_bar != last_bar) return true;

@@ -227,7 +227,8 @@ private:
     void restore_bar_slots(int first_bar, int last_bar);
     // One bar's pass over the lines; false when the run fails or is stopped.
     bool run_pass(RunHost& host, int last_bar);
-    bool execute(const RunLine& line, FlowState& flow, int last_bar, bool& end_pass);
+    // A line the line flow hands back.
+    bool execute(const RunLine& line, int last_bar, bool& end_pass);
     // The statements of their own files; false, with error_ set, on a run-time failure.
     bool exec_position_signal(const RunLine& line);                                   // 250
     bool exec_trade_statement(const QString& token, int code, int bar, int last_bar);  // 275, 276
