@@ -409,6 +409,7 @@ bool Evaluator::run_flat(const DecodedExpression& x, float& out) {
             out = l.constant;
             return true;
         }
+        if (l.kind == FlatKind::Numeric) return read_slot(l.index, out);
         const float v = load(l);
         if (v - v != 0) return false;
         out = read_back(v);
@@ -419,13 +420,17 @@ bool Evaluator::run_flat(const DecodedExpression& x, float& out) {
             reg[l.result] = l.constant;
             continue;
         }
+        if (l.kind == FlatKind::Numeric) {
+            if (!read_slot(l.index, reg[l.result])) return false;
+            continue;
+        }
         const float v = load(l);
         reg[l.result] = v + 0.0f;
         whole &= whole_below_1e7(v);
     }
     if (!whole) {
         for (const DecodedExpression::FlatOp& l : x.flat_loads_) {
-            if (l.kind == FlatKind::Constant) continue;
+            if (l.kind == FlatKind::Constant || l.kind == FlatKind::Numeric) continue;
             const float v = reg[l.result];
             if (v - v != 0) return false;  // no finite number: its text is none
             reg[l.result] = read_back(v);

@@ -229,6 +229,19 @@ private:
         if (k.bits != bits) k = {bits, operand_read_back_general(value)};
         return k.read;
     }
+    // A numeric variable's read-back, false when it is no finite number. A variable keeps its
+    // value over several lines of a bar: the last read-back of each slot is kept with its bits.
+    bool read_slot(int slot, float& out) {
+        const float value = rt_.variables.numeric[size_t(slot)];
+        const uint32_t bits = std::bit_cast<uint32_t>(value);
+        Known& k = slots_[size_t(slot)];
+        if (k.bits != bits) [[unlikely]] {
+            if (value - value != 0) return false;
+            k = {bits, read_back(value)};
+        }
+        out = k.read;
+        return true;
+    }
     bool read_double(int16_t id, double& out);
     bool is_number(int16_t id, bool& out);
     bool text_of(int16_t id, QString& out);
@@ -252,6 +265,7 @@ private:
     };
     static constexpr size_t kKnown = 64;
     std::array<Known, kKnown> known_{};
+    std::array<Known, kNumericSlots> slots_{};  // {0, 0}: +0 reads back as itself
 };
 
 }  // namespace kavo
