@@ -18,6 +18,10 @@ uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 void expect_operand(float f) {
     ASSERT_EQ(bits(operand_read_back(f)), bits(operand_read_back_by_text(f))) << single_text(f).toStdString() << " " << f;
+    // A read-back said to read back as itself does.
+    bool itself = false;
+    const float read = operand_read_back_general(f, itself);
+    if (itself) ASSERT_EQ(bits(operand_read_back_by_text(read)), bits(read)) << single_text(f).toStdString() << " " << f;
 }
 
 void expect_result(double d) {
@@ -41,7 +45,10 @@ TEST(EntryNumbers, OperandTextsReadBackAsTheirText) {
         const float p = std::pow(10.0f, float(e));
         values.insert(values.end(), {p, std::nextafter(p, 0.0f), std::nextafter(p, FLT_MAX)});
     }
-    for (int k = -20000; k <= 20000; ++k) values.insert(values.end(), {k / 8.0f, k / 100.0f, 17000 + k / 64.0f});
+    // Averages: fractions without an end, and the sevenths of magnitudes where seven digits are
+    // finer than a single's step (about 8.6e9).
+    for (int k = -20000; k <= 20000; ++k)
+        values.insert(values.end(), {k / 8.0f, k / 100.0f, 17000 + k / 64.0f, 17000 + k / 7.0f, 8.5899e9f + k * (1024 / 7.0f)});
     for (float f : values) expect_operand(f);
 
     std::mt19937 random(20260315);

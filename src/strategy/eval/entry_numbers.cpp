@@ -17,7 +17,7 @@ constexpr std::array<double, 23> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1
 
 // Without making the text; nothing near a tie at the seventh digit and for magnitudes whose
 // scaling to seven digits is not one exact operation.
-std::optional<float> fast_operand(float value) {
+std::optional<float> fast_operand(float value, bool& reads_as_itself) {
     const double x = std::fabs(double(value));
     // Binary exponent of a normal float; an estimate of the decimal exponent, mended below.
     const int e2 = int((std::bit_cast<uint32_t>(value) >> 23) & 0xff) - 127;
@@ -45,6 +45,10 @@ std::optional<float> fast_operand(float value) {
         // The text's value, rounded to a double as reading it does: exact operands again.
         const double read = k >= 0 ? digits / kPow10[k] : digits * kPow10[-k];
         const float single = static_cast<float>(read);
+        // The single's own seven digits are the same when its scaling, off by far less than
+        // 1e-8 again, lies as clearly within one half of them.
+        const double again = k >= 0 ? double(single) * kPow10[k] : double(single) / kPow10[-k];
+        reads_as_itself = again >= 1e6 && std::fabs(again - digits) < 0.5 - 1e-6;
         return value < 0 ? -single : single;
     }
     return std::nullopt;
@@ -64,9 +68,15 @@ ReadBack result_read_back_by_text(double value, float& out) {
 }
 
 float operand_read_back_general(float value) {
+    bool reads_as_itself = false;
+    return operand_read_back_general(value, reads_as_itself);
+}
+
+float operand_read_back_general(float value, bool& reads_as_itself) {
+    reads_as_itself = false;
     if (value == 0.0f) return 0.0f;
     if (value - value != 0) return value;  // no finite number: no number's text either
-    if (const std::optional<float> fast = fast_operand(value)) return *fast;
+    if (const std::optional<float> fast = fast_operand(value, reads_as_itself)) return *fast;
     return operand_read_back_by_text(value);
 }
 

@@ -11,6 +11,9 @@
 namespace kavo {
 
 float operand_read_back_general(float value);
+// The same, telling whether the single it gives is known to read back as itself (false when
+// that is not known).
+float operand_read_back_general(float value, bool& reads_as_itself);
 // Zero and the whole numbers of up to seven digits, which are their own text (-0 reads as 0).
 // Told from the bits, which costs less than a conversion to an integer and back, and without a
 // branch, so that a caller can test many values at once.
