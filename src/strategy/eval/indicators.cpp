@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -129,6 +131,103 @@ Result<float> series_level(const WindowView& v, IndicatorStores& s, int code, in
     if (dated && low_at >= 0) info.level_min_date = single_text(v.at(std::min(low_at, kNewestPosition), kDate));
     if (high == low) return -1.0f;
     return to_single((double(s.indicator_series[size_t(j)].value1) - low) / (double(high) - low) * 100.0);
+}
+
+// ---- series of upcoming bars ---------------------------------------------------------------
+
+// Rows of a batch: the positions a lane reads, and one more per further lane.
+constexpr int kBatchRows = kPositions + kBatchLanes;
+
+void copy_lane(const SeriesBatch& b, int lane, std::array<IndicatorPoint, kSeriesLast + 1>& series) {
+    for (int e = b.from; e <= kNewestPosition; ++e) {
+        IndicatorPoint& p = series[size_t(e)];
+        const auto& at = b.values[size_t(e)];
+        p.value1 = at[0][size_t(lane)];
+        if (b.planes > 1) p.value2 = at[1][size_t(lane)];
+        if (b.planes > 2) p.value3 = at[2][size_t(lane)];
+    }
+}
+
+std::uintptr_t address(const float* p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+// Serves a series call from a batch worked out at an earlier bar, or works one out from this
+// call's view on: `fill(batch, lanes)` fills up to `lanes` lanes and answers how many, 0 when
+// the call must take the per-bar path. A lane is served only to a view equal to the one it was
+// worked out for, inside rows the run keeps unchanged. True when the series holds the output.
+template <class Fill>
+bool batched_series(IndicatorStores& s, const CalcMemo& key, const WindowView& v, Fill fill) {
+    const FixedRows& rows = s.fixed_rows;
+    if (key.calculator == 0 || rows.stride == 0 || v.stride() != rows.stride || s.batches.empty()) return false;
+    const std::uintptr_t row_bytes = std::uintptr_t(rows.stride) * sizeof(float);
+    const std::uintptr_t at = address(v.newest());
+    int slot = -1;
+    for (int i = 0; i < int(s.batches.size()); ++i) {
+        SeriesBatch& b = s.batches[size_t(i)];
+        if (b.calculator != key.calculator || b.windows != key.windows || b.code != key.code || b.args != key.args)
+            continue;
+        slot = i;
+        const std::uintptr_t start = address(b.first_view.newest());
+        if (at < start || (at - start) % row_bytes != 0 || (at - start) / row_bytes >= std::uintptr_t(b.lanes)) continue;
+        const int lane = int((at - start) / row_bytes);
+        if (!(WindowView(b.first_view.newest() + std::ptrdiff_t(lane) * rows.stride, rows.stride, b.first_view.count()) == v))
+            continue;
+        copy_lane(b, lane, s.indicator_series);
+        return true;
+    }
+    const std::uintptr_t first = address(rows.first), last = address(rows.last);
+    if (at < first || at > last || (at - first) % row_bytes != 0) return false;
+    const int lanes = int(std::min<std::uintptr_t>(kBatchLanes, (last - at) / row_bytes + 1));
+    // The same call's spent batch makes room, else the oldest one.
+    if (slot < 0) {
+        slot = s.next_batch;
+        s.next_batch = (s.next_batch + 1) % int(s.batches.size());
+    }
+    SeriesBatch& b = s.batches[size_t(slot)];
+    b.calculator = 0;
+    const int filled = fill(b, lanes);
+    if (filled == 0) return false;
+    b.calculator = key.calculator;
+    b.windows = key.windows;
+    b.code = key.code;
+    b.args = key.args;
+    b.first_view = v;
+    b.lanes = filled;
+    copy_lane(b, 0, s.indicator_series);
+    return true;
+}
+
+// Row q of a batch whose lane 0 reads its position `from` at row 0.
+inline const float* batch_row(const WindowView& v, int from, int q) {
+    return v.newest() + std::ptrdiff_t(q - (kNewestPosition - from)) * v.stride();
+}
+
+// The helpers below never cross a translation unit, so the vector ABI does not matter.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Four lanes of a batch at once. Every lane does each operation of the per-bar code in its
+// order and precision: element-wise IEEE arithmetic, the same rounding on every narrowing.
+using Float4 = float __attribute__((vector_size(16)));
+using Double4 = double __attribute__((vector_size(32)));
+using Mask4 = int32_t __attribute__((vector_size(16)));
+constexpr int kVectorLanes = 4;
+static_assert(kBatchLanes % kVectorLanes == 0);
+
+inline Float4 load4(const float* p) {
+    Float4 x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+inline Mask4 load4(const int32_t* p) {
+    Mask4 x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+inline void store4(float* p, Float4 x) { std::memcpy(p, &x, sizeof x); }
+inline Double4 wide(Float4 x) { return __builtin_convertvector(x, Double4); }
+inline Float4 narrow(Double4 x) { return __builtin_convertvector(x, Float4); }
+inline Float4 canon4(Float4 x) {
+    const Float4 quiet = {kQuietNaN, kQuietNaN, kQuietNaN, kQuietNaN};
+    return x == x ? x : quiet;
 }
 
 float first_value(const IndicatorPoint& p) { return p.value1; }
@@ -598,11 +697,84 @@ Status kd_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     return {};
 }
 
+// kd_run's output for up to `lanes` views, each one row after the last, all with v's count.
+// The extremes and the raw stochastic of a row are the same in every lane that reads it, so
+// they are worked out once; the lanes' recursions run side by side. The extremes are those of
+// the blocks (the latest of equal values), so a lane whose rows hold a NaN is left out.
+int kd_batch(const WindowView& v, SeriesBatch& b, int lanes, int m, int n) {
+    const long need = 2L * n + m, warm = 3L * n + m + 5;
+    if (!fits16(need) || !fits16(warm) || n < 1 || v.count() < need) return 0;
+    const int first = std::min(v.count(), int(warm));
+    const int from = first - n + 1;
+    // Positions before the filled ones read 0, not a row.
+    if (from < kPositions - v.count()) return 0;
+    const int span = kNewestPosition - from;  // lane k reads rows k to k + span
+    std::array<float, kBatchRows> high{}, low{}, close{}, rsv{};
+    std::array<int32_t, kBatchRows> flat{};  // all ones where the window is flat
+    int rows = span + lanes;
+    for (int q = 0; q < rows; ++q) {
+        const float* row = batch_row(v, from, q);
+        if (std::isnan(row[kHigh]) || std::isnan(row[kLow])) {
+            rows = q;
+            break;
+        }
+        high[size_t(q)] = row[kHigh];
+        low[size_t(q)] = row[kLow];
+        close[size_t(q)] = row[kClose];
+    }
+    lanes = rows - span;
+    if (lanes <= 0) return 0;
+    for (int q = n - 1; q < rows; ++q) {
+        float window_high = high[size_t(q - n + 1)], window_low = low[size_t(q - n + 1)];
+        for (int r = q - n + 2; r <= q; ++r) {
+            window_high = later_max(window_high, high[size_t(r)]);
+            window_low = later_min(window_low, low[size_t(r)]);
+        }
+        // As KdState::step takes them.
+        const float hi = std::max(0.0f, window_high);
+        const float lo = std::min(999999.0f, window_low);
+        flat[size_t(q)] = hi == lo ? -1 : 0;
+        rsv[size_t(q)] = raw((double(close[size_t(q)]) - lo) / (double(hi) - lo) * 100.0);
+    }
+    b.from = first - 1;
+    b.planes = 3;
+    for (auto& plane : b.values[size_t(first - 1)]) plane.fill(50);
+    constexpr int kGroups = kBatchLanes / kVectorLanes;
+    Float4 k[kGroups], d[kGroups], j[kGroups];
+    for (int g = 0; g < kGroups; ++g) k[g] = d[g] = j[g] = Float4{50, 50, 50, 50};
+    for (int i = first; i <= kNewestPosition; ++i) {
+        const int q = i - from;
+        auto& out = b.values[size_t(i)];
+        for (int g = 0; g < kGroups; ++g) {
+            const int lane = g * kVectorLanes;
+            const Float4 r = load4(&rsv[size_t(q + lane)]);
+            const Mask4 f = load4(&flat[size_t(q + lane)]);
+            const Double4 kw = wide(k[g]), dw = wide(d[g]);
+            const Float4 k1 = narrow((kw + kw + wide(r)) / 3.0);
+            const Double4 k1w = wide(k1);
+            const Float4 d1 = narrow((dw + dw + k1w) / 3.0);
+            const Double4 d1w = wide(d1);
+            const Float4 j1 = narrow(k1w * 3.0 - (d1w + d1w));
+            k[g] = f ? k[g] : k1;
+            d[g] = f ? d[g] : d1;
+            j[g] = f ? j[g] : j1;
+            store4(&out[0][size_t(lane)], canon4(k[g]));
+            store4(&out[1][size_t(lane)], canon4(d[g]));
+            store4(&out[2][size_t(lane)], canon4(j[g]));
+        }
+    }
+    return lanes;
+}
+
 }  // namespace
 
 Status calc_kd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
     KAVO_WINDOW(v, w, code);
-    return memoised_series(s, memo_key(kKd, w, code, {m, n, 0, 0}), [&] { return kd_run(v, s, m, n); });
+    const CalcMemo key = memo_key(kKd, w, code, {m, n, 0, 0});
+    return memoised_series(s, key, [&]() -> Status {
+        if (batched_series(s, key, v, [&](SeriesBatch& b, int lanes) { return kd_batch(v, b, lanes, m, n); })) return {};
+        return kd_run(v, s, m, n);
+    });
 }
 
 Result<bool> kd_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int b) {
@@ -834,6 +1006,74 @@ Status rsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     return {};
 }
 
+// rsi_run's output for up to `lanes` views, each one row after the last, all with v's count:
+// a row's close difference, gain and loss are worked out once, the lanes' averages side by side.
+int rsi_batch(const WindowView& v, SeriesBatch& b, int lanes, int m, int n) {
+    const long first_wide = long(m) + 2L * n;
+    if (!fits16(first_wide) || n <= 0 || v.count() < first_wide) return 0;
+    const int first = int(first_wide);
+    const int from = first - n;  // the close before the first difference
+    if (from < kPositions - v.count()) return 0;
+    const int span = kNewestPosition - from;
+    const int rows = span + lanes;
+    std::array<float, kBatchRows> close{}, difference{};
+    std::array<double, kBatchRows> gain{}, loss{};
+    for (int q = 0; q < rows; ++q) {
+        const float* row = batch_row(v, from, q);
+        close[size_t(q)] = row[kClose];
+        if (q > 0) difference[size_t(q)] = raw(double(close[size_t(q)]) - close[size_t(q - 1)]);
+        const double g = row[kChange];
+        const bool rise = g >= 0;
+        gain[size_t(q)] = rise ? g : 0.0;
+        loss[size_t(q)] = rise ? 0.0 : -g;
+    }
+    const double len = n, rest = double(n) - 1;
+    b.from = first - 1;
+    b.planes = 1;
+    b.values[size_t(first - 1)][0].fill(50);
+    // The first means, lane by lane in the order of the per-bar sums.
+    alignas(16) std::array<float, kBatchLanes> up0{}, down0{};
+    for (int lane = 0; lane < lanes; ++lane) {
+        float gains = 0, losses = 0;
+        for (int q = lane + 1; q <= lane + n; ++q) {
+            const float d = difference[size_t(q)];
+            const bool rise = d >= 0;
+            gains += rise ? d : 0.0f;
+            losses += rise ? 0.0f : -d;
+        }
+        up0[size_t(lane)] = raw(gains / len);
+        down0[size_t(lane)] = raw(losses / len);
+    }
+    constexpr int kGroups = kBatchLanes / kVectorLanes;
+    Float4 up[kGroups], down[kGroups], last[kGroups];
+    auto store = [&](int g, int i) {
+        const Double4 u = wide(up[g]), dn = wide(down[g]);
+        const Float4 total = narrow(u + dn);
+        const Float4 value = narrow(u / (u + dn) * 100.0);
+        last[g] = total != 0 ? value : last[g];
+        store4(&b.values[size_t(i)][0][size_t(g * kVectorLanes)], canon4(last[g]));
+    };
+    for (int g = 0; g < kGroups; ++g) {
+        up[g] = load4(&up0[size_t(g * kVectorLanes)]);
+        down[g] = load4(&down0[size_t(g * kVectorLanes)]);
+        last[g] = Float4{50, 50, 50, 50};
+        store(g, first);
+    }
+    for (int i = first + 1; i <= kNewestPosition; ++i) {
+        const int q = i - from;
+        for (int g = 0; g < kGroups; ++g) {
+            const int lane = g * kVectorLanes;
+            Double4 gn, ls;
+            std::memcpy(&gn, &gain[size_t(q + lane)], sizeof gn);
+            std::memcpy(&ls, &loss[size_t(q + lane)], sizeof ls);
+            down[g] = narrow((ls + rest * wide(down[g])) / len);
+            up[g] = narrow((wide(up[g]) * rest + gn) / len);
+            store(g, i);
+        }
+    }
+    return lanes;
+}
+
 Status wrsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     KAVO_SUM16(need, long(m) + 2L * n + 70);
     auto& series = s.indicator_series;
@@ -863,7 +1103,11 @@ Status wrsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
 
 Status calc_rsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
     KAVO_WINDOW(v, w, code);
-    return memoised_series(s, memo_key(kRsi, w, code, {m, n, 0, 0}), [&] { return rsi_run(v, s, m, n); });
+    const CalcMemo key = memo_key(kRsi, w, code, {m, n, 0, 0});
+    return memoised_series(s, key, [&]() -> Status {
+        if (batched_series(s, key, v, [&](SeriesBatch& b, int lanes) { return rsi_batch(v, b, lanes, m, n); })) return {};
+        return rsi_run(v, s, m, n);
+    });
 }
 
 Status calc_wrsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
