@@ -882,7 +882,7 @@ bool served(const IndicatorStores& s, const WindowView& v) {
 
 }  // namespace
 
-int expect_batches_same_as_reference(const std::vector<BatchedCall>& calls) {
+int expect_batches_same_as_reference(const std::vector<BatchedCall>& calls, bool plain_lanes) {
     const std::vector<GeneratedWindow> windows = generated_windows();
     int differences = 0, served_calls = 0;
     auto run = [&](const std::string& name, const std::vector<std::array<float, kMinutePlanes>>& rows,
@@ -890,6 +890,7 @@ int expect_batches_same_as_reference(const std::vector<BatchedCall>& calls) {
         PeriodWindows w;
         IndicatorStores fast_stores = patterned_stores(), slow_stores = patterned_stores();
         fast_stores.fix_rows({rows.front().data(), rows.back().data(), kMinutePlanes});
+        fast_stores.plain_batch_lanes = plain_lanes;
         for (size_t b = 0; b < steps.size(); ++b) {
             w.minute[0] = steps[b].view;
             w.generation = uint32_t(b + 1);

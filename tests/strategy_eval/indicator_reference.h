@@ -182,8 +182,8 @@ struct BatchedCall {
 // count; the rows of all of them one after the other, the count growing, shrinking and the view
 // leaving for other bars and coming back): the fast way with the rows fixed for the run, so
 // that batches serve, and the reference way, each keeping its stores from bar to bar; reports
-// every difference. Answers how many calls a batch served.
-int expect_batches_same_as_reference(const std::vector<BatchedCall>& calls);
+// every difference. Answers how many calls a batch served. `plain_lanes` as in IndicatorStores.
+int expect_batches_same_as_reference(const std::vector<BatchedCall>& calls, bool plain_lanes);
 
 // Arguments drawn around the edges that matter for a window of `count` bars.
 CalcArgs draw_args(std::mt19937& gen, const std::vector<ArgKind>& kinds, int count);

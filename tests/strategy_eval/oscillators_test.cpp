@@ -486,7 +486,8 @@ TEST(Oscillators, BatchesOfUpcomingBarsAreTheCallsBitForBit) {
         {KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, -5, {20}}},
     };
     // A comparison that no batch served would prove nothing.
-    EXPECT_GT(expect_batches_same_as_reference(calls), 10000);
+    for (const bool plain : {false, true})
+        EXPECT_GT(expect_batches_same_as_reference(calls, plain), 10000) << (plain ? "plain lanes" : "wide lanes");
 }
 
 TEST(Oscillators, ARepeatedCallGivesWhatARealRepeatWould) {

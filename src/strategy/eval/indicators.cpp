@@ -184,6 +184,7 @@ bool batched_series(IndicatorStores& s, const CalcMemo& key, const WindowView& v
     }
     SeriesBatch& b = s.batches[size_t(slot)];
     b.calculator = 0;
+    b.plain_lanes = s.plain_batch_lanes;
     const int filled = fill(b, lanes);
     if (filled == 0) return false;
     b.calculator = key.calculator;
@@ -212,20 +213,20 @@ using Mask4 = int32_t __attribute__((vector_size(16)));
 constexpr int kVectorLanes = 4;
 static_assert(kBatchLanes % kVectorLanes == 0);
 
-inline Float4 load4(const float* p) {
+[[gnu::always_inline]] inline Float4 load4(const float* p) {
     Float4 x;
     std::memcpy(&x, p, sizeof x);
     return x;
 }
-inline Mask4 load4(const int32_t* p) {
+[[gnu::always_inline]] inline Mask4 load4(const int32_t* p) {
     Mask4 x;
     std::memcpy(&x, p, sizeof x);
     return x;
 }
-inline void store4(float* p, Float4 x) { std::memcpy(p, &x, sizeof x); }
-inline Double4 wide(Float4 x) { return __builtin_convertvector(x, Double4); }
-inline Float4 narrow(Double4 x) { return __builtin_convertvector(x, Float4); }
-inline Float4 canon4(Float4 x) {
+[[gnu::always_inline]] inline void store4(float* p, Float4 x) { std::memcpy(p, &x, sizeof x); }
+[[gnu::always_inline]] inline Double4 wide(Float4 x) { return __builtin_convertvector(x, Double4); }
+[[gnu::always_inline]] inline Float4 narrow(Double4 x) { return __builtin_convertvector(x, Float4); }
+[[gnu::always_inline]] inline Float4 canon4(Float4 x) {
     const Float4 quiet = {kQuietNaN, kQuietNaN, kQuietNaN, kQuietNaN};
     return x == x ? x : quiet;
 }
@@ -697,6 +698,49 @@ Status kd_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     return {};
 }
 
+// The lanes' recursions of kd_batch from entry `first` on, row q of the batch at rsv[q] and
+// flat[q]. Compiled twice: for the wider vector unit where the machine has one, and plainly.
+[[gnu::always_inline]] inline void kd_lanes_body(SeriesBatch& b, const float* rsv, const int32_t* flat, int first,
+                                                 int from) {
+    constexpr int kGroups = kBatchLanes / kVectorLanes;
+    Float4 k[kGroups], d[kGroups], j[kGroups];
+    for (int g = 0; g < kGroups; ++g) k[g] = d[g] = j[g] = Float4{50, 50, 50, 50};
+    for (int i = first; i <= kNewestPosition; ++i) {
+        const int q = i - from;
+        auto& out = b.values[size_t(i)];
+        for (int g = 0; g < kGroups; ++g) {
+            const int lane = g * kVectorLanes;
+            const Float4 r = load4(&rsv[q + lane]);
+            const Mask4 f = load4(&flat[q + lane]);
+            const Double4 kw = wide(k[g]), dw = wide(d[g]);
+            const Float4 k1 = narrow((kw + kw + wide(r)) / 3.0);
+            const Double4 k1w = wide(k1);
+            const Float4 d1 = narrow((dw + dw + k1w) / 3.0);
+            const Double4 d1w = wide(d1);
+            const Float4 j1 = narrow(k1w * 3.0 - (d1w + d1w));
+            k[g] = f ? k[g] : k1;
+            d[g] = f ? d[g] : d1;
+            j[g] = f ? j[g] : j1;
+            store4(&out[0][size_t(lane)], canon4(k[g]));
+            store4(&out[1][size_t(lane)], canon4(d[g]));
+            store4(&out[2][size_t(lane)], canon4(j[g]));
+        }
+    }
+}
+[[gnu::target("avx2")]] void kd_lanes_avx2(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from) {
+    kd_lanes_body(b, rsv, flat, first, from);
+}
+void kd_lanes_plain(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from) {
+    kd_lanes_body(b, rsv, flat, first, from);
+}
+bool wide_lanes(const SeriesBatch& b) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && !b.plain_lanes;
+}
+void kd_lanes(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from) {
+    wide_lanes(b) ? kd_lanes_avx2(b, rsv, flat, first, from) : kd_lanes_plain(b, rsv, flat, first, from);
+}
+
 // kd_run's output for up to `lanes` views, each one row after the last, all with v's count.
 // The extremes and the raw stochastic of a row are the same in every lane that reads it, so
 // they are worked out once; the lanes' recursions run side by side. The extremes are those of
@@ -739,30 +783,7 @@ int kd_batch(const WindowView& v, SeriesBatch& b, int lanes, int m, int n) {
     b.from = first - 1;
     b.planes = 3;
     for (auto& plane : b.values[size_t(first - 1)]) plane.fill(50);
-    constexpr int kGroups = kBatchLanes / kVectorLanes;
-    Float4 k[kGroups], d[kGroups], j[kGroups];
-    for (int g = 0; g < kGroups; ++g) k[g] = d[g] = j[g] = Float4{50, 50, 50, 50};
-    for (int i = first; i <= kNewestPosition; ++i) {
-        const int q = i - from;
-        auto& out = b.values[size_t(i)];
-        for (int g = 0; g < kGroups; ++g) {
-            const int lane = g * kVectorLanes;
-            const Float4 r = load4(&rsv[size_t(q + lane)]);
-            const Mask4 f = load4(&flat[size_t(q + lane)]);
-            const Double4 kw = wide(k[g]), dw = wide(d[g]);
-            const Float4 k1 = narrow((kw + kw + wide(r)) / 3.0);
-            const Double4 k1w = wide(k1);
-            const Float4 d1 = narrow((dw + dw + k1w) / 3.0);
-            const Double4 d1w = wide(d1);
-            const Float4 j1 = narrow(k1w * 3.0 - (d1w + d1w));
-            k[g] = f ? k[g] : k1;
-            d[g] = f ? d[g] : d1;
-            j[g] = f ? j[g] : j1;
-            store4(&out[0][size_t(lane)], canon4(k[g]));
-            store4(&out[1][size_t(lane)], canon4(d[g]));
-            store4(&out[2][size_t(lane)], canon4(j[g]));
-        }
-    }
+    kd_lanes(b, rsv.data(), flat.data(), first, from);
     return lanes;
 }
 
@@ -1006,6 +1027,53 @@ Status rsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     return {};
 }
 
+// The lanes' averages of rsi_batch from entry `first` on, from their first means; row q of the
+// batch gains gain[q] and loses loss[q]. Compiled twice, as kd_lanes.
+[[gnu::always_inline]] inline void rsi_lanes_body(SeriesBatch& b, const float* up0, const float* down0,
+                                                  const double* gain, const double* loss, int first, int from,
+                                                  double len, double rest) {
+    constexpr int kGroups = kBatchLanes / kVectorLanes;
+    Float4 up[kGroups], down[kGroups], last[kGroups];
+    auto store = [&](int g, int i) {
+        const Double4 u = wide(up[g]), dn = wide(down[g]);
+        const Float4 total = narrow(u + dn);
+        const Float4 value = narrow(u / (u + dn) * 100.0);
+        last[g] = total != 0 ? value : last[g];
+        store4(&b.values[size_t(i)][0][size_t(g * kVectorLanes)], canon4(last[g]));
+    };
+    for (int g = 0; g < kGroups; ++g) {
+        up[g] = load4(&up0[g * kVectorLanes]);
+        down[g] = load4(&down0[g * kVectorLanes]);
+        last[g] = Float4{50, 50, 50, 50};
+        store(g, first);
+    }
+    for (int i = first + 1; i <= kNewestPosition; ++i) {
+        const int q = i - from;
+        for (int g = 0; g < kGroups; ++g) {
+            const int lane = g * kVectorLanes;
+            Double4 gn, ls;
+            std::memcpy(&gn, &gain[q + lane], sizeof gn);
+            std::memcpy(&ls, &loss[q + lane], sizeof ls);
+            down[g] = narrow((ls + rest * wide(down[g])) / len);
+            up[g] = narrow((wide(up[g]) * rest + gn) / len);
+            store(g, i);
+        }
+    }
+}
+[[gnu::target("avx2")]] void rsi_lanes_avx2(SeriesBatch& b, const float* up0, const float* down0, const double* gain,
+                                           const double* loss, int first, int from, double len, double rest) {
+    rsi_lanes_body(b, up0, down0, gain, loss, first, from, len, rest);
+}
+void rsi_lanes_plain(SeriesBatch& b, const float* up0, const float* down0, const double* gain, const double* loss,
+                     int first, int from, double len, double rest) {
+    rsi_lanes_body(b, up0, down0, gain, loss, first, from, len, rest);
+}
+void rsi_lanes(SeriesBatch& b, const float* up0, const float* down0, const double* gain, const double* loss, int first,
+               int from, double len, double rest) {
+    wide_lanes(b) ? rsi_lanes_avx2(b, up0, down0, gain, loss, first, from, len, rest)
+         : rsi_lanes_plain(b, up0, down0, gain, loss, first, from, len, rest);
+}
+
 // rsi_run's output for up to `lanes` views, each one row after the last, all with v's count:
 // a row's close difference, gain and loss are worked out once, the lanes' averages side by side.
 int rsi_batch(const WindowView& v, SeriesBatch& b, int lanes, int m, int n) {
@@ -1044,33 +1112,7 @@ int rsi_batch(const WindowView& v, SeriesBatch& b, int lanes, int m, int n) {
         up0[size_t(lane)] = raw(gains / len);
         down0[size_t(lane)] = raw(losses / len);
     }
-    constexpr int kGroups = kBatchLanes / kVectorLanes;
-    Float4 up[kGroups], down[kGroups], last[kGroups];
-    auto store = [&](int g, int i) {
-        const Double4 u = wide(up[g]), dn = wide(down[g]);
-        const Float4 total = narrow(u + dn);
-        const Float4 value = narrow(u / (u + dn) * 100.0);
-        last[g] = total != 0 ? value : last[g];
-        store4(&b.values[size_t(i)][0][size_t(g * kVectorLanes)], canon4(last[g]));
-    };
-    for (int g = 0; g < kGroups; ++g) {
-        up[g] = load4(&up0[size_t(g * kVectorLanes)]);
-        down[g] = load4(&down0[size_t(g * kVectorLanes)]);
-        last[g] = Float4{50, 50, 50, 50};
-        store(g, first);
-    }
-    for (int i = first + 1; i <= kNewestPosition; ++i) {
-        const int q = i - from;
-        for (int g = 0; g < kGroups; ++g) {
-            const int lane = g * kVectorLanes;
-            Double4 gn, ls;
-            std::memcpy(&gn, &gain[size_t(q + lane)], sizeof gn);
-            std::memcpy(&ls, &loss[size_t(q + lane)], sizeof ls);
-            down[g] = narrow((ls + rest * wide(down[g])) / len);
-            up[g] = narrow((wide(up[g]) * rest + gn) / len);
-            store(g, i);
-        }
-    }
+    rsi_lanes(b, up0.data(), down0.data(), gain.data(), loss.data(), first, from, len, rest);
     return lanes;
 }
 

@@ -73,6 +73,7 @@ struct SeriesBatch {
     int lanes = 0;
     int from = 0;
     int planes = 0;
+    bool plain_lanes = false;
     std::array<std::array<std::array<float, kBatchLanes>, 3>, kSeriesLast + 1> values;
 };
 
@@ -92,6 +93,8 @@ struct IndicatorStores {
     FixedRows fixed_rows;
     std::vector<SeriesBatch> batches;
     int next_batch = 0;
+    // Batches use the machine's wider vector unit where it has one; tests run the plain form too.
+    bool plain_batch_lanes = false;
     // Before a run that will read these rows unchanged: no batch of an earlier run survives.
     void fix_rows(const FixedRows& rows) {
         fixed_rows = rows;
