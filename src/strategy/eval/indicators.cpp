@@ -1,5 +1,6 @@
 #include "strategy/eval/indicators.h"
 
+#include "strategy/eval/batch_lanes.h"
 #include "strategy/eval/calc_frame.h"
 
 #include "common/basic_number.h"
@@ -137,6 +138,7 @@ Result<float> series_level(const WindowView& v, IndicatorStores& s, int code, in
 
 // Rows of a batch: the positions a lane reads, and one more per further lane.
 constexpr int kBatchRows = kPositions + kBatchLanes;
+static_assert(SeriesBatch::kRows >= kBatchRows);
 
 void copy_lane(const SeriesBatch& b, int lane, std::array<IndicatorPoint, kSeriesLast + 1>& series) {
     for (int e = b.from; e <= kNewestPosition; ++e) {
@@ -183,6 +185,9 @@ bool batched_series(IndicatorStores& s, const CalcMemo& key, const WindowView& v
         s.next_batch = (s.next_batch + 1) % int(s.batches.size());
     }
     SeriesBatch& b = s.batches[size_t(slot)];
+    // Rows worked out for another call are no use.
+    if (b.calculator != key.calculator || b.windows != key.windows || b.code != key.code || b.args != key.args)
+        b.rows_known = 0;
     b.calculator = 0;
     b.plain_lanes = s.plain_batch_lanes;
     const int filled = fill(b, lanes);
@@ -202,33 +207,20 @@ inline const float* batch_row(const WindowView& v, int from, int q) {
     return v.newest() + std::ptrdiff_t(q - (kNewestPosition - from)) * v.stride();
 }
 
-// The helpers below never cross a translation unit, so the vector ABI does not matter.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-// Four lanes of a batch at once. Every lane does each operation of the per-bar code in its
-// order and precision: element-wise IEEE arithmetic, the same rounding on every narrowing.
-using Float4 = float __attribute__((vector_size(16)));
-using Double4 = double __attribute__((vector_size(32)));
-using Mask4 = int32_t __attribute__((vector_size(16)));
-constexpr int kVectorLanes = 4;
-static_assert(kBatchLanes % kVectorLanes == 0);
-
-[[gnu::always_inline]] inline Float4 load4(const float* p) {
-    Float4 x;
-    std::memcpy(&x, p, sizeof x);
-    return x;
-}
-[[gnu::always_inline]] inline Mask4 load4(const int32_t* p) {
-    Mask4 x;
-    std::memcpy(&x, p, sizeof x);
-    return x;
-}
-[[gnu::always_inline]] inline void store4(float* p, Float4 x) { std::memcpy(p, &x, sizeof x); }
-[[gnu::always_inline]] inline Double4 wide(Float4 x) { return __builtin_convertvector(x, Double4); }
-[[gnu::always_inline]] inline Float4 narrow(Double4 x) { return __builtin_convertvector(x, Float4); }
-[[gnu::always_inline]] inline Float4 canon4(Float4 x) {
-    const Float4 quiet = {kQuietNaN, kQuietNaN, kQuietNaN, kQuietNaN};
-    return x == x ? x : quiet;
+// The rows the last batch of the call worked out that this one, from `row0` on, shares: moved
+// to their new places; answers how many.
+int carried_rows(SeriesBatch& b, const float* row0, int stride) {
+    if (b.rows_known == 0 || !b.rows_first) return 0;
+    const std::uintptr_t bytes = std::uintptr_t(stride) * sizeof(float);
+    const std::uintptr_t was = address(b.rows_first), now = address(row0);
+    if (now < was || (now - was) % bytes != 0 || (now - was) / bytes >= std::uintptr_t(b.rows_known)) return 0;
+    const int shift = int((now - was) / bytes), kept = b.rows_known - shift;
+    if (shift > 0) {
+        for (auto& plane : b.row_floats) std::memmove(plane.data(), plane.data() + shift, size_t(kept) * sizeof(float));
+        for (auto& plane : b.row_doubles) std::memmove(plane.data(), plane.data() + shift, size_t(kept) * sizeof(double));
+        std::memmove(b.row_mask.data(), b.row_mask.data() + shift, size_t(kept) * sizeof(int32_t));
+    }
+    return kept;
 }
 
 float first_value(const IndicatorPoint& p) { return p.value1; }
@@ -708,6 +700,7 @@ Status kd_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     for (int i = first; i <= kNewestPosition; ++i) {
         const int q = i - from;
         auto& out = b.values[size_t(i)];
+#pragma GCC unroll 4
         for (int g = 0; g < kGroups; ++g) {
             const int lane = g * kVectorLanes;
             const Float4 r = load4(&rsv[q + lane]);
@@ -753,10 +746,16 @@ int kd_batch(const WindowView& v, SeriesBatch& b, int lanes, int m, int n) {
     // Positions before the filled ones read 0, not a row.
     if (from < kPositions - v.count()) return 0;
     const int span = kNewestPosition - from;  // lane k reads rows k to k + span
-    std::array<float, kBatchRows> high{}, low{}, close{}, rsv{};
-    std::array<int32_t, kBatchRows> flat{};  // all ones where the window is flat
+    auto& high = b.row_floats[0];
+    auto& low = b.row_floats[1];
+    auto& close = b.row_floats[2];
+    auto& rsv = b.row_floats[3];
+    auto& flat = b.row_mask;  // all ones where the window is flat
+    const float* row0 = batch_row(v, from, 0);
+    const int known = std::min(carried_rows(b, row0, v.stride()), span + lanes);
+    b.rows_known = 0;
     int rows = span + lanes;
-    for (int q = 0; q < rows; ++q) {
+    for (int q = known; q < rows; ++q) {
         const float* row = batch_row(v, from, q);
         if (std::isnan(row[kHigh]) || std::isnan(row[kLow])) {
             rows = q;
@@ -768,7 +767,9 @@ int kd_batch(const WindowView& v, SeriesBatch& b, int lanes, int m, int n) {
     }
     lanes = rows - span;
     if (lanes <= 0) return 0;
-    for (int q = n - 1; q < rows; ++q) {
+    b.rows_first = row0;
+    b.rows_known = rows;
+    for (int q = std::max(n - 1, known); q < rows; ++q) {
         float window_high = high[size_t(q - n + 1)], window_low = low[size_t(q - n + 1)];
         for (int r = q - n + 2; r <= q; ++r) {
             window_high = later_max(window_high, high[size_t(r)]);
@@ -1049,6 +1050,7 @@ Status rsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     }
     for (int i = first + 1; i <= kNewestPosition; ++i) {
         const int q = i - from;
+#pragma GCC unroll 4
         for (int g = 0; g < kGroups; ++g) {
             const int lane = g * kVectorLanes;
             Double4 gn, ls;
@@ -1084,9 +1086,15 @@ int rsi_batch(const WindowView& v, SeriesBatch& b, int lanes, int m, int n) {
     if (from < kPositions - v.count()) return 0;
     const int span = kNewestPosition - from;
     const int rows = span + lanes;
-    std::array<float, kBatchRows> close{}, difference{};
-    std::array<double, kBatchRows> gain{}, loss{};
-    for (int q = 0; q < rows; ++q) {
+    auto& close = b.row_floats[0];
+    auto& difference = b.row_floats[1];
+    auto& gain = b.row_doubles[0];
+    auto& loss = b.row_doubles[1];
+    const float* row0 = batch_row(v, from, 0);
+    const int known = std::min(carried_rows(b, row0, v.stride()), rows);
+    b.rows_first = row0;
+    b.rows_known = rows;
+    for (int q = known; q < rows; ++q) {
         const float* row = batch_row(v, from, q);
         close[size_t(q)] = row[kClose];
         if (q > 0) difference[size_t(q)] = raw(double(close[size_t(q)]) - close[size_t(q - 1)]);

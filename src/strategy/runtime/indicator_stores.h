@@ -75,6 +75,15 @@ struct SeriesBatch {
     int planes = 0;
     bool plain_lanes = false;
     std::array<std::array<std::array<float, kBatchLanes>, 3>, kSeriesLast + 1> values;
+
+    // What the calculator worked out per row for these lanes (rows_known rows from rows_first),
+    // kept for the next batch of the same call, whose rows mostly overlap.
+    static constexpr int kRows = kSeriesLast + kBatchLanes;
+    const float* rows_first = nullptr;
+    int rows_known = 0;
+    std::array<std::array<float, kRows>, 4> row_floats{};
+    std::array<int32_t, kRows> row_mask{};
+    std::array<std::array<double, kRows>, 2> row_doubles{};
 };
 
 struct IndicatorStores {
