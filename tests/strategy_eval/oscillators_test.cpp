@@ -485,9 +485,13 @@ TEST(Oscillators, BatchesOfUpcomingBarsAreTheCallsBitForBit) {
         {KAVO_CALC_CASE(calc_kd(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 100, {50}}},
         {KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, -5, {20}}},
     };
+    // As many calls as batch slots, so that each batch carries its rows and its trail to the next.
+    const std::vector<BatchedCall> few(calls.begin(), calls.begin() + 4);
     // A comparison that no batch served would prove nothing.
-    for (const bool plain : {false, true})
+    for (const bool plain : {false, true}) {
         EXPECT_GT(expect_batches_same_as_reference(calls, plain), 10000) << (plain ? "plain lanes" : "wide lanes");
+        EXPECT_GT(expect_batches_same_as_reference(few, plain), 10000) << (plain ? "plain lanes" : "wide lanes");
+    }
 }
 
 TEST(Oscillators, ARepeatedCallGivesWhatARealRepeatWould) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -210,6 +211,8 @@ inline const float* batch_row(const WindowView& v, int from, int q) {
 // The rows the last batch of the call worked out that this one, from `row0` on, shares: moved
 // to their new places; answers how many.
 int carried_rows(SeriesBatch& b, const float* row0, int stride) {
+    const int trail_from = b.trail_from, trail_to = b.trail_to;
+    b.trail_from = b.trail_to = 0;
     if (b.rows_known == 0 || !b.rows_first) return 0;
     const std::uintptr_t bytes = std::uintptr_t(stride) * sizeof(float);
     const std::uintptr_t was = address(b.rows_first), now = address(row0);
@@ -220,6 +223,9 @@ int carried_rows(SeriesBatch& b, const float* row0, int stride) {
         for (auto& plane : b.row_doubles) std::memmove(plane.data(), plane.data() + shift, size_t(kept) * sizeof(double));
         std::memmove(b.row_mask.data(), b.row_mask.data() + shift, size_t(kept) * sizeof(int32_t));
     }
+    b.trail_from = std::max(0, trail_from - shift);
+    b.trail_to = std::min(kept, trail_to - shift);
+    if (b.trail_to <= b.trail_from) b.trail_from = b.trail_to = 0;
     return kept;
 }
 
@@ -691,17 +697,36 @@ Status kd_run(const WindowView& v, IndicatorStores& s, int m, int n) {
 }
 
 // The lanes' recursions of kd_batch from entry `first` on, row q of the batch at rsv[q] and
-// flat[q]. Compiled twice: for the wider vector unit where the machine has one, and plainly.
-[[gnu::always_inline]] inline void kd_lanes_body(SeriesBatch& b, const float* rsv, const int32_t* flat, int first,
-                                                 int from) {
+// flat[q]. The recursion forgets where it started: once a group's K, D and J equal, bit for
+// bit, the trail's (the states of an earlier lane after each row) at the same rows, every later
+// state is the trail's too, so the group stops there; answers the entry each group stopped at
+// (250: ran through). Compiled twice: for the wider vector unit where the machine has one, and
+// plainly.
+struct KdTrail {
+    const float* k;
+    const float* d;
+    const float* j;
+    int from, to;  // rows it holds
+};
+using KdStops = std::array<int, kBatchLanes / kVectorLanes>;
+[[gnu::always_inline]] inline KdStops kd_lanes_body(SeriesBatch& b, const float* rsv, const int32_t* flat, int first,
+                                                    int from, const KdTrail& trail) {
     constexpr int kGroups = kBatchLanes / kVectorLanes;
     Float4 k[kGroups], d[kGroups], j[kGroups];
-    for (int g = 0; g < kGroups; ++g) k[g] = d[g] = j[g] = Float4{50, 50, 50, 50};
-    for (int i = first; i <= kNewestPosition; ++i) {
+    KdStops stop;
+    bool running[kGroups];
+    for (int g = 0; g < kGroups; ++g) {
+        k[g] = d[g] = j[g] = Float4{50, 50, 50, 50};
+        stop[size_t(g)] = kNewestPosition;
+        running[g] = true;
+    }
+    int left = kGroups;
+    for (int i = first; i <= kNewestPosition && left > 0; ++i) {
         const int q = i - from;
         auto& out = b.values[size_t(i)];
 #pragma GCC unroll 4
         for (int g = 0; g < kGroups; ++g) {
+            if (!running[g]) continue;
             const int lane = g * kVectorLanes;
             const Float4 r = load4(&rsv[q + lane]);
             const Mask4 f = load4(&flat[q + lane]);
@@ -717,21 +742,37 @@ Status kd_run(const WindowView& v, IndicatorStores& s, int m, int n) {
             store4(&out[0][size_t(lane)], canon4(k[g]));
             store4(&out[1][size_t(lane)], canon4(d[g]));
             store4(&out[2][size_t(lane)], canon4(j[g]));
+            const int row = q + lane;
+            if (row >= trail.from && row + kVectorLanes <= trail.to && i < kNewestPosition) {
+                // Bits, not values: -0 and +0 go on differently; a NaN never matches.
+                const Mask4 same = (std::bit_cast<Mask4>(k[g]) == load4(reinterpret_cast<const int32_t*>(trail.k + row))) &
+                                   (std::bit_cast<Mask4>(d[g]) == load4(reinterpret_cast<const int32_t*>(trail.d + row))) &
+                                   (std::bit_cast<Mask4>(j[g]) == load4(reinterpret_cast<const int32_t*>(trail.j + row))) &
+                                   (k[g] == k[g]) & (d[g] == d[g]) & (j[g] == j[g]);
+                if ((same[0] & same[1] & same[2] & same[3]) != 0) {
+                    running[g] = false;
+                    stop[size_t(g)] = i;
+                    --left;
+                }
+            }
         }
     }
+    return stop;
 }
-[[gnu::target("avx2")]] void kd_lanes_avx2(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from) {
-    kd_lanes_body(b, rsv, flat, first, from);
+[[gnu::target("avx2")]] KdStops kd_lanes_avx2(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from,
+                                             const KdTrail& trail) {
+    return kd_lanes_body(b, rsv, flat, first, from, trail);
 }
-void kd_lanes_plain(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from) {
-    kd_lanes_body(b, rsv, flat, first, from);
+KdStops kd_lanes_plain(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from, const KdTrail& trail) {
+    return kd_lanes_body(b, rsv, flat, first, from, trail);
 }
 bool wide_lanes(const SeriesBatch& b) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     return avx2 && !b.plain_lanes;
 }
-void kd_lanes(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from) {
-    wide_lanes(b) ? kd_lanes_avx2(b, rsv, flat, first, from) : kd_lanes_plain(b, rsv, flat, first, from);
+KdStops kd_lanes(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from, const KdTrail& trail) {
+    return wide_lanes(b) ? kd_lanes_avx2(b, rsv, flat, first, from, trail)
+                         : kd_lanes_plain(b, rsv, flat, first, from, trail);
 }
 
 // kd_run's output for up to `lanes` views, each one row after the last, all with v's count.
@@ -784,7 +825,58 @@ int kd_batch(const WindowView& v, SeriesBatch& b, int lanes, int m, int n) {
     b.from = first - 1;
     b.planes = 3;
     for (auto& plane : b.values[size_t(first - 1)]) plane.fill(50);
-    kd_lanes(b, rsv.data(), flat.data(), first, from);
+    auto& trail_k = b.row_floats[4];
+    auto& trail_d = b.row_floats[5];
+    auto& trail_j = b.row_floats[6];
+    const KdTrail trail{trail_k.data(), trail_d.data(), trail_j.data(), b.trail_from, b.trail_to};
+    const KdStops stops = kd_lanes(b, rsv.data(), flat.data(), first, from, trail);
+    // The stopped groups' later entries are the trail's, which goes on row by row as the
+    // recursion would past the rows it holds.
+    int trail_to = b.trail_to;
+    if (*std::min_element(stops.begin(), stops.end()) < kNewestPosition) {
+        for (int q = trail_to; q < span + kBatchLanes && q < rows; ++q) {
+            const float r = rsv[size_t(q)];
+            const float k0 = trail_k[size_t(q - 1)], d0 = trail_d[size_t(q - 1)], j0 = trail_j[size_t(q - 1)];
+            const float k1 = raw((double(k0) + k0 + r) / 3.0);
+            const float d1 = raw((double(d0) + d0 + k1) / 3.0);
+            const float j1 = raw(double(k1) * 3.0 - (double(d1) + d1));
+            const bool f = flat[size_t(q)] != 0;
+            trail_k[size_t(q)] = f ? k0 : k1;
+            trail_d[size_t(q)] = f ? d0 : d1;
+            trail_j[size_t(q)] = f ? j0 : j1;
+            trail_to = q + 1;
+        }
+        for (int g = 0; g < int(stops.size()); ++g) {
+            const int lane = g * kVectorLanes;
+            for (int i = stops[size_t(g)] + 1; i <= kNewestPosition; ++i) {
+                const int q = i - from + lane;
+                auto& out = b.values[size_t(i)];
+                if (q + kVectorLanes <= trail_to) {
+                    store4(&out[0][size_t(lane)], canon4(load4(&trail_k[size_t(q)])));
+                    store4(&out[1][size_t(lane)], canon4(load4(&trail_d[size_t(q)])));
+                    store4(&out[2][size_t(lane)], canon4(load4(&trail_j[size_t(q)])));
+                    continue;
+                }
+                // Lanes past the rows are never served.
+                for (int l = 0; l < kVectorLanes && q + l < trail_to; ++l) {
+                    out[0][size_t(lane + l)] = canon(trail_k[size_t(q + l)]);
+                    out[1][size_t(lane + l)] = canon(trail_d[size_t(q + l)]);
+                    out[2][size_t(lane + l)] = canon(trail_j[size_t(q + l)]);
+                }
+            }
+        }
+    }
+    // The newest lane's states are the trail of the next batch.
+    const int last = lanes - 1;
+    for (int i = first; i <= kNewestPosition; ++i) {
+        const int q = i - from + last;
+        const auto& at = b.values[size_t(i)];
+        trail_k[size_t(q)] = at[0][size_t(last)];
+        trail_d[size_t(q)] = at[1][size_t(last)];
+        trail_j[size_t(q)] = at[2][size_t(last)];
+    }
+    b.trail_from = first - from + last;
+    b.trail_to = span + lanes;
     return lanes;
 }
 

@@ -81,7 +81,8 @@ struct SeriesBatch {
     static constexpr int kRows = kSeriesLast + kBatchLanes;
     const float* rows_first = nullptr;
     int rows_known = 0;
-    std::array<std::array<float, kRows>, 4> row_floats{};
+    std::array<std::array<float, kRows>, 7> row_floats{};
+    int trail_from = 0, trail_to = 0;  // rows holding the state of a recursion after them
     std::array<int32_t, kRows> row_mask{};
     std::array<std::array<double, kRows>, 2> row_doubles{};
 };
