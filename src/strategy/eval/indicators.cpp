@@ -141,13 +141,21 @@ Result<float> series_level(const WindowView& v, IndicatorStores& s, int code, in
 constexpr int kBatchRows = kPositions + kBatchLanes;
 static_assert(SeriesBatch::kRows >= kBatchRows);
 
-void copy_lane(const SeriesBatch& b, int lane, std::array<IndicatorPoint, kSeriesLast + 1>& series) {
+template <int Planes>
+void copy_planes(const SeriesBatch& b, int lane, std::array<IndicatorPoint, kSeriesLast + 1>& series) {
     for (int e = b.from; e <= kNewestPosition; ++e) {
         IndicatorPoint& p = series[size_t(e)];
         const auto& at = b.values[size_t(e)];
         p.value1 = at[0][size_t(lane)];
-        if (b.planes > 1) p.value2 = at[1][size_t(lane)];
-        if (b.planes > 2) p.value3 = at[2][size_t(lane)];
+        if constexpr (Planes > 1) p.value2 = at[1][size_t(lane)];
+        if constexpr (Planes > 2) p.value3 = at[2][size_t(lane)];
+    }
+}
+void copy_lane(const SeriesBatch& b, int lane, std::array<IndicatorPoint, kSeriesLast + 1>& series) {
+    switch (b.planes) {
+        case 1: return copy_planes<1>(b, lane, series);
+        case 2: return copy_planes<2>(b, lane, series);
+        default: return copy_planes<3>(b, lane, series);
     }
 }
 
