@@ -74,6 +74,26 @@ inline const QList<kavo::TokenLine>& thirty_line_program() {
     return program;
 }
 
+// The indicator benchmark's program: KD(9) with its cross, RSI(14), and the 10- and 20-bar
+// averages with their cross.
+inline const QList<kavo::TokenLine>& indicator_program() {
+    static const QList<kavo::TokenLine> program = {
+        QStringLiteral("114KD, RSI and two averages with their crosses"),
+        QStringLiteral("100|008|0690D009"),                     // Va = KD_k(9)
+        QStringLiteral("101|008|0700D009"),                     // Vb = KD_d(9)
+        QStringLiteral("017|0710D009|021"),                     // If KD crosses Then
+        QStringLiteral("102|008|102|000|0251"),                 //   Vc = Vc + 1
+        QStringLiteral("020"),                                  // End If
+        QStringLiteral("103|008|0800D014"),                     // Vd = RSI(14)
+        QStringLiteral("104|008|0600D010"),                     // Ve = MA(10)
+        QStringLiteral("105|008|0600D020"),                     // Vf = MA(20)
+        QStringLiteral("017|0610D010020|021"),                  // If MA(10) crosses MA(20) Then
+        QStringLiteral("106|008|106|000|0251"),                 //   Vg = Vg + 1
+        QStringLiteral("020"),                                  // End If
+    };
+    return program;
+}
+
 inline kavo::StrategyProgram program_of(const QList<kavo::TokenLine>& lines) {
     kavo::StrategyProgram program;
     for (qsizetype i = 0; i < lines.size(); ++i) program.program_lines[i] = lines[i];

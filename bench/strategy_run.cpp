@@ -1,5 +1,6 @@
 // A fresh run of a 30-line program over 16000 five-minute bars: If blocks, a For loop,
-// assignments, named variables and moving-average calls, windows built before every bar.
+// assignments, named variables and moving-average calls, windows built before every bar; and a
+// shorter one whose time goes to KD, RSI and averages.
 
 #include "bench_support.h"
 
@@ -10,13 +11,13 @@ namespace {
 using namespace kavo;
 
 
-void BM_FreshRunOver16000Bars(benchmark::State& state) {
+void fresh_runs(benchmark::State& state, const QList<kavo::TokenLine>& lines) {
     RunnerFlags flags;
     BarBook book(standard_session_times(), standard_period_steps(), flags);
     bench::load_sample_bars(book);
 
     StrategyRunner runner(book, flags);
-    runner.load_program(bench::program_of(bench::thirty_line_program()), QStringLiteral("c:\\mirvap\\bench.rda"));
+    runner.load_program(bench::program_of(lines), QStringLiteral("c:\\mirvap\\bench.rda"));
 
     bench::QuietHost host;
     host.v.view_first_bar = 101;
@@ -32,8 +33,12 @@ void BM_FreshRunOver16000Bars(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(runner.runtime.variables.numeric[3]);
     state.counters["bars"] = runner.bars_run;
-    state.counters["lines"] = double(bench::thirty_line_program().size());
+    state.counters["lines"] = double(lines.size());
 }
+void BM_FreshRunOver16000Bars(benchmark::State& state) { fresh_runs(state, bench::thirty_line_program()); }
 BENCHMARK(BM_FreshRunOver16000Bars)->Unit(benchmark::kMillisecond);
+
+void BM_IndicatorRunOver16000Bars(benchmark::State& state) { fresh_runs(state, bench::indicator_program()); }
+BENCHMARK(BM_IndicatorRunOver16000Bars)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -196,6 +196,14 @@ BacktestOutcome BacktestEngine::Run::go(db::Database* history) {
     rt_.pass_first_bar = start;
     windows_ = std::make_unique<PeriodWindowBuilder>(e_.bars.base_bars, window_starts(backtest_period_starts()));
     windows_->base_bars_changed(1);
+    // The stored bars stay as they are through the run, so that a calculator may work out the
+    // windows of upcoming bars ahead.
+    struct RowsReleased {
+        IndicatorStores& stores;
+        ~RowsReleased() { stores.release_rows(); }
+    } rows_released{rt_.indicators};
+    const BarTable& base = e_.bars.base_bars;
+    if (base.count > 1) rt_.indicators.fix_rows({base.row(1).data(), base.row(base.count).data(), kBarColumnCount});
 
     for (int b = start; b <= outcome_.last_bar; ++b) {
         host_.yield();

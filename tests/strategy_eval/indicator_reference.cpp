@@ -857,4 +857,93 @@ void expect_same_as_reference(const std::vector<CalcCase>& cases, int draws) {
     EXPECT_EQ(differences, 0);
 }
 
+namespace {
+
+// A run over rows kept oldest first: the view of each bar in turn, the same for both sides.
+struct RunStep {
+    WindowView view;
+    std::string where;
+};
+
+std::vector<std::array<float, kMinutePlanes>> rows_of(const std::vector<Bar>& bars) {
+    TestWindows t(bars);
+    return t.windows.minute_bars[0];
+}
+
+// Whether a batch of the fast side holds the lane of this view: the call was served from it.
+bool served(const IndicatorStores& s, const WindowView& v) {
+    for (const SeriesBatch& b : s.batches) {
+        if (b.calculator == 0 || b.first_view.stride() != v.stride() || b.first_view.count() != v.count()) continue;
+        for (int lane = 1; lane < b.lanes; ++lane)
+            if (b.first_view.newest() + std::ptrdiff_t(lane) * v.stride() == v.newest()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int expect_batches_same_as_reference(const std::vector<BatchedCall>& calls, bool plain_lanes) {
+    const std::vector<GeneratedWindow> windows = generated_windows();
+    int differences = 0, served_calls = 0;
+    auto run = [&](const std::string& name, const std::vector<std::array<float, kMinutePlanes>>& rows,
+                   const std::vector<RunStep>& steps) {
+        PeriodWindows w;
+        IndicatorStores fast_stores = patterned_stores(), slow_stores = patterned_stores();
+        fast_stores.fix_rows({rows.front().data(), rows.back().data(), kMinutePlanes});
+        fast_stores.plain_batch_lanes = plain_lanes;
+        for (size_t b = 0; b < steps.size(); ++b) {
+            w.minute[0] = steps[b].view;
+            w.generation = uint32_t(b + 1);
+            for (const BatchedCall& call : calls) {
+                const CalcOutcome fast = call.calc.run(true, w, fast_stores, call.args);
+                if (served(fast_stores, steps[b].view)) ++served_calls;
+                const CalcOutcome slow = call.calc.run(false, w, slow_stores, call.args);
+                const std::string d = difference(fast, slow);
+                if (d.empty()) continue;
+                if (++differences <= 20)
+                    ADD_FAILURE() << call.calc.name << " on " << name << ", " << steps[b].where << ", "
+                                  << describe(call.args) << ": " << d;
+                // Both sides go on from the same stores, so that one difference is reported once.
+                fast_stores.indicator_series = slow_stores.indicator_series;
+                fast_stores.cross_direction = slow_stores.cross_direction;
+                fast_stores.series_changed();
+            }
+        }
+    };
+
+    // Each generated window's rows, every view of its count from the oldest one on.
+    for (const GeneratedWindow& g : windows) {
+        if (g.count == 0) continue;
+        const auto rows = rows_of(g.bars);
+        std::vector<RunStep> steps;
+        for (int r = g.count - 1; r < int(rows.size()); ++r)
+            steps.push_back({WindowView(rows[size_t(r)].data(), kMinutePlanes, g.count), "row " + std::to_string(r)});
+        run(g.name + " (" + std::to_string(g.count) + " bars)", rows, steps);
+    }
+
+    // All of them one after the other: the count grows to 250, then takes a floor for a while;
+    // twice the view leaves for bars outside the fixed rows and comes back further on.
+    std::vector<Bar> all;
+    for (const GeneratedWindow& g : windows) all.insert(all.end(), g.bars.begin(), g.bars.end());
+    const auto rows = rows_of(all);
+    const auto other = rows_of(random_walk(5));
+    std::vector<RunStep> steps;
+    int count = 0;
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const int phase = r % 1500;
+        if (phase >= 700 && phase < 730) {
+            const int o = 100 + (phase - 700);
+            steps.push_back({WindowView(other[size_t(o)].data(), kMinutePlanes, 100), "other bars " + std::to_string(o)});
+            if (phase == 729) r += 17;  // back a few bars on
+            continue;
+        }
+        count = std::min({count + 1, r + 1, phase >= 900 && phase < 1100 ? 200 : 250});
+        steps.push_back({WindowView(rows[size_t(r)].data(), kMinutePlanes, count),
+                         "row " + std::to_string(r) + " of " + std::to_string(count)});
+    }
+    run("all generated bars", rows, steps);
+    EXPECT_EQ(differences, 0);
+    return served_calls;
+}
+
 }  // namespace kavo::testing

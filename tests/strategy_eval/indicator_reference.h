@@ -87,13 +87,28 @@ struct CalcOutcome {
     IndicatorStores stores;
 };
 
+// The stores a call answers with; the batches of upcoming bars are no answer, and large.
+inline IndicatorStores answered_stores(const IndicatorStores& s) {
+    IndicatorStores out;
+    out.indicator_series = s.indicator_series;
+    out.cross_direction = s.cross_direction;
+    out.range_extremes = s.range_extremes;
+    out.series_memo = s.series_memo;
+    out.cross_memo = s.cross_memo;
+    return out;
+}
+
 template <class T>
 CalcOutcome outcome_of(const Result<T>& r, const IndicatorStores& s) {
-    return {r.ok(), r.error(), r.kind(), r.ok() ? double(*r) : 0.0, s};
+    return {r.ok(), r.error(), r.kind(), r.ok() ? double(*r) : 0.0, answered_stores(s)};
 }
-inline CalcOutcome outcome_of(const Status& r, const IndicatorStores& s) { return {r.ok(), r.error(), r.kind(), 0.0, s}; }
+inline CalcOutcome outcome_of(const Status& r, const IndicatorStores& s) {
+    return {r.ok(), r.error(), r.kind(), 0.0, answered_stores(s)};
+}
 // A calculator that traps its own failures.
-inline CalcOutcome outcome_of(int16_t v, const IndicatorStores& s) { return {true, {}, ErrorKind::General, double(v), s}; }
+inline CalcOutcome outcome_of(int16_t v, const IndicatorStores& s) {
+    return {true, {}, ErrorKind::General, double(v), answered_stores(s)};
+}
 
 // Empty when the two are the same bit for bit; else the first difference.
 std::string difference(const CalcOutcome& fast, const CalcOutcome& slow);
@@ -156,6 +171,19 @@ struct CalcCase {
                 return ::kavo::testing::outcome_of(::kavo::call, s);                                     \
             }                                                                                            \
     }
+
+// One call of a batched calculator with its arguments.
+struct BatchedCall {
+    CalcCase calc;
+    CalcArgs args;
+};
+
+// Runs `calls` in turn at every bar of generated runs (each generated window's rows with its
+// count; the rows of all of them one after the other, the count growing, shrinking and the view
+// leaving for other bars and coming back): the fast way with the rows fixed for the run, so
+// that batches serve, and the reference way, each keeping its stores from bar to bar; reports
+// every difference. Answers how many calls a batch served. `plain_lanes` as in IndicatorStores.
+int expect_batches_same_as_reference(const std::vector<BatchedCall>& calls, bool plain_lanes);
 
 // Arguments drawn around the edges that matter for a window of `count` bars.
 CalcArgs draw_args(std::mt19937& gen, const std::vector<ArgKind>& kinds, int count);

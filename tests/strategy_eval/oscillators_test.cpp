@@ -472,6 +472,28 @@ TEST(Oscillators, SameAsTheReferenceBitForBit) {
     expect_same_as_reference(cases, 200);
 }
 
+TEST(Oscillators, BatchesOfUpcomingBarsAreTheCallsBitForBit) {
+    // Lengths and offsets around the guards, and more distinct calls than batch slots.
+    const std::vector<BatchedCall> calls = {
+        {KAVO_CALC_CASE(calc_kd(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 0, {9}}},
+        {KAVO_CALC_CASE(kd_cross(w, s, a.code, a.m, a.x[0], a.x[1]), ArgKind::Length, ArgKind::Entry), {kFiveMinutes, 0, {9, 250}}},
+        {KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 0, {14}}},
+        {KAVO_CALC_CASE(calc_kd(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 3, {1}}},
+        {KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 2, {1}}},
+        {KAVO_CALC_CASE(calc_kd(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 1, {40}}},
+        {KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 0, {83}}},
+        {KAVO_CALC_CASE(calc_kd(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 100, {50}}},
+        {KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, -5, {20}}},
+    };
+    // As many calls as batch slots, so that each batch carries its rows and its trail to the next.
+    const std::vector<BatchedCall> few(calls.begin(), calls.begin() + 4);
+    // A comparison that no batch served would prove nothing.
+    for (const bool plain : {false, true}) {
+        EXPECT_GT(expect_batches_same_as_reference(calls, plain), 10000) << (plain ? "plain lanes" : "wide lanes");
+        EXPECT_GT(expect_batches_same_as_reference(few, plain), 10000) << (plain ? "plain lanes" : "wide lanes");
+    }
+}
+
 TEST(Oscillators, ARepeatedCallGivesWhatARealRepeatWould) {
     constexpr ArgKind L = ArgKind::Length, S = ArgKind::Span;
     // SAR steps and limits in 64ths, from the spans: 0.02 to 0.9 mostly, and the edges.

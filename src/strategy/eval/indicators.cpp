@@ -1,5 +1,6 @@
 #include "strategy/eval/indicators.h"
 
+#include "strategy/eval/batch_lanes.h"
 #include "strategy/eval/calc_frame.h"
 
 #include "common/basic_number.h"
@@ -7,7 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -129,6 +133,108 @@ Result<float> series_level(const WindowView& v, IndicatorStores& s, int code, in
     if (dated && low_at >= 0) info.level_min_date = single_text(v.at(std::min(low_at, kNewestPosition), kDate));
     if (high == low) return -1.0f;
     return to_single((double(s.indicator_series[size_t(j)].value1) - low) / (double(high) - low) * 100.0);
+}
+
+// ---- series of upcoming bars ---------------------------------------------------------------
+
+// Rows of a batch: the positions a lane reads, and one more per further lane.
+constexpr int kBatchRows = kPositions + kBatchLanes;
+static_assert(SeriesBatch::kRows >= kBatchRows);
+
+template <int Planes>
+void copy_planes(const SeriesBatch& b, int lane, std::array<IndicatorPoint, kSeriesLast + 1>& series) {
+    for (int e = b.from; e <= kNewestPosition; ++e) {
+        IndicatorPoint& p = series[size_t(e)];
+        const auto& at = b.values[size_t(e)];
+        p.value1 = at[0][size_t(lane)];
+        if constexpr (Planes > 1) p.value2 = at[1][size_t(lane)];
+        if constexpr (Planes > 2) p.value3 = at[2][size_t(lane)];
+    }
+}
+void copy_lane(const SeriesBatch& b, int lane, std::array<IndicatorPoint, kSeriesLast + 1>& series) {
+    switch (b.planes) {
+        case 1: return copy_planes<1>(b, lane, series);
+        case 2: return copy_planes<2>(b, lane, series);
+        default: return copy_planes<3>(b, lane, series);
+    }
+}
+
+std::uintptr_t address(const float* p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+// Serves a series call from a batch worked out at an earlier bar, or works one out from this
+// call's view on: `fill(batch, lanes)` fills up to `lanes` lanes and answers how many, 0 when
+// the call must take the per-bar path. A lane is served only to a view equal to the one it was
+// worked out for, inside rows the run keeps unchanged. True when the series holds the output.
+template <class Fill>
+bool batched_series(IndicatorStores& s, const CalcMemo& key, const WindowView& v, Fill fill) {
+    const FixedRows& rows = s.fixed_rows;
+    if (key.calculator == 0 || rows.stride == 0 || v.stride() != rows.stride || s.batches.empty()) return false;
+    const std::uintptr_t row_bytes = std::uintptr_t(rows.stride) * sizeof(float);
+    const std::uintptr_t at = address(v.newest());
+    int slot = -1;
+    for (int i = 0; i < int(s.batches.size()); ++i) {
+        SeriesBatch& b = s.batches[size_t(i)];
+        if (b.calculator != key.calculator || b.windows != key.windows || b.code != key.code || b.args != key.args)
+            continue;
+        slot = i;
+        const std::uintptr_t start = address(b.first_view.newest());
+        if (at < start || (at - start) % row_bytes != 0 || (at - start) / row_bytes >= std::uintptr_t(b.lanes)) continue;
+        const int lane = int((at - start) / row_bytes);
+        if (!(WindowView(b.first_view.newest() + std::ptrdiff_t(lane) * rows.stride, rows.stride, b.first_view.count()) == v))
+            continue;
+        copy_lane(b, lane, s.indicator_series);
+        return true;
+    }
+    const std::uintptr_t first = address(rows.first), last = address(rows.last);
+    if (at < first || at > last || (at - first) % row_bytes != 0) return false;
+    const int lanes = int(std::min<std::uintptr_t>(kBatchLanes, (last - at) / row_bytes + 1));
+    // The same call's spent batch makes room, else the oldest one.
+    if (slot < 0) {
+        slot = s.next_batch;
+        s.next_batch = (s.next_batch + 1) % int(s.batches.size());
+    }
+    SeriesBatch& b = s.batches[size_t(slot)];
+    // Rows worked out for another call are no use.
+    if (b.calculator != key.calculator || b.windows != key.windows || b.code != key.code || b.args != key.args)
+        b.rows_known = 0;
+    b.calculator = 0;
+    b.plain_lanes = s.plain_batch_lanes;
+    const int filled = fill(b, lanes);
+    if (filled == 0) return false;
+    b.calculator = key.calculator;
+    b.windows = key.windows;
+    b.code = key.code;
+    b.args = key.args;
+    b.first_view = v;
+    b.lanes = filled;
+    copy_lane(b, 0, s.indicator_series);
+    return true;
+}
+
+// Row q of a batch whose lane 0 reads its position `from` at row 0.
+inline const float* batch_row(const WindowView& v, int from, int q) {
+    return v.newest() + std::ptrdiff_t(q - (kNewestPosition - from)) * v.stride();
+}
+
+// The rows the last batch of the call worked out that this one, from `row0` on, shares: moved
+// to their new places; answers how many.
+int carried_rows(SeriesBatch& b, const float* row0, int stride) {
+    const int trail_from = b.trail_from, trail_to = b.trail_to;
+    b.trail_from = b.trail_to = 0;
+    if (b.rows_known == 0 || !b.rows_first) return 0;
+    const std::uintptr_t bytes = std::uintptr_t(stride) * sizeof(float);
+    const std::uintptr_t was = address(b.rows_first), now = address(row0);
+    if (now < was || (now - was) % bytes != 0 || (now - was) / bytes >= std::uintptr_t(b.rows_known)) return 0;
+    const int shift = int((now - was) / bytes), kept = b.rows_known - shift;
+    if (shift > 0) {
+        for (auto& plane : b.row_floats) std::memmove(plane.data(), plane.data() + shift, size_t(kept) * sizeof(float));
+        for (auto& plane : b.row_doubles) std::memmove(plane.data(), plane.data() + shift, size_t(kept) * sizeof(double));
+        std::memmove(b.row_mask.data(), b.row_mask.data() + shift, size_t(kept) * sizeof(int32_t));
+    }
+    b.trail_from = std::max(0, trail_from - shift);
+    b.trail_to = std::min(kept, trail_to - shift);
+    if (b.trail_to <= b.trail_from) b.trail_from = b.trail_to = 0;
+    return kept;
 }
 
 float first_value(const IndicatorPoint& p) { return p.value1; }
@@ -598,11 +704,199 @@ Status kd_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     return {};
 }
 
+// The lanes' recursions of kd_batch from entry `first` on, row q of the batch at rsv[q] and
+// flat[q]. The recursion forgets where it started: once a group's K, D and J equal, bit for
+// bit, the trail's (the states of an earlier lane after each row) at the same rows, every later
+// state is the trail's too, so the group stops there; answers the entry each group stopped at
+// (250: ran through). Compiled twice: for the wider vector unit where the machine has one, and
+// plainly.
+struct KdTrail {
+    const float* k;
+    const float* d;
+    const float* j;
+    int from, to;  // rows it holds
+};
+using KdStops = std::array<int, kBatchLanes / kVectorLanes>;
+[[gnu::always_inline]] inline KdStops kd_lanes_body(SeriesBatch& b, const float* rsv, const int32_t* flat, int first,
+                                                    int from, const KdTrail& trail) {
+    constexpr int kGroups = kBatchLanes / kVectorLanes;
+    Float4 k[kGroups], d[kGroups], j[kGroups];
+    KdStops stop;
+    bool running[kGroups];
+    for (int g = 0; g < kGroups; ++g) {
+        k[g] = d[g] = j[g] = Float4{50, 50, 50, 50};
+        stop[size_t(g)] = kNewestPosition;
+        running[g] = true;
+    }
+    int left = kGroups;
+    for (int i = first; i <= kNewestPosition && left > 0; ++i) {
+        const int q = i - from;
+        auto& out = b.values[size_t(i)];
+#pragma GCC unroll 4
+        for (int g = 0; g < kGroups; ++g) {
+            if (!running[g]) continue;
+            const int lane = g * kVectorLanes;
+            const Float4 r = load4(&rsv[q + lane]);
+            const Mask4 f = load4(&flat[q + lane]);
+            const Double4 kw = wide(k[g]), dw = wide(d[g]);
+            const Float4 k1 = narrow((kw + kw + wide(r)) / 3.0);
+            const Double4 k1w = wide(k1);
+            const Float4 d1 = narrow((dw + dw + k1w) / 3.0);
+            const Double4 d1w = wide(d1);
+            const Float4 j1 = narrow(k1w * 3.0 - (d1w + d1w));
+            k[g] = f ? k[g] : k1;
+            d[g] = f ? d[g] : d1;
+            j[g] = f ? j[g] : j1;
+            store4(&out[0][size_t(lane)], canon4(k[g]));
+            store4(&out[1][size_t(lane)], canon4(d[g]));
+            store4(&out[2][size_t(lane)], canon4(j[g]));
+            const int row = q + lane;
+            if (row >= trail.from && row + kVectorLanes <= trail.to && i < kNewestPosition) {
+                // Bits, not values: -0 and +0 go on differently; a NaN never matches.
+                const Mask4 same = (std::bit_cast<Mask4>(k[g]) == load4(reinterpret_cast<const int32_t*>(trail.k + row))) &
+                                   (std::bit_cast<Mask4>(d[g]) == load4(reinterpret_cast<const int32_t*>(trail.d + row))) &
+                                   (std::bit_cast<Mask4>(j[g]) == load4(reinterpret_cast<const int32_t*>(trail.j + row))) &
+                                   (k[g] == k[g]) & (d[g] == d[g]) & (j[g] == j[g]);
+                if ((same[0] & same[1] & same[2] & same[3]) != 0) {
+                    running[g] = false;
+                    stop[size_t(g)] = i;
+                    --left;
+                }
+            }
+        }
+    }
+    return stop;
+}
+[[gnu::target("avx2")]] KdStops kd_lanes_avx2(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from,
+                                             const KdTrail& trail) {
+    return kd_lanes_body(b, rsv, flat, first, from, trail);
+}
+KdStops kd_lanes_plain(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from, const KdTrail& trail) {
+    return kd_lanes_body(b, rsv, flat, first, from, trail);
+}
+bool wide_lanes(const SeriesBatch& b) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && !b.plain_lanes;
+}
+KdStops kd_lanes(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from, const KdTrail& trail) {
+    return wide_lanes(b) ? kd_lanes_avx2(b, rsv, flat, first, from, trail)
+                         : kd_lanes_plain(b, rsv, flat, first, from, trail);
+}
+
+// kd_run's output for up to `lanes` views, each one row after the last, all with v's count.
+// The extremes and the raw stochastic of a row are the same in every lane that reads it, so
+// they are worked out once; the lanes' recursions run side by side. The extremes are those of
+// the blocks (the latest of equal values), so a lane whose rows hold a NaN is left out.
+int kd_batch(const WindowView& v, SeriesBatch& b, int lanes, int m, int n) {
+    const long need = 2L * n + m, warm = 3L * n + m + 5;
+    if (!fits16(need) || !fits16(warm) || n < 1 || v.count() < need) return 0;
+    const int first = std::min(v.count(), int(warm));
+    const int from = first - n + 1;
+    // Positions before the filled ones read 0, not a row.
+    if (from < kPositions - v.count()) return 0;
+    const int span = kNewestPosition - from;  // lane k reads rows k to k + span
+    auto& high = b.row_floats[0];
+    auto& low = b.row_floats[1];
+    auto& close = b.row_floats[2];
+    auto& rsv = b.row_floats[3];
+    auto& flat = b.row_mask;  // all ones where the window is flat
+    const float* row0 = batch_row(v, from, 0);
+    const int known = std::min(carried_rows(b, row0, v.stride()), span + lanes);
+    b.rows_known = 0;
+    int rows = span + lanes;
+    for (int q = known; q < rows; ++q) {
+        const float* row = batch_row(v, from, q);
+        if (std::isnan(row[kHigh]) || std::isnan(row[kLow])) {
+            rows = q;
+            break;
+        }
+        high[size_t(q)] = row[kHigh];
+        low[size_t(q)] = row[kLow];
+        close[size_t(q)] = row[kClose];
+    }
+    lanes = rows - span;
+    if (lanes <= 0) return 0;
+    b.rows_first = row0;
+    b.rows_known = rows;
+    for (int q = std::max(n - 1, known); q < rows; ++q) {
+        float window_high = high[size_t(q - n + 1)], window_low = low[size_t(q - n + 1)];
+        for (int r = q - n + 2; r <= q; ++r) {
+            window_high = later_max(window_high, high[size_t(r)]);
+            window_low = later_min(window_low, low[size_t(r)]);
+        }
+        // As KdState::step takes them.
+        const float hi = std::max(0.0f, window_high);
+        const float lo = std::min(999999.0f, window_low);
+        flat[size_t(q)] = hi == lo ? -1 : 0;
+        rsv[size_t(q)] = raw((double(close[size_t(q)]) - lo) / (double(hi) - lo) * 100.0);
+    }
+    b.from = first - 1;
+    b.planes = 3;
+    for (auto& plane : b.values[size_t(first - 1)]) plane.fill(50);
+    auto& trail_k = b.row_floats[4];
+    auto& trail_d = b.row_floats[5];
+    auto& trail_j = b.row_floats[6];
+    const KdTrail trail{trail_k.data(), trail_d.data(), trail_j.data(), b.trail_from, b.trail_to};
+    const KdStops stops = kd_lanes(b, rsv.data(), flat.data(), first, from, trail);
+    // The stopped groups' later entries are the trail's, which goes on row by row as the
+    // recursion would past the rows it holds.
+    int trail_to = b.trail_to;
+    if (*std::min_element(stops.begin(), stops.end()) < kNewestPosition) {
+        for (int q = trail_to; q < span + kBatchLanes && q < rows; ++q) {
+            const float r = rsv[size_t(q)];
+            const float k0 = trail_k[size_t(q - 1)], d0 = trail_d[size_t(q - 1)], j0 = trail_j[size_t(q - 1)];
+            const float k1 = raw((double(k0) + k0 + r) / 3.0);
+            const float d1 = raw((double(d0) + d0 + k1) / 3.0);
+            const float j1 = raw(double(k1) * 3.0 - (double(d1) + d1));
+            const bool f = flat[size_t(q)] != 0;
+            trail_k[size_t(q)] = f ? k0 : k1;
+            trail_d[size_t(q)] = f ? d0 : d1;
+            trail_j[size_t(q)] = f ? j0 : j1;
+            trail_to = q + 1;
+        }
+        for (int g = 0; g < int(stops.size()); ++g) {
+            const int lane = g * kVectorLanes;
+            for (int i = stops[size_t(g)] + 1; i <= kNewestPosition; ++i) {
+                const int q = i - from + lane;
+                auto& out = b.values[size_t(i)];
+                if (q + kVectorLanes <= trail_to) {
+                    store4(&out[0][size_t(lane)], canon4(load4(&trail_k[size_t(q)])));
+                    store4(&out[1][size_t(lane)], canon4(load4(&trail_d[size_t(q)])));
+                    store4(&out[2][size_t(lane)], canon4(load4(&trail_j[size_t(q)])));
+                    continue;
+                }
+                // Lanes past the rows are never served.
+                for (int l = 0; l < kVectorLanes && q + l < trail_to; ++l) {
+                    out[0][size_t(lane + l)] = canon(trail_k[size_t(q + l)]);
+                    out[1][size_t(lane + l)] = canon(trail_d[size_t(q + l)]);
+                    out[2][size_t(lane + l)] = canon(trail_j[size_t(q + l)]);
+                }
+            }
+        }
+    }
+    // The newest lane's states are the trail of the next batch.
+    const int last = lanes - 1;
+    for (int i = first; i <= kNewestPosition; ++i) {
+        const int q = i - from + last;
+        const auto& at = b.values[size_t(i)];
+        trail_k[size_t(q)] = at[0][size_t(last)];
+        trail_d[size_t(q)] = at[1][size_t(last)];
+        trail_j[size_t(q)] = at[2][size_t(last)];
+    }
+    b.trail_from = first - from + last;
+    b.trail_to = span + lanes;
+    return lanes;
+}
+
 }  // namespace
 
 Status calc_kd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
     KAVO_WINDOW(v, w, code);
-    return memoised_series(s, memo_key(kKd, w, code, {m, n, 0, 0}), [&] { return kd_run(v, s, m, n); });
+    const CalcMemo key = memo_key(kKd, w, code, {m, n, 0, 0});
+    return memoised_series(s, key, [&]() -> Status {
+        if (batched_series(s, key, v, [&](SeriesBatch& b, int lanes) { return kd_batch(v, b, lanes, m, n); })) return {};
+        return kd_run(v, s, m, n);
+    });
 }
 
 Result<bool> kd_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int b) {
@@ -834,6 +1128,102 @@ Status rsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     return {};
 }
 
+// The lanes' averages of rsi_batch from entry `first` on, from their first means; row q of the
+// batch gains gain[q] and loses loss[q]. Compiled twice, as kd_lanes.
+[[gnu::always_inline]] inline void rsi_lanes_body(SeriesBatch& b, const float* up0, const float* down0,
+                                                  const double* gain, const double* loss, int first, int from,
+                                                  double len, double rest) {
+    constexpr int kGroups = kBatchLanes / kVectorLanes;
+    Float4 up[kGroups], down[kGroups], last[kGroups];
+    auto store = [&](int g, int i) {
+        const Double4 u = wide(up[g]), dn = wide(down[g]);
+        const Float4 total = narrow(u + dn);
+        const Float4 value = narrow(u / (u + dn) * 100.0);
+        last[g] = total != 0 ? value : last[g];
+        store4(&b.values[size_t(i)][0][size_t(g * kVectorLanes)], canon4(last[g]));
+    };
+    for (int g = 0; g < kGroups; ++g) {
+        up[g] = load4(&up0[g * kVectorLanes]);
+        down[g] = load4(&down0[g * kVectorLanes]);
+        last[g] = Float4{50, 50, 50, 50};
+        store(g, first);
+    }
+    for (int i = first + 1; i <= kNewestPosition; ++i) {
+        const int q = i - from;
+#pragma GCC unroll 4
+        for (int g = 0; g < kGroups; ++g) {
+            const int lane = g * kVectorLanes;
+            Double4 gn, ls;
+            std::memcpy(&gn, &gain[q + lane], sizeof gn);
+            std::memcpy(&ls, &loss[q + lane], sizeof ls);
+            down[g] = narrow((ls + rest * wide(down[g])) / len);
+            up[g] = narrow((wide(up[g]) * rest + gn) / len);
+            store(g, i);
+        }
+    }
+}
+[[gnu::target("avx2")]] void rsi_lanes_avx2(SeriesBatch& b, const float* up0, const float* down0, const double* gain,
+                                           const double* loss, int first, int from, double len, double rest) {
+    rsi_lanes_body(b, up0, down0, gain, loss, first, from, len, rest);
+}
+void rsi_lanes_plain(SeriesBatch& b, const float* up0, const float* down0, const double* gain, const double* loss,
+                     int first, int from, double len, double rest) {
+    rsi_lanes_body(b, up0, down0, gain, loss, first, from, len, rest);
+}
+void rsi_lanes(SeriesBatch& b, const float* up0, const float* down0, const double* gain, const double* loss, int first,
+               int from, double len, double rest) {
+    wide_lanes(b) ? rsi_lanes_avx2(b, up0, down0, gain, loss, first, from, len, rest)
+         : rsi_lanes_plain(b, up0, down0, gain, loss, first, from, len, rest);
+}
+
+// rsi_run's output for up to `lanes` views, each one row after the last, all with v's count:
+// a row's close difference, gain and loss are worked out once, the lanes' averages side by side.
+int rsi_batch(const WindowView& v, SeriesBatch& b, int lanes, int m, int n) {
+    const long first_wide = long(m) + 2L * n;
+    if (!fits16(first_wide) || n <= 0 || v.count() < first_wide) return 0;
+    const int first = int(first_wide);
+    const int from = first - n;  // the close before the first difference
+    if (from < kPositions - v.count()) return 0;
+    const int span = kNewestPosition - from;
+    const int rows = span + lanes;
+    auto& close = b.row_floats[0];
+    auto& difference = b.row_floats[1];
+    auto& gain = b.row_doubles[0];
+    auto& loss = b.row_doubles[1];
+    const float* row0 = batch_row(v, from, 0);
+    const int known = std::min(carried_rows(b, row0, v.stride()), rows);
+    b.rows_first = row0;
+    b.rows_known = rows;
+    for (int q = known; q < rows; ++q) {
+        const float* row = batch_row(v, from, q);
+        close[size_t(q)] = row[kClose];
+        if (q > 0) difference[size_t(q)] = raw(double(close[size_t(q)]) - close[size_t(q - 1)]);
+        const double g = row[kChange];
+        const bool rise = g >= 0;
+        gain[size_t(q)] = rise ? g : 0.0;
+        loss[size_t(q)] = rise ? 0.0 : -g;
+    }
+    const double len = n, rest = double(n) - 1;
+    b.from = first - 1;
+    b.planes = 1;
+    b.values[size_t(first - 1)][0].fill(50);
+    // The first means, lane by lane in the order of the per-bar sums.
+    alignas(16) std::array<float, kBatchLanes> up0{}, down0{};
+    for (int lane = 0; lane < lanes; ++lane) {
+        float gains = 0, losses = 0;
+        for (int q = lane + 1; q <= lane + n; ++q) {
+            const float d = difference[size_t(q)];
+            const bool rise = d >= 0;
+            gains += rise ? d : 0.0f;
+            losses += rise ? 0.0f : -d;
+        }
+        up0[size_t(lane)] = raw(gains / len);
+        down0[size_t(lane)] = raw(losses / len);
+    }
+    rsi_lanes(b, up0.data(), down0.data(), gain.data(), loss.data(), first, from, len, rest);
+    return lanes;
+}
+
 Status wrsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     KAVO_SUM16(need, long(m) + 2L * n + 70);
     auto& series = s.indicator_series;
@@ -863,7 +1253,11 @@ Status wrsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
 
 Status calc_rsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
     KAVO_WINDOW(v, w, code);
-    return memoised_series(s, memo_key(kRsi, w, code, {m, n, 0, 0}), [&] { return rsi_run(v, s, m, n); });
+    const CalcMemo key = memo_key(kRsi, w, code, {m, n, 0, 0});
+    return memoised_series(s, key, [&]() -> Status {
+        if (batched_series(s, key, v, [&](SeriesBatch& b, int lanes) { return rsi_batch(v, b, lanes, m, n); })) return {};
+        return rsi_run(v, s, m, n);
+    });
 }
 
 Status calc_wrsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {

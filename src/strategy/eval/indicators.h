@@ -6,7 +6,9 @@
 // window code outside 1 to 13, a position outside the window or the series, or a 16-bit
 // overflow fails through the run's failure path. Nothing allocates. A series calculator or an
 // average cross called again with the same arguments on windows of the same non-zero generation
-// reuses what the earlier call left (IndicatorStores::series_memo, cross_memo).
+// reuses what the earlier call left (IndicatorStores::series_memo, cross_memo). In a run that
+// fixed its rows, KD and RSI work out their output for the views of upcoming bars together and
+// serve it to those bars' calls (IndicatorStores::batches).
 
 #include "common/result.h"
 #include "marketdata/bar_table.h"

@@ -193,6 +193,18 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
     runtime.bar_table = &bars;
     runtime.bar_table_count = bars.count;
     runtime.view_last_bar = last_bar;
+    // A fresh run reads the stored base bars as they are, so that a calculator may work out the
+    // windows of upcoming bars ahead; the newest row may still take a tick while the run yields.
+    struct RowsReleased {
+        IndicatorStores& stores;
+        ~RowsReleased() { stores.release_rows(); }
+    } rows_released{runtime.indicators};
+    const BarTable& base = bars_.base_bars;
+    if (fresh && base.count > 2) {
+        runtime.indicators.fix_rows({base.row(1).data(), base.row(base.count - 1).data(), kBarColumnCount});
+    } else {
+        runtime.indicators.release_rows();
+    }
     const int first_bar = s;
     runtime.program_rows.reset_counts();
     runtime.pass_first_bar = first_bar;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace kavo {
 
@@ -48,6 +49,44 @@ struct CalcMemo {
     int16_t direction = 0;
 };
 
+// Rows of `stride` floats from `first` to `last` that stay as they are until the run ends (a
+// fresh run or a back-test over stored bars), so that the views of upcoming bars into them are
+// known ahead.
+struct FixedRows {
+    const float* first = nullptr;
+    const float* last = nullptr;
+    int stride = 0;
+};
+
+inline constexpr int kBatchLanes = 8;
+inline constexpr int kBatchSlots = 4;
+
+// What one series calculator call writes, worked out together for the views of up to
+// kBatchLanes upcoming bars: lane k is the view k rows after lane 0's, with the same count.
+// Entries `from` to 250 of the first `planes` values, held lane by lane side by side.
+struct SeriesBatch {
+    int calculator = 0;  // 0: empty
+    const PeriodWindows* windows = nullptr;
+    int code = 0;
+    std::array<int, 4> args{};
+    WindowView first_view;
+    int lanes = 0;
+    int from = 0;
+    int planes = 0;
+    bool plain_lanes = false;
+    std::array<std::array<std::array<float, kBatchLanes>, 3>, kSeriesLast + 1> values;
+
+    // What the calculator worked out per row for these lanes (rows_known rows from rows_first),
+    // kept for the next batch of the same call, whose rows mostly overlap.
+    static constexpr int kRows = kSeriesLast + kBatchLanes;
+    const float* rows_first = nullptr;
+    int rows_known = 0;
+    std::array<std::array<float, kRows>, 7> row_floats{};
+    int trail_from = 0, trail_to = 0;  // rows holding the state of a recursion after them
+    std::array<int32_t, kRows> row_mask{};
+    std::array<std::array<double, kRows>, 2> row_doubles{};
+};
+
 struct IndicatorStores {
     std::array<IndicatorPoint, kSeriesLast + 1> indicator_series{};  // entry i is window position i
     int16_t cross_direction = 0;  // +1 up, -1 down, 0 when the last cross test found none
@@ -59,6 +98,23 @@ struct IndicatorStores {
     // The last average cross test (it writes no series).
     CalcMemo cross_memo;
     void series_changed() { series_memo = CalcMemo{}; }
+
+    // The rows a run fixed and the batches worked out from them; empty outside such a run.
+    FixedRows fixed_rows;
+    std::vector<SeriesBatch> batches;
+    int next_batch = 0;
+    // Batches use the machine's wider vector unit where it has one; tests run the plain form too.
+    bool plain_batch_lanes = false;
+    // Before a run that will read these rows unchanged: no batch of an earlier run survives.
+    void fix_rows(const FixedRows& rows) {
+        fixed_rows = rows;
+        batches.assign(size_t(kBatchSlots), SeriesBatch{});
+        next_batch = 0;
+    }
+    void release_rows() {
+        fixed_rows = {};
+        for (SeriesBatch& b : batches) b.calculator = 0;
+    }
 };
 
 }  // namespace kavo

@@ -40,6 +40,9 @@ public:
     }
 
     int count() const { return count_; }
+    // Where the view lies, for the calculators that work out the views of upcoming bars.
+    const float* newest() const { return newest_; }
+    int stride() const { return stride_; }
     // The plane at a position 0 to 250; positions before the first filled one read 0.
     float at(int position, int plane) const {
         const int back = kNewestPosition - position;
