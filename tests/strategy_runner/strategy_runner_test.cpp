@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <map>
 
 namespace kavo::testing {
@@ -541,6 +543,59 @@ TEST(SavedCounters, PutBackByDateAndTimeWithinTheRun) {
     f.runner.loaded_slot_rows = {{51, d1, t1, 5}};
     f.run_fresh();
     EXPECT_EQ(f.runner.last_end(), RunEnd::RunFailure);
+}
+
+}  // namespace
+}  // namespace kavo::testing
+
+namespace kavo::testing {
+namespace {
+
+// Noisy bars with a flat stretch, so that KD and RSI take every branch of their recursions.
+void noisy_bars(RunnerFixture& f) {
+    uint32_t seed = 12345;
+    float close = 500;
+    for (int row = 1; row <= f.book.base_bars.count; ++row) {
+        seed = seed * 1664525u + 1013904223u;
+        const float step = row > 200 && row < 240 ? 0.0f : float(int(seed >> 28) - 8);
+        const float before = close;
+        close += step;
+        auto& r = f.book.base_bars.row(row);
+        r[kBarOpen] = before;
+        r[kBarHigh] = std::max(before, close) + float((seed >> 8) % 3);
+        r[kBarLow] = std::min(before, close) - float((seed >> 12) % 3);
+        r[kBarClose] = close;
+        r[kBarChange] = close - before;
+    }
+    (void)f.book.fold_base_bars();
+}
+
+TEST(BarLoop, AFreshRunGivesTheSameWithAndWithoutBatchedIndicators) {
+    const std::vector<std::string> program = {
+        "Va = @0690D009", "Vb = @0700D009", "If @0710D009 Then", "Vc = Vc + 1", "EndIf",
+        "Vd = @0800D014", "Ve = @0691D005", "Vf = @0800F014", "Vg = @0690F009",
+        "Vh = Vh + Va", "Vi = Vi + Vd", "Vj = Vj + Vb + Ve",
+    };
+    std::array<std::unique_ptr<RunnerFixture>, 2> runs;
+    for (int k = 0; k < 2; ++k) {
+        runs[size_t(k)] = std::make_unique<RunnerFixture>(10);
+        RunnerFixture& f = *runs[size_t(k)];
+        noisy_bars(f);
+        f.runner.runtime.indicators.batching = k == 0;
+        f.load(program_of(program));
+        f.view(1, f.book.display_bars.count);
+        f.run_fresh();
+        expect_normal(f);
+    }
+    const RunnerFixture& batched = *runs[0];
+    const RunnerFixture& plain = *runs[1];
+    EXPECT_GT(batched.var('c'), 0) << "the bars hold no KD cross";
+    for (char letter = 'a'; letter <= 'j'; ++letter) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(batched.var(letter)), std::bit_cast<uint32_t>(plain.var(letter))) << letter;
+        for (int back = 0; back <= 250; ++back)
+            ASSERT_EQ(std::bit_cast<uint32_t>(batched.history(letter, back)), std::bit_cast<uint32_t>(plain.history(letter, back)))
+                << letter << " " << back;
+    }
 }
 
 }  // namespace

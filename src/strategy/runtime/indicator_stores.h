@@ -105,9 +105,11 @@ struct IndicatorStores {
     int next_batch = 0;
     // Batches use the machine's wider vector unit where it has one; tests run the plain form too.
     bool plain_batch_lanes = false;
+    // Off: every call works out its own bar (the tests compare whole runs both ways).
+    bool batching = true;
     // Before a run that will read these rows unchanged: no batch of an earlier run survives.
     void fix_rows(const FixedRows& rows) {
-        fixed_rows = rows;
+        fixed_rows = batching ? rows : FixedRows{};
         batches.assign(size_t(kBatchSlots), SeriesBatch{});
         next_batch = 0;
     }
