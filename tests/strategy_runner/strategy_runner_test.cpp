@@ -570,11 +570,12 @@ void noisy_bars(RunnerFixture& f) {
     (void)f.book.fold_base_bars();
 }
 
-TEST(BarLoop, AFreshRunGivesTheSameWithAndWithoutBatchedIndicators) {
+TEST(BarLoop, AFreshRunGivesTheSameWithAndWithoutBatchesAndReusedMeans) {
     const std::vector<std::string> program = {
         "Va = @0690D009", "Vb = @0700D009", "If @0710D009 Then", "Vc = Vc + 1", "EndIf",
         "Vd = @0800D014", "Ve = @0691D005", "Vf = @0800F014", "Vg = @0690F009",
         "Vh = Vh + Va", "Vi = Vi + Vd", "Vj = Vj + Vb + Ve",
+        "Vk = @0600D010", "If @0610D005010 Then", "Vl = Vl + 1", "EndIf", "Vm = Vm + Vk + @0601D005",
     };
     std::array<std::unique_ptr<RunnerFixture>, 2> runs;
     for (int k = 0; k < 2; ++k) {
@@ -590,7 +591,8 @@ TEST(BarLoop, AFreshRunGivesTheSameWithAndWithoutBatchedIndicators) {
     const RunnerFixture& batched = *runs[0];
     const RunnerFixture& plain = *runs[1];
     EXPECT_GT(batched.var('c'), 0) << "the bars hold no KD cross";
-    for (char letter = 'a'; letter <= 'j'; ++letter) {
+    EXPECT_GT(batched.var('l'), 0) << "the bars hold no average cross";
+    for (char letter = 'a'; letter <= 'm'; ++letter) {
         EXPECT_EQ(std::bit_cast<uint32_t>(batched.var(letter)), std::bit_cast<uint32_t>(plain.var(letter))) << letter;
         for (int back = 0; back <= 250; ++back)
             ASSERT_EQ(std::bit_cast<uint32_t>(batched.history(letter, back)), std::bit_cast<uint32_t>(plain.history(letter, back)))

@@ -259,6 +259,23 @@ float simple_mean(const WindowView& v, int lo, int hi, int n) {
     return single(double(sum) / n);
 }
 
+// The same mean, taken from an earlier call when every row summed (positions lo to hi, all of
+// them held) lies in the rows the run fixed: the cross asks at offset 1 what the bar before
+// asked at offset 0, and a line often asks an average that a cross asks too.
+float simple_mean(const WindowView& v, IndicatorStores& s, int lo, int hi, int n) {
+    const FixedRows& rows = s.fixed_rows;
+    if (!rows.first || v.stride() != rows.stride) return simple_mean(v, lo, hi, n);
+    const std::uintptr_t newest = address(v.newest()) - std::uintptr_t(kNewestPosition - hi) * std::uintptr_t(rows.stride) * sizeof(float);
+    const std::uintptr_t oldest = newest - std::uintptr_t(hi - lo) * std::uintptr_t(rows.stride) * sizeof(float);
+    if (oldest < address(rows.first) || newest > address(rows.last)) return simple_mean(v, lo, hi, n);
+    IndicatorStores::FixedMean& slot = s.fixed_means[(newest / sizeof(float) / std::uintptr_t(rows.stride) * 7 + std::uintptr_t(n)) %
+                                                     IndicatorStores::kFixedMeans];
+    if (address(slot.newest) == newest && slot.n == n) return slot.mean;
+    const float mean = simple_mean(v, lo, hi, n);
+    slot = {reinterpret_cast<const float*>(newest), n, mean};
+    return mean;
+}
+
 // The guard of one simple or exponential average: too few bars (no value), a failure, or the
 // positions to run. `reach` is how far before the averaged bars the calculation starts.
 struct AveragePlan {
@@ -411,6 +428,13 @@ Result<float> calc_ma(const PeriodWindows& w, int code, int m, int n) {
     return plan.valued ? simple_mean(v, plan.lo, plan.hi, n) : 0.0f;
 }
 
+Result<float> calc_ma(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
+    KAVO_WINDOW(v, w, code);
+    const AveragePlan plan = average_plan(v, m, n, 0);
+    if (plan.fault) return plan_error(plan);
+    return plan.valued ? simple_mean(v, s, plan.lo, plan.hi, n) : 0.0f;
+}
+
 Result<float> calc_ema(const PeriodWindows& w, int code, int m, int n) {
     KAVO_WINDOW(v, w, code);
     const AveragePlan plan = ema_plan(v, m, n);
@@ -552,7 +576,7 @@ Result<bool> ma_cross(const PeriodWindows& w, IndicatorStores& s, int code, int 
         for (int i = 0; i < 4; ++i) {
             const AveragePlan plan = average_plan(v, ms[i], ns[i], 0);
             if (plan.fault) return plan_error(plan);
-            values[i] = plan.valued ? simple_mean(v, plan.lo, plan.hi, ns[i]) : 0.0f;
+            values[i] = plan.valued ? simple_mean(v, s, plan.lo, plan.hi, ns[i]) : 0.0f;
         }
         return cross_between(s, values[2], values[3], values[0], values[1]);
     });

@@ -25,6 +25,8 @@ Result<const WindowView*> indicator_window(const PeriodWindows& windows, int cod
 // Moving averages. No value: 0.
 Result<int32_t> calc_avg_volume(const PeriodWindows& w, int code, int m, int n);
 Result<float> calc_ma(const PeriodWindows& w, int code, int m, int n);
+// The same, reusing a mean of the rows a run fixed that an earlier call of the run worked out.
+Result<float> calc_ma(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n);
 // Seeded by the mean typical price of the n bars ending 20 bars before, then 20 smoothing steps.
 Result<float> calc_ema(const PeriodWindows& w, int code, int m, int n);
 Result<int16_t> ma_trend(const PeriodWindows& w, int code, int m, int n);

@@ -731,7 +731,7 @@ struct Evaluate {
         using P = IndicatorPoint;
         switch (code) {
         case fn::AverageVolume: return take(calc_avg_volume(w, W, m, n[0]));
-        case fn::AveragePrice: return take(a.exponential ? calc_ema(w, W, m, n[0]) : calc_ma(w, W, m, n[0]));
+        case fn::AveragePrice: return take(a.exponential ? calc_ema(w, W, m, n[0]) : calc_ma(w, s, W, m, n[0]));
         case fn::AverageCross:
             return take(a.exponential ? ema_cross(w, s, W, m, n[0], n[1]) : ma_cross(w, s, W, m, n[0], n[1]));
         case fn::KdK: return entry(calc_kd(w, s, W, m, n[0]), m, &P::value1);

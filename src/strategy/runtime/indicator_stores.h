@@ -105,6 +105,15 @@ struct IndicatorStores {
     int next_batch = 0;
     // Batches use the machine's wider vector unit where it has one; tests run the plain form too.
     bool plain_batch_lanes = false;
+    // Simple means of fixed rows, known by the address of the newest row summed and the length:
+    // the same rows summed in the same order give the same mean wherever it is asked.
+    struct FixedMean {
+        const float* newest = nullptr;
+        int n = 0;
+        float mean = 0;
+    };
+    static constexpr size_t kFixedMeans = 32;
+    std::array<FixedMean, kFixedMeans> fixed_means{};
     // Off: every call works out its own bar (the tests compare whole runs both ways).
     bool batching = true;
     // Before a run that will read these rows unchanged: no batch of an earlier run survives.
@@ -112,10 +121,12 @@ struct IndicatorStores {
         fixed_rows = batching ? rows : FixedRows{};
         batches.assign(size_t(kBatchSlots), SeriesBatch{});
         next_batch = 0;
+        fixed_means.fill(FixedMean{});
     }
     void release_rows() {
         fixed_rows = {};
         for (SeriesBatch& b : batches) b.calculator = 0;
+        fixed_means.fill(FixedMean{});
     }
 };
 
