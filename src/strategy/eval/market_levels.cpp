@@ -75,6 +75,27 @@ void track_volume(RangeExtremeInfo& info, ExtremeBars& bars, float& largest, flo
     }
 }
 
+// The level of `value` within the highest of one plane and the lowest of another over a level
+// range (from 0 and `lowest_start`, strict comparisons: ties keep the oldest bar); -1 for a flat
+// range. The bars of the extremes go to `bars`.
+float scan_level(const WindowView& v, const LevelRange& r, int high_plane, int low_plane, float lowest_start,
+                 float value, ExtremeBars& bars) {
+    float highest = 0, lowest = lowest_start;
+    for (int i = r.lo; i <= r.hi; ++i) {
+        const float high = v.at(i, high_plane), low = v.at(i, low_plane);
+        if (high > highest) {
+            highest = high;
+            bars.level_max = i;
+        }
+        if (low < lowest) {
+            lowest = low;
+            bars.level_min = i;
+        }
+    }
+    if (single(double(highest) - lowest) > 0) return single((double(value) - lowest) / (double(highest) - lowest) * 100.0);
+    return -1.0f;
+}
+
 // Level of a day figure within its range; -1 for a current value of 0 or below or a flat range.
 Result<float> figure_level(const PeriodWindows& w, IndicatorStores& s, int m, int n, int plane, float lowest_start) {
     const WindowView& day = w.long_window(LongWindow::Day);
@@ -85,24 +106,12 @@ Result<float> figure_level(const PeriodWindows& w, IndicatorStores& s, int m, in
     if (Status ok = position_at(at); !ok.ok()) return ok.failure();
     const float V = day.at(at, plane);
     if (V <= 0) return -1.0f;
-    float highest = 0, lowest = lowest_start;
     auto range = level_range(day, m, n);
     if (!range.ok()) return range.failure();
     ExtremeBars bars;
-    for (int i = range->lo; i <= range->hi; ++i) {
-        const float x = day.at(i, plane);
-        if (x > highest) {
-            highest = x;
-            bars.level_max = i;
-        }
-        if (x < lowest) {
-            lowest = x;
-            bars.level_min = i;
-        }
-    }
+    const float level = scan_level(day, *range, plane, plane, lowest_start, V, bars);
     bars.write_levels(day, info);
-    if (single(double(highest) - lowest) > 0) return single((double(V) - lowest) / (double(highest) - lowest) * 100.0);
-    return -1.0f;
+    return level;
 }
 
 // ---- accumulation and distribution ----
@@ -192,23 +201,10 @@ Result<float> price_level(const PeriodWindows& w, IndicatorStores& s, int code, 
     const float C = v.at(at, kClose);
     auto range = level_range(v, m, n);
     if (!range.ok()) return range.failure();
-    const bool dated = code <= 3;
-    float highest = 0, lowest = 9999;
     ExtremeBars bars;
-    for (int i = range->lo; i <= range->hi; ++i) {
-        const float high = v.at(i, kHigh), low = v.at(i, kLow);
-        if (high > highest) {
-            highest = high;
-            bars.level_max = i;
-        }
-        if (low < lowest) {
-            lowest = low;
-            bars.level_min = i;
-        }
-    }
-    if (dated) bars.write_levels(v, info);
-    if (single(double(highest) - lowest) > 0) return single((double(C) - lowest) / (double(highest) - lowest) * 100.0);
-    return -1.0f;
+    const float level = scan_level(v, *range, kHigh, kLow, 9999, C, bars);
+    if (code <= 3) bars.write_levels(v, info);
+    return level;
 }
 
 Result<float> volume_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {

@@ -52,6 +52,17 @@ Result<float> line_level(const WindowView& v, IndicatorStores& s, int code, int 
     return single((double(now) - low) / (double(high) - low) * 100.0);
 }
 
+// A level function: the line's calculator run N bars deeper, so that the N entries ending at
+// 250 - m hold values, then the line's level there.
+template <class Line, class RunDeeper>
+Result<float> level_after(const PeriodWindows& w, IndicatorStores& s, int code, int m, int N, float sentinel, Line line,
+                          RunDeeper run) {
+    KAVO_WINDOW(v, w, code);
+    KAVO_SUM16(deeper, long(m) + N);
+    if (const Status done = run(deeper); !done.ok()) return done.failure();
+    return line_level(v, s, code, m, N, sentinel, line);
+}
+
 // ---- W%R ----------------------------------------------------------------------------------
 
 // The running extremes of the n positions ending at each position from n on, taken from blocks
@@ -386,11 +397,7 @@ Status calc_obv(const PeriodWindows& w, IndicatorStores& s, int code) {
 }
 
 Result<float> bias_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int N) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(deeper, long(m) + N);
-    const Status run = calc_bias(w, s, code, deeper, n);
-    if (!run.ok()) return run.failure();
-    return line_level(v, s, code, m, N, 100, first_value);
+    return level_after(w, s, code, m, N, 100, first_value, [&](int deeper) { return calc_bias(w, s, code, deeper, n); });
 }
 
 Status calc_dmi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
@@ -400,19 +407,11 @@ Status calc_dmi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int
 }
 
 Result<float> plus_di_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int N) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(deeper, long(m) + N);
-    const Status run = calc_dmi(w, s, code, deeper, n);
-    if (!run.ok()) return run.failure();
-    return line_level(v, s, code, m, N, 999, first_value);
+    return level_after(w, s, code, m, N, 999, first_value, [&](int deeper) { return calc_dmi(w, s, code, deeper, n); });
 }
 
 Result<float> minus_di_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int N) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(deeper, long(m) + N);
-    const Status run = calc_dmi(w, s, code, deeper, n);
-    if (!run.ok()) return run.failure();
-    return line_level(v, s, code, m, N, 999, second_value);
+    return level_after(w, s, code, m, N, 999, second_value, [&](int deeper) { return calc_dmi(w, s, code, deeper, n); });
 }
 
 Status calc_cci(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
@@ -421,11 +420,7 @@ Status calc_cci(const PeriodWindows& w, IndicatorStores& s, int code, int m, int
 }
 
 Result<float> cci_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int N) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(deeper, long(m) + N);
-    const Status run = calc_cci(w, s, code, deeper, n);
-    if (!run.ok()) return run.failure();
-    return line_level(v, s, code, m, N, 999, first_value);
+    return level_after(w, s, code, m, N, 999, first_value, [&](int deeper) { return calc_cci(w, s, code, deeper, n); });
 }
 
 // A value beyond the single range, or one that is no number, is the floating-point fault that

@@ -956,7 +956,10 @@ struct Evaluate {
         const QString letter = arg_text(q.args, 2);
         if (letter.isEmpty()) return fault(error, RunFault::InvalidArgument, QStringLiteral("no period letter for the bar quote"));
         const QString time_text = arg_text(q.args, 3);
-        const std::optional<double> time = read_number(time_text);
+        // The token's own pieces were read as numbers when it was decoded.
+        std::optional<double> time;
+        if (q.args.numbers.size() < 3) time = read_number(time_text);
+        else if (q.args.numbers[2].kind == ValueOperand::NumberArg::Kind::Number) time = q.args.numbers[2].number;
         if (!time) return fault(error, RunFault::TypeMismatch, QStringLiteral("\"%1\" is not a number").arg(time_text));
         const std::optional<float> hhmm = checked_single(*time);
         if (!hhmm) return fault(error, RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(time_text));
