@@ -1,9 +1,12 @@
 #include "strategy/eval/value_functions.h"
 
 #include "common/basic_number.h"
+#include "strategy/eval/divergences.h"
+#include "strategy/eval/fundamentals.h"
 #include "strategy/eval/indicators.h"
 #include "strategy/eval/market_levels.h"
 #include "strategy/eval/oscillators.h"
+#include "strategy/eval/range_functions.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
 
@@ -263,6 +266,27 @@ constexpr IndicatorCode kIndicatorCodes[] = {
     {fn::Mfi, OffsetForm::Piece, {false, true, Letter::LastNonBlankAfterV, 14}},
     {fn::Adxr, OffsetForm::Piece, kAsItStands},
     {fn::Obv, OffsetForm::Named, kTrimmed},
+    {fn::RangeLow, OffsetForm::Piece, kAsItStands},
+    {fn::RangeHigh, OffsetForm::Piece, kAsItStands},
+    {fn::BollingerUpper, OffsetForm::Piece, kAsItStands},
+    {fn::BollingerLower, OffsetForm::Piece, kAsItStands},
+    {fn::BollingerWidth, OffsetForm::Piece, kAsItStands},
+    {fn::BodyPercent, OffsetForm::Named, kTrimmed},
+    {fn::IndexChange, OffsetForm::Kept, kTrimmed},
+    {fn::SwingHigh, OffsetForm::Kept, kTrimmed},
+    {fn::SwingLow, OffsetForm::Kept, kTrimmed},
+    {fn::RangeAmplitude, OffsetForm::Piece, kAsItStands},
+    {fn::HighVolumeDivergence, OffsetForm::Named, kTrimmed},
+    {fn::LowVolumeDivergence, OffsetForm::Named, kTrimmed},
+    {fn::HighIndicatorDivergence, OffsetForm::Piece, kTrimmed},
+    {fn::LowIndicatorDivergence, OffsetForm::Piece, kTrimmed},
+    {fn::ManipulationWarning, OffsetForm::Kept, kTrimmed},
+    {fn::HighAverageDivergence, OffsetForm::Piece, kTrimmed},
+    {fn::LowAverageDivergence, OffsetForm::Piece, kTrimmed},
+    {fn::GapType, OffsetForm::Named, kTrimmed},
+    {fn::DayTradeRatio, OffsetForm::Kept, kTrimmed},
+    {fn::UpperShadowPercent, OffsetForm::Named, kTrimmed},
+    {fn::LowerShadowPercent, OffsetForm::Named, kTrimmed},
 };
 
 const IndicatorCode* indicator_code(int code) {
@@ -407,6 +431,32 @@ ValueOperand::Form decode_system_parameter(QStringView token) {
     return ValueOperand::SystemParameter{*index};
 }
 
+// The whole number at or below the trimmed characters 6 to 8.
+ValueOperand::Form decode_concentration(QStringView token) {
+    ValueOperand::Concentration c;
+    c.text = token_field(token, 6, 3).trimmed().toString();
+    if (const std::optional<double> number = read_number(c.text)) c.ticks = to_int16(std::floor(*number));
+    return c;
+}
+
+ValueOperand::Form decode_bar_distance(QStringView token) {
+    ValueOperand::BarDistance d;
+    d.window_code = period_number(period_letter(token)).value_or(0);
+    auto letter = [&](int at) {
+        VariableRef ref;
+        ref.text = token_field(token, at, 1).toString();
+        const int slot = ref.text.isEmpty() ? -1 : ref.text[0].unicode() - 97;
+        if (slot >= 0 && slot < kNumericSlots) {
+            ref.kind = VariableRef::Kind::Slot;
+            ref.slot = slot;
+        }
+        return ref;
+    };
+    d.first = letter(6);
+    d.second = letter(7);
+    return d;
+}
+
 ValueOperand::Form decode_form(int code, QStringView token) {
     switch (code) {
     case fn::Number: return decode_literal(token);
@@ -466,6 +516,10 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::BarIndex: return ValueOperand::BarLookup{decode_arguments(token), false};
     case fn::LastBar: return ValueOperand::LastBar{};
     case fn::SystemParameter: return decode_system_parameter(token);
+    case fn::ScreeningDay: return ValueOperand::Constant{0.0f};  // nothing sets the screening day
+    case fn::Concentration: return decode_concentration(token);
+    case fn::BarDistance: return decode_bar_distance(token);
+    case fn::Rnd: return ValueOperand::Random{};
     case fn::Position: {
         ValueOperand::PositionFigure p;
         p.args = decode_arguments(token);
@@ -793,6 +847,31 @@ struct Evaluate {
             if (!a.variant) return fault(error, RunFault::TypeMismatch, QStringLiteral("the money-flow variant is no digit"));
             return take(calc_mfi(w, W, m, *a.variant, n[0]));
         case fn::Obv: return entry(calc_obv(w, s, W), m, &P::value1);
+        case fn::RangeLow: return take(range_low(w, info, W, m, n[0]));
+        case fn::RangeHigh: return take(range_high(w, info, W, m, n[0]));
+        case fn::BollingerUpper: return take(bollinger_upper(w, W, m, n[0]));
+        case fn::BollingerLower: return take(bollinger_lower(w, W, m, n[0]));
+        case fn::BollingerWidth: return take(bollinger_width(w, W, m, n[0]));
+        case fn::BodyPercent: return take(body_percent(w, W, m));
+        case fn::IndexChange: return take(read_index_change(rt, m));
+        case fn::SwingHigh: return take(prev_swing_high(w, info, W, m));
+        case fn::SwingLow: return take(prev_swing_low(w, info, W, m));
+        case fn::RangeAmplitude: return take(range_amplitude(w, W, m, n[0]));
+        case fn::HighVolumeDivergence: out = high_volume_price_divergence(w, W, m); return true;
+        case fn::LowVolumeDivergence: out = low_volume_price_divergence(w, W, m); return true;
+        case fn::HighIndicatorDivergence:
+            out = high_indicator_divergence(w, info, W, m, n[0], n[1], n[2]);
+            return true;
+        case fn::LowIndicatorDivergence:
+            out = low_indicator_divergence(w, info, W, m, n[0], n[1], n[2]);
+            return true;
+        case fn::ManipulationWarning: out = manipulation_warning(w, m); return true;
+        case fn::HighAverageDivergence: out = high_avg_price_divergence(w, W, m, n[0]); return true;
+        case fn::LowAverageDivergence: out = low_avg_price_divergence(w, W, m, n[0]); return true;
+        case fn::GapType: return take(gap_type(w, W, m));
+        case fn::DayTradeRatio: return take(day_trade_ratio(w, m));
+        case fn::UpperShadowPercent: return take(shadow_percent(w, W, m, true));
+        case fn::LowerShadowPercent: return take(shadow_percent(w, W, m, false));
         default: return fault(error, RunFault::NotAvailable, QStringLiteral("value code %1 has no calculator").arg(code_text(code)));
         }
     }
@@ -802,6 +881,19 @@ struct Evaluate {
         const std::optional<double> number = read_number(text);
         const std::optional<int32_t> whole = number ? to_int32(*number) : std::nullopt;
         return whole ? float(*whole) : 0.0f;
+    }
+    bool operator()(const ValueOperand::Concentration& c) {
+        if (!c.ticks) return fault(error, RunFault::TypeMismatch, QStringLiteral("tick count \"%1\" is no whole number").arg(c.text));
+        return take(read_trade_concentration(rt, *c.ticks));
+    }
+    bool operator()(const ValueOperand::BarDistance& d) {
+        float first = 0, second = 0;
+        if (!read_ref(rt, d.first, first, error) || !read_ref(rt, d.second, second, error)) return false;
+        return take(bar_distance(rt.windows, d.window_code, first, second));
+    }
+    bool operator()(const ValueOperand::Random&) {
+        out = rt.random.next();
+        return true;
     }
     bool operator()(const ValueOperand::StoreRead&) {
         const RangeExtremeInfo& info = rt.indicators.range_extremes;

@@ -170,10 +170,25 @@ public:
     struct SystemParameter {
         int index = 0;
     };
+    // 156: the trade concentration `ticks` from the newest daily close; none when characters 6
+    // to 8 are no number.
+    struct Concentration {
+        std::optional<int16_t> ticks;
+        QString text;
+    };
+    // 164: the bars between the dates held by two numeric variables.
+    struct BarDistance {
+        int window_code = 0;  // 1 to 13; 0 for a letter outside A to M
+        VariableRef first;
+        VariableRef second;
+    };
+    // 189: the runtime's next random number.
+    struct Random {};
 
     using Form = std::variant<Constant, Failure, NotAvailable, IntOf, AbsOf, RoundOf, BarSeries, LongFigure,
                               InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
-                              PositionFigure, SystemParameter, StoreRead, DayQuote>;
+                              PositionFigure, SystemParameter, StoreRead, DayQuote, Concentration, BarDistance,
+                              Random>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.

@@ -165,6 +165,8 @@ IndicatorPayload indicator_payload(int code, QStringView token) {
     case fn::MacdFast:
     case fn::MacdSlow:
     case fn::MacdCross:
+    case fn::HighIndicatorDivergence:
+    case fn::LowIndicatorDivergence:
     case fn::MtmLevel: p.field_count = 3; break;
     case fn::MacdFastLevel: p.field_count = 4; break;
     case fn::AccumulationChange:
@@ -172,6 +174,17 @@ IndicatorPayload indicator_payload(int code, QStringView token) {
     case fn::SkyEarth:
     case fn::AccumulationVolume:
     case fn::RangeRank:
+    case fn::BodyPercent:
+    case fn::IndexChange:
+    case fn::SwingHigh:
+    case fn::SwingLow:
+    case fn::HighVolumeDivergence:
+    case fn::LowVolumeDivergence:
+    case fn::ManipulationWarning:
+    case fn::GapType:
+    case fn::DayTradeRatio:
+    case fn::UpperShadowPercent:
+    case fn::LowerShadowPercent:
     case fn::Obv: p.field_count = 0; break;
     default: p.field_count = 1;
     }

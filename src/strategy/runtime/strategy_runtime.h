@@ -9,6 +9,8 @@
 #include "strategy/runtime/period_windows.h"
 #include "strategy/runtime/position_book.h"
 #include "strategy/runtime/program_plot.h"
+#include "strategy/runtime/random_numbers.h"
+#include "strategy/runtime/reference_data.h"
 #include "strategy/runtime/variable_store.h"
 
 #include <QString>
@@ -89,6 +91,13 @@ public:
     int evaluated_bar = 0;
     float evaluated_bar_date = 0;
     float evaluated_bar_time = 0;
+
+    // The reference data bases of the fundamentals built-ins; the runtime's owner keeps them
+    // alive. None: every lookup finds no row.
+    const ReferenceData* reference_data = nullptr;
+    // The stock whose trade concentration is looked up; nothing in the system sets it yet.
+    QString stock_code;
+    RandomNumbers random;
 };
 
 }  // namespace kavo

@@ -1,0 +1,32 @@
+#pragma once
+// The built-ins that read reference data instead of the chart's prices: the trade
+// concentration n ticks from the day window's newest close, and the weighted index's change
+// points n rows back. A data base that cannot be read fails through the run's failure path.
+
+#include "common/result.h"
+#include "strategy/runtime/reference_data.h"
+#include "strategy/runtime/strategy_runtime.h"
+
+#include <QString>
+#include <memory>
+
+namespace kavo {
+
+class DriveMapper;
+
+// The price n ticks above (n < 0) or below (n > 0) `price` on the stock tick ladder, cut to two
+// decimals after every tick.
+double concentration_price(double price, int n);
+
+// The weight of the price level n ticks from the newest daily close for the runtime's stock
+// code; 0 without a row.
+Result<float> read_trade_concentration(const StrategyRuntime& rt, int n);
+// The change points of row n (0 the newest) of the days up to the runtime's date bound; the
+// oldest row's when there are fewer, 0 without rows.
+Result<float> read_index_change(const StrategyRuntime& rt, int n);
+
+// comb.fan and user.fan of the install folder (Windows form, e.g. "c:\mirvap"), opened with the
+// installation's data-base key for each lookup.
+std::unique_ptr<ReferenceData> installed_reference_data(const DriveMapper& drives, QString base_folder, QString db_key);
+
+}  // namespace kavo
