@@ -93,7 +93,7 @@ inline void fill_tail(IndicatorStores& s, float v1, const float* v2) {
 // ---- reuse of results ---------------------------------------------------------------------
 
 // One per series calculator whose output a repeated call may reuse.
-enum Calculator { kKd = 1, kMacd, kMtm, kRsi, kWrsi, kMaCross, kEmaCross, kWilliamsR, kPsy, kBias, kObv, kDmi, kCci, kSar, kAccDist };
+enum Calculator { kKd = 1, kMacd, kMtm, kRsi, kWrsi, kMaCross, kEmaCross, kWilliamsR, kPsy, kBias, kObv, kDmi, kCci, kSar, kAccDist, kBollinger };
 
 [[gnu::always_inline]] inline CalcMemo memo_key(Calculator calculator, const PeriodWindows& w, int code,
                                                 std::array<int, 4> args) {

@@ -26,8 +26,9 @@ Result<float> bollinger_width(const PeriodWindows& w, int code, int m, int n);
 // to 250 with too few bars. The chart's band overlay reads the same series.
 Status calc_bollinger(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n);
 
-// The newest swing high (low) of a day, week or month window before 250 - m, 0 when none or on
-// a minute window; extreme_date becomes its date ("0" first).
+// The newest swing high (low) of a day, week or month window before 250 - m, 0 when none, on
+// a minute window or for a negative m; extreme_date becomes its date ("0" first). A swing
+// candidate priced 0 fails the run, as its pull-back share would divide by 0.
 Result<float> prev_swing_high(const PeriodWindows& w, RangeExtremeInfo& info, int code, int m);
 Result<float> prev_swing_low(const PeriodWindows& w, RangeExtremeInfo& info, int code, int m);
 // Bars between the bar dated the later of two dates and the one dated the earlier; 0 when one
