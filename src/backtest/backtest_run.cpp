@@ -151,6 +151,8 @@ BacktestOutcome BacktestEngine::Run::go(db::Database* history) {
     rt_.bar_slots.clear();
     rt_.variables.clear_values();
     rt_.history.clear();
+    // Every run and every combination of a sweep draws the same random numbers.
+    rt_.random.reseed();
     if (evaluation() && file_exists(e_.drives_, debug_path())) {
         auto path = e_.drives_.host_path(debug_path());
         if (!path || !QFile::remove(*path))

@@ -94,6 +94,21 @@ TEST(BarLoop, AFreshRunStartsWithoutTheHistoryOfTheLastRun) {
     EXPECT_EQ(f.history('a', 5), 0);
 }
 
+TEST(BarLoop, AFreshRunDrawsTheSameRandomNumbersAgain) {
+    RunnerFixture f;
+    f.load(program_of({"Va = @189", "Vb = Vb + Va"}));
+    f.view(1, 20);
+    f.run_fresh();
+    ASSERT_EQ(f.runner.last_end(), RunEnd::Normal) << f.runner.last_failure().toStdString();
+    const float a = f.var('a'), b = f.var('b');
+    // A rerun of the newest bar draws on.
+    f.run_again();
+    EXPECT_NE(f.var('a'), a);
+    f.run_fresh();
+    EXPECT_EQ(f.var('a'), a);
+    EXPECT_EQ(f.var('b'), b);
+}
+
 TEST(BarLoop, EmptyChartRunsNoBar) {
     RunnerFixture f;
     f.load(program_of({"Va = Va + 1"}));

@@ -120,6 +120,8 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
         runtime.variables.clear_values();
         // A fresh run starts without the values of an earlier run behind it.
         runtime.history.clear();
+        // A fresh run over the same bars draws the same random numbers again.
+        runtime.random.reseed();
         runtime.bar_output_counts.clear();
         runtime.action_log.clear();
         runtime.program_plot.start_fresh();
