@@ -375,6 +375,42 @@ Status write_demo_indicator_program(const DriveMapper& drives, const InstallConf
                               QStringLiteral("DMI CCI SAR 範例"), QStringLiteral("102"), demo_indicator_lines(), QString(), *page);
 }
 
+QList<TokenLine> demo_range_lines() {
+    // A close beyond the runner-up of the 20 bars before it and outside the 20-bar Bollinger band
+    // turns the position: above both long, below both short. The amplitude of those bars is -1
+    // while the window holds too few of them, so the early bars hold no side.
+    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
+    auto word = [](int code) { return code_text(code); };
+    auto number = [](const char* n) { return make_token(fn::Number, QLatin1String(n)); };
+    const Token is = word(fn::Equal);
+    QList<TokenLine> lines = {
+        line({make_token(fn::Comment, QStringLiteral("收盤價突破前 20 根的區間次高價且站上布林上限做多，跌破區間次低價且跌破布林下限做空"))}),
+        line({word(fn::Va), is, make_token(fn::ClosePrice, QStringLiteral("0D"))}),
+        line({word(fn::Vc), is, make_token(fn::RangeHigh, QStringLiteral("1D020"))}),
+        line({word(fn::Vd), is, code_text(fn::RangeSecond)}),
+        line({word(fn::Vf), is, make_token(fn::RangeLow, QStringLiteral("1D020"))}),
+        line({word(fn::Vg), is, code_text(fn::RangeSecond)}),
+        line({word(fn::Vh), is, make_token(fn::BollingerUpper, QStringLiteral("0D020"))}),
+        line({word(fn::Vi), is, make_token(fn::BollingerLower, QStringLiteral("0D020"))}),
+        line({word(fn::Vj), is, make_token(fn::RangeAmplitude, QStringLiteral("1D020"))}),
+        // The middle of the band: the side of it the close is on.
+        line({word(fn::Vb), is, word(fn::OpenParen), word(fn::Vh), word(fn::Plus), word(fn::Vi), word(fn::CloseParen),
+              word(fn::Divide), number("2")}),
+    };
+    const QStringList up{word(fn::Va), word(fn::Greater), word(fn::Vd), word(fn::And), word(fn::Va), word(fn::Greater),
+                         word(fn::Vh), word(fn::And), word(fn::Vj), word(fn::Greater), number("0")};
+    const QStringList down{word(fn::Va), word(fn::Less), word(fn::Vg), word(fn::And), word(fn::Va), word(fn::Less),
+                           word(fn::Vi), word(fn::And), word(fn::Vj), word(fn::Greater), number("0")};
+    return lines + demo_turn_lines(true, up, down);
+}
+
+Status write_demo_range_program(const DriveMapper& drives, const InstallConfig& config) {
+    Result<CodePage> page = CodePage::named(config.code_page);
+    if (!page) return page.failure();
+    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo_range.rda"),
+                              QStringLiteral("區間 布林 範例"), QStringLiteral("102"), demo_range_lines(), QString(), *page);
+}
+
 QList<TokenLine> demo_backtest_lines() {
     // For the back-test window: the 5- and 20-bar averages, each turn marked (the signals of
     // 條件點位評估).
@@ -512,6 +548,7 @@ public:
         if (Status done = write_demo_backtest_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_demo_sweep_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_demo_indicator_program(DriveMapper(staging_->path()), config); !done) return done;
+        if (Status done = write_demo_range_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_file(staged + QLatin1Char('/') + kUnfinishedMark, {}); !done) return done;
         QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (Status done = sync_tree(staged); !done) return done;

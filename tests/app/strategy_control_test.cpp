@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 
@@ -472,4 +473,26 @@ TEST_F(StrategyButtonsTest, TheIndicatorDemoRunsDmiCciAndSarOverTheChart) {
     EXPECT_NE(v[3], 999.0f);
     EXPECT_GT(std::max(v[5], v[6]), 0.0f);
     EXPECT_NE(v[5], -1.0f);
+}
+
+TEST_F(StrategyButtonsTest, TheRangeDemoRunsRangesBandsAndAmplitudeOverTheChart) {
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo_range.rda"));
+    tools().program_exec->click();
+    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    const kavo::ActionLog& log = runner().runtime.action_log;
+    const int first = window->chart().view().view_first_bar, last = window->bars().view.view_last_bar;
+    int turns = 0;
+    for (int b = first; b <= last; ++b) turns += log.count(b);
+    EXPECT_GT(turns, 0) << "no close of the demo data breaks out of its range and band";
+    // On the newest bar the window is full: the range's high over its runner-up over its low,
+    // the runner-up low above that, a band around its middle, an amplitude with a value.
+    const auto& v = runner().runtime.variables.numeric;
+    EXPECT_GE(v[2], v[3]);   // Vc, Vd
+    EXPECT_GT(v[3], v[5]);   // Vd, Vf
+    EXPECT_GE(v[6], v[5]);   // Vg, Vf
+    EXPECT_LT(v[6], 99999);  // a runner-up, not the start value
+    EXPECT_GT(v[7], v[1]);   // Vh, Vb
+    EXPECT_LT(v[8], v[1]);   // Vi, Vb
+    EXPECT_GT(v[9], 0);      // Vj
+    EXPECT_FLOAT_EQ(v[9], std::nearbyint((double(v[2]) - v[5]) / v[5] * 10000) / 100);
 }
