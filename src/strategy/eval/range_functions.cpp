@@ -85,19 +85,19 @@ Band band_ending(const WindowView& v, int hi, int n) {
     return {mean, single(2.0 * std::sqrt(double(variance)))};
 }
 
-enum class BandPart { Upper, Lower, Width };
+enum class BandLine { Upper, Lower, Width };
 
-Result<float> band_value(const PeriodWindows& w, int code, int m, int n, BandPart part) {
+Result<float> band_value(const PeriodWindows& w, int code, int m, int n, BandLine line) {
     KAVO_WINDOW(v, w, code);
     KAVO_SUM16(reach, long(n) + m);
     if (v.count() < reach || n <= 0) return -1.0f;
     const Result<Span> span = span_of(m, n);
     if (!span) return span.failure();
     const Band b = band_ending(v, span->hi, n);
-    switch (part) {
-    case BandPart::Upper: return single(double(b.mean) + b.spread);
-    case BandPart::Lower: return single(double(b.mean) - b.spread);
-    case BandPart::Width: return single(2.0 * b.spread);
+    switch (line) {
+    case BandLine::Upper: return single(double(b.mean) + b.spread);
+    case BandLine::Lower: return single(double(b.mean) - b.spread);
+    case BandLine::Width: return single(2.0 * b.spread);
     }
     return -1.0f;
 }
@@ -174,9 +174,9 @@ Result<float> range_high(const PeriodWindows& w, RangeExtremeInfo& info, int cod
     return range_extreme(w, info, code, m, n, kHigh, 0.0f, [](float x, float y) { return x > y; });
 }
 
-Result<float> bollinger_upper(const PeriodWindows& w, int code, int m, int n) { return band_value(w, code, m, n, BandPart::Upper); }
-Result<float> bollinger_lower(const PeriodWindows& w, int code, int m, int n) { return band_value(w, code, m, n, BandPart::Lower); }
-Result<float> bollinger_width(const PeriodWindows& w, int code, int m, int n) { return band_value(w, code, m, n, BandPart::Width); }
+Result<float> bollinger_upper(const PeriodWindows& w, int code, int m, int n) { return band_value(w, code, m, n, BandLine::Upper); }
+Result<float> bollinger_lower(const PeriodWindows& w, int code, int m, int n) { return band_value(w, code, m, n, BandLine::Lower); }
+Result<float> bollinger_width(const PeriodWindows& w, int code, int m, int n) { return band_value(w, code, m, n, BandLine::Width); }
 
 Status calc_bollinger(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
     KAVO_WINDOW(v, w, code);
