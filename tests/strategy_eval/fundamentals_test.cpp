@@ -192,6 +192,18 @@ TEST_F(InstallFolder, AMissingOrForeignDataBaseFailsTheRunNamingIt) {
     EXPECT_FALSE(read_index_change(rt, 0).ok());
 }
 
+TEST_F(InstallFolder, ACellThatIsNoNumberFailsTheRun) {
+    make_comb({});
+    make_user({});
+    auto comb = db::Database::open(host("comb.fan"), kKey);
+    ASSERT_TRUE(comb->exec(u("INSERT INTO pres (stk_no, price, wt) VALUES ('', 0, NULL)")).ok());
+    auto user = db::Database::open(host("user.fan"), kKey);
+    ASSERT_TRUE(user->exec(u("INSERT INTO \"000\" (stk_date, stk_diff) VALUES ('B50314', 'x')")).ok());
+    rt.evaluated_bar_date = 1150314;
+    EXPECT_FALSE(read_trade_concentration(rt, 0).ok());
+    EXPECT_FALSE(read_index_change(rt, 0).ok());
+}
+
 TEST(ReferenceLookups, ARuntimeWithoutDataBasesFindsNoRow) {
     StrategyRuntime rt{RuntimeKind::Backtest};
     set_day_close(rt, 10);
