@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -91,6 +92,50 @@ Status fill_settings(Database& database) {
         return done;
     }
     return table.save(QStringLiteral("site2"), {QStringLiteral("http://127.0.0.1:18082/"), {}, {}, {}});
+}
+
+// Trade concentrations for the demos. The runs look up the empty stock code at the newest daily
+// close, which is 0 while the day window holds no bars, so that code has levels a few ticks
+// around 0; a sample stock has levels around 50, where the tick changes.
+Status insert_sample_concentrations(Database& comb) {
+    struct Level {
+        const char* stock;
+        double price;
+        double weight;
+    };
+    static const Level levels[] = {
+        {"", -0.03, 2.5},      {"", -0.02, 4.0},      {"", -0.01, 7.5},      {"", 0.00, 12.0},
+        {"", 0.01, 8.5},       {"", 0.02, 5.0},       {"", 0.03, 3.0},       {"1101", 49.90, 3.5},
+        {"1101", 49.95, 6.0},  {"1101", 50.00, 11.0}, {"1101", 50.10, 7.0},  {"1101", 50.20, 4.5},
+    };
+    Result<db::Transaction> tx = comb.begin();
+    if (!tx) return tx.failure();
+    for (const Level& level : levels) {
+        Result<db::Statement> insert = comb.prepare(QStringLiteral("INSERT INTO pres (stk_no, price, wt) VALUES (?, ?, ?)"));
+        if (!insert) return insert.failure();
+        insert->bind(1, level.stock).bind(2, double(float(level.price))).bind(3, double(float(level.weight)));
+        if (Status done = insert->run(); !done) return done;
+    }
+    return tx->commit();
+}
+
+// The weighted index's change points of every demo day: the change of the day's last bar.
+Status insert_sample_index_changes(Database& user, const QList<SampleBar>& bars) {
+    QMap<int, float> day_changes;
+    for (const SampleBar& bar : bars) day_changes[bar.date] = bar.change;  // the bars run oldest first
+    Result<QString> table = db::quoted_identifier(QStringLiteral("000"));
+    if (!table) return table.failure();
+    Result<db::Transaction> tx = user.begin();
+    if (!tx) return tx.failure();
+    for (auto day = day_changes.cbegin(); day != day_changes.cend(); ++day) {
+        const std::optional<QString> date = roc_date_text(day.key());
+        if (!date) return fail(QStringLiteral("日期錯誤：%1").arg(day.key()));
+        Result<db::Statement> insert = user.prepare(QStringLiteral("INSERT INTO %1 (stk_date, stk_diff) VALUES (?, ?)").arg(*table));
+        if (!insert) return insert.failure();
+        insert->bind(1, *date).bind(2, double(day.value()));
+        if (Status done = insert->run(); !done) return done;
+    }
+    return tx->commit();
 }
 
 QList<ColumnDef> perform_columns() {
@@ -235,6 +280,8 @@ Status build_folder(const QString& folder, const InstallConfig& config, const In
         !done) {
         return done;
     }
+    if (Status done = insert_sample_concentrations(*comb); !done) return done;
+    if (Status done = insert_sample_index_changes(*user, bars); !done) return done;
 
     say(QStringLiteral("建立音效檔"));
     if (!QDir(folder).mkpath(QStringLiteral("wav"))) return fail(QStringLiteral("無法建立資料夾：%1/wav").arg(folder));

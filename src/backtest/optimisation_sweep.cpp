@@ -221,6 +221,7 @@ private:
                 if (!engine) {
                     engine.emplace(sweep_.drives_, sweep_.code_page_, sweep_.base_folder_);
                     engine->bars = bars_;
+                    engine->runtime.reference_data = sweep_.reference_data;
                 }
                 WorkerHost host(cancel_, run.messages);
                 run_combination(*engine, host, request_, nullptr, settings_, run);
@@ -314,7 +315,8 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
     first_request.mode = BacktestMode::Backtest;
     first_request.load_bars = true;
     std::optional<BacktestEngine> own_engine;
-    BacktestEngine& first_engine = given_engine ? *given_engine : own_engine.emplace(drives_, code_page_, base_folder_);
+    if (!given_engine) own_engine.emplace(drives_, code_page_, base_folder_).runtime.reference_data = reference_data;
+    BacktestEngine& first_engine = given_engine ? *given_engine : *own_engine;
     std::optional<CombinationCursor::Next> cursor_end;
     bool going = true;
 

@@ -78,6 +78,11 @@ public:
     SweepOutcome run(SweepHost& host, const SweepRequest& request, db::Database* history, db::Database& working,
                      BacktestEngine* first_engine = nullptr);
 
+    // What the runtimes of the sweep's own engines read for the fundamentals built-ins. The
+    // workers share it, so it answers several threads at once (the installed one opens its data
+    // bases per thread). A given first engine keeps its own.
+    const ReferenceData* reference_data = nullptr;
+
 private:
     class Pool;
     const DriveMapper& drives_;

@@ -7,6 +7,8 @@
 #include "common/roc_date.h"
 #include "marketdata/sample_bars.h"
 #include "platform/key_derivation.h"
+#include "platform/virtual_drive.h"
+#include "strategy/eval/fundamentals.h"
 #include "strategy/program/line_check.h"
 #include "strategy/program/program_file.h"
 #include "strategy/program/token_payload.h"
@@ -82,6 +84,35 @@ TEST_F(InstallationTest, DataBasesAreEncryptedAndOpenWithTheConfiguredKey) {
     }
     EXPECT_EQ(count_rows(open("qupon.fan"), "url"), 5);
     EXPECT_EQ(count_rows(open("qupon1.fan"), "perform"), 0);
+}
+
+TEST_F(InstallationTest, ReferenceDataAnswersTheDemoRuns) {
+    const kavo::DriveMapper drives(root.path());
+    const std::unique_ptr<kavo::ReferenceData> reference = kavo::installed_reference_data(drives, QStringLiteral("c:\\mirvap"), config.db_key);
+    kavo::StrategyRuntime rt{kavo::RuntimeKind::Main};
+    rt.reference_data = reference.get();
+    // Every demo day has the index change of its last bar.
+    kavo::SampleBarPlan plan;
+    plan.count = bar_count();
+    plan.last_day = QDate(2026, 3, 13);
+    const QList<kavo::SampleBar> bars = kavo::generate_sample_bars(plan);
+    ASSERT_EQ(bars.size(), 2 * kavo::kSampleBarsPerDay);
+    for (const kavo::SampleBar& last : {bars[kavo::kSampleBarsPerDay - 1], bars.back()}) {
+        rt.evaluated_bar_date = float(last.date);
+        const kavo::Result<float> change = kavo::read_index_change(rt, 0);
+        ASSERT_TRUE(change.ok()) << change.error().toStdString();
+        EXPECT_EQ(*change, last.change) << last.date;
+    }
+    rt.evaluated_bar_date = float(bars.back().date);
+    EXPECT_EQ(*kavo::read_index_change(rt, 1), bars[kavo::kSampleBarsPerDay - 1].change);
+    // The running system's empty stock code over an empty day window looks up the levels
+    // around 0; the sample stock has levels around 50.
+    for (int n : {-3, -1, 0, 1, 3}) EXPECT_GT(*kavo::read_trade_concentration(rt, n), 0.0f) << n;
+    rt.stock_code = QStringLiteral("1101");
+    rt.windows.long_bars[0].assign(1, {});
+    rt.windows.long_bars[0][0][4] = 50;
+    rt.windows.long_windows[0] = kavo::WindowView::of_rows(rt.windows.long_bars[0], 1);
+    for (int n : {-2, -1, 0, 1, 2}) EXPECT_GT(*kavo::read_trade_concentration(rt, n), 0.0f) << n;
 }
 
 TEST_F(InstallationTest, ConfigurationIsPrivateAndComplete) {

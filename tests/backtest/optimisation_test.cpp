@@ -4,6 +4,7 @@
 #include "backtest_fixture.h"
 #include "common/basic_number.h"
 #include "qt_printers.h"
+#include "strategy/eval/fundamentals.h"
 #include "strategy/runtime/run_error.h"
 
 #include <bit>
@@ -541,6 +542,27 @@ TEST_F(OptimisationSweepTest, FailuresNameTheirCombinationAndKeepTheRowsBefore) 
     EXPECT_EQ(no_program.failed.number, 1);
     EXPECT_EQ(empty.texts(), QStringList{u("無程式資料，無法執行!!")});
     EXPECT_TRUE(optm_rows().empty());
+}
+
+TEST_F(OptimisationSweepTest, TheSweepsOwnEnginesReadItsReferenceData) {
+    // No user.fan: every engine that reads the data bases fails at its first bar.
+    request.program_path = write_program({"Va = @1590A + @2541"}, 2, u("index.rda"));
+    const std::unique_ptr<ReferenceData> reference = installed_reference_data(*drives, u("c:\\mirvap"), u("test key"));
+    for (int workers : {1, 3}) {
+        SweepRecorder host;
+        OptimisationSweep s(*drives, CodePage::big5(), u("c:\\mirvap"));
+        s.reference_data = reference.get();
+        // The window's engine, which has none, runs the first combination; the workers the rest.
+        const SweepOutcome out = s.run(host, sweep_request({range("2", "5", "1")}, workers), history.get(), *working, engine.get());
+        EXPECT_EQ(out.end, SweepEnd::CombinationFailed);
+        EXPECT_EQ(out.failed.number, 2);
+        EXPECT_EQ(out.run.end, BacktestEnd::RunFault);
+        EXPECT_TRUE(out.failure.message.contains(u("user.fan"))) << out.failure.message.toStdString();
+        // Without a given engine the first combination runs on the sweep's own.
+        const SweepOutcome own = s.run(host, sweep_request({range("2", "5", "1")}, workers), history.get(), *working);
+        EXPECT_EQ(own.end, SweepEnd::CombinationFailed);
+        EXPECT_EQ(own.failed.number, 1);
+    }
 }
 
 TEST_F(OptimisationSweepTest, AStepOfZeroOverwritesItsRowUntilTheCombinationLimit) {

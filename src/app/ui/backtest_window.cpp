@@ -1,6 +1,7 @@
 #include "app/ui/backtest_window.h"
 
 #include "backtest/evaluation_report.h"
+#include "strategy/eval/fundamentals.h"
 
 #include "app/ui/date_range_dialog.h"
 #include "app/ui/equity_chart_window.h"
@@ -80,7 +81,9 @@ public:
 
 BacktestWindow::BacktestWindow(BacktestWindowSetup setup, QWidget* parent)
     : QWidget(parent, Qt::Window), setup_(std::move(setup)), own_notifier_(std::make_unique<MessageBoxNotifier>(this)) {
+    reference_data_ = installed_reference_data(*setup_.drives, setup_.base_folder, setup_.db_key);
     engine_ = std::make_unique<BacktestEngine>(*setup_.drives, setup_.code_page, setup_.base_folder);
+    engine_->runtime.reference_data = reference_data_.get();
     host_ = std::make_unique<Host>(*this);
     history_ = std::make_unique<History>(*this);
     build();
@@ -547,6 +550,7 @@ bool BacktestWindow::run_sweep(db::Database& working, db::Database& settings, co
     request.cost_text = c_.cost->text();
     request.period_text = c_.first_date->text() + QStringLiteral(" ~ ") + c_.last_date->text();
     OptimisationSweep sweep(*setup_.drives, setup_.code_page, setup_.base_folder);
+    sweep.reference_data = reference_data_.get();
     last_sweep_ = sweep.run(*host_, request, &settings, working, engine_.get());
     const SweepOutcome& out = *last_sweep_;
     // Later back-tests here and the live runs read the last combination's values until the next sweep.

@@ -176,6 +176,8 @@ private:
     Controls c_;
     BacktestWindowState state_;
     std::unique_ptr<Notifier> own_notifier_;
+    // The fundamentals built-ins' data bases: the engine's runtime and the sweep's read them.
+    std::unique_ptr<ReferenceData> reference_data_;
     std::unique_ptr<BacktestEngine> engine_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<History> history_;

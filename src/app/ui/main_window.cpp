@@ -15,6 +15,7 @@
 #include "common/basic_number.h"
 #include "marketdata/bar_backup.h"
 #include "marketdata/server_page.h"
+#include "strategy/eval/fundamentals.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -446,6 +447,8 @@ void MainWindow::make_strategy_buttons() {
     strategy_->drives = &drives_;
     strategy_->code_page = page ? *page : CodePage::big5();
     strategy_->base_folder = state_.base_folder;
+    reference_data_ = installed_reference_data(drives_, state_.base_folder, config_.db_key);
+    strategy_->runtime.reference_data = reference_data_.get();
     strategy_->command_file_log = state_.settings.command_log_on;
     StrategyPanel::Outputs& out = strategy_panel_->outputs;
     out.order_list = order_list_;

@@ -30,6 +30,7 @@ class DebugPanel;
 class ServerPageClient;
 class DateRangeDialog;
 class OnlineMode;
+class ReferenceData;
 class RemoteBarSource;
 class StrategyControl;
 class StrategyPanel;
@@ -149,6 +150,8 @@ private:
     std::unique_ptr<DateRangeDialog> date_dialog_;
     DateRangePicker* picker_override_ = nullptr;
     std::unique_ptr<ChartBarsController> bar_buttons_;
+    // The fundamentals built-ins' data bases, which the strategy runtime reads.
+    std::unique_ptr<ReferenceData> reference_data_;
     std::unique_ptr<StrategyRunner> strategy_;
     std::unique_ptr<StrategyPanel> strategy_panel_;
     std::unique_ptr<StrategyControl> strategy_control_;

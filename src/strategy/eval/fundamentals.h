@@ -21,8 +21,8 @@ double concentration_price(double price, int n);
 // The weight of the price level n ticks from the newest daily close for the runtime's stock
 // code; 0 without a row.
 Result<float> read_trade_concentration(const StrategyRuntime& rt, int n);
-// The change points of row n (0 the newest) of the days up to the runtime's date bound; the
-// oldest row's when there are fewer, 0 without rows.
+// The change points of row n (0 the newest) of the days up to the date of the bar under
+// evaluation; the oldest row's when there are fewer or n is -1, 0 without rows.
 Result<float> read_index_change(const StrategyRuntime& rt, int n);
 
 // comb.fan and user.fan of the install folder (Windows form, e.g. "c:\mirvap"), opened with the

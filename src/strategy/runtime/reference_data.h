@@ -16,8 +16,8 @@ public:
     virtual ~ReferenceData() = default;
     // The weight of the first row for the stock at the price (two decimals); none without a row.
     virtual Result<std::optional<float>> trade_concentration(const QString& stock_code, double price) const = 0;
-    // The index changes of the days dated at or before `date_bound`, newest first, at most
-    // `rows` of them.
+    // The index changes of the days dated at or before `date_bound` (a date text as the date
+    // column writes it), newest first, at most `rows` of them; all of them when `rows` < 0.
     virtual Result<std::vector<float>> index_changes(const QString& date_bound, int rows) const = 0;
 };
 
