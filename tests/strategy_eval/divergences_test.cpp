@@ -355,7 +355,7 @@ TEST(ManipulationWarning, VolumeAndDayTradeLevels) {
         {"V above it", {.volume = 2550, .day_trade = 750}, 1},
         {"equal day-trade extremes", {.volume = 3000, .day_trade = 750, .low = 750, .high = 750, .mid = 750}, 0},
         {"figures round to equal extremes", {.volume = 3000, .day_trade = 750, .low = 750.4f, .high = 750.4f, .mid = 750.4f}, 0},
-        {"figures round apart", {.volume = 3000, .day_trade = 750, .low = 750.6f, .high = 750.6f, .mid = 750.6f}, 1},
+        {"figures round to different extremes", {.volume = 3000, .day_trade = 750, .low = 750.6f, .high = 750.6f, .mid = 750.6f}, 1},
         {"e = 29", {.volume = 3000, .day_trade = 699, .e = 29, .count = 250}, 1},
         {"e = 28", {.volume = 3000, .day_trade = 699, .e = 28, .count = 250}, 0},
     };
@@ -422,14 +422,14 @@ TEST(DivergenceTokens, VolumePriceTakesADeclaredOffsetByName) {
     expect_values(reflected(bars), {{"171#Da", 1}, {"1710D", 0}, {"170#Da", 0}});
 }
 
-TEST(DivergenceTokens, AveragePriceTakesTheCursorPiece) {
+TEST(DivergenceTokens, AveragePriceTakesTheDeclaredNameAtTheCursor) {
     // The CCI turning down on a higher high 10 bars back, with n = 2 (or 3).
     std::vector<Bar> bars(20, Bar{100, 100.5f, 99.5f});
     bars.insert(bars.end(), {{97, 98, 96}, {99, 100, 98}, {91, 101, 90}});
     bars.insert(bars.end(), 10, Bar{100, 100.5f, 99.5f});
     expect_values(bars, {
         {"175#D002[a", 1},
-        {"175#D#  [a[three", 1},  // the offset takes the first piece, n the second
+        {"175#D#  [a[three", 1},  // the offset takes the first declared name, n the second
         {"175#D  #[a[b", 0},      // n = 20
         {"1750D#  [a[three", 0},  // m = 0; n = 10
         {"175#D c [a", 1},        // Vc: 3.5 rounds to 4
@@ -444,7 +444,7 @@ TEST(DivergenceTokens, IndicatorTakesThreeFieldsAndLeavesTheDistance) {
     expect_values(bars, {
         {"172#D009003006[a", 1},
         {"172#D#  #  006[a[b[three", 1},  // offset a, signal b, fast three
-        {"172#D  9  #  6[a[three", 1},    // the cursor moves only when a field takes a piece
+        {"172#D  9  #  6[a[three", 1},    // the cursor moves only when a field takes a declared name
         {"172#D  9  #  6[a[six", 0},      // fast as slow: no difference at all
         {"1720D009003006", 0},
         {"172#D009 Ve006[a", 0},          // Ve: -1, a fault of the averages
