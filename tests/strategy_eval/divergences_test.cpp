@@ -16,7 +16,7 @@
 namespace kavo::testing {
 namespace {
 
-// A minute window in code 4, another code's window made of the same bars.
+// The day window made of the five-minute window's bars, plane for plane.
 void copy_to_day(TestWindows& t) {
     std::vector<LongBar> rows;
     for (const auto& row : t.windows.minute_bars[0]) {
@@ -29,14 +29,14 @@ void copy_to_day(TestWindows& t) {
 
 // ---- volume-price ----------------------------------------------------------------------------
 
-// Twenty bars at positions 231 to 250, each falling by 1 with high 95 and low 90, except the
-// moves given.
 struct Move {
     int position;
     float change;
     float price;  // the high; the low on the low side
 };
 
+// `count` bars ending at position 250, each falling by 1 with high 95 and low 90, except the
+// moves given.
 std::vector<Bar> change_bars(const std::vector<Move>& moves, int count = 20, Bar plain = {95, 95, 90, 0, -1}) {
     std::vector<Bar> bars(size_t(count), plain);
     for (const Move& mv : moves) {
