@@ -124,9 +124,10 @@ Status psy_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     int k = 0;
     for (int j = from; j < t; ++j) k += rise[size_t(j)];
     const double len = n;
+    Series& series = s.series();
     for (int i = t; i <= kNewestPosition; ++i) {
         k += rise[size_t(i)];
-        s.series()[size_t(i)].value1 = single(double(k) / len * 100.0);
+        series[size_t(i)].value1 = single(double(k) / len * 100.0);
         k -= rise[size_t(i - n + 1)];
     }
     return {};
@@ -164,11 +165,12 @@ Status bias_run(const WindowView& v, IndicatorStores& s, int m, int n) {
 Status obv_run(const WindowView& v, IndicatorStores& s, int code) {
     const int volume = volume_plane(code);
     float sum = 0;
+    Series& series = s.series();
     for (int i = kPositions - v.count(); i <= kNewestPosition; ++i) {
         const double high = v.at(i, kHigh), low = v.at(i, kLow), close = v.at(i, kClose);
         if (raw(high - low) != 0)
             sum = raw(double(sum) + ((close - low) - (high - close)) / (high - low) * v.at(i, volume));
-        s.series()[size_t(i)].value1 = canon(sum);
+        series[size_t(i)].value1 = canon(sum);
     }
     return {};
 }

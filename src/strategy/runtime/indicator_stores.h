@@ -141,7 +141,9 @@ struct IndicatorStores {
     CalcMemo cross_memo;
     void series_changed() { series_memo = CalcMemo{}; }
 
-    // The rows a run fixed and the batches worked out from them; empty outside such a run.
+    // The rows a run fixed and the batches worked out from them; empty outside such a run. A
+    // batch is refilled or dropped only after settle_slot or through fix_rows, as the series may
+    // still be one of its lanes.
     FixedRows fixed_rows;
     std::vector<SeriesBatch> batches;
     int next_batch = 0;
