@@ -169,7 +169,7 @@ TEST(AccDist, AFullDayWindowGivesTheSameLineWhenAskedAgain) {
     set_days(t, days);
     t.windows.generation = 1;
     const Result<float> first = acc_dist_level(t.windows, t.stores, 0);
-    const auto line = t.stores.indicator_series;
+    const auto line = t.stores.series();
     ASSERT_TRUE(first.ok());
     EXPECT_EQ(*acc_dist_level(t.windows, t.stores, 0), *first);
     for (int e = 2; e <= 250; ++e) EXPECT_EQ(t.at(e).value1, line[size_t(e)].value1) << e;

@@ -135,7 +135,7 @@ TEST(OscillatorCodes, ReadTheSeriesTheirCalculatorFills) {
         ASSERT_TRUE((r.which == 0 ? calc_kd(rts.backtest.windows, fresh, kFiveMinutesCode, r.m, n)
                                   : calc_mtm(rts.backtest.windows, fresh, kFiveMinutesCode, r.m, 2, 3))
                         .ok());
-        const IndicatorPoint& p = fresh.indicator_series[size_t(250 - r.m)];
+        const IndicatorPoint& p = fresh.series()[size_t(250 - r.m)];
         EXPECT_FLOAT_EQ(*got, r.field == 1 ? p.value1 : p.value2) << r.token;
         EXPECT_NE(*got, -1) << r.token;
     }

@@ -19,7 +19,7 @@ Bar hlc(float high, float low, float close) { return Bar{close, high, low, 0, 0}
 
 bool same_point(const IndicatorPoint& a, const IndicatorPoint& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool same_series(const IndicatorStores& a, const IndicatorStores& b) {
-    return std::memcmp(a.indicator_series.data(), b.indicator_series.data(), sizeof a.indicator_series) == 0;
+    return std::memcmp(a.series().data(), b.series().data(), sizeof(IndicatorStores::Series)) == 0;
 }
 
 // ---- DMI ----
@@ -111,13 +111,13 @@ TEST(Dmi, WhereTheSeriesLiesAfterTheCall) {
         EXPECT_EQ(built.value3, aligned.value3) << h;
         // The first 14 carry the value4 that entries 1 to 14 held before; the built ones keep it.
         if (h <= 14) {
-            EXPECT_EQ(aligned.value4, before.indicator_series[size_t(h)].value4) << h;
-            EXPECT_EQ(built.value4, before.indicator_series[size_t(h)].value4) << h;
+            EXPECT_EQ(aligned.value4, before.series()[size_t(h)].value4) << h;
+            EXPECT_EQ(built.value4, before.series()[size_t(h)].value4) << h;
         } else {
             EXPECT_EQ(built.value4, aligned.value4) << h;
         }
     }
-    for (int e : {0, 88, 163, 251}) EXPECT_TRUE(same_point(t.at(e), before.indicator_series[size_t(e)])) << e;
+    for (int e : {0, 88, 163, 251}) EXPECT_TRUE(same_point(t.at(e), before.series()[size_t(e)])) << e;
 }
 
 TEST(Dmi, TooFewBars) {
@@ -248,7 +248,7 @@ TEST(Cci, BuiltInPlaceThenMoved) {
     // One bar per window has no deviation: every entry repeats entry 0.
     TestWindows one(std::vector<float>{5, 9, 2});
     one.mark_series(kMark);
-    one.stores.indicator_series[0].value1 = 42;
+    one.stores.series()[0].value1 = 42;
     ASSERT_TRUE(calc_cci(one.windows, one.stores, kFiveMinutes, 0, 1).ok());
     for (int e : {1, 2, 3, 248, 249, 250}) EXPECT_EQ(one.at(e).value1, 42) << e;
     EXPECT_EQ(one.at(4).value1, kMark);
@@ -309,7 +309,7 @@ TEST(CciLevel, WithinTheLastBarsAndTheirDates) {
     TestWindows few(std::vector<float>(8, 10.0f));
     EXPECT_EQ(*cci_level(few.windows, few.stores, kFiveMinutes, 0, 3, 3), -1);
     TestWindows flat(std::vector<float>(250, 10.0f));
-    flat.stores.indicator_series[0].value1 = 999;
+    flat.stores.series()[0].value1 = 999;
     EXPECT_EQ(*cci_level(flat.windows, flat.stores, kFiveMinutes, 0, 3, 3), -1);
     EXPECT_EQ(flat.at(250).value1, 999);
 }

@@ -31,7 +31,7 @@ Outcome entry(StrategyRuntime& rt, const Status& run, int m, float IndicatorPoin
     if (!run.ok()) return err(RunFault(run.kind()));
     const int p = kNewestPosition - m;
     if (p < 0 || p > kSeriesLast) return err(RunFault::Subscript);
-    return num(rt.indicators.indicator_series[size_t(p)].*field);
+    return num(rt.indicators.series()[size_t(p)].*field);
 }
 template <class T>
 Outcome then(const Result<T>& run, const float& field) {

@@ -57,8 +57,8 @@ float simple_mean(const WindowView& v, int lo, int hi, int n) {
 
 void fill_tail(IndicatorStores& s, float v1, const float* v2) {
     for (int e = 240; e <= 250; ++e) {
-        s.indicator_series[size_t(e)].value1 = v1;
-        if (v2) s.indicator_series[size_t(e)].value2 = *v2;
+        s.series()[size_t(e)].value1 = v1;
+        if (v2) s.series()[size_t(e)].value2 = *v2;
     }
 }
 
@@ -120,8 +120,8 @@ Result<bool> cross_of(IndicatorStores& s, int m, int a, int b, Calc calc) {
 template <class First, class Second, class Valid>
 Result<bool> series_cross(IndicatorStores& s, int b, First first, Second second, Valid valid) {
     if (!entry_ok(b) || b < 1) return entry_error(b);
-    const IndicatorPoint& now = s.indicator_series[size_t(b)];
-    const IndicatorPoint& prev = s.indicator_series[size_t(b - 1)];
+    const IndicatorPoint& now = s.series()[size_t(b)];
+    const IndicatorPoint& prev = s.series()[size_t(b - 1)];
     s.cross_direction = 0;
     if (first(prev) >= second(prev) && first(now) < second(now) && valid(now)) {
         s.cross_direction = -1;
@@ -137,7 +137,7 @@ Result<bool> series_cross(IndicatorStores& s, int b, First first, Second second,
 template <class First, class Second, class Valid>
 Result<int16_t> series_state(const IndicatorStores& s, int b, First first, Second second, Valid valid) {
     if (!entry_ok(b)) return entry_error(b);
-    const IndicatorPoint& now = s.indicator_series[size_t(b)];
+    const IndicatorPoint& now = s.series()[size_t(b)];
     if (!valid(now)) return int16_t(0);
     if (first(now) > second(now)) return int16_t(1);
     if (first(now) < second(now)) return int16_t(-1);
@@ -151,14 +151,14 @@ Result<float> series_level(const WindowView& v, IndicatorStores& s, int code, in
     info.level_min_date = QStringLiteral("0");
     const int j = kNewestPosition - m;
     if (!entry_ok(j)) return entry_error(j);
-    if (s.indicator_series[size_t(j)].value1 == sentinel) return -1.0f;
+    if (s.series()[size_t(j)].value1 == sentinel) return -1.0f;
     KAVO_SUM16(first, long(j) - N + 1);
     if (first < 0) return entry_error(first);
     const bool dated = code <= 3;
     float high = -9999, low = 9999;
     int high_at = -1, low_at = -1;
     for (int e = first; e <= j; ++e) {
-        const IndicatorPoint& p = s.indicator_series[size_t(e)];
+        const IndicatorPoint& p = s.series()[size_t(e)];
         for (float x : {p.value1, p.value2}) {
             if (x > high) high = x, high_at = e;
             if (x < low) low = x, low_at = e;
@@ -167,7 +167,7 @@ Result<float> series_level(const WindowView& v, IndicatorStores& s, int code, in
     if (dated && high_at >= 0) info.level_max_date = single_text(v.at(std::min(high_at, kNewestPosition), kDate));
     if (dated && low_at >= 0) info.level_min_date = single_text(v.at(std::min(low_at, kNewestPosition), kDate));
     if (high == low) return -1.0f;
-    return to_single((double(s.indicator_series[size_t(j)].value1) - low) / (double(high) - low) * 100.0);
+    return to_single((double(s.series()[size_t(j)].value1) - low) / (double(high) - low) * 100.0);
 }
 
 }  // namespace
@@ -336,7 +336,7 @@ Result<float> chart_ema(const BarTable& bars, int k, int n) {
 Status calc_kd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
     KAVO_WINDOW(v, w, code);
     KAVO_SUM16(need, 2L * n + m);
-    auto& series = s.indicator_series;
+    auto& series = s.series();
     if (n < 1 || v.count() < need) {
         for (int e = 240; e <= 250; ++e) series[size_t(e)].value1 = series[size_t(e)].value2 = -1;
         return {};
@@ -396,7 +396,7 @@ Status calc_macd(const PeriodWindows& w, IndicatorStores& s, int code, int m, in
     KAVO_WINDOW(v, w, code);
     KAVO_SUM16(wanted, 6L * sig + m + slow + 6);
     KAVO_SUM16(reach, 250L - 3L * sig);
-    auto& series = s.indicator_series;
+    auto& series = s.series();
     const int taken = std::min(wanted, int(v.count()));
     int c = 250 - taken;
     if (c == 0) c = 1;
@@ -463,7 +463,7 @@ Result<float> macd_fast_level(const PeriodWindows& w, IndicatorStores& s, int co
 Status calc_mtm(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k) {
     KAVO_WINDOW(v, w, code);
     KAVO_SUM16(first, 2L * n + m);
-    auto& series = s.indicator_series;
+    auto& series = s.series();
     if (n <= 0 || v.count() < first || k <= 0) {
         const float low = -100;
         fill_tail(s, 100, &low);
@@ -523,7 +523,7 @@ Result<int16_t> gap_type(const PeriodWindows& w, int code, int m) {
 Status calc_rsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
     KAVO_WINDOW(v, w, code);
     KAVO_SUM16(first, long(m) + 2L * n);
-    auto& series = s.indicator_series;
+    auto& series = s.series();
     if (n <= 0 || v.count() < first) {
         fill_tail(s, -1, nullptr);
         return {};
@@ -558,7 +558,7 @@ Status calc_rsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int
 Status calc_wrsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
     KAVO_WINDOW(v, w, code);
     KAVO_SUM16(need, long(m) + 2L * n + 70);
-    auto& series = s.indicator_series;
+    auto& series = s.series();
     if (n <= 0 || v.count() < need) {
         fill_tail(s, -1, nullptr);
         return {};
@@ -588,7 +588,7 @@ Status calc_wrsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, in
 Status calc_williams_r(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
     KAVO_WINDOW(v, w, code);
     KAVO_SUM16(need, 2L * n + m);
-    auto& series = s.indicator_series;
+    auto& series = s.series();
     if (n <= 0 || v.count() < need) {
         for (int e = 1; e <= kNewestPosition; ++e) series[size_t(e)].value1 = -1;
         return {};
@@ -620,7 +620,7 @@ Status calc_psy(const PeriodWindows& w, IndicatorStores& s, int code, int m, int
         int k = 0;
         for (int j = i - n + 1; j <= i; ++j)
             if (to_single(double(v.at(j, kClose)) - v.at(j - 1, kClose)) > 0) ++k;
-        s.indicator_series[size_t(i)].value1 = to_single(double(k) / double(n) * 100.0);
+        s.series()[size_t(i)].value1 = to_single(double(k) / double(n) * 100.0);
     }
     return {};
 }
@@ -655,9 +655,9 @@ std::string difference(const CalcOutcome& fast, const CalcOutcome& slow) {
     else if (fast.stores.cross_direction != slow.stores.cross_direction)
         out << "cross direction " << fast.stores.cross_direction << " against " << slow.stores.cross_direction;
     if (!out.str().empty()) return out.str();
-    for (size_t e = 0; e < fast.stores.indicator_series.size(); ++e) {
-        const IndicatorPoint& a = fast.stores.indicator_series[e];
-        const IndicatorPoint& b = slow.stores.indicator_series[e];
+    for (size_t e = 0; e < fast.stores.series().size(); ++e) {
+        const IndicatorPoint& a = fast.stores.series()[e];
+        const IndicatorPoint& b = slow.stores.series()[e];
         const float fa[] = {a.value1, a.value2, a.value3, a.value4};
         const float fb[] = {b.value1, b.value2, b.value3, b.value4};
         for (int f = 0; f < 4; ++f) {
@@ -685,9 +685,9 @@ std::string difference(const CalcOutcome& fast, const CalcOutcome& slow) {
 
 IndicatorStores patterned_stores() {
     IndicatorStores s;
-    for (size_t e = 0; e < s.indicator_series.size(); ++e) {
+    for (size_t e = 0; e < s.series().size(); ++e) {
         const float f = float(e);
-        s.indicator_series[e] = {1000 + f, -1000 - f, 0.25f * f, -0.5f * f};
+        s.series()[e] = {1000 + f, -1000 - f, 0.25f * f, -0.5f * f};
     }
     s.cross_direction = 7;
     s.range_extremes.level_max_date = QStringLiteral("max before");
@@ -904,7 +904,7 @@ int expect_batches_same_as_reference(const std::vector<BatchedCall>& calls, bool
                     ADD_FAILURE() << call.calc.name << " on " << name << ", " << steps[b].where << ", "
                                   << describe(call.args) << ": " << d;
                 // Both sides go on from the same stores, so that one difference is reported once.
-                fast_stores.indicator_series = slow_stores.indicator_series;
+                fast_stores.series() = slow_stores.series();
                 fast_stores.cross_direction = slow_stores.cross_direction;
                 fast_stores.series_changed();
             }

@@ -90,7 +90,9 @@ struct CalcOutcome {
 // The stores a call answers with; the batches of upcoming bars are no answer, and large.
 inline IndicatorStores answered_stores(const IndicatorStores& s) {
     IndicatorStores out;
-    out.indicator_series = s.indicator_series;
+    // Entry by entry, so that a lane the call was served stays pending for the next call.
+    IndicatorStores::Series& series = out.series();
+    for (int e = 0; e <= kSeriesLast; ++e) series[size_t(e)] = s.point(e);
     out.cross_direction = s.cross_direction;
     out.range_extremes = s.range_extremes;
     out.series_memo = s.series_memo;

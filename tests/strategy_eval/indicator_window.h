@@ -71,10 +71,10 @@ public:
 
     // Every series field set to a mark, to see what a calculator leaves alone.
     void mark_series(float mark) {
-        for (IndicatorPoint& p : stores.indicator_series) p = {mark, mark, mark, mark};
+        for (IndicatorPoint& p : stores.series()) p = {mark, mark, mark, mark};
         stores.series_changed();
     }
-    const IndicatorPoint& at(int entry) const { return stores.indicator_series[size_t(entry)]; }
+    const IndicatorPoint& at(int entry) const { return stores.series()[size_t(entry)]; }
 };
 
 // Long-window bars with high = low = close, oldest first, dated 1130001 on: bar k of the

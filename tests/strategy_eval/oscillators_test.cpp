@@ -558,7 +558,7 @@ const std::vector<SeriesCalc>& series_calcs() {
 }
 
 bool same_series(const IndicatorStores& a, const IndicatorStores& b) {
-    return std::memcmp(a.indicator_series.data(), b.indicator_series.data(), sizeof a.indicator_series) == 0;
+    return std::memcmp(a.series().data(), b.series().data(), sizeof(IndicatorStores::Series)) == 0;
 }
 
 // Every input plane of the view's bars changes in place, the view itself does not. The shift
@@ -606,7 +606,7 @@ TEST(Reuse, OnlyTheSameCallOnTheSameGenerationSkipsTheWork) {
                 ASSERT_TRUE(calcs[(k + 1) % calcs.size()].fast(t.windows, t.stores, 0).ok());
                 break;
             case Between::SeriesChanged:
-                t.stores.indicator_series[200].value1 = -5;
+                t.stores.series()[200].value1 = -5;
                 t.stores.series_changed();
                 break;
             case Between::NewCount: t.attach(249); break;

@@ -116,7 +116,7 @@ TEST(Sar, WithoutLookbackEveryBarReverses) {
     TestWindows negative(std::vector<float>(250, 100.0f));
     negative.mark_series(kMark);
     ASSERT_TRUE(calc_sar(negative.windows, negative.stores, kFiveMinutes, -5, 0.5f, 1).ok());
-    EXPECT_EQ(std::memcmp(&t.stores.indicator_series, &negative.stores.indicator_series, sizeof t.stores.indicator_series), 0);
+    EXPECT_EQ(std::memcmp(&t.stores.series(), &negative.stores.series(), sizeof(IndicatorStores::Series)), 0);
 }
 
 TEST(Sar, TooFewBarsAndTheLookbackRange) {
@@ -167,7 +167,7 @@ TEST(Sar, AnotherStepOrLimitIsAnotherCall) {
         ASSERT_TRUE(calc_sar(t.windows, t.stores, kFiveMinutes, 10, c.step, c.limit).ok());
         TestWindows fresh(walk);
         ASSERT_TRUE(calc_sar(fresh.windows, fresh.stores, kFiveMinutes, 10, c.step, c.limit).ok());
-        EXPECT_EQ(std::memcmp(&t.stores.indicator_series, &fresh.stores.indicator_series, sizeof t.stores.indicator_series),
+        EXPECT_EQ(std::memcmp(&t.stores.series(), &fresh.stores.series(), sizeof(IndicatorStores::Series)),
                   0)
             << c.step << " " << c.limit;
     }

@@ -236,7 +236,7 @@ TEST(BiasLevel, NoValue) {
     ASSERT_FALSE(deep.ok());
     EXPECT_EQ(deep.kind(), RunFault::Subscript);
     old.mark_series(kMark);
-    old.stores.indicator_series[230].value1 = 9;
+    old.stores.series()[230].value1 = 9;
     EXPECT_FLOAT_EQ(*bias_level(old.windows, old.stores, kFiveMinutes, 20, 2, 3), 100);
 }
 

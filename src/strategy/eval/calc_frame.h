@@ -84,9 +84,10 @@ inline float later_max(float earlier, float later) { return earlier > later ? ea
 inline float later_min(float earlier, float later) { return earlier < later ? earlier : later; }
 
 inline void fill_tail(IndicatorStores& s, float v1, const float* v2) {
+    IndicatorStores::Series& series = s.series();
     for (int e = 240; e <= 250; ++e) {
-        s.indicator_series[size_t(e)].value1 = v1;
-        if (v2) s.indicator_series[size_t(e)].value2 = *v2;
+        series[size_t(e)].value1 = v1;
+        if (v2) series[size_t(e)].value2 = *v2;
     }
 }
 

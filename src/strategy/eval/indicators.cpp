@@ -85,8 +85,8 @@ private:
 template <class First, class Second, class Valid>
 Result<bool> series_cross(IndicatorStores& s, int b, First first, Second second, Valid valid) {
     if (!entry_ok(b) || b < 1) return entry_error(b);
-    const IndicatorPoint& now = s.indicator_series[size_t(b)];
-    const IndicatorPoint& prev = s.indicator_series[size_t(b - 1)];
+    const IndicatorPoint now = s.point(b);
+    const IndicatorPoint prev = s.point(b - 1);
     s.cross_direction = 0;
     if (first(prev) >= second(prev) && first(now) < second(now) && valid(now)) {
         s.cross_direction = -1;
@@ -102,7 +102,7 @@ Result<bool> series_cross(IndicatorStores& s, int b, First first, Second second,
 template <class First, class Second, class Valid>
 Result<int16_t> series_state(const IndicatorStores& s, int b, First first, Second second, Valid valid) {
     if (!entry_ok(b)) return entry_error(b);
-    const IndicatorPoint& now = s.indicator_series[size_t(b)];
+    const IndicatorPoint now = s.point(b);
     if (!valid(now)) return int16_t(0);
     if (first(now) > second(now)) return int16_t(1);
     if (first(now) < second(now)) return int16_t(-1);
@@ -116,14 +116,15 @@ Result<float> series_level(const WindowView& v, IndicatorStores& s, int code, in
     info.level_min_date = QStringLiteral("0");
     const int j = kNewestPosition - m;
     if (!entry_ok(j)) return entry_error(j);
-    if (s.indicator_series[size_t(j)].value1 == sentinel) return -1.0f;
+    const float now = s.point(j).value1;
+    if (now == sentinel) return -1.0f;
     KAVO_SUM16(first, long(j) - N + 1);
     if (first < 0) return entry_error(first);
     const bool dated = code <= 3;
     float high = -9999, low = 9999;
     int high_at = -1, low_at = -1;
     for (int e = first; e <= j; ++e) {
-        const IndicatorPoint& p = s.indicator_series[size_t(e)];
+        const IndicatorPoint p = s.point(e);
         for (float x : {p.value1, p.value2}) {
             if (x > high) high = x, high_at = e;
             if (x < low) low = x, low_at = e;
@@ -132,7 +133,7 @@ Result<float> series_level(const WindowView& v, IndicatorStores& s, int code, in
     if (dated && high_at >= 0) info.level_max_date = single_text(v.at(std::min(high_at, kNewestPosition), kDate));
     if (dated && low_at >= 0) info.level_min_date = single_text(v.at(std::min(low_at, kNewestPosition), kDate));
     if (high == low) return -1.0f;
-    return to_single((double(s.indicator_series[size_t(j)].value1) - low) / (double(high) - low) * 100.0);
+    return to_single((double(now) - low) / (double(high) - low) * 100.0);
 }
 
 // ---- series of upcoming bars ---------------------------------------------------------------
@@ -140,24 +141,6 @@ Result<float> series_level(const WindowView& v, IndicatorStores& s, int code, in
 // Rows of a batch: the positions a lane reads, and one more per further lane.
 constexpr int kBatchRows = kPositions + kBatchLanes;
 static_assert(SeriesBatch::kRows >= kBatchRows);
-
-template <int Planes>
-void copy_planes(const SeriesBatch& b, int lane, std::array<IndicatorPoint, kSeriesLast + 1>& series) {
-    for (int e = b.from; e <= kNewestPosition; ++e) {
-        IndicatorPoint& p = series[size_t(e)];
-        const auto& at = b.values[size_t(e)];
-        p.value1 = at[0][size_t(lane)];
-        if constexpr (Planes > 1) p.value2 = at[1][size_t(lane)];
-        if constexpr (Planes > 2) p.value3 = at[2][size_t(lane)];
-    }
-}
-void copy_lane(const SeriesBatch& b, int lane, std::array<IndicatorPoint, kSeriesLast + 1>& series) {
-    switch (b.planes) {
-        case 1: return copy_planes<1>(b, lane, series);
-        case 2: return copy_planes<2>(b, lane, series);
-        default: return copy_planes<3>(b, lane, series);
-    }
-}
 
 std::uintptr_t address(const float* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
@@ -182,7 +165,7 @@ bool batched_series(IndicatorStores& s, const CalcMemo& key, const WindowView& v
         const int lane = int((at - start) / row_bytes);
         if (!(WindowView(b.first_view.newest() + std::ptrdiff_t(lane) * rows.stride, rows.stride, b.first_view.count()) == v))
             continue;
-        copy_lane(b, lane, s.indicator_series);
+        s.serve_lane(i, lane);
         return true;
     }
     const std::uintptr_t first = address(rows.first), last = address(rows.last);
@@ -193,6 +176,8 @@ bool batched_series(IndicatorStores& s, const CalcMemo& key, const WindowView& v
         slot = s.next_batch;
         s.next_batch = (s.next_batch + 1) % int(s.batches.size());
     }
+    // The series may still be a lane of this slot.
+    s.settle_slot(slot);
     SeriesBatch& b = s.batches[size_t(slot)];
     // Rows worked out for another call are no use.
     if (b.calculator != key.calculator || b.windows != key.windows || b.code != key.code || b.args != key.args)
@@ -207,7 +192,7 @@ bool batched_series(IndicatorStores& s, const CalcMemo& key, const WindowView& v
     b.args = key.args;
     b.first_view = v;
     b.lanes = filled;
-    copy_lane(b, 0, s.indicator_series);
+    s.serve_lane(slot, 0);
     return true;
 }
 
@@ -704,7 +689,7 @@ bool kd_by_blocks(const WindowView& v, Series& series, int from, int first, int 
 
 Status kd_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     KAVO_SUM16(need, 2L * n + m);
-    auto& series = s.indicator_series;
+    auto& series = s.series();
     if (n < 1 || v.count() < need) {
         for (int e = 240; e <= 250; ++e) series[size_t(e)].value1 = series[size_t(e)].value2 = -1;
         return {};
@@ -941,7 +926,7 @@ namespace {
 Status macd_run(const WindowView& v, IndicatorStores& s, int m, int sig, int fast, int slow) {
     KAVO_SUM16(wanted, 6L * sig + m + slow + 6);
     KAVO_SUM16(reach, 250L - 3L * sig);
-    auto& series = s.indicator_series;
+    auto& series = s.series();
     const int taken = std::min(wanted, int(v.count()));
     int c = 250 - taken;
     if (c == 0) c = 1;
@@ -1040,7 +1025,7 @@ namespace {
 
 Status mtm_run(const WindowView& v, IndicatorStores& s, int m, int n, int k) {
     KAVO_SUM16(first, 2L * n + m);
-    auto& series = s.indicator_series;
+    auto& series = s.series();
     if (n <= 0 || v.count() < first || k <= 0) {
         const float low = -100;
         fill_tail(s, 100, &low);
@@ -1117,7 +1102,7 @@ namespace {
 
 Status rsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     KAVO_SUM16(first, long(m) + 2L * n);
-    auto& series = s.indicator_series;
+    auto& series = s.series();
     if (n <= 0 || v.count() < first) {
         fill_tail(s, -1, nullptr);
         return {};
@@ -1250,7 +1235,7 @@ int rsi_batch(const WindowView& v, SeriesBatch& b, int lanes, int m, int n) {
 
 Status wrsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     KAVO_SUM16(need, long(m) + 2L * n + 70);
-    auto& series = s.indicator_series;
+    auto& series = s.series();
     if (n <= 0 || v.count() < need) {
         fill_tail(s, -1, nullptr);
         return {};

@@ -132,7 +132,7 @@ double day_value(const WindowView& day, int i) {
 }
 
 Status acc_dist_run(const WindowView& day, IndicatorStores& s) {
-    auto& series = s.indicator_series;
+    auto& series = s.series();
     const int first = kNewestPosition + 1 - day.count();
     double sum = 0;
     float low = 99999;
@@ -169,7 +169,7 @@ struct LineRange {
 LineRange line_range(const IndicatorStores& s) {
     LineRange r;
     for (int e = 201; e <= kNewestPosition; ++e) {
-        const float x = s.indicator_series[size_t(e)].value1;
+        const float x = s.point(e).value1;
         if (x > r.high) r.high = x, r.high_at = e;
         if (x < r.low) r.low = x, r.low_at = e;
     }
@@ -178,7 +178,7 @@ LineRange line_range(const IndicatorStores& s) {
 
 Result<float> line_at(const IndicatorStores& s, int e) {
     if (!entry_ok(e)) return entry_error(e);
-    return s.indicator_series[size_t(e)].value1;
+    return s.point(e).value1;
 }
 
 // ---- money flow ----

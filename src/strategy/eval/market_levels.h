@@ -4,7 +4,7 @@
 // the institutional sums, the accumulation and distribution family, the money flow and the
 // quotes of earlier trading days. Each answers one number; the level and range calculators also
 // leave the extremes they found in range_extremes, and the accumulation line fills
-// indicator_series. A position or entry outside the window or the series, a window code outside
+// the series. A position or entry outside the window or the series, a window code outside
 // 1 to 13 or an integer overflow fails through the run's failure path. Nothing allocates.
 
 #include "common/result.h"

@@ -30,15 +30,14 @@ Result<float> line_level(const WindowView& v, IndicatorStores& s, int code, int 
     info.level_min_date = QStringLiteral("0");
     KAVO_SUM16(j, 250L - m);
     if (!entry_ok(j)) return entry_error(j);
-    const Series& series = s.indicator_series;
-    const float now = line(series[size_t(j)]);
+    const float now = line(s.point(j));
     if (now == sentinel) return -1.0f;
     KAVO_SUM16(first, long(j) - N + 1);
     if (first < 0) return entry_error(first);
     float high = -9999, low = 9999;
     int high_at = -1, low_at = -1;
     for (int e = first; e <= j; ++e) {
-        const float x = line(series[size_t(e)]);
+        const float x = line(s.point(e));
         if (x > high) high = x, high_at = e;
         if (x < low) low = x, low_at = e;
     }
@@ -71,7 +70,7 @@ Result<float> level_after(const PeriodWindows& w, IndicatorStores& s, int code, 
 // values reach the result (a zero low's sign cannot show in W%R), so any of equal values will do.
 Status williams_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     KAVO_SUM16(need, 2L * n + m);
-    Series& series = s.indicator_series;
+    Series& series = s.series();
     if (n <= 0 || v.count() < need) {
         for (int e = 1; e <= kNewestPosition; ++e) series[size_t(e)].value1 = -1;
         return {};
@@ -125,9 +124,10 @@ Status psy_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     int k = 0;
     for (int j = from; j < t; ++j) k += rise[size_t(j)];
     const double len = n;
+    Series& series = s.series();
     for (int i = t; i <= kNewestPosition; ++i) {
         k += rise[size_t(i)];
-        s.indicator_series[size_t(i)].value1 = single(double(k) / len * 100.0);
+        series[size_t(i)].value1 = single(double(k) / len * 100.0);
         k -= rise[size_t(i - n + 1)];
     }
     return {};
@@ -137,7 +137,7 @@ Status psy_run(const WindowView& v, IndicatorStores& s, int m, int n) {
 
 Status bias_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     KAVO_SUM16(need, 2L * n + m);
-    Series& series = s.indicator_series;
+    Series& series = s.series();
     if (n <= 0 || v.count() < need) {
         fill_tail(s, 100, nullptr);
         return {};
@@ -165,11 +165,12 @@ Status bias_run(const WindowView& v, IndicatorStores& s, int m, int n) {
 Status obv_run(const WindowView& v, IndicatorStores& s, int code) {
     const int volume = volume_plane(code);
     float sum = 0;
+    Series& series = s.series();
     for (int i = kPositions - v.count(); i <= kNewestPosition; ++i) {
         const double high = v.at(i, kHigh), low = v.at(i, kLow), close = v.at(i, kClose);
         if (raw(high - low) != 0)
             sum = raw(double(sum) + ((close - low) - (high - close)) / (high - low) * v.at(i, volume));
-        s.indicator_series[size_t(i)].value1 = canon(sum);
+        series[size_t(i)].value1 = canon(sum);
     }
     return {};
 }
@@ -188,7 +189,7 @@ bool dmi_repeats_alike(const WindowView& v, int m, int n) {
 
 Status dmi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     KAVO_SUM16(need, long(m) + 2L * n + 70);
-    Series& series = s.indicator_series;
+    Series& series = s.series();
     if (n <= 0 || v.count() < need) {
         for (int e = 240; e <= kNewestPosition; ++e) series[size_t(e)] = {999, 999, 999, 999};
         return {};
@@ -266,7 +267,7 @@ Status dmi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
 
 Status cci_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     KAVO_SUM16(need, long(m) + 2L * n);
-    Series& series = s.indicator_series;
+    Series& series = s.series();
     if (n <= 0 || v.count() < need) {
         fill_tail(s, 999, nullptr);
         return {};
@@ -312,7 +313,7 @@ float lowest_low(const WindowView& v, int from, int to) {
 }
 
 Status sar_run(const WindowView& v, IndicatorStores& s, int p, float step, float limit) {
-    Series& series = s.indicator_series;
+    Series& series = s.series();
     if (v.count() < 60) {
         const float none = -1;
         fill_tail(s, -1, &none);

@@ -723,7 +723,7 @@ struct Evaluate {
         }
         const int p = kNewestPosition - m;
         if (p < 0 || p > kSeriesLast) return fault(error, RunFault::Subscript, QStringLiteral("series entry %1").arg(p));
-        out = rt.indicators.indicator_series[size_t(p)].*field;
+        out = rt.indicators.point(p).*field;
         return true;
     }
     // A range record field after its calculator ran; false with the calculator's failure.

@@ -88,18 +88,62 @@ struct SeriesBatch {
 };
 
 struct IndicatorStores {
-    std::array<IndicatorPoint, kSeriesLast + 1> indicator_series{};  // entry i is window position i
+    using Series = std::array<IndicatorPoint, kSeriesLast + 1>;  // entry i is window position i
+
+    // Entry e (0 to kSeriesLast) as the calculators left it, read where it lies: a reader of a
+    // few entries never waits for a served lane to be copied in.
+    IndicatorPoint point(int e) const {
+        IndicatorPoint p = series_[size_t(e)];
+        for (int k = 0; k < kServedPlanes; ++k) {
+            const ServedLane& l = served_[size_t(k)];
+            if (e >= l.from && e <= kNewestPosition) p.*kPlanes[size_t(k)] = lane_value(l, e, k);
+        }
+        return p;
+    }
+    // The whole series, for every writer and a reader of the whole: served lanes are copied in
+    // first. The const form copies too; what it answers is the same series either way.
+    Series& series() {
+        settle();
+        return series_;
+    }
+    const Series& series() const {
+        settle();
+        return series_;
+    }
+    // The series now holds lane `lane` of batch `slot` from the batch's `from` on in its planes,
+    // as if copied there; the other entries and planes keep what they held.
+    void serve_lane(int slot, int lane) {
+        const SeriesBatch& b = batches[size_t(slot)];
+        for (int k = 0; k < b.planes; ++k) {
+            ServedLane& l = served_[size_t(k)];
+            // Entries below the new lane's keep the earlier lane's values.
+            copy_in(l, k, b.from);
+            l = {slot, lane, b.from};
+        }
+    }
+    // Before batch `slot` is worked out again or dropped: the lanes served from it are copied in.
+    void settle_slot(int slot) {
+        for (int k = 0; k < kServedPlanes; ++k) {
+            ServedLane& l = served_[size_t(k)];
+            if (l.slot != slot) continue;
+            copy_in(l, k, kNewestPosition + 1);
+            l = {};
+        }
+    }
+
     int16_t cross_direction = 0;  // +1 up, -1 down, 0 when the last cross test found none
     RangeExtremeInfo range_extremes;
 
-    // The call whose output indicator_series holds. Whatever writes the series other than the
+    // The call whose output the series holds. Whatever writes the series other than the
     // calculators must call series_changed(), or a repeated call would keep the foreign values.
     CalcMemo series_memo;
     // The last average cross test (it writes no series).
     CalcMemo cross_memo;
     void series_changed() { series_memo = CalcMemo{}; }
 
-    // The rows a run fixed and the batches worked out from them; empty outside such a run.
+    // The rows a run fixed and the batches worked out from them; empty outside such a run. A
+    // batch is refilled or dropped only after settle_slot or through fix_rows, as the series may
+    // still be one of its lanes.
     FixedRows fixed_rows;
     std::vector<SeriesBatch> batches;
     int next_batch = 0;
@@ -118,16 +162,45 @@ struct IndicatorStores {
     bool batching = true;
     // Before a run that will read these rows unchanged: no batch of an earlier run survives.
     void fix_rows(const FixedRows& rows) {
+        settle();
         fixed_rows = batching ? rows : FixedRows{};
         batches.assign(size_t(kBatchSlots), SeriesBatch{});
         next_batch = 0;
         fixed_means.fill(FixedMean{});
     }
     void release_rows() {
+        settle();
         fixed_rows = {};
         for (SeriesBatch& b : batches) b.calculator = 0;
         fixed_means.fill(FixedMean{});
     }
+
+private:
+    // A plane of the series that is a batch's lane from entry `from` to 250.
+    struct ServedLane {
+        int slot = -1;
+        int lane = 0;
+        int from = kSeriesLast + 1;  // none
+    };
+    static constexpr int kServedPlanes = 3;
+    static constexpr std::array<float IndicatorPoint::*, kServedPlanes> kPlanes{
+        &IndicatorPoint::value1, &IndicatorPoint::value2, &IndicatorPoint::value3};
+    float lane_value(const ServedLane& l, int e, int k) const {
+        return batches[size_t(l.slot)].values[size_t(e)][size_t(k)][size_t(l.lane)];
+    }
+    // Copies plane k of lane l into the array below entry `to`.
+    void copy_in(const ServedLane& l, int k, int to) const {
+        float IndicatorPoint::*plane = kPlanes[size_t(k)];
+        for (int e = l.from; e < to; ++e) series_[size_t(e)].*plane = lane_value(l, e, k);
+    }
+    void settle() const {
+        for (int k = 0; k < kServedPlanes; ++k) {
+            copy_in(served_[size_t(k)], k, kNewestPosition + 1);
+            served_[size_t(k)] = {};
+        }
+    }
+    mutable Series series_{};
+    mutable std::array<ServedLane, kServedPlanes> served_{};
 };
 
 }  // namespace kavo
