@@ -211,7 +211,7 @@ TEST(Bollinger, SeriesOfTheSameCallIsReused) {
     t.windows.generation = 1;
     ASSERT_TRUE(calc_bollinger(t.windows, t.stores, kFiveMinutes, 0, 20).ok());
     const float band = t.at(200).value1;
-    t.stores.indicator_series[200].value1 = 0;  // a repeated call does not look again
+    t.stores.series()[200].value1 = 0;  // a repeated call does not look again
     ASSERT_TRUE(calc_bollinger(t.windows, t.stores, kFiveMinutes, 0, 20).ok());
     EXPECT_EQ(t.at(200).value1, 0);
     ASSERT_TRUE(calc_bollinger(t.windows, t.stores, kFiveMinutes, 0, 10).ok());

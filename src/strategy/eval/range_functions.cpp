@@ -104,7 +104,7 @@ Result<float> band_value(const PeriodWindows& w, int code, int m, int n, BandLin
 
 Status bollinger_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     KAVO_SUM16(reach, long(n) + m);
-    auto& series = s.indicator_series;
+    auto& series = s.series();
     if (v.count() < reach || n < 1) {
         for (int e = 1; e <= kNewestPosition; ++e) series[size_t(e)].value1 = series[size_t(e)].value2 = -1;
         return {};
