@@ -2,6 +2,7 @@
 // Runtimes with known variables and bars, and expressions written with the operators' symbols.
 
 #include "strategy/eval/expression.h"
+#include "strategy/eval/value_functions.h"
 #include "strategy/runtime/run_error.h"
 #include "strategy/runtime/strategy_runtime.h"
 
@@ -9,8 +10,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace kavo::testing {
 
@@ -59,5 +62,30 @@ inline Outcome both(float v, const QString& t) { return {false, RunFault::TypeMi
 
 std::string describe(const Outcome& o);
 ::testing::AssertionResult same_outcome(const Outcome& expected, const Result<float>& got, const QString& string_result);
+
+// A value code against its calculator called directly: the token and what the call gives on a
+// runtime filled as fill_runtime fills it.
+using Expected = std::function<Outcome(StrategyRuntime&)>;
+template <class T>
+Outcome of(const Result<T>& r) {
+    if (!r.ok()) return err(RunFault(r.kind()));
+    return num(float(*r));
+}
+struct CodeCase {
+    const char* token;
+    Expected expected;
+};
+// Each token against its direct call, in both runtimes, each from a freshly filled runtime so
+// that the stores start alike.
+inline void expect_calls(const std::vector<CodeCase>& cases) {
+    for (const CodeCase& c : cases) {
+        for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
+            Runtimes direct, evaluated;
+            const Outcome expected = c.expected(direct.of(kind));
+            const Result<float> got = evaluate_operand(evaluated.of(kind), u(c.token));
+            EXPECT_TRUE(same_outcome(expected, got, {})) << c.token;
+        }
+    }
+}
 
 }  // namespace kavo::testing

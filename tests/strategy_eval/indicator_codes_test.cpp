@@ -19,13 +19,6 @@ namespace kavo::testing {
 namespace {
 
 constexpr int kD = 4;  // the five-minute window
-using Expected = std::function<Outcome(StrategyRuntime&)>;
-
-template <class T>
-Outcome of(const Result<T>& r) {
-    if (!r.ok()) return err(RunFault(r.kind()));
-    return num(float(*r));
-}
 // A series entry 250 - m after the calculator ran.
 Outcome entry(StrategyRuntime& rt, const Status& run, int m, float IndicatorPoint::*field) {
     if (!run.ok()) return err(RunFault(run.kind()));
@@ -39,23 +32,6 @@ Outcome then(const Result<T>& run, const float& field) {
     return num(field);
 }
 
-struct CodeCase {
-    const char* token;
-    Expected expected;
-};
-
-// Every token against its direct call, in both runtimes, each from a freshly filled runtime so
-// that the stores start alike.
-void expect_calls(const std::vector<CodeCase>& cases) {
-    for (const CodeCase& c : cases) {
-        for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
-            Runtimes direct, evaluated;
-            const Outcome expected = c.expected(direct.of(kind));
-            const Result<float> got = evaluate_operand(evaluated.of(kind), u(c.token));
-            EXPECT_TRUE(same_outcome(expected, got, {})) << c.token;
-        }
-    }
-}
 
 using P = IndicatorPoint;
 

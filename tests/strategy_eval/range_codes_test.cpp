@@ -17,32 +17,9 @@
 namespace kavo::testing {
 namespace {
 
+// The filled runtime's five-minute window holds 20 bars, its day window 5; "up" is 7.5 (8 as an
+// offset), "a" 10, Va 2.5, Vc 3.5.
 constexpr int kD = 4, kDay = 1;
-using Expected = std::function<Outcome(StrategyRuntime&)>;
-
-template <class T>
-Outcome of(const Result<T>& r) {
-    if (!r.ok()) return err(RunFault(r.kind()));
-    return num(float(*r));
-}
-
-struct CodeCase {
-    const char* token;
-    Expected expected;
-};
-
-// Each token against its direct call, in both runtimes filled alike. The runtime's five-minute
-// window holds 20 bars, its day window 5; "up" is 7.5 (8 as an offset), "a" 10, Va 2.5, Vc 3.5.
-void expect_calls(const std::vector<CodeCase>& cases) {
-    for (const CodeCase& c : cases) {
-        for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
-            Runtimes direct, evaluated;
-            const Outcome expected = c.expected(direct.of(kind));
-            const Result<float> got = evaluate_operand(evaluated.of(kind), u(c.token));
-            EXPECT_TRUE(same_outcome(expected, got, {})) << c.token;
-        }
-    }
-}
 
 TEST(RangeCodes, RangeAndBandTakeAPieceOffsetAndAnUntrimmedLength) {
     expect_calls({
