@@ -59,6 +59,19 @@ protected:
         return path;
     }
 
+    // Runs a program of the setup over the chart: the marks it left on the bars in view, -1 when
+    // the run did not end normally.
+    int run_demo(const char* file) {
+        control().load_program_file(QStringLiteral("c:\\mirvap\\") + QLatin1String(file));
+        tools().program_exec->click();
+        EXPECT_EQ(runner().last_end(), kavo::RunEnd::Normal) << runner().last_failure().toStdString();
+        if (runner().last_end() != kavo::RunEnd::Normal) return -1;
+        const kavo::ActionLog& log = runner().runtime.action_log;
+        int marks = 0;
+        for (int b = window->chart().view().view_first_bar; b <= window->bars().view.view_last_bar; ++b) marks += log.count(b);
+        return marks;
+    }
+
     RecordingNotifier notifier;
     std::unique_ptr<kavo::MainWindow> window;
 };
@@ -458,13 +471,8 @@ TEST_F(StrategyButtonsTest, TheDrawingDemoDrawsOnTheChartAndInTheFirstPane) {
 }
 
 TEST_F(StrategyButtonsTest, TheIndicatorDemoRunsDmiCciAndSarOverTheChart) {
-    control().load_program_file(QStringLiteral("c:\\mirvap\\demo_dmi.rda"));
-    tools().program_exec->click();
-    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
-    const kavo::ActionLog& log = runner().runtime.action_log;
-    const int first = window->chart().view().view_first_bar, last = window->bars().view.view_last_bar;
-    int turns = 0;
-    for (int b = first; b <= last; ++b) turns += log.count(b);
+    const int turns = run_demo("demo_dmi.rda");
+    ASSERT_GE(turns, 0);
     EXPECT_GT(turns, 0) << "no bar of the demo data trends by DMI and CCI";
     // On the newest bar the window is full: DMI, CCI and SAR hold values, not their fills, and
     // exactly one side of the SAR holds a stop unless the bar turned.
@@ -476,13 +484,8 @@ TEST_F(StrategyButtonsTest, TheIndicatorDemoRunsDmiCciAndSarOverTheChart) {
 }
 
 TEST_F(StrategyButtonsTest, TheRangeDemoRunsRangesBandsAndAmplitudeOverTheChart) {
-    control().load_program_file(QStringLiteral("c:\\mirvap\\demo_range.rda"));
-    tools().program_exec->click();
-    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
-    const kavo::ActionLog& log = runner().runtime.action_log;
-    const int first = window->chart().view().view_first_bar, last = window->bars().view.view_last_bar;
-    int turns = 0;
-    for (int b = first; b <= last; ++b) turns += log.count(b);
+    const int turns = run_demo("demo_range.rda");
+    ASSERT_GE(turns, 0);
     EXPECT_GT(turns, 0) << "no close of the demo data breaks out of its range and band";
     // On the newest bar the window is full: the range's high over its runner-up over its low,
     // the runner-up low above that, a band around its middle, an amplitude with a value.
