@@ -305,10 +305,13 @@ Error already_there(const QString& data_root) {
     return fail(QStringLiteral("安裝資料已存在，不會覆寫：%1").arg(data_root));
 }
 
+// The demo programs' lines, written as the editor writes them.
+TokenLine line(std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); }
+Token word(int code) { return code_text(code); }
+Token number(const char* n) { return make_token(fn::Number, QLatin1String(n)); }
+
 Status write_demo_program(const DriveMapper& drives, const InstallConfig& config) {
     // Close above its 20-bar average: Vc counts the bars in a row.
-    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
-    auto word = [](int code) { return code_text(code); };
     const Token is = word(fn::Equal);
     const QList<TokenLine> lines = {
         line({make_token(fn::Parameter, QStringLiteral("1均線長度")), is, number_literal_token(QStringLiteral("20"))}),
@@ -331,8 +334,6 @@ QList<TokenLine> demo_cross_lines() {
     // The 5-bar average crossing the 20-bar one turns the position: long on the way up, short
     // on the way down, each marked on the chart; on the newest bar each also writes the order
     // command file for an order program, lists its order and plays its sound.
-    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
-    auto word = [](int code) { return code_text(code); };
     auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
     auto turn = [](const char* id, const QString& action, const QString& mark, const char* colour, const char* sound) {
         return statement_token(fn::PositionChange, {QLatin1String(id), action, QStringLiteral("1"), QStringLiteral("收盤價"),
@@ -369,9 +370,6 @@ Status write_demo_cross_program(const DriveMapper& drives, const InstallConfig& 
 // (1 long, 2 short), so that a touch of the two lines never asks for the side already held; a
 // turn closes the other side first. With `marks` each turn also shows its mark.
 QList<TokenLine> demo_turn_lines(bool marks, const QStringList& long_also = {}, const QStringList& short_also = {}) {
-    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
-    auto word = [](int code) { return code_text(code); };
-    auto number = [](const char* n) { return make_token(fn::Number, QLatin1String(n)); };
     auto side = [&](int compare, const QStringList& also, const char* held, const char* id, const char* action,
                     const char* mark) {
         QStringList condition{word(fn::If), word(fn::Va), word(compare), word(fn::Vb)};
@@ -394,9 +392,6 @@ QList<TokenLine> demo_indicator_lines() {
     // Directional movement confirmed by CCI: +DI above -DI with ADX above 20 and CCI above 0 goes
     // long, the mirror image short; the SAR stops of the bar stay in Vf (sell) and Vg (buy back)
     // for the chart's readout.
-    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
-    auto word = [](int code) { return code_text(code); };
-    auto number = [](const char* n) { return make_token(fn::Number, QLatin1String(n)); };
     const Token is = word(fn::Equal);
     QList<TokenLine> lines = {
         line({make_token(fn::Comment, QStringLiteral("DMI 配合 CCI：+DI 在 -DI 之上、ADX 大於 20 且 CCI 大於 0 做多，反之做空"))}),
@@ -426,9 +421,6 @@ QList<TokenLine> demo_range_lines() {
     // A close beyond the runner-up of the 20 bars before it and outside the 20-bar Bollinger band
     // turns the position: above both long, below both short. The amplitude of those bars is -1
     // while the window holds too few of them, so the early bars hold no side.
-    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
-    auto word = [](int code) { return code_text(code); };
-    auto number = [](const char* n) { return make_token(fn::Number, QLatin1String(n)); };
     const Token is = word(fn::Equal);
     QList<TokenLine> lines = {
         line({make_token(fn::Comment, QStringLiteral("收盤價突破前 20 根的區間次高價且站上布林上限做多，跌破區間次低價且跌破布林下限做空"))}),
@@ -461,7 +453,6 @@ Status write_demo_range_program(const DriveMapper& drives, const InstallConfig& 
 QList<TokenLine> demo_backtest_lines() {
     // For the back-test window: the 5- and 20-bar averages, each turn marked (the signals of
     // 條件點位評估).
-    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
     auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
     const Token is = code_text(fn::Equal);
     QList<TokenLine> lines = {
@@ -475,10 +466,7 @@ QList<TokenLine> demo_backtest_lines() {
 QList<TokenLine> demo_sweep_lines() {
     // For the optimisation sweep: the back-test demo with the two average lengths taken from the
     // sweep's parameters sys1 and sys2 (5 and 20 when no sweep has set them).
-    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
-    auto word = [](int code) { return code_text(code); };
     auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
-    auto number = [](const char* n) { return make_token(fn::Number, QLatin1String(n)); };
     const Token is = word(fn::Equal);
     auto length = [&](int variable, const char* sys, const char* fallback) {
         return QList<TokenLine>{
@@ -513,8 +501,6 @@ QList<TokenLine> demo_draw_lines() {
     // The 5- and 20-bar averages drawn: a box between them on every bar, the 5-bar one as a
     // shown step line, a ray and a word where they cross; in pane 1, switched to the program's
     // indicator, their gap as bars and a step line with its value read out.
-    auto line = [](std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); };
-    auto word = [](int code) { return code_text(code); };
     auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
     auto draw = [](int code, std::initializer_list<const char16_t*> args) {
         QStringList list;

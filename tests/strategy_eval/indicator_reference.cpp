@@ -870,15 +870,6 @@ std::vector<std::array<float, kMinutePlanes>> rows_of(const std::vector<Bar>& ba
     return t.windows.minute_bars[0];
 }
 
-// Whether a batch of the fast side holds the lane of this view: the call was served from it.
-bool served(const IndicatorStores& s, const WindowView& v) {
-    for (const SeriesBatch& b : s.batches) {
-        if (b.calculator == 0 || b.first_view.stride() != v.stride() || b.first_view.count() != v.count()) continue;
-        for (int lane = 1; lane < b.lanes; ++lane)
-            if (b.first_view.newest() + std::ptrdiff_t(lane) * v.stride() == v.newest()) return true;
-    }
-    return false;
-}
 
 }  // namespace
 

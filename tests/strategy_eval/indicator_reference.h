@@ -194,4 +194,14 @@ CalcArgs draw_args(std::mt19937& gen, const std::vector<ArgKind>& kinds, int cou
 // same stores, and reports every difference.
 void expect_same_as_reference(const std::vector<CalcCase>& cases, int draws);
 
+// Whether the view is a later lane of a batch: the call was served from an earlier bar's batch.
+inline bool served(const IndicatorStores& s, const WindowView& v) {
+    for (const SeriesBatch& b : s.batches) {
+        if (b.calculator == 0 || b.first_view.stride() != v.stride() || b.first_view.count() != v.count()) continue;
+        for (int lane = 1; lane < b.lanes; ++lane)
+            if (b.first_view.newest() + std::ptrdiff_t(lane) * v.stride() == v.newest()) return true;
+    }
+    return false;
+}
+
 }  // namespace kavo::testing

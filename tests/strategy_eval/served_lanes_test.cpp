@@ -40,15 +40,6 @@ struct Sequence {
     bool served = true;  // false: more calls than slots, each call works out a batch of its own
 };
 
-// Whether the view is a later lane of a batch: the call was served from an earlier bar's batch.
-bool served(const IndicatorStores& s, const WindowView& v) {
-    for (const SeriesBatch& b : s.batches) {
-        if (b.calculator == 0 || b.first_view.stride() != v.stride() || b.first_view.count() != v.count()) continue;
-        for (int lane = 1; lane < b.lanes; ++lane)
-            if (b.first_view.newest() + std::ptrdiff_t(lane) * v.stride() == v.newest()) return true;
-    }
-    return false;
-}
 
 CalcOutcome run_step(Step step, const PeriodWindows& w, IndicatorStores& s) {
     constexpr int c = kFiveMinutes;
