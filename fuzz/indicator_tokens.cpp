@@ -1,4 +1,4 @@
-// The indicator, level and quote value codes on any payload: whatever the offsets, lengths and
+// The indicator, level, range, divergence and quote value codes on any payload: whatever the offsets, lengths and
 // fields, an evaluation answers a value or a run failure, never undefined behaviour. The reuse of
 // a series call must not show: asked twice, a runtime whose windows allow reuse answers the second
 // time what one that never reuses answers. Input: a byte choosing the code, a byte choosing the
@@ -28,6 +28,11 @@ constexpr int kCodes[] = {
     fn::SarCover, fn::SarSell, fn::BiasLevel, fn::RangeMaxVolume, fn::RangeMaxDayTrade, fn::RangeMaxAccumulation,
     fn::RangeMaxDistribution, fn::SkyEarth, fn::WilliamsR, fn::AccumulationVolume, fn::RangeRank, fn::RangeMinVolume,
     fn::Mfi, fn::Adxr, fn::Obv, fn::HistoryQuote, fn::DayQuote, fn::RangeExtremeDate, fn::LevelMaxDate, fn::CrossType,
+    fn::RangeLow, fn::RangeHigh, fn::BollingerUpper, fn::BollingerLower, fn::BollingerWidth, fn::BodyPercent,
+    fn::Concentration, fn::IndexChange, fn::SwingHigh, fn::SwingLow, fn::BarDistance, fn::RangeAmplitude,
+    fn::HighVolumeDivergence, fn::LowVolumeDivergence, fn::HighIndicatorDivergence, fn::LowIndicatorDivergence,
+    fn::ManipulationWarning, fn::HighAverageDivergence, fn::LowAverageDivergence, fn::GapType, fn::DayTradeRatio,
+    fn::UpperShadowPercent, fn::LowerShadowPercent, fn::Rnd,
 };
 
 struct Bars {
@@ -80,6 +85,7 @@ void attach(StrategyRuntime& rt, const Bars& b, uint32_t generation) {
     rt.windows.long_windows[0] = WindowView::of_rows(b.day, b.count);
     rt.windows.generation = generation;
     rt.indicators = IndicatorStores{};
+    rt.random.reseed();
     rt.argument_parts = ArgumentParts{};
     rt.arg_list.fill(QString());
     rt.bar_table = &b.table;
