@@ -741,9 +741,11 @@ struct KdTrail {
     int from, to;  // rows it holds
 };
 using KdStops = std::array<int, kBatchLanes / kVectorLanes>;
+template <bool Fused>
 [[gnu::always_inline]] inline KdStops kd_lanes_body(SeriesBatch& b, const float* rsv, const int32_t* flat, int first,
                                                     int from, const KdTrail& trail) {
     constexpr int kGroups = kBatchLanes / kVectorLanes;
+    const double third = 1.0 / 3.0;
     Float4 k[kGroups], d[kGroups], j[kGroups];
     KdStops stop;
     bool running[kGroups];
@@ -763,10 +765,16 @@ using KdStops = std::array<int, kBatchLanes / kVectorLanes>;
             const Float4 r = load4(&rsv[q + lane]);
             const Mask4 f = load4(&flat[q + lane]);
             const Double4 kw = wide(k[g]), dw = wide(d[g]);
-            const Float4 k1 = narrow((kw + kw + wide(r)) / 3.0);
-            const Double4 k1w = wide(k1);
-            const Float4 d1 = narrow((dw + dw + k1w) / 3.0);
-            const Double4 d1w = wide(d1);
+            Float4 k1, d1;
+            if constexpr (Fused) {
+                // Doubling is exact, so 2k + rsv rounds once either way.
+                k1 = narrow(divide_by_whole(multiply_add(2.0, kw, wide(r)), 3.0, third));
+                d1 = narrow(divide_by_whole(multiply_add(2.0, dw, wide(k1)), 3.0, third));
+            } else {
+                k1 = narrow((kw + kw + wide(r)) / 3.0);
+                d1 = narrow((dw + dw + wide(k1)) / 3.0);
+            }
+            const Double4 k1w = wide(k1), d1w = wide(d1);
             const Float4 j1 = narrow(k1w * 3.0 - (d1w + d1w));
             k[g] = f ? k[g] : k1;
             d[g] = f ? d[g] : d1;
@@ -791,15 +799,15 @@ using KdStops = std::array<int, kBatchLanes / kVectorLanes>;
     }
     return stop;
 }
-[[gnu::target("avx2")]] KdStops kd_lanes_avx2(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from,
-                                             const KdTrail& trail) {
-    return kd_lanes_body(b, rsv, flat, first, from, trail);
+[[gnu::target("avx2,fma"), gnu::flatten]] KdStops kd_lanes_avx2(SeriesBatch& b, const float* rsv, const int32_t* flat,
+                                                                 int first, int from, const KdTrail& trail) {
+    return kd_lanes_body<true>(b, rsv, flat, first, from, trail);
 }
 KdStops kd_lanes_plain(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from, const KdTrail& trail) {
-    return kd_lanes_body(b, rsv, flat, first, from, trail);
+    return kd_lanes_body<false>(b, rsv, flat, first, from, trail);
 }
 bool wide_lanes(const SeriesBatch& b) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return avx2 && !b.plain_lanes;
 }
 KdStops kd_lanes(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from, const KdTrail& trail) {
@@ -1154,10 +1162,12 @@ Status rsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
 
 // The lanes' averages of rsi_batch from entry `first` on, from their first means; row q of the
 // batch gains gain[q] and loses loss[q]. Compiled twice, as kd_lanes.
+template <bool Fused>
 [[gnu::always_inline]] inline void rsi_lanes_body(SeriesBatch& b, const float* up0, const float* down0,
                                                   const double* gain, const double* loss, int first, int from,
                                                   double len, double rest) {
     constexpr int kGroups = kBatchLanes / kVectorLanes;
+    const double inverse = 1.0 / len;
     Float4 up[kGroups], down[kGroups], last[kGroups];
     auto store = [&](int g, int i) {
         const Double4 u = wide(up[g]), dn = wide(down[g]);
@@ -1180,19 +1190,26 @@ Status rsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
             Double4 gn, ls;
             std::memcpy(&gn, &gain[q + lane], sizeof gn);
             std::memcpy(&ls, &loss[q + lane], sizeof ls);
-            down[g] = narrow((ls + rest * wide(down[g])) / len);
-            up[g] = narrow((wide(up[g]) * rest + gn) / len);
+            if constexpr (Fused) {
+                // rest times a single is exact (rest is below 2^16), so the sums round once either way.
+                down[g] = narrow(divide_by_whole(multiply_add(rest, wide(down[g]), ls), len, inverse));
+                up[g] = narrow(divide_by_whole(multiply_add(rest, wide(up[g]), gn), len, inverse));
+            } else {
+                down[g] = narrow((ls + rest * wide(down[g])) / len);
+                up[g] = narrow((wide(up[g]) * rest + gn) / len);
+            }
             store(g, i);
         }
     }
 }
-[[gnu::target("avx2")]] void rsi_lanes_avx2(SeriesBatch& b, const float* up0, const float* down0, const double* gain,
-                                           const double* loss, int first, int from, double len, double rest) {
-    rsi_lanes_body(b, up0, down0, gain, loss, first, from, len, rest);
+[[gnu::target("avx2,fma"), gnu::flatten]] void rsi_lanes_avx2(SeriesBatch& b, const float* up0, const float* down0,
+                                                              const double* gain, const double* loss, int first,
+                                                              int from, double len, double rest) {
+    rsi_lanes_body<true>(b, up0, down0, gain, loss, first, from, len, rest);
 }
 void rsi_lanes_plain(SeriesBatch& b, const float* up0, const float* down0, const double* gain, const double* loss,
                      int first, int from, double len, double rest) {
-    rsi_lanes_body(b, up0, down0, gain, loss, first, from, len, rest);
+    rsi_lanes_body<false>(b, up0, down0, gain, loss, first, from, len, rest);
 }
 void rsi_lanes(SeriesBatch& b, const float* up0, const float* down0, const double* gain, const double* loss, int first,
                int from, double len, double rest) {
