@@ -61,6 +61,10 @@ static_assert(kBatchLanes % kVectorLanes == 0);
     const Mask4d regular = magnitude - 1 < 0x7ff0000000000000u - 1;  // neither zero, infinite nor NaN
     return regular ? q : Double4(product);
 }
+// wide() and narrow() for those bodies: the generic conversions, lowered before they are
+// inlined, pass half of the lanes through memory.
+[[gnu::target("avx2,fma")]] inline Double4 wide_fused(Float4 x) { return _mm256_cvtps_pd(x); }
+[[gnu::target("avx2,fma")]] inline Float4 narrow_fused(Double4 x) { return _mm256_cvtpd_ps(x); }
 // a * b + c rounded once; the same as rounding a * b first where that product is exact.
 [[gnu::target("avx2,fma")]] inline Double4 multiply_add(double a, Double4 b, Double4 c) {
     return _mm256_fmadd_pd(_mm256_set1_pd(a), b, c);
