@@ -1266,18 +1266,21 @@ int rsi_batch(const WindowView& v, SeriesBatch& b, int lanes, int m, int n) {
     b.from = first - 1;
     b.planes = 1;
     b.values[size_t(first - 1)][0].fill(50);
-    // The first means, lane by lane in the order of the per-bar sums.
+    // The first means, four lanes at a time, each in the order of the per-bar sums (lanes past
+    // `lanes` sum rows of no use, never served).
     alignas(16) std::array<float, kBatchLanes> up0{}, down0{};
-    for (int lane = 0; lane < lanes; ++lane) {
-        float gains = 0, losses = 0;
+    for (int lane = 0; lane < lanes; lane += kVectorLanes) {
+        Float4 gains = {}, losses = {};
         for (int q = lane + 1; q <= lane + n; ++q) {
-            const float d = difference[size_t(q)];
-            const bool rise = d >= 0;
-            gains += rise ? d : 0.0f;
-            losses += rise ? 0.0f : -d;
+            const Float4 d = load4(&difference[size_t(q)]);
+            const Mask4 rise = d >= 0;
+            gains += rise ? d : Float4{};
+            losses += rise ? Float4{} : -d;
         }
-        up0[size_t(lane)] = raw(gains / len);
-        down0[size_t(lane)] = raw(losses / len);
+        for (int l = 0; l < kVectorLanes; ++l) {
+            up0[size_t(lane + l)] = raw(gains[l] / len);
+            down0[size_t(lane + l)] = raw(losses[l] / len);
+        }
     }
     rsi_lanes(b, up0.data(), down0.data(), gain.data(), loss.data(), first, from, len, rest);
     return lanes;
