@@ -1,7 +1,8 @@
 #pragma once
 // Four lanes of a calculator's batch at once (GCC vector types). Every lane does each operation
 // of the per-bar code in its order and precision: element-wise IEEE arithmetic, the same
-// rounding on every narrowing. For the calculators' own sources and their tests.
+// rounding on every narrowing; a division by a whole number may be worked out another way that
+// gives the same bits. For the calculators' own sources and their tests.
 
 #include "strategy/eval/calc_frame.h"
 #include "strategy/runtime/indicator_stores.h"
