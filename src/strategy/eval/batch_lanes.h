@@ -7,7 +7,6 @@
 #include "strategy/eval/calc_frame.h"
 #include "strategy/runtime/indicator_stores.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <immintrin.h>
@@ -21,8 +20,6 @@ namespace kavo::calc {
 using Float4 = float __attribute__((vector_size(16)));
 using Double4 = double __attribute__((vector_size(32)));
 using Mask4 = int32_t __attribute__((vector_size(16)));
-using Bits4 = uint64_t __attribute__((vector_size(32)));
-using Mask4d = int64_t __attribute__((vector_size(32)));
 constexpr int kVectorLanes = 4;
 static_assert(kBatchLanes % kVectorLanes == 0);
 
@@ -46,21 +43,24 @@ static_assert(kBatchLanes % kVectorLanes == 0);
 
 // s / c rounded once, lane by lane, for a whole number c from 1 to 2^48 whose `inverse` is
 // 1 / c rounded once, without the division: s * inverse lies within two units of its last
-// place of the quotient q, so the remainder s - c * product is a double, worked out exactly;
-// the product plus remainder * inverse then lies within 2^-52 of a unit of q, while q lies at
+// place of the quotient q, so the remainder c * product - s is a double, worked out exactly;
+// the product minus remainder * inverse then lies within 2^-52 of a unit of q, while q lies at
 // least a quarter unit / c from any midpoint of two doubles (s and c times a midpoint are both
-// whole multiples of a quarter unit, and never equal), so both round alike. For quotients that
-// are normal doubles; a zero, an infinity or NaN is what the product gives, as the division.
+// whole multiples of a quarter unit, and never equal), so both round alike; a zero keeps its
+// sign. For quotients that are normal doubles or zero. An infinity or NaN would come out as
+// NaN, so a group with one divides (rare: the lanes meet them only in broken rows), off the
+// path from s to q, which a select would lengthen.
 // For the bodies compiled for the wider unit, which always comes with the fused multiply-add;
 // those are flattened, as a function for another unit cannot be always_inline.
 [[gnu::target("avx2,fma")]] inline Double4 divide_by_whole(Double4 s, double c, double inverse) {
     const __m256d by = _mm256_set1_pd(c), inv = _mm256_set1_pd(inverse);
     const __m256d product = _mm256_mul_pd(s, inv);
-    const __m256d remainder = _mm256_fnmadd_pd(by, product, s);
-    const Double4 q = _mm256_fmadd_pd(remainder, inv, product);
-    const Bits4 magnitude = std::bit_cast<Bits4>(product) & 0x7fffffffffffffffu;
-    const Mask4d regular = magnitude - 1 < 0x7ff0000000000000u - 1;  // neither zero, infinite nor NaN
-    return regular ? q : Double4(product);
+    const Double4 q = _mm256_fnmadd_pd(_mm256_fmsub_pd(by, product, s), inv, product);
+    // s - s is 0 for a finite s, NaN otherwise.
+    const __m256d finite = _mm256_cmp_pd(_mm256_sub_pd(s, s), _mm256_setzero_pd(), _CMP_EQ_OQ);
+    if (_mm256_movemask_pd(finite) != 0xf) [[unlikely]]
+        return s / c;
+    return q;
 }
 // wide() and narrow() for those bodies: the generic conversions, lowered before they are
 // inlined, pass half of the lanes through memory.
