@@ -732,8 +732,8 @@ Status kd_run(const WindowView& v, IndicatorStores& s, int m, int n) {
 // flat[q]. The recursion forgets where it started: once a group's K, D and J equal, bit for
 // bit, the trail's (the states of an earlier lane after each row) at the same rows, every later
 // state is the trail's too, so the group stops there; answers the entry each group stopped at
-// (250: ran through). Compiled twice: for the wider vector unit where the machine has one, and
-// plainly.
+// (250: ran through). Compiled twice: for the wider vector unit where the machine has one,
+// dividing by 3 without the division (divide_by_whole), and plainly.
 struct KdTrail {
     const float* k;
     const float* d;
