@@ -717,8 +717,8 @@ Status kd_run(const WindowView& v, IndicatorStores& s, int m, int n) {
 // flat[q]. The recursion forgets where it started: once a group's K, D and J equal, bit for
 // bit, the trail's (the states of an earlier lane after each row) at the same rows, every later
 // state is the trail's too, so the group stops there; answers the entry each group stopped at
-// (250: ran through). Compiled twice: for the wider vector unit where the machine has one, and
-// plainly.
+// (250: ran through). Compiled twice: for the wider vector unit where the machine has one,
+// dividing by 3 without the division (divide_by_whole), and plainly.
 struct KdTrail {
     const float* k;
     const float* d;
@@ -726,9 +726,20 @@ struct KdTrail {
     int from, to;  // rows it holds
 };
 using KdStops = std::array<int, kBatchLanes / kVectorLanes>;
+template <bool Fused>
 [[gnu::always_inline]] inline KdStops kd_lanes_body(SeriesBatch& b, const float* rsv, const int32_t* flat, int first,
                                                     int from, const KdTrail& trail) {
     constexpr int kGroups = kBatchLanes / kVectorLanes;
+    const double third = 1.0 / 3.0;
+    // The conversions of the form compiled for.
+    const auto as_double = [](Float4 x) __attribute__((always_inline)) {
+        if constexpr (Fused) return wide_fused(x);
+        else return wide(x);
+    };
+    const auto as_single = [](Double4 x) __attribute__((always_inline)) {
+        if constexpr (Fused) return narrow_fused(x);
+        else return narrow(x);
+    };
     Float4 k[kGroups], d[kGroups], j[kGroups];
     KdStops stop;
     bool running[kGroups];
@@ -747,12 +758,18 @@ using KdStops = std::array<int, kBatchLanes / kVectorLanes>;
             const int lane = g * kVectorLanes;
             const Float4 r = load4(&rsv[q + lane]);
             const Mask4 f = load4(&flat[q + lane]);
-            const Double4 kw = wide(k[g]), dw = wide(d[g]);
-            const Float4 k1 = narrow((kw + kw + wide(r)) / 3.0);
-            const Double4 k1w = wide(k1);
-            const Float4 d1 = narrow((dw + dw + k1w) / 3.0);
-            const Double4 d1w = wide(d1);
-            const Float4 j1 = narrow(k1w * 3.0 - (d1w + d1w));
+            const Double4 kw = as_double(k[g]), dw = as_double(d[g]);
+            Float4 k1, d1;
+            if constexpr (Fused) {
+                // Doubling is exact, so 2k + rsv rounds once either way.
+                k1 = as_single(divide_by_whole(multiply_add(2.0, kw, as_double(r)), 3.0, third));
+                d1 = as_single(divide_by_whole(multiply_add(2.0, dw, as_double(k1)), 3.0, third));
+            } else {
+                k1 = as_single((kw + kw + as_double(r)) / 3.0);
+                d1 = as_single((dw + dw + as_double(k1)) / 3.0);
+            }
+            const Double4 k1w = as_double(k1), d1w = as_double(d1);
+            const Float4 j1 = as_single(k1w * 3.0 - (d1w + d1w));
             k[g] = f ? k[g] : k1;
             d[g] = f ? d[g] : d1;
             j[g] = f ? j[g] : j1;
@@ -776,15 +793,15 @@ using KdStops = std::array<int, kBatchLanes / kVectorLanes>;
     }
     return stop;
 }
-[[gnu::target("avx2")]] KdStops kd_lanes_avx2(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from,
-                                             const KdTrail& trail) {
-    return kd_lanes_body(b, rsv, flat, first, from, trail);
+[[gnu::target("avx2,fma"), gnu::flatten]] KdStops kd_lanes_avx2(SeriesBatch& b, const float* rsv, const int32_t* flat,
+                                                                 int first, int from, const KdTrail& trail) {
+    return kd_lanes_body<true>(b, rsv, flat, first, from, trail);
 }
 KdStops kd_lanes_plain(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from, const KdTrail& trail) {
-    return kd_lanes_body(b, rsv, flat, first, from, trail);
+    return kd_lanes_body<false>(b, rsv, flat, first, from, trail);
 }
 bool wide_lanes(const SeriesBatch& b) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return avx2 && !b.plain_lanes;
 }
 KdStops kd_lanes(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from, const KdTrail& trail) {
@@ -1139,15 +1156,26 @@ Status rsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
 
 // The lanes' averages of rsi_batch from entry `first` on, from their first means; row q of the
 // batch gains gain[q] and loses loss[q]. Compiled twice, as kd_lanes.
+template <bool Fused>
 [[gnu::always_inline]] inline void rsi_lanes_body(SeriesBatch& b, const float* up0, const float* down0,
                                                   const double* gain, const double* loss, int first, int from,
                                                   double len, double rest) {
     constexpr int kGroups = kBatchLanes / kVectorLanes;
+    const double inverse = 1.0 / len;
+    // The conversions of the form compiled for.
+    const auto as_double = [](Float4 x) __attribute__((always_inline)) {
+        if constexpr (Fused) return wide_fused(x);
+        else return wide(x);
+    };
+    const auto as_single = [](Double4 x) __attribute__((always_inline)) {
+        if constexpr (Fused) return narrow_fused(x);
+        else return narrow(x);
+    };
     Float4 up[kGroups], down[kGroups], last[kGroups];
     auto store = [&](int g, int i) {
-        const Double4 u = wide(up[g]), dn = wide(down[g]);
-        const Float4 total = narrow(u + dn);
-        const Float4 value = narrow(u / (u + dn) * 100.0);
+        const Double4 u = as_double(up[g]), dn = as_double(down[g]);
+        const Float4 total = as_single(u + dn);
+        const Float4 value = as_single(u / (u + dn) * 100.0);
         last[g] = total != 0 ? value : last[g];
         store4(&b.values[size_t(i)][0][size_t(g * kVectorLanes)], canon4(last[g]));
     };
@@ -1165,19 +1193,26 @@ Status rsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
             Double4 gn, ls;
             std::memcpy(&gn, &gain[q + lane], sizeof gn);
             std::memcpy(&ls, &loss[q + lane], sizeof ls);
-            down[g] = narrow((ls + rest * wide(down[g])) / len);
-            up[g] = narrow((wide(up[g]) * rest + gn) / len);
+            if constexpr (Fused) {
+                // rest times a single is exact (rest is below 2^16), so the sums round once either way.
+                down[g] = as_single(divide_by_whole(multiply_add(rest, as_double(down[g]), ls), len, inverse));
+                up[g] = as_single(divide_by_whole(multiply_add(rest, as_double(up[g]), gn), len, inverse));
+            } else {
+                down[g] = as_single((ls + rest * as_double(down[g])) / len);
+                up[g] = as_single((as_double(up[g]) * rest + gn) / len);
+            }
             store(g, i);
         }
     }
 }
-[[gnu::target("avx2")]] void rsi_lanes_avx2(SeriesBatch& b, const float* up0, const float* down0, const double* gain,
-                                           const double* loss, int first, int from, double len, double rest) {
-    rsi_lanes_body(b, up0, down0, gain, loss, first, from, len, rest);
+[[gnu::target("avx2,fma"), gnu::flatten]] void rsi_lanes_avx2(SeriesBatch& b, const float* up0, const float* down0,
+                                                              const double* gain, const double* loss, int first,
+                                                              int from, double len, double rest) {
+    rsi_lanes_body<true>(b, up0, down0, gain, loss, first, from, len, rest);
 }
 void rsi_lanes_plain(SeriesBatch& b, const float* up0, const float* down0, const double* gain, const double* loss,
                      int first, int from, double len, double rest) {
-    rsi_lanes_body(b, up0, down0, gain, loss, first, from, len, rest);
+    rsi_lanes_body<false>(b, up0, down0, gain, loss, first, from, len, rest);
 }
 void rsi_lanes(SeriesBatch& b, const float* up0, const float* down0, const double* gain, const double* loss, int first,
                int from, double len, double rest) {
@@ -1216,18 +1251,21 @@ int rsi_batch(const WindowView& v, SeriesBatch& b, int lanes, int m, int n) {
     b.from = first - 1;
     b.planes = 1;
     b.values[size_t(first - 1)][0].fill(50);
-    // The first means, lane by lane in the order of the per-bar sums.
+    // The first means, four lanes at a time, each in the order of the per-bar sums (lanes past
+    // `lanes` sum rows of no use, never served).
     alignas(16) std::array<float, kBatchLanes> up0{}, down0{};
-    for (int lane = 0; lane < lanes; ++lane) {
-        float gains = 0, losses = 0;
+    for (int lane = 0; lane < lanes; lane += kVectorLanes) {
+        Float4 gains = {}, losses = {};
         for (int q = lane + 1; q <= lane + n; ++q) {
-            const float d = difference[size_t(q)];
-            const bool rise = d >= 0;
-            gains += rise ? d : 0.0f;
-            losses += rise ? 0.0f : -d;
+            const Float4 d = load4(&difference[size_t(q)]);
+            const Mask4 rise = d >= 0;
+            gains += rise ? d : Float4{};
+            losses += rise ? Float4{} : -d;
         }
-        up0[size_t(lane)] = raw(gains / len);
-        down0[size_t(lane)] = raw(losses / len);
+        for (int l = 0; l < kVectorLanes; ++l) {
+            up0[size_t(lane + l)] = raw(gains[l] / len);
+            down0[size_t(lane + l)] = raw(losses[l] / len);
+        }
     }
     rsi_lanes(b, up0.data(), down0.data(), gain.data(), loss.data(), first, from, len, rest);
     return lanes;
