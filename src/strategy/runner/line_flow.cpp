@@ -262,6 +262,10 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
         line_start_[size_t(i)] = int(code_.size());
         const RunLine& line = program.line(i);
         if (line.kind == LineKind::Empty) continue;
+        if (line.kind == LineKind::Else || line.kind == LineKind::EndIf || line.kind == LineKind::Next) {
+            code_.push_back(instruction(line.kind == LineKind::Else ? Op::Else : line.kind == LineKind::EndIf ? Op::EndIf : Op::Next, i));
+            continue;
+        }
         const DecodedExpression& x = line.expression;
         const bool valued = line.kind == LineKind::AssignNumeric || line.kind == LineKind::AssignNamed ||
                             line.kind == LineKind::If || line.kind == LineKind::ElseIf;
@@ -297,7 +301,7 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
             in.r = s.result;
             code_.push_back(in);
         }
-        Instruction end = instruction(line.kind == LineKind::AssignNumeric ? Op::Store : Op::Valued, i);
+        Instruction end = instruction(line.kind == LineKind::AssignNumeric ? Op::Store : line.kind == LineKind::If ? Op::If : Op::Valued, i);
         end.a = int16_t(line.target);
         end.r = x.flat_result_;
         code_.push_back(end);
@@ -424,6 +428,52 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 }
                 ++pc;
                 continue;
+            }
+            case Op::If: {
+                const float v = reg[in.r];
+                // Too deep a block fails the per-line way.
+                if (v != v || f.if_depth >= kFlowLevels) break;
+                rt_.string_result.clear();
+                f.if_taken[size_t(++f.if_depth)] = v != 0;
+                cursor = in.line;
+                if (v == 0) {
+                    const RunLine& line = program.line(in.line);
+                    switch (line.false_kind) {
+                        case LineKind::ElseIf: cursor = line.false_line - 1; break;
+                        case LineKind::Else: cursor = line.false_line; break;
+                        case LineKind::EndIf:
+                            cursor = line.false_line;
+                            if (--f.if_depth < 0) return PassStop::End;
+                            break;
+                        default: return PassStop::End;
+                    }
+                }
+                goto line_done;
+            }
+            case Op::Else: {
+                const int end_if = program.line(in.line).end_if_line;
+                if (end_if == kNoLine || --f.if_depth < 0) return PassStop::End;
+                cursor = end_if;
+                goto line_done;
+            }
+            case Op::EndIf:
+                if (--f.if_depth < 0) return PassStop::End;
+                cursor = in.line;
+                goto line_done;
+            case Op::Next: {
+                if (f.for_depth < 1) return PassStop::End;
+                // The counter's step in single precision, as the per-line Next takes it.
+                const ForFrame& frame = f.for_frames[size_t(f.for_depth)];
+                float& v = vars.numeric[size_t(frame.slot)];
+                v = to_single(double(v) + double(frame.step));
+                const bool ends = (frame.step <= 0 || v > frame.end) && (frame.step >= 0 || v < frame.end);
+                if (ends) {
+                    --f.for_depth;
+                    cursor = in.line;
+                } else {
+                    cursor = frame.line;
+                }
+                goto line_done;
             }
             case Op::Valued: {
                 const float v = reg[in.r];

@@ -61,7 +61,11 @@ private:
         Group,     // r = the read-back of register a, a group's result as its enclosing list reads it
         Step,      // r = a op b
         Store,     // numeric slot a = register r; the next line follows
+        If,        // an If with register r as its condition
         Valued,    // the line's control step or named store with register r as its value
+        Else,
+        EndIf,
+        Next,
         Line,      // the line the per-line way
         End,
     };
