@@ -251,13 +251,36 @@ FlowStep LineFlow::step_with(const RunLine& line, FlowState& f, int& cursor, boo
 }
 
 
+CompiledPass::Op CompiledPass::step_op(Operator op) {
+    switch (op) {
+        case Operator::Plus: return Op::Plus;
+        case Operator::Minus: return Op::Minus;
+        case Operator::Times: return Op::Times;
+        case Operator::Divide: return Op::Divide;
+        case Operator::IntDivide: return Op::IntDivide;
+        case Operator::Mod: return Op::Mod;
+        case Operator::Equal: return Op::Equal;
+        case Operator::Greater: return Op::Greater;
+        case Operator::GreaterEqual: return Op::GreaterEqual;
+        case Operator::Less: return Op::Less;
+        case Operator::LessEqual: return Op::LessEqual;
+        case Operator::NotEqual: return Op::NotEqual;
+        case Operator::Not: return Op::Not;
+        case Operator::And: return Op::And;
+        case Operator::Or: return Op::Or;
+        case Operator::Xor: return Op::Xor;
+        case Operator::Power: break;  // never in a flat list
+    }
+    return Op::Line;
+}
+
 void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
     using FlatKind = DecodedExpression::FlatKind;
     code_.clear();
     line_start_.assign(size_t(program.line_count) + 2, 0);
     program_ = &program;
     registers_ = 0;
-    auto instruction = [](Op op, int line) { return Instruction{op, Operator::Plus, 0, 0, 0, line, 0.0f, nullptr, {}}; };
+    auto instruction = [](Op op, int line) { return Instruction{op, 0, 0, 0, line, 0.0f, nullptr, {}}; };
     for (int i = 0; i <= program.line_count; ++i) {
         line_start_[size_t(i)] = int(code_.size());
         const RunLine& line = program.line(i);
@@ -269,7 +292,10 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
         const DecodedExpression& x = line.expression;
         const bool valued = line.kind == LineKind::AssignNumeric || line.kind == LineKind::AssignNamed ||
                             line.kind == LineKind::If || line.kind == LineKind::ElseIf;
-        if (!valued || !x.flat_ || x.kind_ != kind) {
+        const bool powers = std::any_of(x.flat_steps_.begin(), x.flat_steps_.end(), [](const DecodedExpression::FlatOp& s) {
+            return s.kind == FlatKind::Step && s.op == Operator::Power;
+        });
+        if (!valued || !x.flat_ || x.kind_ != kind || powers) {
             code_.push_back(instruction(Op::Line, i));
             continue;
         }
@@ -294,8 +320,7 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
             code_.push_back(in);
         }
         for (const DecodedExpression::FlatOp& s : x.flat_steps_) {
-            Instruction in = instruction(s.kind == FlatKind::Group ? Op::Group : Op::Step, i);
-            in.step = s.op;
+            Instruction in = instruction(s.kind == FlatKind::Group ? Op::Group : step_op(s.op), i);
             in.a = s.left;
             in.b = s.right;
             in.r = s.result;
@@ -313,52 +338,24 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
 
 namespace {
 
-// One step of a flat list, as Evaluator::run_flat works it out; false for anything but a number
+// "\" or Mod of two singles, as Evaluator::run_flat works it out; false for anything but a number
 // that fits a single.
-inline bool flat_step(Operator op, float fa, float fb, float& out) {
-    const double a = fa;
-    const double b = fb;
-    double r = 0;
-    switch (op) {
-        case Operator::Plus: r = a + b; break;
-        case Operator::Minus: r = a - b; break;
-        case Operator::Times: r = a * b; break;
-        case Operator::Divide:
-            if (b == 0) return false;
-            r = a / b;
-            break;
-        case Operator::Equal: out = float(a == b); return true;
-        case Operator::Greater: out = float(a > b); return true;
-        case Operator::GreaterEqual: out = float(a >= b); return true;
-        case Operator::Less: out = float(a < b); return true;
-        case Operator::LessEqual: out = float(a <= b); return true;
-        case Operator::NotEqual: out = float(a != b); return true;
-        case Operator::And: out = float((a > 0) & (b > 0)); return true;
-        case Operator::Or: out = float((a > 0) | (b > 0)); return true;
-        case Operator::Xor: out = float(!(((a > 0) & (b > 0)) | ((a == 0) & (b == 0)))); return true;
-        case Operator::Not: out = float(b <= 0); return true;
-        case Operator::IntDivide:
-        case Operator::Mod: {
-            int32_t i = 0;
-            int32_t j = 0;
-            // Whole operands below 1e7, the usual ones, are their own 32-bit integers.
-            if (whole_below_1e7(fa) && whole_below_1e7(fb)) {
-                i = int32_t(fa);
-                j = int32_t(fb);
-            } else {
-                const std::optional<int32_t> x = to_int32(fa);
-                const std::optional<int32_t> y = to_int32(fb);
-                if (!x || !y || (*x == std::numeric_limits<int32_t>::min() && *y == -1)) return false;
-                i = *x;
-                j = *y;
-            }
-            if (j == 0) return false;
-            r = op == Operator::Mod ? i % j : i / j;
-            break;
-        }
-        case Operator::Power: return false;  // never in a flat list
+inline bool whole_number_step(bool mod, float fa, float fb, float& out) {
+    int32_t i = 0;
+    int32_t j = 0;
+    // Whole operands below 1e7, the usual ones, are their own 32-bit integers.
+    if (whole_below_1e7(fa) && whole_below_1e7(fb)) {
+        i = int32_t(fa);
+        j = int32_t(fb);
+    } else {
+        const std::optional<int32_t> x = to_int32(fa);
+        const std::optional<int32_t> y = to_int32(fb);
+        if (!x || !y || (*x == std::numeric_limits<int32_t>::min() && *y == -1)) return false;
+        i = *x;
+        j = *y;
     }
-    return result_read_back(r, out) == ReadBack::Ok;
+    if (j == 0) return false;
+    return result_read_back(mod ? i % j : i / j, out) == ReadBack::Ok;
 }
 
 }  // namespace
@@ -384,6 +381,10 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     };
     size_t pc = start(cursor);
     bool end_pass = false;
+    auto truth = [&](bool t) {
+        reg[code[pc].r] = float(t);
+        ++pc;
+    };
     for (;;) {
         const CompiledPass::Instruction& in = code[pc];
         FlowStep done = FlowStep::Done;
@@ -411,10 +412,43 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 reg[in.r] = ev.read_back(reg[in.a]);
                 ++pc;
                 continue;
-            case Op::Step:
-                if (!flat_step(in.step, in.step == Operator::Not ? 0.0f : reg[in.a], reg[in.b], reg[in.r])) break;
+            // A result is read back as its text would be, a truth value is 1 or 0 (its own text).
+            case Op::Plus:
+                if (result_read_back(double(reg[in.a]) + double(reg[in.b]), reg[in.r]) != ReadBack::Ok) break;
                 ++pc;
                 continue;
+            case Op::Minus:
+                if (result_read_back(double(reg[in.a]) - double(reg[in.b]), reg[in.r]) != ReadBack::Ok) break;
+                ++pc;
+                continue;
+            case Op::Times:
+                if (result_read_back(double(reg[in.a]) * double(reg[in.b]), reg[in.r]) != ReadBack::Ok) break;
+                ++pc;
+                continue;
+            case Op::Divide:
+                if (reg[in.b] == 0 || result_read_back(double(reg[in.a]) / double(reg[in.b]), reg[in.r]) != ReadBack::Ok) break;
+                ++pc;
+                continue;
+            case Op::IntDivide:
+            case Op::Mod:
+                if (!whole_number_step(in.op == Op::Mod, reg[in.a], reg[in.b], reg[in.r])) break;
+                ++pc;
+                continue;
+            case Op::Equal: truth(reg[in.a] == reg[in.b]); continue;
+            case Op::Greater: truth(reg[in.a] > reg[in.b]); continue;
+            case Op::GreaterEqual: truth(reg[in.a] >= reg[in.b]); continue;
+            case Op::Less: truth(reg[in.a] < reg[in.b]); continue;
+            case Op::LessEqual: truth(reg[in.a] <= reg[in.b]); continue;
+            case Op::NotEqual: truth(reg[in.a] != reg[in.b]); continue;
+            case Op::Not: truth(reg[in.b] <= 0); continue;
+            case Op::And: truth((reg[in.a] > 0) & (reg[in.b] > 0)); continue;
+            case Op::Or: truth((reg[in.a] > 0) | (reg[in.b] > 0)); continue;
+            case Op::Xor: {
+                const float a = reg[in.a];
+                const float b = reg[in.b];
+                truth(!(((a > 0) & (b > 0)) | ((a == 0) & (b == 0))));
+                continue;
+            }
             case Op::Store: {
                 const float v = reg[in.r];
                 if (v != v) break;

@@ -59,7 +59,8 @@ private:
         Named,     // r = the read-back of a named variable
         Constant,  // r = constant
         Group,     // r = the read-back of register a, a group's result as its enclosing list reads it
-        Step,      // r = a op b
+        // r = a op b, one instruction for each operator
+        Plus, Minus, Times, Divide, IntDivide, Mod, Equal, Greater, GreaterEqual, Less, LessEqual, NotEqual, Not, And, Or, Xor,
         Store,     // numeric slot a = register r; the next line follows
         If,        // an If with register r as its condition
         Valued,    // the line's control step or named store with register r as its value
@@ -71,7 +72,6 @@ private:
     };
     struct Instruction {
         Op op;
-        Operator step;
         int16_t a;
         int16_t b;
         int16_t r;
@@ -80,6 +80,8 @@ private:
         const QString* name;  // Named
         ValueOperand::WindowRead read;
     };
+    static Op step_op(Operator op);
+
     std::vector<Instruction> code_;
     std::vector<int> line_start_;  // the instruction each line starts at; one more for the end
     const PreparedProgram* program_ = nullptr;
