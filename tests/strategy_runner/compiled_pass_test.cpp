@@ -69,9 +69,11 @@ private:
     void assignment() {
         static const char* const kTargets[] = {"Va", "Vb", "Vc", "Vd", "Ve", "#x", "#y"};
         const int form = pick(20);
-        // A value function and a text: lines the compiled pass hands to the per-line way.
+        // A value function, a text and a wait: lines the compiled pass hands to the per-line way
+        // and to the runner.
         if (form == 0) lines_.push_back("Vb = @0600D003 + " + operand());
         else if (form == 1) lines_.push_back("S1$ = \"ok\"");
+        else if (form == 2) lines_.push_back("@234Vc");
         else lines_.push_back(std::string(kTargets[pick(int(std::size(kTargets)))]) + " = " + expression(0));
     }
     void block(int depth) {
@@ -100,7 +102,7 @@ private:
             } else if (pick(3) == 0) {
                 lines_.push_back("Exit");
             } else {
-                // Forward only, to a line up to three ahead, so that every pass ends.
+                // Forward only, to a line up to three ahead.
                 lines_.push_back("Goto:" + std::to_string(10 * (int(lines_.size()) + 2 + pick(3))));
             }
         }
@@ -115,6 +117,7 @@ struct Outcome {
     std::string failure;
     ErrorKind kind{};
     int yields = 0;
+    std::vector<int> waits;
     std::vector<uint32_t> bits;  // variables, named values, histories
     std::vector<QString> names;
     QString text;
@@ -124,6 +127,9 @@ Outcome run(const Lines& program, bool compiled) {
     RunnerFixture f;
     awkward_bars(f);
     f.runner.compiled_pass = compiled;
+    // A Goto into a loop's body may make a pass that never ends: the run is stopped after a
+    // few yields, which the two passes must reach at the same line.
+    f.host.on_yield = [&f] { f.host.stop_after_yield = f.host.yields > 20; };
     f.load(program_of(program));
     f.view(1, f.book.display_bars.count);
     f.run_fresh();
@@ -132,6 +138,7 @@ Outcome run(const Lines& program, bool compiled) {
     o.failure = f.runner.last_failure().toStdString();
     o.kind = f.runner.last_failure_kind();
     o.yields = f.host.yields;
+    o.waits = f.host.delays;
     const VariableStore& v = f.runner.runtime.variables;
     const VariableHistory& h = f.runner.runtime.history;
     for (float x : v.numeric) o.bits.push_back(std::bit_cast<uint32_t>(x));
@@ -157,6 +164,7 @@ void expect_same(const Lines& program) {
     EXPECT_EQ(compiled.failure, plain.failure);
     EXPECT_EQ(compiled.kind, plain.kind);
     EXPECT_EQ(compiled.yields, plain.yields);
+    EXPECT_EQ(compiled.waits, plain.waits);
     EXPECT_EQ(compiled.names, plain.names);
     EXPECT_EQ(compiled.text, plain.text);
     ASSERT_EQ(compiled.bits.size(), plain.bits.size());
