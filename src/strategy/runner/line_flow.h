@@ -49,7 +49,6 @@ enum class FlowStep : uint8_t {
 class CompiledPass {
 public:
     void compile(const PreparedProgram& program, RuntimeKind kind);
-    bool empty() const { return code_.empty(); }
 
 private:
     friend class LineFlow;
