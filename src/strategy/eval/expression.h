@@ -47,6 +47,7 @@ public:
 
 private:
     friend class Evaluator;
+    friend class CompiledPass;
 
     enum class EntryKind : uint8_t {
         Operator,
@@ -158,6 +159,8 @@ public:
     StrategyRuntime& runtime() { return rt_; }
 
 private:
+    // A compiled pass reads variables and texts through the same read-back caches.
+    friend class LineFlow;
     // An entry of a list: the number an operand's text or an operator's result text stands for,
     // with the single it reads back as, or a text, or an operator's symbol.
     struct Value {

@@ -5,6 +5,8 @@
 #include "strategy/runtime/run_error.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace kavo {
 
@@ -42,6 +44,11 @@ bool LineFlow::for_value(const ForOperand& op, float& value, Error& error) {
 }
 
 FlowStep LineFlow::step(const RunLine& line, FlowState& f, int& cursor, bool& end_pass, Error& error) {
+    return step_with(line, f, cursor, end_pass, error, [&](float& v) { return evaluate(line, v, error); });
+}
+
+template <class Value>
+FlowStep LineFlow::step_with(const RunLine& line, FlowState& f, int& cursor, bool& end_pass, Error& error, Value&& value) {
     VariableStore& vars = rt_.variables;
     auto resume_at = [&](int k) { cursor = k - 1; };
     auto continue_after = [&](int k) {
@@ -80,7 +87,7 @@ FlowStep LineFlow::step(const RunLine& line, FlowState& f, int& cursor, bool& en
         case LineKind::Nothing: return FlowStep::Done;
         case LineKind::AssignNumeric: {
             float v = 0;
-            if (!evaluate(line, v, error)) return FlowStep::Failed;
+            if (!value(v)) return FlowStep::Failed;
             vars.numeric[size_t(line.target)] = v;
             rt_.history.record_numeric(line.target, v);
             return FlowStep::Done;
@@ -88,7 +95,7 @@ FlowStep LineFlow::step(const RunLine& line, FlowState& f, int& cursor, bool& en
         case LineKind::AssignText: {
             rt_.string_result.clear();
             float v = 0;
-            if (!evaluate(line, v, error)) return FlowStep::Failed;
+            if (!value(v)) return FlowStep::Failed;
             QString& text = vars.text[size_t(line.target)];
             const QString& result = rt_.string_result;
             if (same_without_marks(result, text)) {
@@ -107,7 +114,7 @@ FlowStep LineFlow::step(const RunLine& line, FlowState& f, int& cursor, bool& en
         }
         case LineKind::AssignNamed: {
             float v = 0;
-            if (!evaluate(line, v, error)) return FlowStep::Failed;
+            if (!value(v)) return FlowStep::Failed;
             if (auto done = vars.assign_named(line.name, v); !done) {
                 error = done.failure();
                 return FlowStep::Failed;
@@ -117,7 +124,7 @@ FlowStep LineFlow::step(const RunLine& line, FlowState& f, int& cursor, bool& en
         }
         case LineKind::AssignArray: {
             float v = 0;
-            if (!evaluate(line, v, error)) return FlowStep::Failed;
+            if (!value(v)) return FlowStep::Failed;
             StrategyArray& a = vars.strategy_arrays[size_t(line.target)];
             std::copy(rt_.array_result.begin() + 1, rt_.array_result.begin() + kArrayCellLast + 1, a.begin() + 1);
             return FlowStep::Done;
@@ -125,7 +132,7 @@ FlowStep LineFlow::step(const RunLine& line, FlowState& f, int& cursor, bool& en
         case LineKind::If: {
             if (++f.if_depth > kFlowLevels) return too_deep("nested If");
             float v = 0;
-            if (!evaluate(line, v, error)) return FlowStep::Failed;
+            if (!value(v)) return FlowStep::Failed;
             f.if_taken[size_t(f.if_depth)] = v != 0;
             if (v == 0) false_branch();
             return FlowStep::Done;
@@ -136,7 +143,7 @@ FlowStep LineFlow::step(const RunLine& line, FlowState& f, int& cursor, bool& en
                 return FlowStep::Done;
             }
             float v = 0;
-            if (!evaluate(line, v, error)) return FlowStep::Failed;
+            if (!value(v)) return FlowStep::Failed;
             if (v == 1) {
                 if (f.if_depth < 0 || f.if_depth > kFlowLevels) {
                     error = run_error(RunFault::Subscript, QStringLiteral("an ElseIf outside an If block"));
@@ -241,6 +248,297 @@ FlowStep LineFlow::step(const RunLine& line, FlowState& f, int& cursor, bool& en
         default: return FlowStep::Statement;
     }
     return FlowStep::Done;
+}
+
+
+CompiledPass::Op CompiledPass::step_op(Operator op) {
+    switch (op) {
+        case Operator::Plus: return Op::Plus;
+        case Operator::Minus: return Op::Minus;
+        case Operator::Times: return Op::Times;
+        case Operator::Divide: return Op::Divide;
+        case Operator::IntDivide: return Op::IntDivide;
+        case Operator::Mod: return Op::Mod;
+        case Operator::Equal: return Op::Equal;
+        case Operator::Greater: return Op::Greater;
+        case Operator::GreaterEqual: return Op::GreaterEqual;
+        case Operator::Less: return Op::Less;
+        case Operator::LessEqual: return Op::LessEqual;
+        case Operator::NotEqual: return Op::NotEqual;
+        case Operator::Not: return Op::Not;
+        case Operator::And: return Op::And;
+        case Operator::Or: return Op::Or;
+        case Operator::Xor: return Op::Xor;
+        case Operator::Power: break;  // never in a flat list
+    }
+    return Op::Line;
+}
+
+void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
+    using FlatKind = DecodedExpression::FlatKind;
+    code_.clear();
+    line_start_.assign(size_t(program.line_count) + 2, 0);
+    program_ = &program;
+    registers_ = 0;
+    auto instruction = [](Op op, int line) { return Instruction{op, 0, 0, 0, line, 0.0f, nullptr, {}}; };
+    for (int i = 0; i <= program.line_count; ++i) {
+        line_start_[size_t(i)] = int(code_.size());
+        const RunLine& line = program.line(i);
+        if (line.kind == LineKind::Empty) continue;
+        if (line.kind == LineKind::Else || line.kind == LineKind::EndIf || line.kind == LineKind::Next) {
+            code_.push_back(instruction(line.kind == LineKind::Else ? Op::Else : line.kind == LineKind::EndIf ? Op::EndIf : Op::Next, i));
+            continue;
+        }
+        const DecodedExpression& x = line.expression;
+        const bool valued = line.kind == LineKind::AssignNumeric || line.kind == LineKind::AssignNamed ||
+                            line.kind == LineKind::If || line.kind == LineKind::ElseIf;
+        const bool powers = std::any_of(x.flat_steps_.begin(), x.flat_steps_.end(), [](const DecodedExpression::FlatOp& s) {
+            return s.kind == FlatKind::Step && s.op == Operator::Power;
+        });
+        if (!valued || !x.flat_ || x.kind_ != kind || powers) {
+            code_.push_back(instruction(Op::Line, i));
+            continue;
+        }
+        for (const DecodedExpression::FlatOp& l : x.flat_loads_) {
+            Instruction in = instruction(Op::Constant, i);
+            in.r = l.result;
+            switch (l.kind) {
+                case FlatKind::Window:
+                    in.op = Op::Window;
+                    in.read = l.read;
+                    break;
+                case FlatKind::Constant: in.constant = l.constant; break;
+                case FlatKind::Numeric:
+                    in.op = Op::Slot;
+                    in.a = l.index;
+                    break;
+                default:
+                    in.op = Op::Named;
+                    in.name = &x.texts_[size_t(l.index)];
+                    break;
+            }
+            code_.push_back(in);
+        }
+        for (const DecodedExpression::FlatOp& s : x.flat_steps_) {
+            Instruction in = instruction(s.kind == FlatKind::Group ? Op::Group : step_op(s.op), i);
+            in.a = s.left;
+            in.b = s.right;
+            in.r = s.result;
+            code_.push_back(in);
+        }
+        Instruction end = instruction(line.kind == LineKind::AssignNumeric ? Op::Store : line.kind == LineKind::If ? Op::If : Op::Valued, i);
+        end.a = int16_t(line.target);
+        end.r = x.flat_result_;
+        code_.push_back(end);
+        registers_ = std::max(registers_, x.flat_registers_);
+    }
+    line_start_.back() = int(code_.size());
+    code_.push_back(instruction(Op::End, program.line_count + 1));
+}
+
+namespace {
+
+// "\" or Mod of two singles, as Evaluator::run_flat works it out; false for anything but a number
+// that fits a single.
+inline bool whole_number_step(bool mod, float fa, float fb, float& out) {
+    int32_t i = 0;
+    int32_t j = 0;
+    // Whole operands below 1e7, the usual ones, are their own 32-bit integers.
+    if (whole_below_1e7(fa) && whole_below_1e7(fb)) {
+        i = int32_t(fa);
+        j = int32_t(fb);
+    } else {
+        const std::optional<int32_t> x = to_int32(fa);
+        const std::optional<int32_t> y = to_int32(fb);
+        if (!x || !y || (*x == std::numeric_limits<int32_t>::min() && *y == -1)) return false;
+        i = *x;
+        j = *y;
+    }
+    if (j == 0) return false;
+    return result_read_back(mod ? i % j : i / j, out) == ReadBack::Ok;
+}
+
+}  // namespace
+
+PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int& since_yield, Error& error) {
+    using Op = CompiledPass::Op;
+    const PreparedProgram& program = *pass.program_;
+    if (registers_.size() < size_t(pass.registers_)) registers_.resize(size_t(pass.registers_));
+    float* reg = registers_.data();
+    Evaluator& ev = evaluator_;
+    VariableStore& vars = rt_.variables;
+    const CompiledPass::Instruction* code = pass.code_.data();
+    auto start = [&](int line) { return size_t(pass.line_start_[size_t(std::min(line, program.line_count + 1))]); };
+    // A window's or named variable's value, read back as its text would be.
+    auto load = [&](float v, float& out) {
+        if (whole_below_1e7(v)) {
+            out = v + 0.0f;
+            return true;
+        }
+        if (v - v != 0) return false;
+        out = ev.read_back(v);
+        return true;
+    };
+    size_t pc = start(cursor);
+    bool end_pass = false;
+    auto truth = [&](bool t) {
+        reg[code[pc].r] = float(t);
+        ++pc;
+    };
+    for (;;) {
+        const CompiledPass::Instruction& in = code[pc];
+        FlowStep done = FlowStep::Done;
+        switch (in.op) {
+            case Op::Slot:
+                if (!ev.read_slot(in.a, reg[in.r])) break;
+                ++pc;
+                continue;
+            case Op::Window:
+                if (!load(read_window(rt_, in.read), reg[in.r])) break;
+                ++pc;
+                continue;
+            case Op::Named: {
+                const int index = vars.named_index(*in.name);
+                if (!load(index == 0 ? 0.0f : vars.named_values[size_t(index)], reg[in.r])) break;
+                ++pc;
+                continue;
+            }
+            case Op::Constant:
+                reg[in.r] = in.constant;
+                ++pc;
+                continue;
+            case Op::Group:
+                // A group's result is a number that fits a single, written with seven digits.
+                reg[in.r] = ev.read_back(reg[in.a]);
+                ++pc;
+                continue;
+            // A result is read back as its text would be, a truth value is 1 or 0 (its own text).
+            case Op::Plus:
+                if (result_read_back(double(reg[in.a]) + double(reg[in.b]), reg[in.r]) != ReadBack::Ok) break;
+                ++pc;
+                continue;
+            case Op::Minus:
+                if (result_read_back(double(reg[in.a]) - double(reg[in.b]), reg[in.r]) != ReadBack::Ok) break;
+                ++pc;
+                continue;
+            case Op::Times:
+                if (result_read_back(double(reg[in.a]) * double(reg[in.b]), reg[in.r]) != ReadBack::Ok) break;
+                ++pc;
+                continue;
+            case Op::Divide:
+                if (reg[in.b] == 0 || result_read_back(double(reg[in.a]) / double(reg[in.b]), reg[in.r]) != ReadBack::Ok) break;
+                ++pc;
+                continue;
+            case Op::IntDivide:
+            case Op::Mod:
+                if (!whole_number_step(in.op == Op::Mod, reg[in.a], reg[in.b], reg[in.r])) break;
+                ++pc;
+                continue;
+            case Op::Equal: truth(reg[in.a] == reg[in.b]); continue;
+            case Op::Greater: truth(reg[in.a] > reg[in.b]); continue;
+            case Op::GreaterEqual: truth(reg[in.a] >= reg[in.b]); continue;
+            case Op::Less: truth(reg[in.a] < reg[in.b]); continue;
+            case Op::LessEqual: truth(reg[in.a] <= reg[in.b]); continue;
+            case Op::NotEqual: truth(reg[in.a] != reg[in.b]); continue;
+            case Op::Not: truth(reg[in.b] <= 0); continue;
+            case Op::And: truth((reg[in.a] > 0) & (reg[in.b] > 0)); continue;
+            case Op::Or: truth((reg[in.a] > 0) | (reg[in.b] > 0)); continue;
+            case Op::Xor: {
+                const float a = reg[in.a];
+                const float b = reg[in.b];
+                truth(!(((a > 0) & (b > 0)) | ((a == 0) & (b == 0))));
+                continue;
+            }
+            case Op::Store: {
+                const float v = reg[in.r];
+                if (v != v) break;
+                rt_.string_result.clear();
+                vars.numeric[size_t(in.a)] = v;
+                rt_.history.record_numeric(in.a, v);
+                cursor = in.line;
+                if (++since_yield == kLinesBetweenYields) {
+                    since_yield = 0;
+                    return PassStop::Yield;
+                }
+                ++pc;
+                continue;
+            }
+            case Op::If: {
+                const float v = reg[in.r];
+                // Too deep a block fails the per-line way.
+                if (v != v || f.if_depth >= kFlowLevels) break;
+                rt_.string_result.clear();
+                f.if_taken[size_t(++f.if_depth)] = v != 0;
+                cursor = in.line;
+                if (v == 0) {
+                    const RunLine& line = program.line(in.line);
+                    switch (line.false_kind) {
+                        case LineKind::ElseIf: cursor = line.false_line - 1; break;
+                        case LineKind::Else: cursor = line.false_line; break;
+                        case LineKind::EndIf:
+                            cursor = line.false_line;
+                            if (--f.if_depth < 0) return PassStop::End;
+                            break;
+                        default: return PassStop::End;
+                    }
+                }
+                goto line_done;
+            }
+            case Op::Else: {
+                const int end_if = program.line(in.line).end_if_line;
+                if (end_if == kNoLine || --f.if_depth < 0) return PassStop::End;
+                cursor = end_if;
+                goto line_done;
+            }
+            case Op::EndIf:
+                if (--f.if_depth < 0) return PassStop::End;
+                cursor = in.line;
+                goto line_done;
+            case Op::Next: {
+                if (f.for_depth < 1) return PassStop::End;
+                // The counter's step in single precision, as the per-line Next takes it.
+                const ForFrame& frame = f.for_frames[size_t(f.for_depth)];
+                float& v = vars.numeric[size_t(frame.slot)];
+                v = to_single(double(v) + double(frame.step));
+                const bool ends = (frame.step <= 0 || v > frame.end) && (frame.step >= 0 || v < frame.end);
+                if (ends) {
+                    --f.for_depth;
+                    cursor = in.line;
+                } else {
+                    cursor = frame.line;
+                }
+                goto line_done;
+            }
+            case Op::Valued: {
+                const float v = reg[in.r];
+                if (v != v) break;
+                cursor = in.line;
+                done = step_with(program.line(in.line), f, cursor, end_pass, error, [&](float& out) {
+                    rt_.string_result.clear();
+                    out = v;
+                    return true;
+                });
+                goto line_done;
+            }
+            case Op::Line:
+                cursor = in.line;
+                done = step(program.line(in.line), f, cursor, end_pass, error);
+                goto line_done;
+            case Op::End: cursor = in.line; return PassStop::End;
+        }
+        // Not an ordinary number: the line again the per-line way, which gives the value or the fault.
+        cursor = in.line;
+        done = step(program.line(in.line), f, cursor, end_pass, error);
+    line_done:
+        if (done == FlowStep::Failed) return PassStop::Failed;
+        if (done == FlowStep::Statement) return PassStop::Statement;
+        if (end_pass) return PassStop::End;
+        if (++since_yield == kLinesBetweenYields) {
+            since_yield = 0;
+            return PassStop::Yield;
+        }
+        pc = start(cursor + 1);
+    }
 }
 
 }  // namespace kavo

@@ -10,8 +10,13 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace kavo {
+
+// An endless Goto or a long loop must not freeze the window: events run now and then inside a
+// pass, after this many lines.
+inline constexpr int kLinesBetweenYields = 1 << 16;
 
 struct ForFrame {
     int slot = 0;
@@ -35,6 +40,60 @@ enum class FlowStep : uint8_t {
     Statement,  // not a control-flow line or an assignment: the runner carries it out
 };
 
+// A prepared program's lines as one instruction array over one register file: a line whose
+// expression is flat becomes its loads and steps with its store or its control step, any other
+// line one instruction that carries it out the per-line way. A flat line has no effect before its
+// store, so a value that is anything but an ordinary number (no finite number, a result that
+// does not fit, a division by zero, Mod or \ beyond whole numbers) restarts the line the per-line
+// way, which gives the value or the fault.
+class CompiledPass {
+public:
+    void compile(const PreparedProgram& program, RuntimeKind kind);
+
+private:
+    friend class LineFlow;
+    enum class Op : uint8_t {
+        Slot,      // r = the read-back of numeric slot a
+        Window,    // r = the read-back of a window's value
+        Named,     // r = the read-back of a named variable
+        Constant,  // r = constant
+        Group,     // r = the read-back of register a, a group's result as its enclosing list reads it
+        // r = a op b, one instruction for each operator
+        Plus, Minus, Times, Divide, IntDivide, Mod, Equal, Greater, GreaterEqual, Less, LessEqual, NotEqual, Not, And, Or, Xor,
+        Store,     // numeric slot a = register r; the next line follows
+        If,        // an If with register r as its condition
+        Valued,    // the line's control step or named store with register r as its value
+        Else,
+        EndIf,
+        Next,
+        Line,      // the line the per-line way
+        End,
+    };
+    struct Instruction {
+        Op op;
+        int16_t a;
+        int16_t b;
+        int16_t r;
+        int line;
+        float constant;
+        const QString* name;  // Named
+        ValueOperand::WindowRead read;
+    };
+    static Op step_op(Operator op);
+
+    std::vector<Instruction> code_;
+    std::vector<int> line_start_;  // the instruction each line starts at; one more for the end
+    const PreparedProgram* program_ = nullptr;
+    int registers_ = 0;
+};
+
+enum class PassStop : uint8_t {
+    End,        // the pass is over
+    Failed,     // a run fault, told by the error
+    Statement,  // the cursor's line is the runner's to carry out
+    Yield,      // kLinesBetweenYields lines ran since the last yield; the cursor's line is done
+};
+
 class LineFlow {
 public:
     LineFlow(StrategyRuntime& runtime, Evaluator& evaluator) : rt_(runtime), evaluator_(evaluator) {}
@@ -43,14 +102,22 @@ public:
     // runs next (the pass adds one); `end_pass` ends the bar's pass.
     FlowStep step(const RunLine& line, FlowState& flow, int& cursor, bool& end_pass, Error& error);
 
+    // The compiled pass from the cursor's line on, as step() would carry out line after line;
+    // `since_yield` counts the lines done, as the per-line pass counts them.
+    PassStop run(const CompiledPass& pass, FlowState& flow, int& cursor, int& since_yield, Error& error);
+
     // The value of the line's decoded expression.
     bool evaluate(const RunLine& line, float& value, Error& error) { return evaluator_.evaluate(line.expression, value, error); }
 
 private:
+    // step() with the value of the line's expression from `value(float&)`, false on failure.
+    template <class Value>
+    FlowStep step_with(const RunLine& line, FlowState& flow, int& cursor, bool& end_pass, Error& error, Value&& value);
     bool for_value(const ForOperand& op, float& value, Error& error);
 
     StrategyRuntime& rt_;
     Evaluator& evaluator_;
+    std::vector<float> registers_;  // the compiled pass's
 };
 
 }  // namespace kavo

@@ -17,10 +17,6 @@ namespace kavo {
 
 namespace {
 
-// An endless Goto or a long loop must not freeze the window: events run now and then inside a
-// pass, and a stopped strategy ends the run.
-constexpr int kLinesBetweenYields = 1 << 16;
-
 class LineNotifier : public Notifier {
 public:
     explicit LineNotifier(RunHost& host) : host_(host) {}
@@ -82,6 +78,7 @@ bool StrategyRunner::prepare(RunHost& host) {
         if (!tokens.isEmpty()) check_line(tokens, LineChecker::Runner, i, notifier);
     }
     prepared_ = std::move(*p);
+    compiled_.compile(*prepared_, runtime.kind);
     return true;
 }
 
@@ -267,29 +264,54 @@ bool StrategyRunner::run_pass(RunHost& host, int last_bar) {
     const PreparedProgram& p = *prepared_;
     FlowState flow;
     int since_yield = 0;
-    for (run_line = 1; run_line <= p.line_count; ++run_line) {
-        const RunLine& line = p.line(run_line);
-        if (line.kind == LineKind::Empty) continue;
-        bool end_pass = false;
-        // The control flow and the assignments, most lines, without a further call.
-        const FlowStep step = flow_.step(line, flow, run_line, end_pass, error_);
-        if (step == FlowStep::Failed || (step == FlowStep::Statement && !execute(line, last_bar, end_pass))) {
-            fail(host, RunEnd::RunFailure,
-                 Error{QStringLiteral("line %1: ").arg(StrategyProgram::line_number(run_line)) + error_.message, error_.kind});
-            return false;
+    auto failed = [&] {
+        fail(host, RunEnd::RunFailure,
+             Error{QStringLiteral("line %1: ").arg(StrategyProgram::line_number(run_line)) + error_.message, error_.kind});
+        return false;
+    };
+    // A stopped strategy ends the run.
+    auto stopped = [&] {
+        host.yield();
+        if (!host.stop_requested()) return false;
+        qWarning().noquote() << "strategy run stopped in line" << StrategyProgram::line_number(run_line);
+        fail(host, RunEnd::Stopped, QStringLiteral("stopped"));
+        return true;
+    };
+    if (!compiled_pass) {
+        for (run_line = 1; run_line <= p.line_count; ++run_line) {
+            const RunLine& line = p.line(run_line);
+            if (line.kind == LineKind::Empty) continue;
+            bool end_pass = false;
+            // The control flow and the assignments, most lines, without a further call.
+            const FlowStep step = flow_.step(line, flow, run_line, end_pass, error_);
+            if (step == FlowStep::Failed || (step == FlowStep::Statement && !execute(line, last_bar, end_pass))) return failed();
+            if (end_pass) break;
+            if (++since_yield == kLinesBetweenYields) {
+                since_yield = 0;
+                if (stopped()) return false;
+            }
         }
-        if (end_pass) break;
-        if (++since_yield == kLinesBetweenYields) {
-            since_yield = 0;
-            host.yield();
-            if (host.stop_requested()) {
-                qWarning().noquote() << "strategy run stopped in line" << StrategyProgram::line_number(run_line);
-                fail(host, RunEnd::Stopped, QStringLiteral("stopped"));
-                return false;
+        return true;
+    }
+    for (run_line = 1;; ++run_line) {
+        switch (flow_.run(compiled_, flow, run_line, since_yield, error_)) {
+            case PassStop::End: return true;
+            case PassStop::Failed: return failed();
+            case PassStop::Yield:
+                if (stopped()) return false;
+                break;
+            case PassStop::Statement: {
+                bool end_pass = false;
+                if (!execute(p.line(run_line), last_bar, end_pass)) return failed();
+                if (end_pass) return true;
+                if (++since_yield == kLinesBetweenYields) {
+                    since_yield = 0;
+                    if (stopped()) return false;
+                }
+                break;
             }
         }
     }
-    return true;
 }
 
 bool StrategyRunner::evaluate(const RunLine& line, float& value) { return flow_.evaluate(line, value, error_); }

@@ -193,6 +193,10 @@ public:
     // Today's date and time, for command lines and their log (tests set it).
     std::function<QDateTime()> clock;
 
+    // The pass runs the program compiled into one instruction array; false runs it line by line,
+    // the plain way the compiled pass is compared with.
+    bool compiled_pass = true;
+
     // Per run.
     int run_bar = 0;
     int run_line = 0;
@@ -254,6 +258,7 @@ private:
     RunHost* host_ = nullptr;  // the host of the run in progress
     Evaluator evaluator_{runtime};
     LineFlow flow_{runtime, evaluator_};
+    CompiledPass compiled_;
     std::optional<PreparedProgram> prepared_;
     Error prepare_error_;
     std::unique_ptr<PeriodWindowBuilder> windows_;

@@ -1,0 +1,217 @@
+// The compiled pass against the line-by-line one on generated programs: every variable, its
+// history, the named variables and the faults, bit for bit.
+
+#include "runner_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kavo::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Closes that are whole, fractions, beyond seven digits, near the top of the singles, no number
+// and infinite, so that reads leave the ordinary numbers now and then.
+void awkward_bars(RunnerFixture& f) {
+    for (int row = 1; row <= f.book.base_bars.count; ++row) {
+        auto& r = f.book.base_bars.row(row);
+        float close = r[kBarClose];
+        if (row % 7 == 0) close = float(row) / 8 + 0.1f;
+        if (row % 11 == 0) close = 16777217.0f + float(row);
+        if (row % 23 == 0) close = 3e38f;
+        if (row == 50) close = std::numeric_limits<float>::quiet_NaN();
+        if (row == 90) close = std::numeric_limits<float>::infinity();
+        if (row == 130) close = -std::numeric_limits<float>::infinity();
+        r[kBarClose] = close;
+        r[kBarHigh] = row % 13 == 0 ? -0.0f : close + 1.5f;
+    }
+    (void)f.book.fold_base_bars();
+}
+
+class ProgramMaker {
+public:
+    explicit ProgramMaker(uint32_t seed) : rng_(seed) {}
+
+    Lines make() {
+        lines_.clear();
+        block(0);
+        return lines_;
+    }
+
+private:
+    int pick(int n) { return int(rng_() % uint32_t(n)); }
+
+    std::string operand() {
+        static const char* const kOperands[] = {"Va", "Vb", "Vc", "Vd", "Ve", "Vf", "Vg", "#x", "#y", "0", "1", "2", "7",
+                                                "0.1", "2.5", "1234567.5", "99999999", "1E+30", "@0340D", "@0320D", "@0330D"};
+        return kOperands[pick(int(std::size(kOperands)))];
+    }
+    std::string expression(int depth) {
+        static const char* const kOperators[] = {"+", "-", "*", "/", "\\", "Mod", "=", ">", ">=", "<", "<=", "<>", "And", "Or", "Xor"};
+        std::string e;
+        const int terms = 1 + pick(3);
+        for (int t = 0; t < terms; ++t) {
+            if (t > 0) e += std::string(" ") + kOperators[pick(int(std::size(kOperators)))] + " ";
+            const int form = pick(10);
+            if (form == 0 && depth < 2) e += "( " + expression(depth + 1) + " )";
+            else if (form == 1) e += "Not " + operand();
+            else e += operand();
+        }
+        return e;
+    }
+    void assignment() {
+        static const char* const kTargets[] = {"Va", "Vb", "Vc", "Vd", "Ve", "#x", "#y"};
+        const int form = pick(20);
+        // A value function, a text and a wait: lines the compiled pass hands to the per-line way
+        // and to the runner.
+        if (form == 0) lines_.push_back("Vb = @0600D003 + " + operand());
+        else if (form == 1) lines_.push_back("S1$ = \"ok\"");
+        else if (form == 2) lines_.push_back("@234Vc");
+        else lines_.push_back(std::string(kTargets[pick(int(std::size(kTargets)))]) + " = " + expression(0));
+    }
+    void block(int depth) {
+        const int count = 1 + pick(depth == 0 ? 12 : 4);
+        for (int i = 0; i < count; ++i) {
+            const int form = pick(depth < 2 ? 10 : 5);
+            if (form < 5) {
+                assignment();
+            } else if (form < 7) {
+                lines_.push_back("If " + expression(0) + " Then");
+                block(depth + 1);
+                for (int k = pick(3); k > 0; --k) {
+                    lines_.push_back("ElseIf " + expression(0) + " Then");
+                    block(depth + 1);
+                }
+                if (pick(2) == 0) {
+                    lines_.push_back("Else");
+                    block(depth + 1);
+                }
+                lines_.push_back("EndIf");
+            } else if (form < 9) {
+                // Bounds that end: the loop variables are never assigned in the bodies.
+                lines_.push_back(std::string("For:") + (depth == 0 ? "f" : "g") + (pick(2) == 0 ? ":1/3/1" : ":2.5/0.25/-0.75"));
+                block(depth + 1);
+                lines_.push_back("Next");
+            } else if (pick(3) == 0) {
+                lines_.push_back("Exit");
+            } else {
+                // Forward only, to a line up to three ahead.
+                lines_.push_back("Goto:" + std::to_string(10 * (int(lines_.size()) + 2 + pick(3))));
+            }
+        }
+    }
+
+    std::mt19937 rng_;
+    Lines lines_;
+};
+
+struct Outcome {
+    RunEnd end = RunEnd::None;
+    std::string failure;
+    ErrorKind kind{};
+    int yields = 0;
+    std::vector<int> waits;
+    std::vector<uint32_t> bits;  // variables, named values, histories
+    std::vector<QString> names;
+    QString text;
+};
+
+Outcome run(const Lines& program, bool compiled) {
+    RunnerFixture f;
+    awkward_bars(f);
+    f.runner.compiled_pass = compiled;
+    // A Goto into a loop's body may make a pass that never ends: the run is stopped after a
+    // few yields, which the two passes must reach at the same line.
+    f.host.on_yield = [&f] { f.host.stop_after_yield = f.host.yields > 20; };
+    f.load(program_of(program));
+    f.view(1, f.book.display_bars.count);
+    f.run_fresh();
+    Outcome o;
+    o.end = f.runner.last_end();
+    o.failure = f.runner.last_failure().toStdString();
+    o.kind = f.runner.last_failure_kind();
+    o.yields = f.host.yields;
+    o.waits = f.host.delays;
+    const VariableStore& v = f.runner.runtime.variables;
+    const VariableHistory& h = f.runner.runtime.history;
+    for (float x : v.numeric) o.bits.push_back(std::bit_cast<uint32_t>(x));
+    for (int e = 0; e <= v.named_count; ++e) {
+        o.names.push_back(v.named_names[size_t(e)]);
+        o.bits.push_back(std::bit_cast<uint32_t>(v.named_values[size_t(e)]));
+    }
+    for (int back = 0; back <= h.last_index(); ++back) {
+        for (int s = 0; s < kNumericSlots; ++s) o.bits.push_back(std::bit_cast<uint32_t>(*h.numeric(s, back)));
+        for (int e = 0; e <= v.named_count; ++e) o.bits.push_back(std::bit_cast<uint32_t>(*h.named(e, back)));
+    }
+    o.text = v.text[0];
+    return o;
+}
+
+void expect_same(const Lines& program) {
+    std::string listing;
+    for (const std::string& l : program) listing += l + "\n";
+    SCOPED_TRACE(listing);
+    const Outcome compiled = run(program, true);
+    const Outcome plain = run(program, false);
+    EXPECT_EQ(compiled.end, plain.end);
+    EXPECT_EQ(compiled.failure, plain.failure);
+    EXPECT_EQ(compiled.kind, plain.kind);
+    EXPECT_EQ(compiled.yields, plain.yields);
+    EXPECT_EQ(compiled.waits, plain.waits);
+    EXPECT_EQ(compiled.names, plain.names);
+    EXPECT_EQ(compiled.text, plain.text);
+    ASSERT_EQ(compiled.bits.size(), plain.bits.size());
+    for (size_t i = 0; i < plain.bits.size(); ++i) ASSERT_EQ(compiled.bits[i], plain.bits[i]) << "value " << i;
+}
+
+TEST(CompiledPass, GivesWhatTheLineByLinePassGivesOnGeneratedPrograms) {
+    int normal = 0;
+    int failed = 0;
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        const Lines program = ProgramMaker(seed).make();
+        expect_same(program);
+        if (::testing::Test::HasFailure()) return;
+        const Outcome o = run(program, true);
+        normal += o.end == RunEnd::Normal;
+        failed += o.end == RunEnd::RunFailure;
+    }
+    // Both endings are common enough to be compared.
+    EXPECT_GT(normal, 50);
+    EXPECT_GT(failed, 20);
+}
+
+TEST(CompiledPass, GivesWhatTheLineByLinePassGivesAtItsEdges) {
+    const Lines cases[] = {
+        // Results that do not fit, divisions by zero, Mod and \ by 0 and beyond 32 bits.
+        {"Va = 3E+38 * 10", "Vb = 1"},
+        {"Va = 5 / 0", "Vb = Va + 1"},
+        {"Va = 5 Mod 0"},
+        {"Va = 5 \\ 0"},
+        {"Va = 99999999999 Mod 7"},
+        {"Va = 7.5 Mod 2", "Vb = -7.5 \\ 2", "Vc = 2.5 Mod 1.5"},
+        // A close that is no number, infinite or far beyond seven digits, read and stored.
+        {"Va = @0340D", "Vb = Va * 2", "If Va > 1 Then", "Vc = Vc + 1", "EndIf"},
+        {"#x = @0340D / 3", "Va = #x + #y", "#y = #x"},
+        // A 21st nested If fails where it stands.
+        {"If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then",
+         "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then",
+         "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "Va = 1"},
+        // The counter's single-precision steps, and a pass long enough to yield.
+        {"For:f:0.1/2/0.1", "Va = Va + Vf", "Next"},
+        {"For:f:1/40000/1", "Va = Va + 1", "Vb = Va Mod 3", "Next"},
+        // Goto out of an If and to its own line.
+        {"If 1 Then", "Goto:40", "EndIf", "Va = 1", "EndIf", "Vb = 1"},
+        {"Va = Va + 1", "Goto:20", "Vb = 1"},
+    };
+    for (const Lines& program : cases) expect_same(program);
+}
+
+}  // namespace
+}  // namespace kavo::testing
