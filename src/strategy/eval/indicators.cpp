@@ -259,15 +259,67 @@ float simple_mean(const WindowView& v, int lo, int hi, int n) {
     return single(double(sum) / n);
 }
 
-// The same mean, taken from an earlier call when every row summed (positions lo to hi, all of
-// them held) lies in the rows the run fixed: the cross asks at offset 1 what the bar before
-// asked at offset 0, and a line often asks an average that a cross asks too.
+// A single sum of closes rounds at no step when every close is a whole number of units 2^-scale
+// and their magnitudes add up to less than 2^24 units: each partial sum is then a whole number of
+// units below 2^24, which a single holds. Such a sum is the same in any order, so over the fixed
+// rows it is the difference of two prefix sums.
+constexpr double kExactUnits = 16777216.0;  // 2^24
+constexpr int kFinestCloseScale = 16;
+
+// The fewest fraction bits that make x a whole number of units, or -1 (NaN, inf, too large, or
+// finer than kFinestCloseScale).
+int close_scale(float x) {
+    if (!(std::fabs(x) < float(kExactUnits))) return -1;
+    for (int k = 0; k <= kFinestCloseScale; ++k) {
+        const double y = std::ldexp(double(x), k);
+        if (y == std::trunc(y)) return std::fabs(y) < kExactUnits ? k : -1;
+    }
+    return -1;
+}
+
+// One scale serves every row: the finest one a close needs. A row that is no whole number of its
+// units, or alone reaches 2^24 of them, holds back every sum over it.
+void make_close_sums(IndicatorStores& s) {
+    const FixedRows& rows = s.fixed_rows;
+    IndicatorStores::CloseSums& sums = s.close_sums;
+    const std::ptrdiff_t count = (rows.last - rows.first) / rows.stride + 1;
+    const auto close = [&](std::ptrdiff_t r) { return rows.first[r * rows.stride + kClose]; };
+    int scale = 0;
+    for (std::ptrdiff_t r = 0; r < count; ++r) scale = std::max(scale, close_scale(close(r)));
+    sums.scale = scale;
+    sums.unit = std::ldexp(1.0, -scale);
+    sums.units.resize(size_t(count) + 1);
+    sums.magnitudes.resize(size_t(count) + 1);
+    sums.units[0] = sums.magnitudes[0] = 0;
+    for (std::ptrdiff_t r = 0; r < count; ++r) {
+        const double y = std::ldexp(double(close(r)), scale);
+        const bool whole = std::fabs(y) < kExactUnits && y == std::trunc(y);
+        sums.units[size_t(r) + 1] = sums.units[size_t(r)] + (whole ? int64_t(y) : 0);
+        sums.magnitudes[size_t(r) + 1] = sums.magnitudes[size_t(r)] + (whole ? int64_t(std::fabs(y)) : int64_t(kExactUnits));
+    }
+}
+
+// The same mean, in constant time where the sum over fixed rows is exact. Otherwise taken from an
+// earlier call when every row summed (positions lo to hi, all of them held) lies in the rows the
+// run fixed: the cross asks at offset 1 what the bar before asked at offset 0, and a line often
+// asks an average that a cross asks too.
 float simple_mean(const WindowView& v, IndicatorStores& s, int lo, int hi, int n) {
     const FixedRows& rows = s.fixed_rows;
     if (!rows.first || v.stride() != rows.stride) return simple_mean(v, lo, hi, n);
-    const std::uintptr_t newest = address(v.newest()) - std::uintptr_t(kNewestPosition - hi) * std::uintptr_t(rows.stride) * sizeof(float);
-    const std::uintptr_t oldest = newest - std::uintptr_t(hi - lo) * std::uintptr_t(rows.stride) * sizeof(float);
+    const std::uintptr_t row_bytes = std::uintptr_t(rows.stride) * sizeof(float);
+    const std::uintptr_t newest = address(v.newest()) - std::uintptr_t(kNewestPosition - hi) * row_bytes;
+    const std::uintptr_t oldest = newest - std::uintptr_t(hi - lo) * row_bytes;
     if (oldest < address(rows.first) || newest > address(rows.last)) return simple_mean(v, lo, hi, n);
+    const std::uintptr_t offset = oldest - address(rows.first);
+    if (offset % row_bytes == 0) {
+        if (s.close_sums.scale < 0) make_close_sums(s);
+        const IndicatorStores::CloseSums& sums = s.close_sums;
+        const size_t first = size_t(offset / row_bytes), end = first + size_t(hi - lo) + 1;
+        if (sums.magnitudes[end] - sums.magnitudes[first] < int64_t(kExactUnits)) {
+            const double sum = double(sums.units[end] - sums.units[first]) * sums.unit;
+            return single(sum / n);
+        }
+    }
     IndicatorStores::FixedMean& slot = s.fixed_means[(newest / sizeof(float) / std::uintptr_t(rows.stride) * 7 + std::uintptr_t(n)) %
                                                      IndicatorStores::kFixedMeans];
     if (address(slot.newest) == newest && slot.n == n) return slot.mean;
