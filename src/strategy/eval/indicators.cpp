@@ -288,6 +288,12 @@ void make_close_sums(IndicatorStores& s) {
     for (std::ptrdiff_t r = 0; r < count; ++r) scale = std::max(scale, close_scale(close(r)));
     sums.scale = scale;
     sums.unit = std::ldexp(1.0, -scale);
+    const uint64_t row_bytes = uint64_t(rows.stride) * sizeof(float);
+    sums.row_shift = std::countr_zero(row_bytes);
+    const uint64_t odd = row_bytes >> sums.row_shift;
+    uint64_t inverse = odd;  // right in the lowest 3 bits; each step doubles them
+    for (int step = 0; step < 5; ++step) inverse *= 2 - odd * inverse;
+    sums.row_inverse = inverse;
     sums.units.resize(size_t(count) + 1);
     sums.magnitudes.resize(size_t(count) + 1);
     sums.units[0] = sums.magnitudes[0] = 0;
@@ -310,11 +316,12 @@ float simple_mean(const WindowView& v, IndicatorStores& s, int lo, int hi, int n
     const std::uintptr_t newest = address(v.newest()) - std::uintptr_t(kNewestPosition - hi) * row_bytes;
     const std::uintptr_t oldest = newest - std::uintptr_t(hi - lo) * row_bytes;
     if (oldest < address(rows.first) || newest > address(rows.last)) return simple_mean(v, lo, hi, n);
-    const std::uintptr_t offset = oldest - address(rows.first);
-    if (offset % row_bytes == 0) {
-        if (s.close_sums.scale < 0) make_close_sums(s);
-        const IndicatorStores::CloseSums& sums = s.close_sums;
-        const size_t first = size_t(offset / row_bytes), end = first + size_t(hi - lo) + 1;
+    if (s.close_sums.scale < 0) make_close_sums(s);
+    const IndicatorStores::CloseSums& sums = s.close_sums;
+    const uint64_t offset = oldest - address(rows.first);
+    const uint64_t first = (offset >> sums.row_shift) * sums.row_inverse;
+    if ((offset & ((uint64_t(1) << sums.row_shift) - 1)) == 0 && first < sums.units.size()) {
+        const size_t end = size_t(first) + size_t(hi - lo) + 1;
         if (sums.magnitudes[end] - sums.magnitudes[first] < int64_t(kExactUnits)) {
             const double sum = double(sums.units[end] - sums.units[first]) * sums.unit;
             return single(sum / n);

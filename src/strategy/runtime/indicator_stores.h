@@ -120,6 +120,10 @@ struct IndicatorStores {
     struct CloseSums {
         int scale = -1;
         double unit = 1;  // 2^-scale
+        // A row's byte offset from the first row is 2^row_shift times an odd number; times the
+        // inverse of that odd number modulo 2^64 it gives the row, beyond the rows if it is none.
+        int row_shift = 0;
+        uint64_t row_inverse = 1;
         std::vector<int64_t> units;
         std::vector<int64_t> magnitudes;
     };
