@@ -305,10 +305,10 @@ void make_close_sums(IndicatorStores& s) {
     }
 }
 
-// The same mean, in constant time where the sum over fixed rows is exact. Otherwise taken from an
-// earlier call when every row summed (positions lo to hi, all of them held) lies in the rows the
-// run fixed: the cross asks at offset 1 what the bar before asked at offset 0, and a line often
-// asks an average that a cross asks too.
+// The same mean over fixed rows: in constant time where their sum is exact, and taken from an
+// earlier call when every row summed (positions lo to hi, all of them held) is the same: the
+// cross asks at offset 1 what the bar before asked at offset 0, and a line often asks an average
+// that a cross asks too.
 float simple_mean(const WindowView& v, IndicatorStores& s, int lo, int hi, int n) {
     const FixedRows& rows = s.fixed_rows;
     if (!rows.first || v.stride() != rows.stride) return simple_mean(v, lo, hi, n);
@@ -320,17 +320,13 @@ float simple_mean(const WindowView& v, IndicatorStores& s, int lo, int hi, int n
     const IndicatorStores::CloseSums& sums = s.close_sums;
     const uint64_t offset = oldest - address(rows.first);
     const uint64_t first = (offset >> sums.row_shift) * sums.row_inverse;
-    if ((offset & ((uint64_t(1) << sums.row_shift) - 1)) == 0 && first < sums.units.size()) {
-        const size_t end = size_t(first) + size_t(hi - lo) + 1;
-        if (sums.magnitudes[end] - sums.magnitudes[first] < int64_t(kExactUnits)) {
-            const double sum = double(sums.units[end] - sums.units[first]) * sums.unit;
-            return single(sum / n);
-        }
-    }
-    IndicatorStores::FixedMean& slot = s.fixed_means[(newest / sizeof(float) / std::uintptr_t(rows.stride) * 7 + std::uintptr_t(n)) %
-                                                     IndicatorStores::kFixedMeans];
+    if ((offset & ((uint64_t(1) << sums.row_shift) - 1)) != 0 || first >= sums.units.size()) return simple_mean(v, lo, hi, n);
+    const size_t end = size_t(first) + size_t(hi - lo) + 1;
+    IndicatorStores::FixedMean& slot = s.fixed_means[(end * 7 + size_t(n)) % IndicatorStores::kFixedMeans];
     if (address(slot.newest) == newest && slot.n == n) return slot.mean;
-    const float mean = simple_mean(v, lo, hi, n);
+    const float mean = sums.magnitudes[end] - sums.magnitudes[first] < int64_t(kExactUnits)
+                           ? single(double(sums.units[end] - sums.units[first]) * sums.unit / n)
+                           : simple_mean(v, lo, hi, n);
     slot = {reinterpret_cast<const float*>(newest), n, mean};
     return mean;
 }
