@@ -140,6 +140,19 @@ TEST(MovingAverages, MeansOverFixedRowsAreThePlainOnes) {
     }
 }
 
+// The same over the generated windows, each run bar by bar over its rows with the rows fixed,
+// for the crosses and the MACD seeds that take the exact sums.
+TEST(MovingAverages, FixedRowsRunsAreTheCallsBitForBit) {
+    constexpr ArgKind L = ArgKind::Length;
+    const std::vector<BatchedCall> calls = {
+        {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {5, 20}}},
+        {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 1, {60, 2}}},
+        {KAVO_CALC_CASE(calc_macd(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, L), {kFiveMinutes, 0, {9, 12, 26}}},
+        {KAVO_CALC_CASE(calc_macd(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, L), {kFiveMinutes, 2, {5, 30, 10}}},
+    };
+    (void)expect_batches_same_as_reference(calls, false);
+}
+
 TEST(MovingAverages, ExponentialAverage) {
     // 24 bars of 10 and a newest close of 30: seed 10, alpha 0.5, one step to 30.
     std::vector<Bar> bars(23, Bar{10, 10, 10, 0, 0});

@@ -305,29 +305,45 @@ void make_close_sums(IndicatorStores& s) {
     }
 }
 
+// The row of the fixed rows that position lo of the view reads when positions lo to hi all are
+// held and fixed rows; -1 otherwise.
+std::ptrdiff_t fixed_row(const WindowView& v, IndicatorStores& s, int lo, int hi) {
+    const FixedRows& rows = s.fixed_rows;
+    if (!rows.first || v.stride() != rows.stride || kNewestPosition - lo >= v.count()) return -1;
+    const std::uintptr_t row_bytes = std::uintptr_t(rows.stride) * sizeof(float);
+    const std::uintptr_t newest = address(v.newest()) - std::uintptr_t(kNewestPosition - hi) * row_bytes;
+    const std::uintptr_t oldest = newest - std::uintptr_t(hi - lo) * row_bytes;
+    if (oldest < address(rows.first) || newest > address(rows.last)) return -1;
+    if (s.close_sums.scale < 0) make_close_sums(s);
+    const IndicatorStores::CloseSums& sums = s.close_sums;
+    const uint64_t offset = oldest - address(rows.first);
+    const uint64_t first = (offset >> sums.row_shift) * sums.row_inverse;
+    if ((offset & ((uint64_t(1) << sums.row_shift) - 1)) != 0 || first >= sums.units.size()) return -1;
+    return std::ptrdiff_t(first);
+}
+
+// The single sum of the closes of `count` fixed rows from `first`, where it is exact.
+bool exact_close_sum(const IndicatorStores& s, std::ptrdiff_t first, int count, double& sum) {
+    const IndicatorStores::CloseSums& sums = s.close_sums;
+    const size_t from = size_t(first), end = from + size_t(count);
+    if (sums.magnitudes[end] - sums.magnitudes[from] >= int64_t(kExactUnits)) return false;
+    sum = double(sums.units[end] - sums.units[from]) * sums.unit;
+    return true;
+}
+
 // The same mean over fixed rows: in constant time where their sum is exact, and taken from an
 // earlier call when every row summed (positions lo to hi, all of them held) is the same: the
 // cross asks at offset 1 what the bar before asked at offset 0, and a line often asks an average
 // that a cross asks too.
 float simple_mean(const WindowView& v, IndicatorStores& s, int lo, int hi, int n) {
-    const FixedRows& rows = s.fixed_rows;
-    if (!rows.first || v.stride() != rows.stride) return simple_mean(v, lo, hi, n);
-    const std::uintptr_t row_bytes = std::uintptr_t(rows.stride) * sizeof(float);
-    const std::uintptr_t newest = address(v.newest()) - std::uintptr_t(kNewestPosition - hi) * row_bytes;
-    const std::uintptr_t oldest = newest - std::uintptr_t(hi - lo) * row_bytes;
-    if (oldest < address(rows.first) || newest > address(rows.last)) return simple_mean(v, lo, hi, n);
-    if (s.close_sums.scale < 0) make_close_sums(s);
-    const IndicatorStores::CloseSums& sums = s.close_sums;
-    const uint64_t offset = oldest - address(rows.first);
-    const uint64_t first = (offset >> sums.row_shift) * sums.row_inverse;
-    if ((offset & ((uint64_t(1) << sums.row_shift) - 1)) != 0 || first >= sums.units.size()) return simple_mean(v, lo, hi, n);
-    const size_t end = size_t(first) + size_t(hi - lo) + 1;
-    IndicatorStores::FixedMean& slot = s.fixed_means[(end * 7 + size_t(n)) % IndicatorStores::kFixedMeans];
-    if (address(slot.newest) == newest && slot.n == n) return slot.mean;
-    const float mean = sums.magnitudes[end] - sums.magnitudes[first] < int64_t(kExactUnits)
-                           ? single(double(sums.units[end] - sums.units[first]) * sums.unit / n)
-                           : simple_mean(v, lo, hi, n);
-    slot = {reinterpret_cast<const float*>(newest), n, mean};
+    const std::ptrdiff_t first = fixed_row(v, s, lo, hi);
+    if (first < 0) return simple_mean(v, lo, hi, n);
+    const float* newest = v.newest() - std::ptrdiff_t(kNewestPosition - hi) * v.stride();
+    IndicatorStores::FixedMean& slot = s.fixed_means[(size_t(first + hi - lo) * 7 + size_t(n)) % IndicatorStores::kFixedMeans];
+    if (slot.newest == newest && slot.n == n) return slot.mean;
+    double sum = 0;
+    const float mean = exact_close_sum(s, first, hi - lo + 1, sum) ? single(sum / n) : simple_mean(v, lo, hi, n);
+    slot = {newest, n, mean};
     return mean;
 }
 
@@ -1011,8 +1027,17 @@ Status macd_run(const WindowView& v, IndicatorStores& s, int m, int sig, int fas
     const int seed_end = c + slow - 1;
     if (c + slow - fast < 0 || seed_end > kNewestPosition) return position_error(seed_end > 250 ? seed_end : c + slow - fast);
     float fast_sum = 0, slow_sum = 0;
-    for (int p = c + slow - fast; p <= seed_end; ++p) fast_sum += v.at(p, kClose);
-    for (int p = c; p <= seed_end; ++p) slow_sum += v.at(p, kClose);
+    double exact = 0;
+    if (const std::ptrdiff_t row = fixed_row(v, s, c + slow - fast, seed_end); row >= 0 && exact_close_sum(s, row, fast, exact)) {
+        fast_sum = float(exact);
+    } else {
+        for (int p = c + slow - fast; p <= seed_end; ++p) fast_sum += v.at(p, kClose);
+    }
+    if (const std::ptrdiff_t row = fixed_row(v, s, c, seed_end); row >= 0 && exact_close_sum(s, row, slow, exact)) {
+        slow_sum = float(exact);
+    } else {
+        for (int p = c; p <= seed_end; ++p) slow_sum += v.at(p, kClose);
+    }
     float fast_ema = raw(double(fast_sum) / fast);
     float slow_ema = raw(double(slow_sum) / slow);
     // DIF before the first smoothed bar is the seeds' difference, so that the signal's start
