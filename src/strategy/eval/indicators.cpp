@@ -267,14 +267,15 @@ constexpr double kExactUnits = 16777216.0;  // 2^24
 constexpr int kFinestCloseScale = 16;
 
 // The fewest fraction bits that make x a whole number of units, or -1 (NaN, inf, too large, or
-// finer than kFinestCloseScale).
+// finer than kFinestCloseScale): the place of the lowest bit its significand sets.
 int close_scale(float x) {
     if (!(std::fabs(x) < float(kExactUnits))) return -1;
-    for (int k = 0; k <= kFinestCloseScale; ++k) {
-        const double y = std::ldexp(double(x), k);
-        if (y == std::trunc(y)) return std::fabs(y) < kExactUnits ? k : -1;
-    }
-    return -1;
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const int exponent = int(bits >> 23) & 0xff;
+    const uint32_t significand = (bits & 0x7fffffu) | (exponent ? 0x800000u : 0u);
+    if (significand == 0) return 0;
+    const int lowest = (exponent ? exponent : 1) - 150 + std::countr_zero(significand);
+    return lowest >= 0 ? 0 : -lowest <= kFinestCloseScale ? -lowest : -1;
 }
 
 // One scale serves every row: the finest one a close needs. A row that is no whole number of its
@@ -297,8 +298,9 @@ void make_close_sums(IndicatorStores& s) {
     sums.units.resize(size_t(count) + 1);
     sums.magnitudes.resize(size_t(count) + 1);
     sums.units[0] = sums.magnitudes[0] = 0;
+    const double units_per_one = std::ldexp(1.0, scale);
     for (std::ptrdiff_t r = 0; r < count; ++r) {
-        const double y = std::ldexp(double(close(r)), scale);
+        const double y = double(close(r)) * units_per_one;
         const bool whole = std::fabs(y) < kExactUnits && y == std::trunc(y);
         sums.units[size_t(r) + 1] = sums.units[size_t(r)] + (whole ? int64_t(y) : 0);
         sums.magnitudes[size_t(r) + 1] = sums.magnitudes[size_t(r)] + (whole ? int64_t(std::fabs(y)) : int64_t(kExactUnits));
