@@ -4,8 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <limits>
+
 namespace kavo::testing {
 namespace {
+
+// A case whose units are whatever its finest close needs.
+constexpr int kFinestCase = -2;
+constexpr int kClosePlane = 4;  // of a minute row
 
 struct MaCase {
     const char* what;
@@ -57,6 +66,91 @@ TEST(MovingAverages, MeanVolumeRoundsHalvesToEven) {
         ASSERT_TRUE(got.ok());
         EXPECT_EQ(*got, c.expected) << c.volumes.size() << " bars, n " << c.n << ", m " << c.m;
     }
+}
+
+// Means over the rows a run fixed come from prefix sums where the single sum is exact, else from
+// the plain sum: both must give the plain mean's bits, and the cross the same answer.
+TEST(MovingAverages, MeansOverFixedRowsAreThePlainOnes) {
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float k2p20 = 1048576.0f;  // 16 of them reach 2^24
+    struct Case {
+        const char* what;
+        std::function<float(int row, uint32_t random)> close;
+        int scale;  // the units the sums are kept in: 2^-scale
+    };
+    const std::vector<Case> cases = {
+        {"whole", [](int, uint32_t r) { return float(int(r % 2001) - 1000); }, 0},
+        {"quarters, negative and -0", [](int i, uint32_t r) { return i % 7 == 0 ? -0.0f : float(int(r % 801) - 400) / 4; }, 2},
+        {"whole with one half", [](int i, uint32_t r) { return i == 150 ? 0.5f : float(r % 100); }, 1},
+        {"fractions", [](int, uint32_t r) { return float(r % 100000) / 1000; }, kFinestCase},
+        {"finest and finer fractions", [](int i, uint32_t r) { return float(r % 50) + (i % 50 == 0 ? 0x1p-17f : 0x1p-16f); }, 16},
+        {"NaN and infinities", [](int i, uint32_t r) { return i == 100 ? kNan : i == 180 ? kInf : i == 181 ? -kInf : float(r % 100); }, 0},
+        {"huge", [](int i, uint32_t r) { return i % 40 == 0 ? 1e30f : i % 40 == 1 ? 33554432.0f : float(r % 100); }, 0},
+        {"sums just below and above 2^24", [](int, uint32_t r) { return k2p20 - float(r % 3); }, 0},
+        {"sums of halves around 2^23", [](int, uint32_t r) { return k2p20 / 2 + float(r % 2) / 2; }, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::array<float, kMinutePlanes>> rows(320);
+        uint32_t seed = 2463534242u;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+            rows[i][kClosePlane] = c.close(int(i), seed);
+        }
+        const auto check = [&](const char* stage) {
+            // The newest row is left out, as a run leaves out the one a tick may change.
+            IndicatorStores fixed, plain;
+            fixed.fix_rows({rows.front().data(), rows[rows.size() - 2].data(), kMinutePlanes});
+            PeriodWindows w;
+            int differences = 0;
+            for (int count : {250, 37}) {
+                for (int r = count - 1; r < int(rows.size()); ++r) {
+                    w.minute[0] = WindowView(rows[size_t(r)].data(), kMinutePlanes, count);
+                    for (int m : {0, 1, 3}) {
+                        for (int n : {1, 2, 5, 15, 16, 17, 20, 36, 60, 250}) {
+                            const Result<float> fast = calc_ma(w, fixed, kFiveMinutes, m, n);
+                            const Result<float> slow = calc_ma(w, kFiveMinutes, m, n);
+                            ASSERT_EQ(fast.ok(), slow.ok());
+                            if (fast.ok() && std::bit_cast<uint32_t>(*fast) != std::bit_cast<uint32_t>(*slow) &&
+                                ++differences <= 10) {
+                                ADD_FAILURE() << c.what << ", " << stage << ": row " << r << " count " << count << " m " << m
+                                              << " n " << n << ": " << *fast << " against " << *slow;
+                            }
+                        }
+                        const Result<bool> fast = ma_cross(w, fixed, kFiveMinutes, m, 5, 16);
+                        const Result<bool> slow = ma_cross(w, plain, kFiveMinutes, m, 5, 16);
+                        ASSERT_EQ(fast.ok(), slow.ok());
+                        if (fast.ok() && (*fast != *slow || fixed.cross_direction != plain.cross_direction) &&
+                            ++differences <= 10) {
+                            ADD_FAILURE() << c.what << ", " << stage << ": cross at row " << r << " m " << m;
+                        }
+                    }
+                }
+            }
+            if (c.scale != kFinestCase) {
+                EXPECT_EQ(fixed.close_sums.scale, c.scale) << c.what;
+            }
+            fixed.release_rows();
+            EXPECT_TRUE(fixed.close_sums.units.empty()) << c.what;
+        };
+        check("as made");
+        // Sums of an earlier run must not survive: the rows change between runs.
+        for (size_t i = 0; i < rows.size(); i += 3) rows[i][kClosePlane] = std::isfinite(rows[i][kClosePlane]) ? -rows[i][kClosePlane] : 7;
+        check("changed");
+    }
+}
+
+// The same over the generated windows, each run bar by bar over its rows with the rows fixed,
+// for the crosses and the MACD seeds that take the exact sums.
+TEST(MovingAverages, FixedRowsRunsAreTheCallsBitForBit) {
+    constexpr ArgKind L = ArgKind::Length;
+    const std::vector<BatchedCall> calls = {
+        {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {5, 20}}},
+        {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 1, {60, 2}}},
+        {KAVO_CALC_CASE(calc_macd(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, L), {kFiveMinutes, 0, {9, 12, 26}}},
+        {KAVO_CALC_CASE(calc_macd(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, L), {kFiveMinutes, 2, {5, 30, 10}}},
+    };
+    (void)expect_batches_same_as_reference(calls, false);
 }
 
 TEST(MovingAverages, ExponentialAverage) {

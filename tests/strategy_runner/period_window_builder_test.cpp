@@ -600,6 +600,79 @@ TEST(PeriodWindowBuilder, LiveChangesEqualAFreshBuilder) {
     }
 }
 
+// A builder that found the last bar's rows tries them first for the next bar; it must find
+// what a builder that never asked before finds, whatever order the bars come in.
+TEST(PeriodWindowBuilder, RememberedRowsEqualAFreshSearch) {
+    std::vector<Row> rows = generated_days(kTx, 6, 4242);  // with holes: bars are missing
+    const auto day_rows = [&](float date) {
+        std::vector<size_t> out;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].date == date) out.push_back(i);
+        return out;
+    };
+    const std::vector<size_t> third = day_rows(1150305), fourth = day_rows(1150307), fifth = day_rows(1150309);
+    // Falling times within a day, and a later day under an earlier day's date.
+    rows[fourth[10]].time = rows[fourth[7]].time;
+    rows[fourth[11]].time = rows[fourth[0]].time - 1;  // below the day's first bar
+    for (size_t i : fifth) rows[i].date = 1150303;
+    Bench b(kTx, false, rows);
+    BarTable& t = *b.table;
+    const PeriodMask mask = mask_of({0, 2});
+
+    struct Ask {
+        float date, time;
+    };
+    std::vector<Ask> asks;
+    for (int r = 1; r <= t.count; ++r) {
+        asks.push_back({t(r, kBarDate), t(r, kBarTime)});
+        if (r % 3 == 0) asks.push_back({t(r, kBarDate), t(r, kBarTime) + 2});  // between two bars
+        if (r % 17 == 0) asks.push_back({t(r - 9, kBarDate), t(r - 9, kBarTime)});  // back in time
+        if (r % 23 == 0) asks.push_back({t(r, kBarDate), 800});  // before the day's first bar
+        if (r % 29 == 0) asks.push_back({1150301, t(r, kBarTime)});  // another day
+    }
+    // From the end of a day to the first bar of one whose times fall below it later.
+    asks.push_back({rows[third.back()].date, rows[third.back()].time});
+    asks.push_back({rows[fourth[0]].date, rows[fourth[0]].time});
+    bool asked = false;
+    WindowView previous_view;
+    uint32_t generation = 0;
+    for (size_t k = 0; k < asks.size(); ++k) {
+        // Live ticks: the newest row changes, rows are added (the index now and then behind them).
+        if (k % 50 == 49) {
+            t(t.count, kBarClose) += 1;
+            t(t.count, kBarTime) = k % 100 == 99 ? t(t.count - 1, kBarTime) - 5 : t(t.count, kBarTime);
+            b.builder->base_bars_changed(t.count);
+        }
+        if (k % 70 == 69) {
+            set_row(t, t.count + 1, {t(t.count, kBarDate), t(t.count, kBarTime) + 5, 1, 2, 0, 1, 0, 1});
+            ++t.count;
+            if (k % 140 == 69) b.index = day_index_of(t);
+            b.builder->base_bars_changed(t.count);
+            asks.insert(asks.begin() + std::ptrdiff_t(k) + 1, {t(t.count, kBarDate), t(t.count, kBarTime)});
+        }
+        const Ask& a = asks[k];
+        b.builder->build(b.windows, mask, a.date, a.time, 1, 2);
+        const std::unique_ptr<PeriodWindowBuilder> fresh = b.make_builder();
+        PeriodWindows searched;
+        fresh->build(searched, mask, a.date, a.time, 1, 2);
+        SCOPED_TRACE(::testing::Message() << "ask " << k << ": " << a.date << " " << a.time);
+        const WindowView& got = b.windows.minute[0];
+        ASSERT_TRUE(got == searched.minute[0]);
+        const WindowView& folded = b.windows.minute[2];
+        ASSERT_EQ(folded.count(), searched.minute[2].count());
+        for (int p = kNewestPosition - folded.count() + 1; p <= kNewestPosition; ++p) {
+            for (int plane = 0; plane < kMinutePlanes; ++plane)
+                ASSERT_EQ(std::bit_cast<uint32_t>(folded.at(p, plane)), std::bit_cast<uint32_t>(searched.minute[2].at(p, plane)));
+        }
+        if (asked && !(got == previous_view)) {
+            EXPECT_NE(b.windows.generation, generation);
+        }
+        asked = true;
+        previous_view = got;
+        generation = b.windows.generation;
+    }
+}
+
 TEST(PeriodWindowBuilder, GenerationMovesOnlyWithTheWindows) {
     Bench b(kTx, false, generated_days(kTx, 3, 17));
     BarTable& t = *b.table;

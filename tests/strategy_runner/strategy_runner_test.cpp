@@ -615,5 +615,41 @@ TEST(BarLoop, AFreshRunGivesTheSameWithAndWithoutBatchesAndReusedMeans) {
     }
 }
 
+// The averages over the rows a run fixed come from prefix sums only where the single sum is
+// exact; closes that are halves, fractions or too large for an exact sum take the plain one.
+TEST(BarLoop, AFreshRunGivesTheSameAveragesWithAndWithoutPrefixSums) {
+    const std::vector<std::string> program = {
+        "Va = @0600D010", "Vb = @0600D020", "If @0610D005020 Then", "Vc = Vc + 1", "EndIf", "Vd = Vd + Va + Vb",
+    };
+    struct Shape {
+        const char* what;
+        float scale, offset;
+    };
+    for (const Shape& shape : std::vector<Shape>{{"halves", 0.5f, 0}, {"fractions", 0.1f, 0}, {"near 2^24 in 20 bars", 1, 838400}}) {
+        std::array<std::unique_ptr<RunnerFixture>, 2> runs;
+        for (int k = 0; k < 2; ++k) {
+            runs[size_t(k)] = std::make_unique<RunnerFixture>(10);
+            RunnerFixture& f = *runs[size_t(k)];
+            noisy_bars(f);
+            for (int row = 1; row <= f.book.base_bars.count; ++row) {
+                float& close = f.book.base_bars.row(row)[kBarClose];
+                close = close * shape.scale + shape.offset;
+            }
+            (void)f.book.fold_base_bars();
+            f.runner.runtime.indicators.batching = k == 0;
+            f.load(program_of(program));
+            f.view(1, f.book.display_bars.count);
+            f.run_fresh();
+            expect_normal(f);
+        }
+        EXPECT_GT(runs[0]->var('c'), 0) << shape.what << ": the bars hold no average cross";
+        for (char letter = 'a'; letter <= 'd'; ++letter) {
+            for (int back = 0; back <= 250; ++back)
+                ASSERT_EQ(std::bit_cast<uint32_t>(runs[0]->history(letter, back)), std::bit_cast<uint32_t>(runs[1]->history(letter, back)))
+                    << shape.what << " " << letter << " " << back;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kavo::testing

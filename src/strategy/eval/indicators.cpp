@@ -244,20 +244,93 @@ float simple_mean(const WindowView& v, int lo, int hi, int n) {
     return single(double(sum) / n);
 }
 
-// The same mean, taken from an earlier call when every row summed (positions lo to hi, all of
-// them held) lies in the rows the run fixed: the cross asks at offset 1 what the bar before
-// asked at offset 0, and a line often asks an average that a cross asks too.
-float simple_mean(const WindowView& v, IndicatorStores& s, int lo, int hi, int n) {
+// A single sum of closes rounds at no step when every close is a whole number of units 2^-scale
+// and their magnitudes add up to less than 2^24 units: each partial sum is then a whole number of
+// units below 2^24, which a single holds. Such a sum is the same in any order, so over the fixed
+// rows it is the difference of two prefix sums.
+constexpr double kExactUnits = 16777216.0;  // 2^24
+constexpr int kFinestCloseScale = 16;
+
+// The fewest fraction bits that make x a whole number of units, or -1 (NaN, inf, too large, or
+// finer than kFinestCloseScale): the place of the lowest bit its significand sets.
+int close_scale(float x) {
+    if (!(std::fabs(x) < float(kExactUnits))) return -1;
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const int exponent = int(bits >> 23) & 0xff;
+    const uint32_t significand = (bits & 0x7fffffu) | (exponent ? 0x800000u : 0u);
+    if (significand == 0) return 0;
+    const int lowest = (exponent ? exponent : 1) - 150 + std::countr_zero(significand);
+    return lowest >= 0 ? 0 : -lowest <= kFinestCloseScale ? -lowest : -1;
+}
+
+// One scale serves every row: the finest one a close needs. A row that is no whole number of its
+// units, or alone reaches 2^24 of them, holds back every sum over it.
+void make_close_sums(IndicatorStores& s) {
     const FixedRows& rows = s.fixed_rows;
-    if (!rows.first || v.stride() != rows.stride) return simple_mean(v, lo, hi, n);
-    const std::uintptr_t newest = address(v.newest()) - std::uintptr_t(kNewestPosition - hi) * std::uintptr_t(rows.stride) * sizeof(float);
-    const std::uintptr_t oldest = newest - std::uintptr_t(hi - lo) * std::uintptr_t(rows.stride) * sizeof(float);
-    if (oldest < address(rows.first) || newest > address(rows.last)) return simple_mean(v, lo, hi, n);
-    IndicatorStores::FixedMean& slot = s.fixed_means[(newest / sizeof(float) / std::uintptr_t(rows.stride) * 7 + std::uintptr_t(n)) %
-                                                     IndicatorStores::kFixedMeans];
-    if (address(slot.newest) == newest && slot.n == n) return slot.mean;
-    const float mean = simple_mean(v, lo, hi, n);
-    slot = {reinterpret_cast<const float*>(newest), n, mean};
+    IndicatorStores::CloseSums& sums = s.close_sums;
+    const std::ptrdiff_t count = (rows.last - rows.first) / rows.stride + 1;
+    const auto close = [&](std::ptrdiff_t r) { return rows.first[r * rows.stride + kClose]; };
+    int scale = 0;
+    for (std::ptrdiff_t r = 0; r < count; ++r) scale = std::max(scale, close_scale(close(r)));
+    sums.scale = scale;
+    sums.unit = std::ldexp(1.0, -scale);
+    const uint64_t row_bytes = uint64_t(rows.stride) * sizeof(float);
+    sums.row_shift = std::countr_zero(row_bytes);
+    const uint64_t odd = row_bytes >> sums.row_shift;
+    uint64_t inverse = odd;  // right in the lowest 3 bits; each step doubles them
+    for (int step = 0; step < 5; ++step) inverse *= 2 - odd * inverse;
+    sums.row_inverse = inverse;
+    sums.units.resize(size_t(count) + 1);
+    sums.magnitudes.resize(size_t(count) + 1);
+    sums.units[0] = sums.magnitudes[0] = 0;
+    const double units_per_one = std::ldexp(1.0, scale);
+    for (std::ptrdiff_t r = 0; r < count; ++r) {
+        const double y = double(close(r)) * units_per_one;
+        const bool whole = std::fabs(y) < kExactUnits && y == std::trunc(y);
+        sums.units[size_t(r) + 1] = sums.units[size_t(r)] + (whole ? int64_t(y) : 0);
+        sums.magnitudes[size_t(r) + 1] = sums.magnitudes[size_t(r)] + (whole ? int64_t(std::fabs(y)) : int64_t(kExactUnits));
+    }
+}
+
+// The row of the fixed rows that position lo of the view reads when positions lo to hi all are
+// held and fixed rows; -1 otherwise.
+std::ptrdiff_t fixed_row(const WindowView& v, IndicatorStores& s, int lo, int hi) {
+    const FixedRows& rows = s.fixed_rows;
+    if (!rows.first || v.stride() != rows.stride || kNewestPosition - lo >= v.count()) return -1;
+    const std::uintptr_t row_bytes = std::uintptr_t(rows.stride) * sizeof(float);
+    const std::uintptr_t newest = address(v.newest()) - std::uintptr_t(kNewestPosition - hi) * row_bytes;
+    const std::uintptr_t oldest = newest - std::uintptr_t(hi - lo) * row_bytes;
+    if (oldest < address(rows.first) || newest > address(rows.last)) return -1;
+    if (s.close_sums.scale < 0) make_close_sums(s);
+    const IndicatorStores::CloseSums& sums = s.close_sums;
+    const uint64_t offset = oldest - address(rows.first);
+    const uint64_t first = (offset >> sums.row_shift) * sums.row_inverse;
+    if ((offset & ((uint64_t(1) << sums.row_shift) - 1)) != 0 || first >= sums.units.size()) return -1;
+    return std::ptrdiff_t(first);
+}
+
+// The single sum of the closes of `count` fixed rows from `first`, where it is exact.
+bool exact_close_sum(const IndicatorStores& s, std::ptrdiff_t first, int count, double& sum) {
+    const IndicatorStores::CloseSums& sums = s.close_sums;
+    const size_t from = size_t(first), end = from + size_t(count);
+    if (sums.magnitudes[end] - sums.magnitudes[from] >= int64_t(kExactUnits)) return false;
+    sum = double(sums.units[end] - sums.units[from]) * sums.unit;
+    return true;
+}
+
+// The same mean over fixed rows: in constant time where their sum is exact, and taken from an
+// earlier call when every row summed (positions lo to hi, all of them held) is the same: the
+// cross asks at offset 1 what the bar before asked at offset 0, and a line often asks an average
+// that a cross asks too.
+float simple_mean(const WindowView& v, IndicatorStores& s, int lo, int hi, int n) {
+    const std::ptrdiff_t first = fixed_row(v, s, lo, hi);
+    if (first < 0) return simple_mean(v, lo, hi, n);
+    const float* newest = v.newest() - std::ptrdiff_t(kNewestPosition - hi) * v.stride();
+    IndicatorStores::FixedMean& slot = s.fixed_means[(size_t(first + hi - lo) * 7 + size_t(n)) % IndicatorStores::kFixedMeans];
+    if (slot.newest == newest && slot.n == n) return slot.mean;
+    double sum = 0;
+    const float mean = exact_close_sum(s, first, hi - lo + 1, sum) ? single(sum / n) : simple_mean(v, lo, hi, n);
+    slot = {newest, n, mean};
     return mean;
 }
 
@@ -958,8 +1031,17 @@ Status macd_run(const WindowView& v, IndicatorStores& s, int m, int sig, int fas
     const int seed_end = c + slow - 1;
     if (c + slow - fast < 0 || seed_end > kNewestPosition) return position_error(seed_end > 250 ? seed_end : c + slow - fast);
     float fast_sum = 0, slow_sum = 0;
-    for (int p = c + slow - fast; p <= seed_end; ++p) fast_sum += v.at(p, kClose);
-    for (int p = c; p <= seed_end; ++p) slow_sum += v.at(p, kClose);
+    double exact = 0;
+    if (const std::ptrdiff_t row = fixed_row(v, s, c + slow - fast, seed_end); row >= 0 && exact_close_sum(s, row, fast, exact)) {
+        fast_sum = float(exact);
+    } else {
+        for (int p = c + slow - fast; p <= seed_end; ++p) fast_sum += v.at(p, kClose);
+    }
+    if (const std::ptrdiff_t row = fixed_row(v, s, c, seed_end); row >= 0 && exact_close_sum(s, row, slow, exact)) {
+        slow_sum = float(exact);
+    } else {
+        for (int p = c; p <= seed_end; ++p) slow_sum += v.at(p, kClose);
+    }
     float fast_ema = raw(double(fast_sum) / fast);
     float slow_ema = raw(double(slow_sum) / slow);
     // DIF before the first smoothed bar is the seeds' difference, so that the signal's start

@@ -75,6 +75,7 @@ void PeriodWindowBuilder::set_boundaries(const PeriodBoundaries& boundaries) {
         s.dirty_from = 1;
         s.cut_bar = -1;
     }
+    last_rows_.valid = false;
 }
 
 void PeriodWindowBuilder::note_change(int first_row) {
@@ -83,6 +84,7 @@ void PeriodWindowBuilder::note_change(int first_row) {
     date_runs_stale_ = true;
     entries_check_ = true;
     rising_valid_ = std::min(rising_valid_, first_row - 1);
+    last_rows_.valid = false;
 }
 
 bool PeriodWindowBuilder::is_first_bar(int period, float time) const {
@@ -218,7 +220,20 @@ int PeriodWindowBuilder::scan_down(int top, int bottom, float bar_time) const {
     return 0;
 }
 
-int PeriodWindowBuilder::find_main(float bar_date, float bar_time) const {
+// Where times never fall the row a scan down meets is the one whose next row is later than the
+// bar: the row found last time or the one after it is checked so before any search.
+int PeriodWindowBuilder::scan_down_near(int top, int bottom, float bar_time, int near) const {
+    if (top >= bottom && rising_from_[size_t(top)] <= bottom) {
+        for (const int r : {near + 1, near}) {
+            if (r < bottom || r > top) continue;
+            if (base_(r, kBarTime) <= bar_time && (r == top || !(base_(r + 1, kBarTime) <= bar_time))) return r;
+        }
+    }
+    return scan_down(top, bottom, bar_time);
+}
+
+// The rows of the date a scan down searches, from `top` down to `bottom`; false when none.
+bool PeriodWindowBuilder::main_rows(float bar_date, int& top, int& bottom) const {
     const int n = base_.count;
     const DayIndex& index = *day_index_;
     const auto last_row = [&](int k) { return k >= 0 ? std::clamp(int(index[size_t(k)].last_row), 0, n) : 0; };
@@ -230,19 +245,25 @@ int PeriodWindowBuilder::find_main(float bar_date, float bar_time) const {
         const float date = base_(r, kBarDate);
         int low = r;
         while (low > covered + 1 && base_(low - 1, kBarDate) == date) --low;
-        int bottom = low;
+        int rows_bottom = low;
         if (low == covered + 1 && k >= 0 && index[size_t(k)].date == date) {
-            bottom = last_row(k - 1) + 1;  // they extend the newest entry
+            rows_bottom = last_row(k - 1) + 1;  // they extend the newest entry
             --k;
         }
-        if (date == bar_date) return scan_down(r, bottom, bar_time);
+        if (date == bar_date) {
+            top = r;
+            bottom = rows_bottom;
+            return true;
+        }
         r = low - 1;
     }
     // The newest entry of the date; an entry merged above is done with.
     auto it = std::lower_bound(entries_by_date_.begin(), entries_by_date_.end(), bar_date,
                                [](const std::pair<float, int32_t>& e, float date) { return e.first < date; });
-    if (it == entries_by_date_.end() || it->first != bar_date || it->second > k) return 0;
-    return scan_down(last_row(it->second), last_row(it->second - 1) + 1, bar_time);
+    if (it == entries_by_date_.end() || it->first != bar_date || it->second > k) return false;
+    top = last_row(it->second);
+    bottom = last_row(it->second - 1) + 1;
+    return true;
 }
 
 void PeriodWindowBuilder::update_entries_by_date() {
@@ -257,6 +278,7 @@ void PeriodWindowBuilder::update_entries_by_date() {
     }
     entries_seen_.assign(index.begin(), index.end());
     entries_check_ = false;
+    last_rows_.valid = false;
     entries_by_date_.clear();
     for (size_t k = 0; k < index.size(); ++k) {
         if (!std::isnan(index[k].date)) entries_by_date_.emplace_back(index[k].date, int32_t(k));
@@ -294,7 +316,15 @@ int PeriodWindowBuilder::find_current(float bar_date, float bar_time) {
     update_rising();
     if (kind_ == Kind::Backtest) return find_backtest(bar_date, bar_time);
     update_entries_by_date();
-    return find_main(bar_date, bar_time);
+    LastRows& last = last_rows_;
+    if (!last.valid || last.date != bar_date) {
+        last.valid = true;
+        last.date = bar_date;
+        last.found = main_rows(bar_date, last.top, last.bottom);
+    }
+    if (!last.found) return 0;
+    last.row = scan_down_near(last.top, last.bottom, bar_time, last.row);
+    return last.row;
 }
 
 void PeriodWindowBuilder::build(PeriodWindows& windows, const PeriodMask& mask, float bar_date, float bar_time,

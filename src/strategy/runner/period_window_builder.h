@@ -96,9 +96,10 @@ private:
     void update_rising();
     int find_current(float bar_date, float bar_time);
     void update_entries_by_date();
-    int find_main(float bar_date, float bar_time) const;
+    bool main_rows(float bar_date, int& top, int& bottom) const;
     int find_backtest(float bar_date, float bar_time);
     int scan_down(int top, int bottom, float bar_time) const;
+    int scan_down_near(int top, int bottom, float bar_time, int near) const;
 
     const Kind kind_;
     const BarTable& base_;
@@ -119,6 +120,16 @@ private:
     std::vector<int32_t> rising_from_; // by row: the lowest row from which the times up to it never fall
     int rising_valid_ = 0;             // rows of it that are up to date
     int anchor_ = 0;                   // the current base bar of the last build that found one
+    // The main window's last date asked, the rows a scan for it searches and the row it found:
+    // a run asks its bars in order, so the next bar mostly has the same rows and the next row.
+    // Valid until the base bars or the day index change.
+    struct LastRows {
+        bool valid = false;
+        float date = 0;
+        bool found = false;
+        int top = 0, bottom = 0;
+        int row = 0;
+    } last_rows_;
     uint32_t last_generation_ = 0;
 };
 

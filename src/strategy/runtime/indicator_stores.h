@@ -158,6 +158,20 @@ struct IndicatorStores {
     };
     static constexpr size_t kFixedMeans = 32;
     std::array<FixedMean, kFixedMeans> fixed_means{};
+    // The closes of the fixed rows summed from the first row: entry i holds rows 0 to i - 1, in
+    // units of 2^-scale, and their magnitudes (a close that is no whole number of units counts
+    // as too large for any exact sum). Made at the first mean that asks; scale -1 until then.
+    struct CloseSums {
+        int scale = -1;
+        double unit = 1;  // 2^-scale
+        // A row's byte offset from the first row is 2^row_shift times an odd number; times the
+        // inverse of that odd number modulo 2^64 it gives the row, beyond the rows if it is none.
+        int row_shift = 0;
+        uint64_t row_inverse = 1;
+        std::vector<int64_t> units;
+        std::vector<int64_t> magnitudes;
+    };
+    CloseSums close_sums;
     // Off: every call works out its own bar (the tests compare whole runs both ways).
     bool batching = true;
     // Before a run that will read these rows unchanged: no batch of an earlier run survives.
@@ -167,12 +181,19 @@ struct IndicatorStores {
         batches.assign(size_t(kBatchSlots), SeriesBatch{});
         next_batch = 0;
         fixed_means.fill(FixedMean{});
+        drop_close_sums();
     }
     void release_rows() {
         settle();
         fixed_rows = {};
         for (SeriesBatch& b : batches) b.calculator = 0;
         fixed_means.fill(FixedMean{});
+        drop_close_sums();
+    }
+    void drop_close_sums() {
+        close_sums.scale = -1;
+        close_sums.units.clear();
+        close_sums.magnitudes.clear();
     }
 
 private:
