@@ -187,9 +187,8 @@ void PeriodWindowBuilder::place_cut(Series& s, int bar, int row) {
     s.cut_row = row;
 }
 
-void PeriodWindowBuilder::update_rising() {
+void PeriodWindowBuilder::extend_rising() {
     const int n = base_.count;
-    if (rising_valid_ >= n) return;
     reserve_for(rising_from_, size_t(n) + 1);
     rising_from_.resize(size_t(n) + 1);
     for (int r = std::max(1, rising_valid_ + 1); r <= n; ++r) {
@@ -335,14 +334,20 @@ void PeriodWindowBuilder::build(PeriodWindows& windows, const PeriodMask& mask, 
         known_count_ = n;
     }
 
-    bool used = false, shorter = false;
-    for (int s = 0; s < kMinuteSlots; ++s) {
-        used = used || mask[s];
-        shorter = shorter || (mask[s] && period_of(s) < program_period);
+    // A run asks with one mask on every bar: its slots are worked out once.
+    UsedSlots& used = used_slots_;
+    const bool same_ask = used.valid && used.mask == mask && used.program_period == program_period;
+    if (!same_ask) {
+        used = UsedSlots{true, mask, program_period, {}, 0, false};
+        for (int s = 0; s < kMinuteSlots; ++s) {
+            if (!mask[s]) continue;
+            used.list[size_t(used.count++)] = s;
+            used.shorter = used.shorter || period_of(s) < program_period;
+        }
     }
-    const bool full = kind_ == Kind::Backtest || run_bar_number == 1 || shorter;
+    const bool full = kind_ == Kind::Backtest || run_bar_number == 1 || used.shorter;
 
-    int current = used ? find_current(bar_date, bar_time) : 0;
+    int current = used.count > 0 ? find_current(bar_date, bar_time) : 0;
     if (current > 0) {
         anchor_ = current;
     } else if (!full && anchor_ <= n) {
@@ -351,9 +356,19 @@ void PeriodWindowBuilder::build(PeriodWindows& windows, const PeriodMask& mask, 
     }
 
     bool changed = windows.generation == 0;
-    for (int s = 0; s < kMinuteSlots; ++s) {
+    // The other slots were emptied by the last build into the same windows unless the mask or the
+    // windows changed since, or someone set views by hand (generation 0).
+    if (!same_ask || last_windows_ != &windows || windows.generation != last_generation_ || windows.generation == 0) {
+        for (int s = 0; s < kMinuteSlots; ++s) {
+            if (mask[s]) continue;
+            changed = changed || !(WindowView() == windows.minute[s]);
+            windows.minute[s] = WindowView();
+        }
+    }
+    for (int k = 0; k < used.count; ++k) {
+        const int s = used.list[size_t(k)];
         WindowView view;
-        if (mask[s] && current > 0) {
+        if (current > 0) {
             const float* newest;
             int stride, available;
             bool touched;
@@ -370,6 +385,8 @@ void PeriodWindowBuilder::build(PeriodWindows& windows, const PeriodMask& mask, 
                 stride = kMinutePlanes;
                 available = bar + 1;
                 touched = series.touched_from <= bar;
+                // Only a series of a used slot is folded or cut, so only those need a reset.
+                series.touched_from = INT_MAX;
             }
             const int floor = kind_ == Kind::Main ? kMainFloors[s] : 0;
             const int limit = full ? kNewestPosition - floor : std::min(windows.minute[s].count() + 1, kNewestPosition);
@@ -380,13 +397,13 @@ void PeriodWindowBuilder::build(PeriodWindows& windows, const PeriodMask& mask, 
         windows.minute[s] = view;
     }
 
-    for (Series& s : series_) s.touched_from = INT_MAX;
     base_touched_from_ = INT_MAX;
     if (changed) {
         uint32_t next = std::max(windows.generation, last_generation_) + 1;
         if (next == 0) next = 1;  // 0 stands for views set by hand
         windows.generation = last_generation_ = next;
     }
+    last_windows_ = &windows;
 }
 
 }  // namespace kavo

@@ -93,7 +93,11 @@ private:
     bool is_first_bar(int period, float time) const;
     float label_of(int period, float time) const;
 
-    void update_rising();
+    // Called before every scan: the rows are mostly up to date already.
+    void update_rising() {
+        if (rising_valid_ < base_.count) extend_rising();
+    }
+    void extend_rising();
     int find_current(float bar_date, float bar_time);
     void update_entries_by_date();
     bool main_rows(float bar_date, int& top, int& bottom) const;
@@ -131,6 +135,16 @@ private:
         int row = 0;
     } last_rows_;
     uint32_t last_generation_ = 0;
+    const PeriodWindows* last_windows_ = nullptr;
+    // The slots of the last mask asked, in order, and whether one is shorter than the program's.
+    struct UsedSlots {
+        bool valid = false;
+        PeriodMask mask{};
+        int program_period = 0;
+        std::array<int, kMinuteSlots> list{};
+        int count = 0;
+        bool shorter = false;
+    } used_slots_;
 };
 
 }  // namespace kavo
