@@ -101,14 +101,22 @@ TEST(VariableHistory, RingsEqualThePlainShiftOnRandomRuns) {
         VariableStore store;
         for (int step = 0; step < 3000; ++step) {
             const int what = int(random() % 10);
-            if (what < 3) {
+            // Text slots come into use one by one, some only long after the run began.
+            const int texts_in_use = std::min(kTextSlots, 1 + step / 300);
+            if (random() % 700 == 0) {
+                // A fresh run: values and history start again from nothing.
+                store.clear_values();
+                ring.clear();
+                plain = PlainHistory(last);
+            } else if (what < 3) {
                 // An assignment: the store and index 0 at once.
                 const int slot = int(random() % kNumericSlots);
                 store.numeric[size_t(slot)] = float(step);
                 ring.record_numeric(slot, float(step));
                 plain.numeric[0][size_t(slot)] = float(step);
-                const int t = int(random() % kTextSlots);
-                store.text[size_t(t)] = QString::number(step);
+                const int t = int(random() % uint32_t(texts_in_use));
+                store.text[size_t(t)] = random() % 5 == 0 ? QStringLiteral("") : QString::number(step);
+                if (random() % 4 == 0) continue;  // a store write that only the bar's end records
                 ring.record_text(t, store.text[size_t(t)]);
                 plain.text[0][size_t(t)] = store.text[size_t(t)];
             } else if (what < 5) {
@@ -130,7 +138,12 @@ TEST(VariableHistory, RingsEqualThePlainShiftOnRandomRuns) {
             if (step % 97 != 0) continue;
             for (int back = 0; back <= last; back += 7) {
                 for (int s = 0; s < kNumericSlots; ++s) ASSERT_EQ(*ring.numeric(s, back), plain.numeric[size_t(back)][size_t(s)]);
-                for (int s = 0; s < kTextSlots; ++s) ASSERT_EQ(*ring.text(s, back), plain.text[size_t(back)][size_t(s)]);
+                for (int s = 0; s < kTextSlots; ++s) {
+                    const QString text = *ring.text(s, back);
+                    const QString& expected = plain.text[size_t(back)][size_t(s)];
+                    ASSERT_EQ(text, expected) << "slot " << s << " back " << back;
+                    ASSERT_EQ(text.isNull(), expected.isNull()) << "slot " << s << " back " << back;
+                }
                 for (int e = 0; e <= kMaxNamedVariables; ++e)
                     ASSERT_EQ(*ring.named(e, back), plain.named[size_t(back)][size_t(e)]) << "entry " << e << " back " << back;
             }

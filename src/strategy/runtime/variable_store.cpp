@@ -3,6 +3,7 @@
 #include "strategy/runtime/run_error.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace kavo {
 
@@ -52,36 +53,52 @@ VariableHistory::VariableHistory(int last_index)
 
 void VariableHistory::clear() {
     for (auto& row : numeric_) row.fill(0.0f);
-    for (auto& row : text_) {
-        for (QString& t : row) t.clear();
+    for (int s = 0; s < kTextSlots; ++s) {
+        if (!(texts_held_ & (1u << s))) continue;
+        for (auto& row : text_) row[size_t(s)].clear();
     }
-    for (Ring& r : named_) std::fill(r.values.begin(), r.values.end(), 0.0f);
+    texts_held_ = 0;
+    for (int e = 0; e < named_held_; ++e) std::fill(named_[size_t(e)].values.begin(), named_[size_t(e)].values.end(), 0.0f);
+    named_held_ = 0;
     zeroed_from_ = 0;
 }
 
-void VariableHistory::record_text(int slot, const QString& value) { assign_text(text_[size_t(head_)][size_t(slot)], value); }
+void VariableHistory::record_text(int slot, const QString& value) {
+    if (!value.isNull()) texts_held_ |= 1u << slot;
+    assign_text(text_[size_t(head_)][size_t(slot)], value);
+}
+
 void VariableHistory::record_named(int entry, float value) {
     named_at(entry, 0) = value;
     if (entry >= zeroed_from_) zeroed_from_ = entry + 1;
+    named_held_ = std::max(named_held_, entry + 1);
 }
 
 void VariableHistory::record_all(const VariableStore& store) {
     numeric_[size_t(head_)] = store.numeric;
     std::array<QString, kTextSlots>& texts = text_[size_t(head_)];
     for (int s = 0; s < kTextSlots; ++s) {
+        // A slot null in the store and at every index stays so without a look at its rows.
+        if (!(texts_held_ & (1u << s)) && store.text[size_t(s)].isNull()) continue;
+        texts_held_ |= 1u << s;
         assign_text(texts[size_t(s)], store.text[size_t(s)]);
     }
     const int count = std::clamp(store.named_count, 0, kMaxNamedVariables);
     for (int e = 0; e <= count; ++e) named_at(e, 0) = store.named_values[size_t(e)];
     for (int e = count + 1; e < std::min(zeroed_from_, kMaxNamedVariables + 1); ++e) named_at(e, 0) = 0.0f;
     zeroed_from_ = count + 1;
+    named_held_ = std::max(named_held_, count + 1);
 }
 
 void VariableHistory::shift(int named_count) {
     const int previous = head_;
     head_ = head_ == 0 ? size_ - 1 : head_ - 1;
     numeric_[size_t(head_)] = numeric_[size_t(previous)];
-    for (int s = 0; s < kTextSlots; ++s) assign_text(text_[size_t(head_)][size_t(s)], text_[size_t(previous)][size_t(s)]);
+    // Slots never given a text hold null texts at every index already.
+    for (uint32_t held = texts_held_; held != 0; held &= held - 1) {
+        const int s = std::countr_zero(held);
+        assign_text(text_[size_t(head_)][size_t(s)], text_[size_t(previous)][size_t(s)]);
+    }
     for (int e = 0; e <= named_count && e <= kMaxNamedVariables; ++e) {
         Ring& r = named_[size_t(e)];
         const int old = r.head;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace kavo {
@@ -93,6 +94,10 @@ private:
     // Entries from here on hold 0 at index 0 (a shift keeps index 0), so recording need not
     // touch them.
     int zeroed_from_ = 0;
+    // Text slots that may hold a text that is not null at some index (bit per slot), and the
+    // named entries from which on every index holds 0: a fresh run mostly uses few of either.
+    uint32_t texts_held_ = 0;
+    int named_held_ = 0;
 };
 
 }  // namespace kavo
