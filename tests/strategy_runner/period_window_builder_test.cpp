@@ -697,5 +697,46 @@ TEST(PeriodWindowBuilder, GenerationMovesOnlyWithTheWindows) {
     EXPECT_NE(build_at(r + 1, 2), 0u);
 }
 
+// The builder visits only the slots of the mask it is asked with: a change of mask, of the windows
+// it fills or views set by hand must still leave every other slot empty, and the used ones as a
+// builder asked for every slot makes them.
+TEST(PeriodWindowBuilder, MaskChangesLeaveOnlyTheAskedSlots) {
+    Bench b(kTx, false, generated_days(kTx, 3, 23));
+    const BarTable& t = *b.table;
+    const std::unique_ptr<PeriodWindowBuilder> every = b.make_builder();
+    PeriodWindows all, other;
+    struct Step {
+        PeriodMask mask;
+        bool other_windows;  // the builder fills a second windows object
+        bool by_hand;        // views were set by hand before the build
+    };
+    const std::vector<Step> steps = {
+        {mask_of({0, 1, 5}), false, false}, {mask_of({0, 1, 5}), false, false}, {mask_of({2, 9}), false, false},
+        {mask_of({2, 9}), true, false},     {mask_of({2, 9}), false, false},    {mask_of({2, 9}), false, true},
+        {mask_of({}), false, false},        {kAllSlots, false, false},          {mask_of({3}), true, true},
+        {mask_of({3}), true, false},
+    };
+    int r = t.count - 40;
+    for (size_t k = 0; k < steps.size(); ++k, r += 3) {
+        const Step& step = steps[k];
+        SCOPED_TRACE(::testing::Message() << "step " << k);
+        PeriodWindows& w = step.other_windows ? other : b.windows;
+        if (step.by_hand) {
+            for (WindowView& v : w.minute) v = WindowView(t.row(1).data(), kBarColumnCount, 1);
+            w.generation = 0;
+        }
+        b.builder->build(w, step.mask, t(r, kBarDate), t(r, kBarTime), 1, 2);
+        every->build(all, kAllSlots, t(r, kBarDate), t(r, kBarTime), 1, 2);
+        for (int s = 0; s < kMinuteSlots; ++s) {
+            const WindowView expected = step.mask[size_t(s)] ? all.minute[size_t(s)] : WindowView();
+            EXPECT_EQ(w.minute[size_t(s)].count(), expected.count()) << "slot " << s;
+            for (int p = kNewestPosition - expected.count() + 1; p <= kNewestPosition; ++p) {
+                for (int plane = 0; plane < kMinutePlanes; ++plane)
+                    ASSERT_EQ(w.minute[size_t(s)].at(p, plane), expected.at(p, plane)) << "slot " << s << " position " << p;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kavo
