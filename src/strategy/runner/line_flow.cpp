@@ -5,6 +5,7 @@
 #include "strategy/runtime/run_error.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -274,12 +275,88 @@ CompiledPass::Op CompiledPass::step_op(Operator op) {
     return Op::Line;
 }
 
+bool CompiledPass::compile_valued(const RunLine& line, int index) {
+    using EntryKind = DecodedExpression::EntryKind;
+    const DecodedExpression& x = line.expression;
+    // An ElseIf, or a text's line, may not call its value functions at all.
+    if (line.kind != LineKind::AssignNumeric && line.kind != LineKind::AssignNamed && line.kind != LineKind::If) return false;
+    if (x.failure_ || x.lists_.size() != 1 || !x.lists_[0].numeric || x.text_literal_ >= 0) return false;
+    const DecodedExpression::List& list = x.lists_[0];
+    const DecodedExpression::Load* loads = x.loads_.data() + list.first_load;
+    for (int k = 0; k < list.load_count; ++k) {
+        const EntryKind kind = loads[k].kind;
+        if (kind == EntryKind::Constant && !std::isfinite(x.constants_[size_t(loads[k].index)])) return false;
+        if (kind != EntryKind::WindowRead && kind != EntryKind::Constant && kind != EntryKind::Numeric &&
+            kind != EntryKind::Named && kind != EntryKind::Value)
+            return false;
+    }
+    const DecodedExpression::Step* steps = x.steps_.data() + list.first_step;
+    for (int k = 0; k < list.step_count; ++k) {
+        const DecodedExpression::Step& st = steps[k];
+        if (st.op == Operator::Power || (st.op != Operator::Not && st.left < 0) || st.right < 0 || st.result < 0) return false;
+    }
+    if (list.result < 0) return false;
+    if (list.entry_count + list.step_count > std::numeric_limits<int16_t>::max()) return false;
+
+    auto instruction = [&](Op op) { return Instruction{op, 0, 0, 0, index, 0.0f, nullptr, {}}; };
+    if (line.kind == LineKind::If) code_.push_back(instruction(Op::IfDepth));
+    bool called = false;
+    for (int k = 0; k < list.load_count; ++k) {
+        const DecodedExpression::Load& l = loads[k];
+        Instruction in = instruction(Op::ValueConstant);
+        in.r = l.entry;
+        in.called = called;
+        in.next = int16_t(k + 1);
+        switch (l.kind) {
+            case EntryKind::WindowRead:
+                in.op = Op::ValueWindow;
+                in.read = l.read;
+                break;
+            case EntryKind::Constant: in.constant = x.constants_[size_t(l.index)]; break;
+            case EntryKind::Numeric:
+                in.op = Op::ValueSlot;
+                in.a = l.index;
+                break;
+            case EntryKind::Named:
+                in.op = Op::ValueNamed;
+                in.name = &x.texts_[size_t(l.index)];
+                break;
+            default:
+                in.op = Op::Call;
+                in.operand = &x.operands_[size_t(l.index)];
+                in.called = called = true;
+                break;
+        }
+        code_.push_back(in);
+    }
+    for (int k = 0; k < list.step_count; ++k) {
+        const DecodedExpression::Step& s = steps[k];
+        Instruction in = instruction(step_op(s.op));
+        in.a = s.left;
+        in.b = s.right;
+        in.r = s.result;
+        in.called = true;
+        in.next = int16_t(list.load_count);
+        code_.push_back(in);
+    }
+    Instruction end = instruction(line.kind == LineKind::AssignNumeric ? Op::Store : line.kind == LineKind::If ? Op::If : Op::Valued);
+    end.a = int16_t(line.target);
+    end.r = list.result;
+    end.called = true;
+    end.next = int16_t(list.load_count);
+    code_.push_back(end);
+    registers_ = std::max(registers_, list.entry_count + list.step_count);
+    value_capacity_ = std::max(value_capacity_, x.value_capacity_);
+    return true;
+}
+
 void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
     using FlatKind = DecodedExpression::FlatKind;
     code_.clear();
     line_start_.assign(size_t(program.line_count) + 2, 0);
     program_ = &program;
     registers_ = 0;
+    value_capacity_ = 0;
     auto instruction = [](Op op, int line) { return Instruction{op, 0, 0, 0, line, 0.0f, nullptr, {}}; };
     for (int i = 0; i <= program.line_count; ++i) {
         line_start_[size_t(i)] = int(code_.size());
@@ -295,6 +372,7 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
         const bool powers = std::any_of(x.flat_steps_.begin(), x.flat_steps_.end(), [](const DecodedExpression::FlatOp& s) {
             return s.kind == FlatKind::Step && s.op == Operator::Power;
         });
+        if (!x.flat_ && x.kind_ == kind && compile_valued(line, i)) continue;
         if (!valued || !x.flat_ || x.kind_ != kind || powers) {
             code_.push_back(instruction(Op::Line, i));
             continue;
@@ -366,6 +444,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     if (registers_.size() < size_t(pass.registers_)) registers_.resize(size_t(pass.registers_));
     float* reg = registers_.data();
     Evaluator& ev = evaluator_;
+    ev.reserve_numeric(pass.value_capacity_);
     VariableStore& vars = rt_.variables;
     const CompiledPass::Instruction* code = pass.code_.data();
     auto start = [&](int line) { return size_t(pass.line_start_[size_t(std::min(line, program.line_count + 1))]); };
@@ -385,9 +464,22 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
         reg[code[pc].r] = float(t);
         ++pc;
     };
+    // A value-function line's operand `v`: kept as it is for the evaluator, its read-back in r.
+    bool finite = true;
+    auto operand = [&](const CompiledPass::Instruction& in, float v) {
+        ev.operands_[size_t(in.r)] = v;
+        if (v - v != 0) {
+            finite = false;
+            return false;
+        }
+        reg[in.r] = ev.read_back(v);
+        ++pc;
+        return true;
+    };
     for (;;) {
         const CompiledPass::Instruction& in = code[pc];
         FlowStep done = FlowStep::Done;
+        finite = true;
         switch (in.op) {
             case Op::Slot:
                 if (!ev.read_slot(in.a, reg[in.r])) break;
@@ -405,6 +497,38 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
             }
             case Op::Constant:
                 reg[in.r] = in.constant;
+                ++pc;
+                continue;
+            case Op::ValueSlot:
+                if (!operand(in, vars.numeric[size_t(in.a)])) break;
+                continue;
+            case Op::ValueWindow:
+                if (!operand(in, read_window(rt_, in.read))) break;
+                continue;
+            case Op::ValueNamed: {
+                const int index = vars.named_index(*in.name);
+                if (!operand(in, index == 0 ? 0.0f : vars.named_values[size_t(index)])) break;
+                continue;
+            }
+            case Op::ValueConstant:
+                if (!operand(in, in.constant)) break;
+                continue;
+            case Op::Call: {
+                float v = 0;
+                if (!evaluate_value(rt_, *in.operand, v, ev.error_)) {
+                    // The line fails as the per-line way fails it, with what it did before its value.
+                    cursor = in.line;
+                    done = step_with(program.line(in.line), f, cursor, end_pass, error, [&](float&) {
+                        error = ev.error_;
+                        return false;
+                    });
+                    goto line_done;
+                }
+                if (!operand(in, v)) break;
+                continue;
+            }
+            case Op::IfDepth:
+                if (f.if_depth >= kFlowLevels) break;
                 ++pc;
                 continue;
             case Op::Group:
@@ -526,9 +650,18 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 goto line_done;
             case Op::End: cursor = in.line; return PassStop::End;
         }
-        // Not an ordinary number: the line again the per-line way, which gives the value or the fault.
         cursor = in.line;
-        done = step(program.line(in.line), f, cursor, end_pass, error);
+        if (in.called) {
+            // Not an ordinary number after a value function ran: the evaluator finishes the value
+            // from the operands read, without calling a function again.
+            const int next = in.next;
+            const RunLine& line = program.line(in.line);
+            done = step_with(line, f, cursor, end_pass, error,
+                             [&](float& out) { return ev.finish_numeric(line.expression, next, finite, reg, out, error); });
+        } else {
+            // Not an ordinary number: the line again the per-line way, which gives the value or the fault.
+            done = step(program.line(in.line), f, cursor, end_pass, error);
+        }
     line_done:
         if (done == FlowStep::Failed) return PassStop::Failed;
         if (done == FlowStep::Statement) return PassStop::Statement;
