@@ -214,6 +214,9 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesAtItsEdges) {
         {"Va = 5 \\ 0"},
         {"Va = 99999999999 Mod 7"},
         {"Va = 7.5 Mod 2", "Vb = -7.5 \\ 2", "Vc = 2.5 Mod 1.5"},
+        // Operands rounded half to even on both sides of 0, and near 2^23 and 1e7.
+        {"Va = -0.5 Mod 3", "Vb = -1.5 \\ 1", "Vc = 0.4999999 Mod 2", "Vd = -2.5000002 \\ 1", "Ve = 8388607.5 Mod 10",
+         "Vf = 9999999 \\ -0.5", "Vg = 10000000 Mod 3", "Vh = -9999998.5 \\ 1.5"},
         // A close that is no number, infinite or far beyond seven digits, read and stored.
         {"Va = @0340D", "Vb = Va * 2", "If Va > 1 Then", "Vc = Vc + 1", "EndIf"},
         {"#x = @0340D / 3", "Va = #x + #y", "#y = #x"},

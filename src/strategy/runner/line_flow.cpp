@@ -416,16 +416,24 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
 
 namespace {
 
+// to_int32 of a single below 1e7, the usual operand, without its call: half to even as
+// round_half_even rounds; false for any other.
+inline bool small_int32(float v, int32_t& out) {
+    if (!(std::fabs(v) < 1e7f)) return false;
+    const double d = v;
+    const int32_t t = int32_t(d);
+    const int32_t floor = double(t) > d ? t - 1 : t;
+    const double fraction = d - double(floor);
+    out = fraction > 0.5 ? floor + 1 : fraction < 0.5 || floor % 2 == 0 ? floor : floor + 1;
+    return true;
+}
+
 // "\" or Mod of two singles, as Evaluator::run_flat works it out; false for anything but a number
 // that fits a single.
 inline bool whole_number_step(bool mod, float fa, float fb, float& out) {
     int32_t i = 0;
     int32_t j = 0;
-    // Whole operands below 1e7, the usual ones, are their own 32-bit integers.
-    if (whole_below_1e7(fa) && whole_below_1e7(fb)) {
-        i = int32_t(fa);
-        j = int32_t(fb);
-    } else {
+    if (!small_int32(fa, i) || !small_int32(fb, j)) {
         const std::optional<int32_t> x = to_int32(fa);
         const std::optional<int32_t> y = to_int32(fb);
         if (!x || !y || (*x == std::numeric_limits<int32_t>::min() && *y == -1)) return false;
