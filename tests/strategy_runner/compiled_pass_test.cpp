@@ -183,6 +183,15 @@ void expect_same(const Lines& program) {
     for (size_t i = 0; i < plain.bits.size(); ++i) ASSERT_EQ(compiled.bits[i], plain.bits[i]) << "value " << i;
 }
 
+// Twenty Ifs around `innermost`, the 21st, each closed.
+Lines nested_ifs(const std::string& innermost) {
+    Lines lines(kFlowLevels, "If 1 Then");
+    lines.push_back(innermost);
+    lines.push_back("Va = 1");
+    lines.insert(lines.end(), kFlowLevels + 1, "EndIf");
+    return lines;
+}
+
 TEST(CompiledPass, GivesWhatTheLineByLinePassGivesOnGeneratedPrograms) {
     int normal = 0;
     int failed = 0;
@@ -224,6 +233,7 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesAtItsEdges) {
         {"If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then",
          "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then",
          "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "Va = 1"},
+        nested_ifs("If Va < 1 Then"),
         // The counter's single-precision steps, and a pass long enough to yield.
         {"For:f:0.1/2/0.1", "Va = Va + Vf", "Next"},
         {"For:f:1/40000/1", "Va = Va + 1", "Vb = Va Mod 3", "Next"},
@@ -257,9 +267,8 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesOnValueFunctionLines) {
         // The closes themselves, some no number, through an average.
         {"Va = @0600D003 + 0.5", "Vb = @0600D005 / Va", "Vd = Vd + 1"},
         // A 21st nested If fails before its value function runs.
-        {"If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then",
-         "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then",
-         "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If @0610D003005 Then", "Va = 1"},
+        nested_ifs("If @0610D003005 Then"),
+        nested_ifs("If @189 <> @0600D003 Then"),
         // An ElseIf taken before, and a group: the per-line way.
         {"If 1 Then", "Va = 1", "ElseIf @0610D003005 Then", "Vb = 1", "EndIf", "Vc = ( @0600D003 + 1 ) * @177"},
     };
@@ -267,6 +276,7 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesOnValueFunctionLines) {
     // The failing cases do fail.
     EXPECT_EQ(run({"Va = @0600D003 + @0610D001"}, true).end, RunEnd::RunFailure);
     EXPECT_EQ(run({"Va = @0600D003 Mod 0"}, true).end, RunEnd::RunFailure);
+    EXPECT_EQ(run(nested_ifs("If @189 <> @0600D003 Then"), true).end, RunEnd::RunFailure);
 }
 
 }  // namespace

@@ -344,10 +344,24 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
     end.r = list.result;
     end.called = true;
     end.next = int16_t(list.load_count);
-    code_.push_back(end);
+    push_end(end);
     registers_ = std::max(registers_, list.entry_count + list.step_count);
     value_capacity_ = std::max(value_capacity_, x.value_capacity_);
     return true;
+}
+
+void CompiledPass::push_end(Instruction end) {
+    if (end.op == Op::If && !code_.empty()) {
+        const Instruction& test = code_.back();
+        if (test.line == end.line && test.r == end.r && test.op >= Op::Equal && test.op <= Op::NotEqual) {
+            end.op = Op::IfTest;
+            end.test = test.op;
+            end.a = test.a;
+            end.b = test.b;
+            code_.pop_back();
+        }
+    }
+    code_.push_back(end);
 }
 
 void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
@@ -407,7 +421,7 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
         Instruction end = instruction(line.kind == LineKind::AssignNumeric ? Op::Store : line.kind == LineKind::If ? Op::If : Op::Valued, i);
         end.a = int16_t(line.target);
         end.r = x.flat_result_;
-        code_.push_back(end);
+        push_end(end);
         registers_ = std::max(registers_, x.flat_registers_);
     }
     line_start_.back() = int(code_.size());
@@ -465,6 +479,16 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
         if (v - v != 0) return false;
         out = ev.read_back(v);
         return true;
+    };
+    auto test = [](Op op, float a, float b) {
+        switch (op) {
+            case Op::Equal: return a == b;
+            case Op::Greater: return a > b;
+            case Op::GreaterEqual: return a >= b;
+            case Op::Less: return a < b;
+            case Op::LessEqual: return a <= b;
+            default: return a != b;
+        }
     };
     size_t pc = start(cursor);
     bool end_pass = false;
@@ -595,8 +619,9 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 ++pc;
                 continue;
             }
+            case Op::IfTest:
             case Op::If: {
-                const float v = reg[in.r];
+                const float v = in.op == Op::If ? reg[in.r] : float(test(in.test, reg[in.a], reg[in.b]));
                 // Too deep a block fails the per-line way.
                 if (v != v || f.if_depth >= kFlowLevels) break;
                 rt_.string_result.clear();

@@ -68,6 +68,7 @@ private:
         Plus, Minus, Times, Divide, IntDivide, Mod, Equal, Greater, GreaterEqual, Less, LessEqual, NotEqual, Not, And, Or, Xor,
         Store,     // numeric slot a = register r; the next line follows
         If,        // an If with register r as its condition
+        IfTest,    // an If with `test` of registers a and b as its condition, the commonest If
         Valued,    // the line's control step or named store with register r as its value
         Else,
         EndIf,
@@ -89,10 +90,13 @@ private:
         // evaluator from load `next` on.
         bool called = false;
         int16_t next = 0;
+        Op test = Op::Equal;  // IfTest: a comparison
     };
     static Op step_op(Operator op);
     // A line whose value is one numeric list with value functions.
     bool compile_valued(const RunLine& line, int index);
+    // The line's end instruction, an If on the comparison just before taking it in.
+    void push_end(Instruction end);
 
     std::vector<Instruction> code_;
     std::vector<int> line_start_;  // the instruction each line starts at; one more for the end
