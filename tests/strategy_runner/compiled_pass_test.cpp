@@ -37,7 +37,8 @@ void awkward_bars(RunnerFixture& f) {
 
 class ProgramMaker {
 public:
-    explicit ProgramMaker(uint32_t seed) : rng_(seed) {}
+    // `values`: value functions among the operands too.
+    ProgramMaker(uint32_t seed, bool values) : rng_(seed), values_(values) {}
 
     Lines make() {
         lines_.clear();
@@ -53,6 +54,15 @@ private:
                                                 "0.1", "2.5", "1234567.5", "99999999", "1E+30", "@0340D", "@0320D", "@0330D"};
         return kOperands[pick(int(std::size(kOperands)))];
     }
+    // Averages, crosses, a range call and the store reads that take what the last cross or range
+    // call left, Rnd, which a second call would tell; now and then a cross without its second
+    // field, which fails.
+    std::string value_function() {
+        static const char* const kValues[] = {"@0600D003", "@0600D005", "@0610D003005", "@0610D005003", "@177",
+                                              "@1510D005", "@1570D005", "@165", "@163", "@189"};
+        if (pick(40) == 0) return "@0610D001";
+        return kValues[pick(int(std::size(kValues)))];
+    }
     std::string expression(int depth) {
         static const char* const kOperators[] = {"+", "-", "*", "/", "\\", "Mod", "=", ">", ">=", "<", "<=", "<>", "And", "Or", "Xor"};
         std::string e;
@@ -62,6 +72,7 @@ private:
             const int form = pick(10);
             if (form == 0 && depth < 2) e += "( " + expression(depth + 1) + " )";
             else if (form == 1) e += "Not " + operand();
+            else if (form == 2 && values_) e += value_function();
             else e += operand();
         }
         return e;
@@ -109,6 +120,7 @@ private:
     }
 
     std::mt19937 rng_;
+    bool values_ = false;
     Lines lines_;
 };
 
@@ -171,16 +183,31 @@ void expect_same(const Lines& program) {
     for (size_t i = 0; i < plain.bits.size(); ++i) ASSERT_EQ(compiled.bits[i], plain.bits[i]) << "value " << i;
 }
 
+// Twenty Ifs around `innermost`, the 21st, each closed.
+Lines nested_ifs(const std::string& innermost) {
+    Lines lines(kFlowLevels, "If 1 Then");
+    lines.push_back(innermost);
+    lines.push_back("Va = 1");
+    lines.insert(lines.end(), kFlowLevels + 1, "EndIf");
+    return lines;
+}
+
 TEST(CompiledPass, GivesWhatTheLineByLinePassGivesOnGeneratedPrograms) {
     int normal = 0;
     int failed = 0;
     for (uint32_t seed = 1; seed <= 300; ++seed) {
-        const Lines program = ProgramMaker(seed).make();
+        const Lines program = ProgramMaker(seed, false).make();
         expect_same(program);
         if (::testing::Test::HasFailure()) return;
         const Outcome o = run(program, true);
         normal += o.end == RunEnd::Normal;
         failed += o.end == RunEnd::RunFailure;
+    }
+    // Lines that call value functions, in every operand position; an average over the close
+    // that is no number fails, so these mostly end in a fault some bars in.
+    for (uint32_t seed = 1; seed <= 150; ++seed) {
+        expect_same(ProgramMaker(seed, true).make());
+        if (::testing::Test::HasFailure()) return;
     }
     // Both endings are common enough to be compared.
     EXPECT_GT(normal, 50);
@@ -196,6 +223,9 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesAtItsEdges) {
         {"Va = 5 \\ 0"},
         {"Va = 99999999999 Mod 7"},
         {"Va = 7.5 Mod 2", "Vb = -7.5 \\ 2", "Vc = 2.5 Mod 1.5"},
+        // Operands rounded half to even on both sides of 0, and near 2^23 and 1e7.
+        {"Va = -0.5 Mod 3", "Vb = -1.5 \\ 1", "Vc = 0.4999999 Mod 2", "Vd = -2.5000002 \\ 1", "Ve = 8388607.5 Mod 10",
+         "Vf = 9999999 \\ -0.5", "Vg = 10000000 Mod 3", "Vh = -9999998.5 \\ 1.5"},
         // A close that is no number, infinite or far beyond seven digits, read and stored.
         {"Va = @0340D", "Vb = Va * 2", "If Va > 1 Then", "Vc = Vc + 1", "EndIf"},
         {"#x = @0340D / 3", "Va = #x + #y", "#y = #x"},
@@ -203,6 +233,7 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesAtItsEdges) {
         {"If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then",
          "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then",
          "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "Va = 1"},
+        nested_ifs("If Va < 1 Then"),
         // The counter's single-precision steps, and a pass long enough to yield.
         {"For:f:0.1/2/0.1", "Va = Va + Vf", "Next"},
         {"For:f:1/40000/1", "Va = Va + 1", "Vb = Va Mod 3", "Next"},
@@ -211,6 +242,41 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesAtItsEdges) {
         {"Va = Va + 1", "Goto:20", "Vb = 1"},
     };
     for (const Lines& program : cases) expect_same(program);
+}
+
+TEST(CompiledPass, GivesWhatTheLineByLinePassGivesOnValueFunctionLines) {
+    const Lines cases[] = {
+        // Averages and crosses stored, tested and in named variables.
+        {"Va = @0600D003", "Vb = @0610D003005", "If @0610D005003 Then", "Vc = Vc + 1", "EndIf", "#x = @0600D005 * 2 + #y"},
+        // The stores a cross or range call leaves, read on the same line and later ones.
+        {"Va = @0610D003005 + @177", "Vb = @177", "Vc = @1510D005 + @165", "Vd = @165 + @163 + @1570D005", "Ve = @165"},
+        // A failing value function before and after another has run, and in an If.
+        {"Va = @0610D001 + 1"},
+        {"Va = @0600D003 + @0610D001", "Vb = 1"},
+        {"Vb = 1", "If @0600D003 > @0610D001 Then", "Va = 1", "EndIf"},
+        // Unusual values after a call: division by zero, Mod by 0, results beyond a single,
+        // operands that are no number or infinite.
+        {"Va = @0600D003 / 0", "Vb = Va + 1"},
+        {"Va = @189 / 0", "Vb = @189", "Vc = @189 * 1E+30 * 1E+30"},
+        {"Va = 2 * @189 / Vz + @189", "If @189 / 0 Then", "Vb = @189", "EndIf", "#x = @189 / 0", "Vc = @189"},
+        {"Va = @0600D003 Mod 0"},
+        {"Va = @0600D003 \\ Vz", "Vb = 1"},
+        {"Va = @0600D003 * 1E+30 * 1E+30"},
+        {"Va = @0600D003 * 99999999 Mod 7"},
+        {"Vb = @0340D * 3E+38", "Va = @0600D003 + Vb", "#x = @0340D", "Vc = @0610D003005 - #x", "If @177 + #x Then", "Vd = 1", "EndIf"},
+        // The closes themselves, some no number, through an average.
+        {"Va = @0600D003 + 0.5", "Vb = @0600D005 / Va", "Vd = Vd + 1"},
+        // A 21st nested If fails before its value function runs.
+        nested_ifs("If @0610D003005 Then"),
+        nested_ifs("If @189 <> @0600D003 Then"),
+        // An ElseIf taken before, and a group: the per-line way.
+        {"If 1 Then", "Va = 1", "ElseIf @0610D003005 Then", "Vb = 1", "EndIf", "Vc = ( @0600D003 + 1 ) * @177"},
+    };
+    for (const Lines& program : cases) expect_same(program);
+    // The failing cases do fail.
+    EXPECT_EQ(run({"Va = @0600D003 + @0610D001"}, true).end, RunEnd::RunFailure);
+    EXPECT_EQ(run({"Va = @0600D003 Mod 0"}, true).end, RunEnd::RunFailure);
+    EXPECT_EQ(run(nested_ifs("If @189 <> @0600D003 Then"), true).end, RunEnd::RunFailure);
 }
 
 }  // namespace

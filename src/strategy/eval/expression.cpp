@@ -363,12 +363,7 @@ bool Evaluator::evaluate_otherwise(const DecodedExpression& x, float& out, Error
             return true;
         }
     }
-    if (values_.size() < size_t(x.value_capacity_)) {
-        values_.resize(size_t(x.value_capacity_));
-        registers_.resize(size_t(x.value_capacity_));
-        operands_.resize(size_t(x.value_capacity_));
-        results_.resize(size_t(x.value_capacity_));
-    }
+    reserve_numeric(x.value_capacity_);
     if (groups_.size() < x.lists_.size()) groups_.resize(x.lists_.size());
     float value = 0;
     const size_t last = x.lists_.size() - 1;
@@ -499,20 +494,36 @@ bool Evaluator::overflowed(int16_t id) {
     return fail(RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(double_text(results_[size_t(id)])));
 }
 
-bool Evaluator::run_numeric(const DecodedExpression& x, const DecodedExpression::List& list, float& out) {
+bool Evaluator::finish_numeric(const DecodedExpression& x, int next, bool finite, const float* read, float& out, Error& error) {
+    const DecodedExpression::List& list = x.lists_[0];
+    const DecodedExpression::Load* loads = x.loads_.data() + list.first_load;
+    for (int i = 0; i < std::min(next, list.load_count); ++i) registers_[size_t(loads[i].entry)] = read[loads[i].entry];
+    flat_text_.clear();
+    float value = 0;
+    if (!run_numeric_from(x, list, next, finite, value)) {
+        error = error_;
+        return false;
+    }
+    if (flat_text_.isEmpty()) rt_.string_result.clear();
+    else rt_.string_result = flat_text_;
+    out = value;
+    return true;
+}
+
+bool Evaluator::run_numeric_from(const DecodedExpression& x, const DecodedExpression::List& list, int next, bool finite, float& out) {
     using EntryKind = DecodedExpression::EntryKind;
     float* reg = registers_.data();
     float* operand = operands_.data();
-    bool finite = true;  // false once an operand is no finite number or a group a text
+    // `finite` turns false once an operand is no finite number or a group a text.
     const DecodedExpression::Load* loads = x.loads_.data() + list.first_load;
-    for (int i = 0; i < list.window_loads; ++i) {
+    for (int i = next; i < list.window_loads; ++i) {
         const DecodedExpression::Load& l = loads[i];
         const float v = read_window(rt_, l.read);
         operand[l.entry] = v;
         reg[l.entry] = read_back(v);
         finite &= v - v == 0;
     }
-    for (int i = list.window_loads; i < list.load_count; ++i) {
+    for (int i = std::max(next, list.window_loads); i < list.load_count; ++i) {
         const DecodedExpression::Load& l = loads[i];
         float v = 0;
         switch (l.kind) {

@@ -201,7 +201,23 @@ private:
     // again the usual way (the reads have no effect), which gives the value or the fault.
     bool run_flat(const DecodedExpression& x, float& out);
     bool run_list(const DecodedExpression& x, const DecodedExpression::List& list, float& out);
-    bool run_numeric(const DecodedExpression& x, const DecodedExpression::List& list, float& out);
+    bool run_numeric(const DecodedExpression& x, const DecodedExpression::List& list, float& out) {
+        return run_numeric_from(x, list, 0, true, out);
+    }
+    // run_numeric from load `next` on, the loads before it done: their operands in operands_,
+    // their read-backs in registers_, `finite` when each was a finite number.
+    bool run_numeric_from(const DecodedExpression& x, const DecodedExpression::List& list, int next, bool finite, float& out);
+    // For a compiled pass that has called a value function of a one-list numeric range, which must
+    // not be called again: the rest of evaluate() from load `next` on, the loads before it done
+    // (operands in operands_, read-backs in `read` by entry).
+    bool finish_numeric(const DecodedExpression& x, int next, bool finite, const float* read, float& out, Error& error);
+    void reserve_numeric(int capacity) {
+        if (values_.size() >= size_t(capacity)) return;
+        values_.resize(size_t(capacity));
+        registers_.resize(size_t(capacity));
+        operands_.resize(size_t(capacity));
+        results_.resize(size_t(capacity));
+    }
     // A numeric list whose operands are set, one of them no finite number.
     bool run_numeric_otherwise(const DecodedExpression& x, const DecodedExpression::List& list, float& out);
     bool whole_number_step(const DecodedExpression::Step& s, float a, float b, double& r);

@@ -5,6 +5,7 @@
 #include "strategy/runtime/run_error.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -274,12 +275,102 @@ CompiledPass::Op CompiledPass::step_op(Operator op) {
     return Op::Line;
 }
 
+bool CompiledPass::compile_valued(const RunLine& line, int index) {
+    using EntryKind = DecodedExpression::EntryKind;
+    const DecodedExpression& x = line.expression;
+    // An ElseIf, or a text's line, may not call its value functions at all.
+    if (line.kind != LineKind::AssignNumeric && line.kind != LineKind::AssignNamed && line.kind != LineKind::If) return false;
+    if (x.failure_ || x.lists_.size() != 1 || !x.lists_[0].numeric || x.text_literal_ >= 0) return false;
+    const DecodedExpression::List& list = x.lists_[0];
+    const DecodedExpression::Load* loads = x.loads_.data() + list.first_load;
+    for (int k = 0; k < list.load_count; ++k) {
+        const EntryKind kind = loads[k].kind;
+        if (kind == EntryKind::Constant && !std::isfinite(x.constants_[size_t(loads[k].index)])) return false;
+        if (kind != EntryKind::WindowRead && kind != EntryKind::Constant && kind != EntryKind::Numeric &&
+            kind != EntryKind::Named && kind != EntryKind::Value)
+            return false;
+    }
+    const DecodedExpression::Step* steps = x.steps_.data() + list.first_step;
+    for (int k = 0; k < list.step_count; ++k) {
+        const DecodedExpression::Step& st = steps[k];
+        if (st.op == Operator::Power || (st.op != Operator::Not && st.left < 0) || st.right < 0 || st.result < 0) return false;
+    }
+    if (list.result < 0) return false;
+    if (list.entry_count + list.step_count > std::numeric_limits<int16_t>::max()) return false;
+
+    auto instruction = [&](Op op) { return Instruction{op, 0, 0, 0, index, 0.0f, nullptr, {}}; };
+    if (line.kind == LineKind::If) code_.push_back(instruction(Op::IfDepth));
+    bool called = false;
+    for (int k = 0; k < list.load_count; ++k) {
+        const DecodedExpression::Load& l = loads[k];
+        Instruction in = instruction(Op::ValueConstant);
+        in.r = l.entry;
+        in.called = called;
+        in.next = int16_t(k + 1);
+        switch (l.kind) {
+            case EntryKind::WindowRead:
+                in.op = Op::ValueWindow;
+                in.read = l.read;
+                break;
+            case EntryKind::Constant: in.constant = x.constants_[size_t(l.index)]; break;
+            case EntryKind::Numeric:
+                in.op = Op::ValueSlot;
+                in.a = l.index;
+                break;
+            case EntryKind::Named:
+                in.op = Op::ValueNamed;
+                in.name = &x.texts_[size_t(l.index)];
+                break;
+            default:
+                in.op = Op::Call;
+                in.operand = &x.operands_[size_t(l.index)];
+                in.called = called = true;
+                break;
+        }
+        code_.push_back(in);
+    }
+    for (int k = 0; k < list.step_count; ++k) {
+        const DecodedExpression::Step& s = steps[k];
+        Instruction in = instruction(step_op(s.op));
+        in.a = s.left;
+        in.b = s.right;
+        in.r = s.result;
+        in.called = true;
+        in.next = int16_t(list.load_count);
+        code_.push_back(in);
+    }
+    Instruction end = instruction(line.kind == LineKind::AssignNumeric ? Op::Store : line.kind == LineKind::If ? Op::If : Op::Valued);
+    end.a = int16_t(line.target);
+    end.r = list.result;
+    end.called = true;
+    end.next = int16_t(list.load_count);
+    push_end(end);
+    registers_ = std::max(registers_, list.entry_count + list.step_count);
+    value_capacity_ = std::max(value_capacity_, x.value_capacity_);
+    return true;
+}
+
+void CompiledPass::push_end(Instruction end) {
+    if (end.op == Op::If && !code_.empty()) {
+        const Instruction& test = code_.back();
+        if (test.line == end.line && test.r == end.r && test.op >= Op::Equal && test.op <= Op::NotEqual) {
+            end.op = Op::IfTest;
+            end.test = test.op;
+            end.a = test.a;
+            end.b = test.b;
+            code_.pop_back();
+        }
+    }
+    code_.push_back(end);
+}
+
 void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
     using FlatKind = DecodedExpression::FlatKind;
     code_.clear();
     line_start_.assign(size_t(program.line_count) + 2, 0);
     program_ = &program;
     registers_ = 0;
+    value_capacity_ = 0;
     auto instruction = [](Op op, int line) { return Instruction{op, 0, 0, 0, line, 0.0f, nullptr, {}}; };
     for (int i = 0; i <= program.line_count; ++i) {
         line_start_[size_t(i)] = int(code_.size());
@@ -295,6 +386,7 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
         const bool powers = std::any_of(x.flat_steps_.begin(), x.flat_steps_.end(), [](const DecodedExpression::FlatOp& s) {
             return s.kind == FlatKind::Step && s.op == Operator::Power;
         });
+        if (!x.flat_ && x.kind_ == kind && compile_valued(line, i)) continue;
         if (!valued || !x.flat_ || x.kind_ != kind || powers) {
             code_.push_back(instruction(Op::Line, i));
             continue;
@@ -329,7 +421,7 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
         Instruction end = instruction(line.kind == LineKind::AssignNumeric ? Op::Store : line.kind == LineKind::If ? Op::If : Op::Valued, i);
         end.a = int16_t(line.target);
         end.r = x.flat_result_;
-        code_.push_back(end);
+        push_end(end);
         registers_ = std::max(registers_, x.flat_registers_);
     }
     line_start_.back() = int(code_.size());
@@ -338,16 +430,24 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
 
 namespace {
 
+// to_int32 of a single below 1e7, the usual operand, without its call: half to even as
+// round_half_even rounds; false for any other.
+inline bool small_int32(float v, int32_t& out) {
+    if (!(std::fabs(v) < 1e7f)) return false;
+    const double d = v;
+    const int32_t t = int32_t(d);
+    const int32_t floor = double(t) > d ? t - 1 : t;
+    const double fraction = d - double(floor);
+    out = fraction > 0.5 ? floor + 1 : fraction < 0.5 || floor % 2 == 0 ? floor : floor + 1;
+    return true;
+}
+
 // "\" or Mod of two singles, as Evaluator::run_flat works it out; false for anything but a number
 // that fits a single.
 inline bool whole_number_step(bool mod, float fa, float fb, float& out) {
     int32_t i = 0;
     int32_t j = 0;
-    // Whole operands below 1e7, the usual ones, are their own 32-bit integers.
-    if (whole_below_1e7(fa) && whole_below_1e7(fb)) {
-        i = int32_t(fa);
-        j = int32_t(fb);
-    } else {
+    if (!small_int32(fa, i) || !small_int32(fb, j)) {
         const std::optional<int32_t> x = to_int32(fa);
         const std::optional<int32_t> y = to_int32(fb);
         if (!x || !y || (*x == std::numeric_limits<int32_t>::min() && *y == -1)) return false;
@@ -366,6 +466,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     if (registers_.size() < size_t(pass.registers_)) registers_.resize(size_t(pass.registers_));
     float* reg = registers_.data();
     Evaluator& ev = evaluator_;
+    ev.reserve_numeric(pass.value_capacity_);
     VariableStore& vars = rt_.variables;
     const CompiledPass::Instruction* code = pass.code_.data();
     auto start = [&](int line) { return size_t(pass.line_start_[size_t(std::min(line, program.line_count + 1))]); };
@@ -379,15 +480,38 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
         out = ev.read_back(v);
         return true;
     };
+    auto test = [](Op op, float a, float b) {
+        switch (op) {
+            case Op::Equal: return a == b;
+            case Op::Greater: return a > b;
+            case Op::GreaterEqual: return a >= b;
+            case Op::Less: return a < b;
+            case Op::LessEqual: return a <= b;
+            default: return a != b;
+        }
+    };
     size_t pc = start(cursor);
     bool end_pass = false;
     auto truth = [&](bool t) {
         reg[code[pc].r] = float(t);
         ++pc;
     };
+    // A value-function line's operand `v`: kept as it is for the evaluator, its read-back in r.
+    bool finite = true;
+    auto operand = [&](const CompiledPass::Instruction& in, float v) {
+        ev.operands_[size_t(in.r)] = v;
+        if (v - v != 0) {
+            finite = false;
+            return false;
+        }
+        reg[in.r] = ev.read_back(v);
+        ++pc;
+        return true;
+    };
     for (;;) {
         const CompiledPass::Instruction& in = code[pc];
         FlowStep done = FlowStep::Done;
+        finite = true;
         switch (in.op) {
             case Op::Slot:
                 if (!ev.read_slot(in.a, reg[in.r])) break;
@@ -405,6 +529,38 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
             }
             case Op::Constant:
                 reg[in.r] = in.constant;
+                ++pc;
+                continue;
+            case Op::ValueSlot:
+                if (!operand(in, vars.numeric[size_t(in.a)])) break;
+                continue;
+            case Op::ValueWindow:
+                if (!operand(in, read_window(rt_, in.read))) break;
+                continue;
+            case Op::ValueNamed: {
+                const int index = vars.named_index(*in.name);
+                if (!operand(in, index == 0 ? 0.0f : vars.named_values[size_t(index)])) break;
+                continue;
+            }
+            case Op::ValueConstant:
+                if (!operand(in, in.constant)) break;
+                continue;
+            case Op::Call: {
+                float v = 0;
+                if (!evaluate_value(rt_, *in.operand, v, ev.error_)) {
+                    // The line fails as the per-line way fails it, with what it did before its value.
+                    cursor = in.line;
+                    done = step_with(program.line(in.line), f, cursor, end_pass, error, [&](float&) {
+                        error = ev.error_;
+                        return false;
+                    });
+                    goto line_done;
+                }
+                if (!operand(in, v)) break;
+                continue;
+            }
+            case Op::IfDepth:
+                if (f.if_depth >= kFlowLevels) break;
                 ++pc;
                 continue;
             case Op::Group:
@@ -463,8 +619,9 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 ++pc;
                 continue;
             }
+            case Op::IfTest:
             case Op::If: {
-                const float v = reg[in.r];
+                const float v = in.op == Op::If ? reg[in.r] : float(test(in.test, reg[in.a], reg[in.b]));
                 // Too deep a block fails the per-line way.
                 if (v != v || f.if_depth >= kFlowLevels) break;
                 rt_.string_result.clear();
@@ -526,9 +683,18 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 goto line_done;
             case Op::End: cursor = in.line; return PassStop::End;
         }
-        // Not an ordinary number: the line again the per-line way, which gives the value or the fault.
         cursor = in.line;
-        done = step(program.line(in.line), f, cursor, end_pass, error);
+        if (in.called) {
+            // Not an ordinary number after a value function ran: the evaluator finishes the value
+            // from the operands read, without calling a function again.
+            const int next = in.next;
+            const RunLine& line = program.line(in.line);
+            done = step_with(line, f, cursor, end_pass, error,
+                             [&](float& out) { return ev.finish_numeric(line.expression, next, finite, reg, out, error); });
+        } else {
+            // Not an ordinary number: the line again the per-line way, which gives the value or the fault.
+            done = step(program.line(in.line), f, cursor, end_pass, error);
+        }
     line_done:
         if (done == FlowStep::Failed) return PassStop::Failed;
         if (done == FlowStep::Statement) return PassStop::Statement;

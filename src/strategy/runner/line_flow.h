@@ -45,7 +45,9 @@ enum class FlowStep : uint8_t {
 // line one instruction that carries it out the per-line way. A flat line has no effect before its
 // store, so a value that is anything but an ordinary number (no finite number, a result that
 // does not fit, a division by zero, Mod or \ beyond whole numbers) restarts the line the per-line
-// way, which gives the value or the fault.
+// way, which gives the value or the fault. A line whose expression is one numeric list with value
+// functions runs the same way up to its first value function; the call has effects on the stores,
+// so from there on such a value is finished by the evaluator, with the operands already read.
 class CompiledPass {
 public:
     void compile(const PreparedProgram& program, RuntimeKind kind);
@@ -58,10 +60,15 @@ private:
         Named,     // r = the read-back of a named variable
         Constant,  // r = constant
         Group,     // r = the read-back of register a, a group's result as its enclosing list reads it
+        // A value-function line's operands: r = the read-back of the operand, kept as it is too
+        ValueSlot, ValueWindow, ValueNamed, ValueConstant,
+        Call,      // r = the read-back of value function `operand`
+        IfDepth,   // a value-function If that would be too deep fails before its calls
         // r = a op b, one instruction for each operator
         Plus, Minus, Times, Divide, IntDivide, Mod, Equal, Greater, GreaterEqual, Less, LessEqual, NotEqual, Not, And, Or, Xor,
         Store,     // numeric slot a = register r; the next line follows
         If,        // an If with register r as its condition
+        IfTest,    // an If with `test` of registers a and b as its condition, the commonest If
         Valued,    // the line's control step or named store with register r as its value
         Else,
         EndIf,
@@ -78,13 +85,24 @@ private:
         float constant;
         const QString* name;  // Named
         ValueOperand::WindowRead read;
+        const ValueOperand* operand = nullptr;  // Call
+        // A value function of the line has run before this: an unusual value is finished by the
+        // evaluator from load `next` on.
+        bool called = false;
+        int16_t next = 0;
+        Op test = Op::Equal;  // IfTest: a comparison
     };
     static Op step_op(Operator op);
+    // A line whose value is one numeric list with value functions.
+    bool compile_valued(const RunLine& line, int index);
+    // The line's end instruction, an If on the comparison just before taking it in.
+    void push_end(Instruction end);
 
     std::vector<Instruction> code_;
     std::vector<int> line_start_;  // the instruction each line starts at; one more for the end
     const PreparedProgram* program_ = nullptr;
     int registers_ = 0;
+    int value_capacity_ = 0;  // the evaluator's, for the value-function lines
 };
 
 enum class PassStop : uint8_t {
