@@ -229,7 +229,7 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesAtItsEdges) {
         // A close that is no number, infinite or far beyond seven digits, read and stored.
         {"Va = @0340D", "Vb = Va * 2", "If Va > 1 Then", "Vc = Vc + 1", "EndIf"},
         {"#x = @0340D / 3", "Va = #x + #y", "#y = #x"},
-        // A 21st nested If fails where it stands.
+        // Twenty-one Ifs left open: both passes treat the unclosed blocks alike.
         {"If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then",
          "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then",
          "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "Va = 1"},
