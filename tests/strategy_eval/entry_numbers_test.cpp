@@ -58,6 +58,39 @@ TEST(EntryNumbers, OperandTextsReadBackAsTheirText) {
     }
 }
 
+// Millions of singles of every kind the text form treats apart: every binade (subnormal and
+// huge included) of both signs, the neighbours of seven-digit ties at every decimal exponent,
+// and the neighbours of the powers of ten, where the decimal exponent changes.
+TEST(EntryNumbers, GeneratedOperandsReadBackAsTheirText) {
+    std::mt19937 random(20261216);
+    for (uint32_t exponent = 0; exponent < 255; ++exponent) {
+        for (int i = 0; i < 4000; ++i) {
+            const uint32_t sign = uint32_t(i & 1) << 31;
+            const float f = std::bit_cast<float>(sign | exponent << 23 | (uint32_t(random()) & 0x7fffffu));
+            expect_operand(f);
+        }
+    }
+    std::uniform_int_distribution<int> digits(1000000, 9999999);
+    std::uniform_int_distribution<int> decade(-45, 38);
+    for (int i = 0; i < 150000; ++i) {
+        // d.5 at the seventh digit, then the singles around it.
+        const long double tie = (digits(random) + 0.5L) * std::pow(10.0L, decade(random) - 6);
+        float f = float(tie);
+        if (!std::isfinite(f) || f == 0) continue;
+        if (i & 1) f = -f;
+        for (int s = 0; s < 4; ++s) f = std::nextafter(f, 0.0f);
+        for (int s = 0; s < 9; ++s, f = std::nextafter(f, std::copysign(FLT_MAX, f))) expect_operand(f);
+    }
+    for (int e = -45; e <= 38; ++e) {
+        float f = float(std::pow(10.0L, e));
+        for (int s = 0; s < 1000 && f > 0; ++s) f = std::nextafter(f, 0.0f);
+        for (int s = 0; s < 2001 && std::isfinite(f); ++s, f = std::nextafter(f, FLT_MAX)) {
+            expect_operand(f);
+            expect_operand(-f);
+        }
+    }
+}
+
 TEST(EntryNumbers, ResultTextsReadBackAsTheirText) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> price(-20000.0f, 20000.0f);

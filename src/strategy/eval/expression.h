@@ -247,7 +247,9 @@ private:
         Known& k = known_[known_slot(bits)];
         if (k.bits == bits) return k.read;
         bool reads_as_itself = false;
-        const float read = operand_read_back_general(value, reads_as_itself);
+        float read = 0;
+        if (!operand_read_back_fast(value, read, reads_as_itself)) [[unlikely]]
+            read = operand_read_back_general(value, reads_as_itself);
         k = {bits, read};
         // An operand's read-back is mostly stored, and read as an operand again.
         const uint32_t read_bits = std::bit_cast<uint32_t>(read);
