@@ -50,6 +50,13 @@ static_assert(kBatchLanes % kVectorLanes == 0);
 // sign. For quotients that are normal doubles or zero. An infinity or NaN would come out as
 // NaN, so a group with one divides (rare: the lanes meet them only in broken rows), off the
 // path from s to q, which a select would lengthen.
+// Clang checks the vector calls of a lane body before it inlines the body into the wide unit's
+// function, and refuses them there; its wide form keeps the division, which gives the same bits.
+#if defined(__clang__)
+inline constexpr bool kFusedLanes = false;
+#else
+inline constexpr bool kFusedLanes = true;
+#endif
 // For the bodies compiled for the wider unit, which always comes with the fused multiply-add;
 // those are flattened, as a function for another unit cannot be always_inline.
 [[gnu::target("avx2,fma")]] inline Double4 divide_by_whole(Double4 s, double c, double inverse) {

@@ -868,7 +868,7 @@ template <bool Fused>
 }
 [[gnu::target("avx2,fma"), gnu::flatten]] KdStops kd_lanes_avx2(SeriesBatch& b, const float* rsv, const int32_t* flat,
                                                                  int first, int from, const KdTrail& trail) {
-    return kd_lanes_body<true>(b, rsv, flat, first, from, trail);
+    return kd_lanes_body<kFusedLanes>(b, rsv, flat, first, from, trail);
 }
 KdStops kd_lanes_plain(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from, const KdTrail& trail) {
     return kd_lanes_body<false>(b, rsv, flat, first, from, trail);
@@ -1290,7 +1290,7 @@ template <bool Fused>
 [[gnu::target("avx2,fma"), gnu::flatten]] void rsi_lanes_avx2(SeriesBatch& b, const float* up0, const float* down0,
                                                               const double* gain, const double* loss, int first,
                                                               int from, double len, double rest) {
-    rsi_lanes_body<true>(b, up0, down0, gain, loss, first, from, len, rest);
+    rsi_lanes_body<kFusedLanes>(b, up0, down0, gain, loss, first, from, len, rest);
 }
 void rsi_lanes_plain(SeriesBatch& b, const float* up0, const float* down0, const double* gain, const double* loss,
                      int first, int from, double len, double rest) {
