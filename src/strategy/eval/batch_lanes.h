@@ -77,6 +77,17 @@ inline constexpr bool kFusedLanes = true;
 [[gnu::target("avx2,fma")]] inline Double4 multiply_add(double a, Double4 b, Double4 c) {
     return _mm256_fmadd_pd(_mm256_set1_pd(a), b, c);
 }
+// The conversions of the form a lane body is compiled for.
+template <bool Fused>
+[[gnu::always_inline]] inline Double4 widen_for(Float4 x) {
+    if constexpr (Fused) return wide_fused(x);
+    else return wide(x);
+}
+template <bool Fused>
+[[gnu::always_inline]] inline Float4 narrow_for(Double4 x) {
+    if constexpr (Fused) return narrow_fused(x);
+    else return narrow(x);
+}
 
 }  // namespace kavo::calc
 

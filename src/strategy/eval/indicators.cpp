@@ -804,15 +804,6 @@ template <bool Fused>
                                                     int from, const KdTrail& trail) {
     constexpr int kGroups = kBatchLanes / kVectorLanes;
     const double third = 1.0 / 3.0;
-    // The conversions of the form compiled for.
-    const auto as_double = [](Float4 x) __attribute__((always_inline)) {
-        if constexpr (Fused) return wide_fused(x);
-        else return wide(x);
-    };
-    const auto as_single = [](Double4 x) __attribute__((always_inline)) {
-        if constexpr (Fused) return narrow_fused(x);
-        else return narrow(x);
-    };
     Float4 k[kGroups], d[kGroups], j[kGroups];
     KdStops stop;
     bool running[kGroups];
@@ -831,18 +822,18 @@ template <bool Fused>
             const int lane = g * kVectorLanes;
             const Float4 r = load4(&rsv[q + lane]);
             const Mask4 f = load4(&flat[q + lane]);
-            const Double4 kw = as_double(k[g]), dw = as_double(d[g]);
+            const Double4 kw = widen_for<Fused>(k[g]), dw = widen_for<Fused>(d[g]);
             Float4 k1, d1;
             if constexpr (Fused) {
                 // Doubling is exact, so 2k + rsv rounds once either way.
-                k1 = as_single(divide_by_whole(multiply_add(2.0, kw, as_double(r)), 3.0, third));
-                d1 = as_single(divide_by_whole(multiply_add(2.0, dw, as_double(k1)), 3.0, third));
+                k1 = narrow_for<Fused>(divide_by_whole(multiply_add(2.0, kw, widen_for<Fused>(r)), 3.0, third));
+                d1 = narrow_for<Fused>(divide_by_whole(multiply_add(2.0, dw, widen_for<Fused>(k1)), 3.0, third));
             } else {
-                k1 = as_single((kw + kw + as_double(r)) / 3.0);
-                d1 = as_single((dw + dw + as_double(k1)) / 3.0);
+                k1 = narrow_for<Fused>((kw + kw + widen_for<Fused>(r)) / 3.0);
+                d1 = narrow_for<Fused>((dw + dw + widen_for<Fused>(k1)) / 3.0);
             }
-            const Double4 k1w = as_double(k1), d1w = as_double(d1);
-            const Float4 j1 = as_single(k1w * 3.0 - (d1w + d1w));
+            const Double4 k1w = widen_for<Fused>(k1), d1w = widen_for<Fused>(d1);
+            const Float4 j1 = narrow_for<Fused>(k1w * 3.0 - (d1w + d1w));
             k[g] = f ? k[g] : k1;
             d[g] = f ? d[g] : d1;
             j[g] = f ? j[g] : j1;
@@ -1244,20 +1235,11 @@ template <bool Fused>
                                                   double len, double rest) {
     constexpr int kGroups = kBatchLanes / kVectorLanes;
     const double inverse = 1.0 / len;
-    // The conversions of the form compiled for.
-    const auto as_double = [](Float4 x) __attribute__((always_inline)) {
-        if constexpr (Fused) return wide_fused(x);
-        else return wide(x);
-    };
-    const auto as_single = [](Double4 x) __attribute__((always_inline)) {
-        if constexpr (Fused) return narrow_fused(x);
-        else return narrow(x);
-    };
     Float4 up[kGroups], down[kGroups], last[kGroups];
     auto store = [&](int g, int i) {
-        const Double4 u = as_double(up[g]), dn = as_double(down[g]);
-        const Float4 total = as_single(u + dn);
-        const Float4 value = as_single(u / (u + dn) * 100.0);
+        const Double4 u = widen_for<Fused>(up[g]), dn = widen_for<Fused>(down[g]);
+        const Float4 total = narrow_for<Fused>(u + dn);
+        const Float4 value = narrow_for<Fused>(u / (u + dn) * 100.0);
         last[g] = total != 0 ? value : last[g];
         store4(&b.values[size_t(i)][0][size_t(g * kVectorLanes)], canon4(last[g]));
     };
@@ -1277,11 +1259,11 @@ template <bool Fused>
             std::memcpy(&ls, &loss[q + lane], sizeof ls);
             if constexpr (Fused) {
                 // rest times a single is exact (rest is below 2^16), so the sums round once either way.
-                down[g] = as_single(divide_by_whole(multiply_add(rest, as_double(down[g]), ls), len, inverse));
-                up[g] = as_single(divide_by_whole(multiply_add(rest, as_double(up[g]), gn), len, inverse));
+                down[g] = narrow_for<Fused>(divide_by_whole(multiply_add(rest, widen_for<Fused>(down[g]), ls), len, inverse));
+                up[g] = narrow_for<Fused>(divide_by_whole(multiply_add(rest, widen_for<Fused>(up[g]), gn), len, inverse));
             } else {
-                down[g] = as_single((ls + rest * as_double(down[g])) / len);
-                up[g] = as_single((as_double(up[g]) * rest + gn) / len);
+                down[g] = narrow_for<Fused>((ls + rest * widen_for<Fused>(down[g])) / len);
+                up[g] = narrow_for<Fused>((widen_for<Fused>(up[g]) * rest + gn) / len);
             }
             store(g, i);
         }
