@@ -1,6 +1,7 @@
 #include "strategy/eval/value_functions.h"
 
 #include "common/basic_number.h"
+#include "strategy/eval/arrays.h"
 #include "strategy/eval/divergences.h"
 #include "strategy/eval/fundamentals.h"
 #include "strategy/eval/indicators.h"
@@ -527,6 +528,7 @@ ValueOperand::Form decode_form(int code, QStringView token) {
         return p;
     }
     default:
+        if (is_array_builtin(code)) return ValueOperand::ArrayCall{token.toString()};
         if (const IndicatorCode* rules = indicator_code(code)) return decode_indicator(*rules, token);
         // A code the evaluator reads but has no function for yet fails; one it never reads gives 0.
         if (operand_kind(code) == OperandKind::Number || operand_kind(code) == OperandKind::Text)
@@ -895,6 +897,7 @@ struct Evaluate {
         out = rt.random.next();
         return true;
     }
+    bool operator()(const ValueOperand::ArrayCall& a) { return evaluate_array_builtin(rt, code, a.token, out, error); }
     bool operator()(const ValueOperand::StoreRead&) {
         const RangeExtremeInfo& info = rt.indicators.range_extremes;
         switch (code) {

@@ -184,11 +184,16 @@ public:
     };
     // 189: the runtime's next random number.
     struct Random {};
+    // 190 to 202, 261, 263, 264: the array built-ins, which read their token's fields when they
+    // run, since most name variables.
+    struct ArrayCall {
+        QString token;
+    };
 
     using Form = std::variant<Constant, Failure, NotAvailable, IntOf, AbsOf, RoundOf, BarSeries, LongFigure,
                               InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
                               PositionFigure, SystemParameter, StoreRead, DayQuote, Concentration, BarDistance,
-                              Random>;
+                              Random, ArrayCall>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.

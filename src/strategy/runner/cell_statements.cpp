@@ -50,8 +50,10 @@ bool file_or_cell_statement(const RunLine& line, StatementPlace& at, Error& erro
             if (!QFile::remove(*path)) return refused(QStringLiteral("\"%1\" cannot be deleted").arg(windows_path));
             return true;
         }
-        case fn::LoadArray:
-            return failed(run_error(RunFault::NotAvailable, QStringLiteral("statement %1 is not carried out by this version").arg(code_text(line.code))));
+        case fn::LoadArray: {
+            float dropped = 0;
+            return at.flow.evaluate(line, dropped, error);
+        }
         case fn::BarCounter: {
             if (!split(payload(200))) return false;
             auto number = [&](const QString& text, double& out) {

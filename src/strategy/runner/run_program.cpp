@@ -359,6 +359,8 @@ Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeK
             case LineKind::Action:
                 // A single-bar counter stores the value of the expression after its "=".
                 if (line.code == fn::BarCounter) line.expression = DecodedExpression::decode(token_range(line.tokens, 3, n), kind);
+                // An array load runs as the value of its own token, dropped.
+                if (line.code == fn::LoadArray) line.expression = DecodedExpression::decode(token_range(line.tokens, 1, 1), kind);
                 break;
             case LineKind::Output:
                 // A shared value stores the value of the expression after its "=".

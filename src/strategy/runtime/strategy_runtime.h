@@ -3,6 +3,7 @@
 // back-test window its own; they share nothing, so that a run can go to a worker thread.
 
 #include "strategy/runtime/action_log.h"
+#include "strategy/runtime/array_stores.h"
 #include "strategy/runtime/bar_slots.h"
 #include "strategy/runtime/indicator_stores.h"
 #include "strategy/runtime/output_stores.h"
@@ -57,7 +58,9 @@ public:
     QString function_text;   // the text a value function leaves for the evaluator
     ArgumentParts argument_parts;
     std::array<QString, kArgListLast + 1> arg_list;  // entries 1 to count of the last "/" split
-    std::array<float, 352> array_result{};  // an array built-in leaves its array in cells 1 to 251
+    ArrayResult array_result{};       // an array built-in leaves its array in cells 1 to 251
+    ArrayCellIndex array_cell_index{};  // the cell numbers the sort and the turning points report
+    SupportPressureAnchors support_pressure_anchors;
     int run_start_bar = 0;  // the bar the run was asked to start from
 
     // sys1 to sys6 of the optimisation sweep, read by built-in 254; entry 0 is never set. The

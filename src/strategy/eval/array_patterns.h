@@ -1,0 +1,19 @@
+#pragma once
+// Price patterns into array_result: the divergence table of two arrays (199), the turning
+// points of one array (200) and the consolidation boxes of a minute window (202).
+
+#include "common/result.h"
+#include "strategy/runtime/strategy_runtime.h"
+
+#include <QStringView>
+
+namespace kavo {
+
+// The back-test runtime reads the token of 199 differently. A fault fails the run.
+Status array_divergence(StrategyRuntime& rt, QStringView token);
+Status array_turning_points(StrategyRuntime& rt, QStringView token);
+// `window` 1 to 13 from the token's period letter (0 for another letter). Catches every fault
+// and keeps the records written so far.
+void consolidation_box(StrategyRuntime& rt, int window, QStringView token);
+
+}  // namespace kavo
