@@ -204,7 +204,9 @@ protected:
         Database::close_cached();
         const auto after = tree(root);
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            if (it.key() != QStringLiteral("(no data root)")) EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+            if (it.key() != QStringLiteral("(no data root)")) {
+                EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+            }
         }
         QStringList made;
         for (const QString& path : after.keys()) {

@@ -21,7 +21,9 @@ void expect_operand(float f) {
     // A read-back said to read back as itself does.
     bool itself = false;
     const float read = operand_read_back_general(f, itself);
-    if (itself) ASSERT_EQ(bits(operand_read_back_by_text(read)), bits(read)) << single_text(f).toStdString() << " " << f;
+    if (itself) {
+        ASSERT_EQ(bits(operand_read_back_by_text(read)), bits(read)) << single_text(f).toStdString() << " " << f;
+    }
 }
 
 void expect_result(double d) {

@@ -164,8 +164,12 @@ TEST(IndicatorCodes, RangeVolumesAnswerTheRecordAndMoveTheDistance) {
     info.max_bars_ago = 3;
     info.min_bars_ago = 4;
     info.extreme_bars_ago = 0;
-    if (evaluate_operand(rt, u("1570D010")).ok()) EXPECT_EQ(info.extreme_bars_ago, info.max_bars_ago);
-    if (evaluate_operand(rt, u("1880D010")).ok()) EXPECT_EQ(info.extreme_bars_ago, info.min_bars_ago);
+    if (evaluate_operand(rt, u("1570D010")).ok()) {
+        EXPECT_EQ(info.extreme_bars_ago, info.max_bars_ago);
+    }
+    if (evaluate_operand(rt, u("1880D010")).ok()) {
+        EXPECT_EQ(info.extreme_bars_ago, info.min_bars_ago);
+    }
 }
 
 TEST(IndicatorCodes, MoneyFlowAndTheRunningVolumeLine) {
