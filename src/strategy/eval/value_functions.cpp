@@ -499,6 +499,14 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::Max:
     case fn::Min: return decode_extreme(code, token);
     case fn::Abs: return ValueOperand::AbsOf{variable_ref(token)};
+    case fn::Sqr:
+    case fn::Sgn:
+    case fn::Exp:
+    case fn::Log:
+    case fn::Sin:
+    case fn::Cos:
+    case fn::Tan:
+    case fn::Atn: return ValueOperand::MathOf{variable_ref(token)};
     case fn::RangeExtremeDate:
     case fn::RangeSecond:
     case fn::RangeSecondDate:
@@ -529,6 +537,7 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     }
     default:
         if (is_array_builtin(code)) return ValueOperand::ArrayCall{token.toString()};
+        if (is_text_function(code)) return decode_text_call(code, token);
         if (const IndicatorCode* rules = indicator_code(code)) return decode_indicator(*rules, token);
         // A code the evaluator reads but has no function for yet fails; one it never reads gives 0.
         if (operand_kind(code) == OperandKind::Number || operand_kind(code) == OperandKind::Text)
@@ -576,6 +585,29 @@ struct Evaluate {
         out = std::fabs(value);
         return true;
     }
+    bool operator()(const ValueOperand::MathOf& v) {
+        float value = 0;
+        if (!read_ref(rt, v.ref, value, error)) return false;
+        const double x = value;
+        auto refused = [&](const char* what) {
+            return fault(error, RunFault::InvalidArgument, QStringLiteral("%1 of %2").arg(QLatin1String(what), single_text(value)));
+        };
+        switch (code) {
+        case fn::Sqr:
+            if (x < 0) return refused("Sqr");
+            return store_single(std::sqrt(x), out, error);
+        case fn::Sgn: out = x > 0 ? 1.0f : x < 0 ? -1.0f : 0.0f; return true;
+        case fn::Exp: return store_single(std::exp(x), out, error);
+        case fn::Log:
+            if (x <= 0) return refused("Log");
+            return store_single(std::log(x), out, error);
+        case fn::Sin: return store_single(std::sin(x), out, error);
+        case fn::Cos: return store_single(std::cos(x), out, error);
+        case fn::Tan: return store_single(std::tan(x), out, error);
+        default: return store_single(std::atan(x), out, error);
+        }
+    }
+    bool operator()(const TextCall& call) { return evaluate_text_call(rt, call, out, error); }
     bool operator()(const ValueOperand::RoundOf& v) {
         float value = 0;
         if (!read_ref(rt, v.ref, value, error)) return false;

@@ -8,6 +8,7 @@
 
 #include "common/result.h"
 #include "strategy/eval/operand_helpers.h"
+#include "strategy/eval/text_functions.h"
 #include "strategy/runtime/run_error.h"
 #include "strategy/runtime/strategy_runtime.h"
 
@@ -48,6 +49,10 @@ public:
         VariableRef ref;
     };
     struct AbsOf {
+        VariableRef ref;
+    };
+    // 130 to 137: Sqr, Sgn, Exp, Log, Sin, Cos, Tan, Atn of a variable.
+    struct MathOf {
         VariableRef ref;
     };
     struct RoundOf {
@@ -193,7 +198,7 @@ public:
     using Form = std::variant<Constant, Failure, NotAvailable, IntOf, AbsOf, RoundOf, BarSeries, LongFigure,
                               InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
                               PositionFigure, SystemParameter, StoreRead, DayQuote, Concentration, BarDistance,
-                              Random, ArrayCall>;
+                              Random, ArrayCall, MathOf, TextCall>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.

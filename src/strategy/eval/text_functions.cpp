@@ -1,0 +1,197 @@
+#include "strategy/eval/text_functions.h"
+
+#include "common/basic_number.h"
+#include "strategy/eval/operand_helpers.h"
+#include "strategy/program/function_codes.h"
+#include "strategy/program/token_payload.h"
+#include "strategy/runtime/run_error.h"
+
+namespace kavo {
+
+namespace {
+
+Error not_a_number(const QString& text) {
+    return run_error(RunFault::TypeMismatch, QStringLiteral("\"%1\" is no number").arg(text));
+}
+
+// A whole number, rounded half to even to 16 bits.
+Result<int> whole(double value, const QString& text) {
+    const std::optional<int16_t> n = to_int16(value);
+    if (!n) return run_error(RunFault::Overflow, QStringLiteral("\"%1\" beyond 16 bits").arg(text));
+    return int(*n);
+}
+Result<int> whole_of_text(const QString& text) {
+    const std::optional<double> number = read_number(text);
+    if (!number) return not_a_number(text);
+    return whole(*number, text);
+}
+
+// The numeric variable a letter names ("a" is Va).
+Result<float> letter_value(const StrategyRuntime& rt, QChar letter, const QString& text) {
+    const int slot = letter.unicode() - u'a';
+    if (letter.isNull() || slot < 0 || slot >= kNumericSlots)
+        return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(text));
+    return rt.variables.numeric[size_t(slot)];
+}
+
+// A count, start or length of 225 to 228: "V" and the letter of its second character, else a
+// whole number.
+Result<int> count_argument(const StrategyRuntime& rt, const QString& text) {
+    if (text.startsWith(u'V')) {
+        const Result<float> v = letter_value(rt, text.size() > 1 ? text[1] : QChar(), text);
+        if (!v) return v.failure();
+        return whole(*v, text);
+    }
+    return whole_of_text(text);
+}
+
+// A text slot 0 to 9 from a code: 100 to 109 (224, 229) or 300 to 309 (225 to 228).
+Result<int> text_slot(const QString& text, int base) {
+    const Result<int> code = whole_of_text(text);
+    if (!code) return code.failure();
+    const int slot = *code - base;
+    if (slot < 0 || slot >= kTextSlots) return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no text variable").arg(text));
+    return slot;
+}
+
+// "&S<d>$" (228) or "S<d>$" (232) names S<d>$, d from 1 to 9; a reference of any other length
+// S10$.
+Result<int> reference_slot(const QString& text, int digit_at) {
+    if (text.size() != digit_at + 2) return kTextSlots - 1;
+    const int d = text[digit_at].digitValue();
+    if (d < 1) return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no text variable").arg(text));
+    return d - 1;
+}
+
+Error negative(const char* what, int n) {
+    return run_error(RunFault::InvalidArgument, QStringLiteral("a %1 of %2").arg(QLatin1String(what)).arg(n));
+}
+
+}  // namespace
+
+bool is_text_function(int code) { return code >= fn::Len && code <= fn::Cnum; }
+
+TextCall decode_text_call(int code, QStringView token) {
+    TextCall call;
+    call.code = code;
+    if (code >= fn::Left && code <= fn::Instr) call.pieces = slash_pieces(argument_list_field(token));
+    else if (code == fn::Len || code == fn::Trim) call.field = token_field(token, 4, 3).toString();
+    else call.field = token_field(token, 4, 10).toString();
+    return call;
+}
+
+bool evaluate_text_call(StrategyRuntime& rt, const TextCall& call, float& out, Error& error) {
+    out = 0.0f;
+    auto failed = [&](const Error& e) {
+        error = e;
+        return false;
+    };
+    const VariableStore& vars = rt.variables;
+    switch (call.code) {
+    case fn::Len:
+    case fn::Trim: {
+        const Result<int> slot = text_slot(call.field, 100);
+        if (!slot) return failed(slot.failure());
+        const QString& text = vars.text[size_t(*slot)];
+        if (call.code == fn::Len) {
+            out = float(text.size());
+        } else {
+            // Blanks only, as Trim has always cut them; tabs stay.
+            qsizetype first = 0, last = text.size();
+            while (first < last && text[first] == u' ') ++first;
+            while (last > first && text[last - 1] == u' ') --last;
+            rt.function_text = text.mid(first, last - first);
+        }
+        return true;
+    }
+    case fn::Left:
+    case fn::Right:
+    case fn::Mid:
+    case fn::Instr: {
+        const Result<int> count = store_args(rt, call.pieces);
+        if (!count) return failed(count.failure());
+        const Result<int> slot = text_slot(rt.arg_list[1], 300);
+        if (!slot) return failed(slot.failure());
+        const QString& text = vars.text[size_t(*slot)];
+        const Result<int> n = count_argument(rt, rt.arg_list[2]);
+        if (!n) return failed(n.failure());
+        if (call.code == fn::Left || call.code == fn::Right) {
+            if (*n < 0) return failed(negative("count", *n));
+            rt.function_text = call.code == fn::Left ? text.left(*n) : text.right(*n);
+            return true;
+        }
+        if (*n < 1) return failed(negative("start", *n));
+        if (call.code == fn::Mid) {
+            const Result<int> length = count_argument(rt, rt.arg_list[3]);
+            if (!length) return failed(length.failure());
+            if (*length < 0) return failed(negative("length", *length));
+            rt.function_text = *n > text.size() ? QString() : text.mid(*n - 1, *length);
+            return true;
+        }
+        const QString& wanted_arg = rt.arg_list[3];
+        const QString* wanted = &wanted_arg;
+        if (wanted_arg.startsWith(u'&')) {
+            const Result<int> ref = reference_slot(wanted_arg, 2);
+            if (!ref) return failed(ref.failure());
+            wanted = &vars.text[size_t(*ref)];
+        }
+        if (*n > text.size()) return true;  // a start past the end finds nothing
+        if (wanted->isEmpty()) {
+            out = float(*n);
+            return true;
+        }
+        out = float(text.indexOf(*wanted, *n - 1) + 1);
+        return true;
+    }
+    case fn::Space:
+    case fn::Cstr:
+    case fn::Cnum: {
+        const QString& arg = call.field;
+        std::optional<float> value;  // the number the argument names, when it names one
+        if (arg.endsWith(u'#')) {
+            const Result<float> named = find_named_value(vars, arg);
+            if (!named) return failed(named.failure());
+            value = *named;
+        } else if (arg.startsWith(u'V') && call.code != fn::Cnum) {
+            const Result<float> v = letter_value(rt, arg.size() > 1 ? arg[1] : QChar(), arg);
+            if (!v) return failed(v.failure());
+            value = *v;
+        }
+        if (call.code == fn::Space) {
+            const Result<int> n = value ? whole(*value, arg) : whole_of_text(arg);
+            if (!n) return failed(n.failure());
+            if (*n < 0) return failed(negative("count", *n));
+            rt.function_text = QString(*n, u' ');
+            return true;
+        }
+        if (call.code == fn::Cstr) {
+            rt.function_text = value ? single_text(*value) : arg;
+            return true;
+        }
+        if (value) {
+            out = *value;
+            return true;
+        }
+        if (arg.startsWith(u'S')) {
+            const Result<int> ref = reference_slot(arg, 1);
+            if (!ref) return failed(ref.failure());
+            const QString& text = vars.text[size_t(*ref)];
+            const std::optional<double> number = read_number(text);
+            if (!number) return failed(not_a_number(text));
+            const std::optional<float> single = checked_single(*number);
+            if (!single) return failed(run_error(RunFault::Overflow, QStringLiteral("\"%1\" does not fit a single").arg(text)));
+            out = *single;
+            return true;
+        }
+        const std::optional<double> number = read_number(arg);
+        const std::optional<float> single = number ? checked_single(*number) : std::optional<float>(0.0f);
+        if (!single) return failed(run_error(RunFault::Overflow, QStringLiteral("\"%1\" does not fit a single").arg(arg)));
+        out = *single;
+        return true;
+    }
+    default: break;
+    }
+    return failed(run_error(RunFault::NotAvailable, QStringLiteral("value code %1 is no text function").arg(code_text(call.code))));
+}
+
+}  // namespace kavo

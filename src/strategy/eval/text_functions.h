@@ -1,0 +1,26 @@
+#pragma once
+// The text functions of the strategy language on S1$ to S10$: Len, Left, Right, Mid, Instr,
+// Trim, Space, Cstr and Cnum (224 to 232). Len, Instr and Cnum answer a number; the others
+// leave their text in function_text and answer 0. Each reads its arguments by its own rule.
+
+#include "common/result.h"
+#include "strategy/runtime/strategy_runtime.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace kavo {
+
+struct TextCall {
+    int code = 0;
+    QStringList pieces;  // 225 to 228: the "/" pieces of characters 4 to 103, split once
+    QString field;       // 224, 229: characters 4 to 6; 230 to 232: characters 4 to 13
+};
+
+TextCall decode_text_call(int code, QStringView token);
+bool is_text_function(int code);
+// False, with the error, when the call fails the run.
+bool evaluate_text_call(StrategyRuntime& rt, const TextCall& call, float& out, Error& error);
+
+}  // namespace kavo
