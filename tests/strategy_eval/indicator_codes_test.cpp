@@ -253,3 +253,47 @@ TEST(IndicatorCodes, RecordReadersAnswerWhatTheLastCalculatorLeft) {
 
 }  // namespace
 }  // namespace kavo::testing
+
+namespace kavo::testing {
+namespace {
+
+// J and the histogram from the entry the calculator left, as the value functions form them.
+Outcome formed(StrategyRuntime& rt, const Status& run, int m, double (*of)(const IndicatorPoint&)) {
+    if (!run.ok()) return err(RunFault(run.kind()));
+    const int p = kNewestPosition - m;
+    if (p < 0 || p > kSeriesLast) return err(RunFault::Subscript);
+    return num(float(of(rt.indicators.series()[size_t(p)])));
+}
+double kd_j(const IndicatorPoint& e) { return 3.0 * e.value1 - 2.0 * e.value2; }
+double histogram(const IndicatorPoint& e) { return double(e.value1) - e.value2; }
+
+TEST(IndicatorCodes, CrossStatesStepsAndExtraLines) {
+    expect_calls({
+        // 247 and 252: one untrimmed field, "V" its last letter, any other text 1; a declared
+        // offset by the first piece and "#" by the next.
+        {"2470D003", [](StrategyRuntime& rt) { return of(kd_cross_state(rt.windows, rt.indicators, kD, 0, 3, 250)); }},
+        {"247#D#  [a[b", [](StrategyRuntime& rt) { return of(kd_cross_state(rt.windows, rt.indicators, kD, 10, 20, 240)); }},
+        {"2470Dxyz", [](StrategyRuntime& rt) { return of(kd_cross_state(rt.windows, rt.indicators, kD, 0, 1, 250)); }},
+        {"2520D003", [](StrategyRuntime& rt) { return formed(rt, calc_kd(rt.windows, rt.indicators, kD, 0, 3), 0, kd_j); }},
+        {"2522DVxc", [](StrategyRuntime& rt) { return formed(rt, calc_kd(rt.windows, rt.indicators, kD, 2, 4), 2, kd_j); }},
+        {"252#D003[n251", [](StrategyRuntime&) { return err(RunFault::Subscript); }},  // position -1
+        // 248, 249 and 253: trimmed fields in token order, each "#" the next piece.
+        {"2480D003004005", [](StrategyRuntime& rt) { return of(macd_cross_state(rt.windows, rt.indicators, kD, 0, 3, 4, 5, 250)); }},
+        {"248#D#  #   c [a[b[a", [](StrategyRuntime& rt) { return of(macd_cross_state(rt.windows, rt.indicators, kD, 10, 20, 10, 4, 240)); }},
+        {"2490D003002", [](StrategyRuntime& rt) { return of(mtm_cross_state(rt.windows, rt.indicators, kD, 0, 3, 2, 250)); }},
+        {"2491D 3  2 ", [](StrategyRuntime& rt) { return of(mtm_cross_state(rt.windows, rt.indicators, kD, 1, 3, 2, 249)); }},
+        {"2530D003004005", [](StrategyRuntime& rt) { return formed(rt, calc_macd(rt.windows, rt.indicators, kD, 0, 3, 4, 5), 0, histogram); }},
+        {"2530M003004005", [](StrategyRuntime& rt) { return formed(rt, calc_macd(rt.windows, rt.indicators, 13, 0, 3, 4, 5), 0, histogram); }},
+        // 251: "1" after the length takes the exponential average; any other text 10 bars; "V"
+        // the last letter but blanks.
+        {"2510D005", [](StrategyRuntime& rt) { return of(ma_step_diff(rt.windows, kD, 0, 5)); }},
+        {"2510D0051", [](StrategyRuntime& rt) { return of(ema_step_diff(rt.windows, kD, 0, 5)); }},
+        {"2511D0050", [](StrategyRuntime& rt) { return of(ma_step_diff(rt.windows, kD, 1, 5)); }},
+        {"2510Dxyz", [](StrategyRuntime& rt) { return of(ma_step_diff(rt.windows, kD, 0, 10)); }},
+        {"2510DVa ", [](StrategyRuntime& rt) { return of(ma_step_diff(rt.windows, kD, 0, 2)); }},
+        {"2470N003", [](StrategyRuntime&) { return err(RunFault::Subscript); }},
+    });
+}
+
+}  // namespace
+}  // namespace kavo::testing

@@ -288,6 +288,12 @@ constexpr IndicatorCode kIndicatorCodes[] = {
     {fn::DayTradeRatio, OffsetForm::Kept, kTrimmed},
     {fn::UpperShadowPercent, OffsetForm::Named, kTrimmed},
     {fn::LowerShadowPercent, OffsetForm::Named, kTrimmed},
+    {fn::KdCrossState, OffsetForm::Piece, kAsItStands},
+    {fn::MacdCrossState, OffsetForm::Piece, kTrimmed},
+    {fn::MtmCrossState, OffsetForm::Piece, kTrimmed},
+    {fn::AverageStep, OffsetForm::Piece, {false, true, Letter::LastNonBlankAfterV, 10}},
+    {fn::KdJ, OffsetForm::Piece, kAsItStands},
+    {fn::MacdHistogram, OffsetForm::Piece, kTrimmed},
 };
 
 const IndicatorCode* indicator_code(int code) {
@@ -751,14 +757,29 @@ struct Evaluate {
     }
     // A series entry after its calculator ran: the entry of the bar m bars back.
     bool entry(const Status& run, int m, float IndicatorPoint::*field) {
+        const std::optional<IndicatorPoint> e = entry_after(run, m);
+        if (!e) return false;
+        out = *e.*field;
+        return true;
+    }
+    // A value worked out from the entry's values, stored as a single.
+    template <class Of>
+    bool entry_of(const Status& run, int m, Of of) {
+        const std::optional<IndicatorPoint> e = entry_after(run, m);
+        return e && store_single(of(*e), out, error);
+    }
+    // Entry 250 - m of the series after its calculator ran; none with the failure.
+    std::optional<IndicatorPoint> entry_after(const Status& run, int m) {
         if (!run.ok()) {
             error = run.failure();
-            return false;
+            return std::nullopt;
         }
         const int p = kNewestPosition - m;
-        if (p < 0 || p > kSeriesLast) return fault(error, RunFault::Subscript, QStringLiteral("series entry %1").arg(p));
-        out = rt.indicators.point(p).*field;
-        return true;
+        if (p < 0 || p > kSeriesLast) {
+            fault(error, RunFault::Subscript, QStringLiteral("series entry %1").arg(p));
+            return std::nullopt;
+        }
+        return rt.indicators.point(p);
     }
     // A range record field after its calculator ran; false with the calculator's failure.
     template <class T>
@@ -825,13 +846,21 @@ struct Evaluate {
         case fn::KdK: return entry(calc_kd(w, s, W, m, n[0]), m, &P::value1);
         case fn::KdD: return entry(calc_kd(w, s, W, m, n[0]), m, &P::value2);
         case fn::KdCross: return take(kd_cross(w, s, W, m, n[0], p));
+        case fn::KdCrossState: return take(kd_cross_state(w, s, W, m, n[0], p));
+        case fn::KdJ:
+            return entry_of(calc_kd(w, s, W, m, n[0]), m, [](const P& e) { return 3.0 * e.value1 - 2.0 * e.value2; });
         case fn::MacdFast: return entry(calc_macd(w, s, W, m, n[0], n[1], n[2]), m, &P::value1);
         case fn::MacdSlow: return entry(calc_macd(w, s, W, m, n[0], n[1], n[2]), m, &P::value2);
         case fn::MacdCross: return take(macd_cross(w, s, W, m, n[0], n[1], n[2], p));
         case fn::MacdFastLevel: return take(macd_fast_level(w, s, W, m, n[0], n[1], n[2], n[3]));
+        case fn::MacdCrossState: return take(macd_cross_state(w, s, W, m, n[0], n[1], n[2], p));
+        case fn::MacdHistogram:
+            return entry_of(calc_macd(w, s, W, m, n[0], n[1], n[2]), m, [](const P& e) { return double(e.value1) - e.value2; });
         case fn::Mtm: return entry(calc_mtm(w, s, W, m, n[0], n[1]), m, &P::value1);
         case fn::MtmAverage: return entry(calc_mtm(w, s, W, m, n[0], n[1]), m, &P::value2);
         case fn::MtmCross: return take(mtm_cross(w, s, W, m, n[0], n[1], p));
+        case fn::MtmCrossState: return take(mtm_cross_state(w, s, W, m, n[0], n[1], p));
+        case fn::AverageStep: return take(a.exponential ? ema_step_diff(w, W, m, n[0]) : ma_step_diff(w, W, m, n[0]));
         case fn::MtmLevel: return take(mtm_level(w, s, W, m, n[0], n[1], n[2]));
         case fn::VolumeLevel: return take(volume_level(w, s, W, m, n[0]));
         case fn::DayTradeLevel: return take(daytrade_volume_level(w, s, m, n[0]));

@@ -158,6 +158,7 @@ IndicatorPayload indicator_payload(int code, QStringView token) {
     case fn::Mtm:
     case fn::MtmAverage:
     case fn::MtmCross:
+    case fn::MtmCrossState:
     case fn::PlusDiLevel:
     case fn::MinusDiLevel:
     case fn::CciLevel:
@@ -165,6 +166,8 @@ IndicatorPayload indicator_payload(int code, QStringView token) {
     case fn::MacdFast:
     case fn::MacdSlow:
     case fn::MacdCross:
+    case fn::MacdCrossState:
+    case fn::MacdHistogram:
     case fn::HighIndicatorDivergence:
     case fn::LowIndicatorDivergence:
     case fn::MtmLevel: p.field_count = 3; break;
@@ -196,7 +199,7 @@ IndicatorPayload indicator_payload(int code, QStringView token) {
         p.fields[2] = token_field(token, 13, 4).toString();
     }
     if (code == fn::Mfi) p.fields[0] = token_field(token, 7, 3).toString();  // after the variant digit
-    if (code == fn::AveragePrice) p.exponential = token_field(token, 9, 1) == u"1";
+    if (code == fn::AveragePrice || code == fn::AverageStep) p.exponential = token_field(token, 9, 1) == u"1";
     if (code == fn::AverageCross) p.exponential = token_field(token, 12, 1) == u"1";
     return p;
 }
