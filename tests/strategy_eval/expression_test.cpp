@@ -138,7 +138,7 @@ TEST(Expression, MalformedLists) {
         {"@273", err(RunFault::NotAvailable), num(kNoValue)},
         {"@1240D + 1", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
         {"@1910D", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
-        {"@225abc", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
+        {"@225abc", err(kMismatch), err(kMismatch)},  // "abc" names no text variable
         {"@128x", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
         {"@260", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
     });
