@@ -449,6 +449,11 @@ void MainWindow::make_strategy_buttons() {
     strategy_->base_folder = state_.base_folder;
     reference_data_ = installed_reference_data(drives_, state_.base_folder, config_.db_key);
     strategy_->runtime.reference_data = reference_data_.get();
+    // The runtime keeps the product box's text for the product built-in, so that a run never
+    // reaches into the window.
+    strategy_->runtime.product_caption = chart_->product_combo()->currentText();
+    connect(chart_->product_combo(), &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { strategy_->runtime.product_caption = text; });
     strategy_->command_file_log = state_.settings.command_log_on;
     StrategyPanel::Outputs& out = strategy_panel_->outputs;
     out.order_list = order_list_;

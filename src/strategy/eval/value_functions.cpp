@@ -535,6 +535,10 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::Concentration: return decode_concentration(token);
     case fn::BarDistance: return decode_bar_distance(token);
     case fn::Rnd: return ValueOperand::Random{};
+    case fn::InitialBar:
+    case fn::SettlementDay: return ValueOperand::RunFact{};
+    case fn::HistoryVariable: return decode_history_ref(token);
+    case fn::CurrentProduct: return ValueOperand::CurrentProduct{token_field(token, 4, 100).toString()};
     case fn::Position: {
         ValueOperand::PositionFigure p;
         p.args = decode_arguments(token);
@@ -614,6 +618,15 @@ struct Evaluate {
         }
     }
     bool operator()(const TextCall& call) { return evaluate_text_call(rt, call, out, error); }
+    bool operator()(const ValueOperand::RunFact&) {
+        out = code == fn::InitialBar ? initial_bar_value(rt) : settlement_day_value(rt);
+        return true;
+    }
+    bool operator()(const HistoryRef& ref) { return take(history_variable(rt, ref)); }
+    bool operator()(const ValueOperand::CurrentProduct& p) {
+        out = p.caption == rt.product_caption ? 1.0f : 0.0f;
+        return true;
+    }
     bool operator()(const ValueOperand::RoundOf& v) {
         float value = 0;
         if (!read_ref(rt, v.ref, value, error)) return false;

@@ -8,6 +8,7 @@
 
 #include "common/result.h"
 #include "strategy/eval/operand_helpers.h"
+#include "strategy/eval/run_facts.h"
 #include "strategy/eval/text_functions.h"
 #include "strategy/runtime/run_error.h"
 #include "strategy/runtime/strategy_runtime.h"
@@ -194,11 +195,17 @@ public:
     struct ArrayCall {
         QString token;
     };
+    // 255 whether the bar is the run's initial bar, 271 the settlement day.
+    struct RunFact {};
+    // 279: whether the window shows the product of this caption.
+    struct CurrentProduct {
+        QString caption;
+    };
 
     using Form = std::variant<Constant, Failure, NotAvailable, IntOf, AbsOf, RoundOf, BarSeries, LongFigure,
                               InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
                               PositionFigure, SystemParameter, StoreRead, DayQuote, Concentration, BarDistance,
-                              Random, ArrayCall, MathOf, TextCall>;
+                              Random, ArrayCall, MathOf, TextCall, RunFact, HistoryRef, CurrentProduct>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.

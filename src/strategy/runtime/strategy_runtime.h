@@ -98,6 +98,8 @@ public:
     // The reference data bases of the fundamentals built-ins; the runtime's owner keeps them
     // alive. None: every lookup finds no row.
     const ReferenceData* reference_data = nullptr;
+    // What the window's product box shows; its owner keeps it current.
+    QString product_caption;
     // The stock whose trade concentration is looked up; nothing in the system sets it yet.
     QString stock_code;
     RandomNumbers random;

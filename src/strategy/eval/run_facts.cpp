@@ -1,0 +1,140 @@
+#include "strategy/eval/run_facts.h"
+
+#include "common/basic_number.h"
+#include "strategy/eval/operand_helpers.h"
+#include "strategy/program/token_payload.h"
+#include "strategy/runtime/run_error.h"
+
+#include <QDate>
+
+namespace kavo {
+
+namespace {
+
+Result<int> rounded(double value, const QString& what) {
+    const std::optional<int16_t> n = to_int16(value);
+    if (!n) return run_error(RunFault::Overflow, QStringLiteral("%1 beyond 16 bits").arg(what));
+    return int(*n);
+}
+
+// A date number's text, yymmdd or yyymmdd, as a Gregorian date; invalid when it names none.
+QDate gregorian(const QString& text) {
+    const int year_digits = text.size() == 7 ? 3 : 2;
+    const int year = text.left(year_digits).toInt() + 1911;
+    const int month = text.mid(year_digits, 2).toInt();
+    const int day = text.mid(year_digits + 2, 2).toInt();
+    return QDate(year, month, day);
+}
+
+QString date_text(float date) { return QString::number(qint64(date)); }
+
+}  // namespace
+
+HistoryRef decode_history_ref(QStringView token) {
+    const QString field = token_field(token, 4, 10).toString();
+    HistoryRef ref;
+    QString position, variable;
+    if (field.startsWith(u'_')) {
+        const qsizetype hash = field.indexOf(u'#');
+        position = hash < 0 ? field : field.left(hash + 1);
+        variable = hash < 0 ? QString() : field.mid(hash + 1);
+    } else {
+        position = field.left(2);
+        variable = field.mid(2);
+    }
+    if (position.startsWith(u'_')) {
+        ref.back = HistoryRef::Back::Named;
+        ref.back_text = position.mid(1);  // "<name>#"
+    } else {
+        ref.back = position.startsWith(u'V') ? HistoryRef::Back::Slot : HistoryRef::Back::Digit;
+        ref.back_text = position;
+    }
+    if (variable.endsWith(u'#')) {
+        ref.of = HistoryRef::Of::Named;
+        ref.of_text = variable.chopped(1);
+    } else if (variable.startsWith(u'V')) {
+        ref.of = HistoryRef::Of::Slot;
+        ref.of_text = variable;
+        ref.slot = variable.size() > 1 ? variable[1].unicode() - u'a' : -1;
+    } else {
+        ref.of = HistoryRef::Of::Text;
+        ref.of_text = variable;
+        ref.slot = variable.size() == 3 ? variable[1].digitValue() - 1 : kTextSlots - 1;
+    }
+    return ref;
+}
+
+float initial_bar_value(const StrategyRuntime& rt) {
+    const BarTable* bars = rt.bar_table;
+    const int b = rt.run_start_bar;
+    if (!bars || b < 0 || b > bars->capacity()) return 0.0f;
+    return (*bars)(b, kBarDate) == rt.evaluated_bar_date && (*bars)(b, kBarTime) == rt.evaluated_bar_time ? 1.0f : 0.0f;
+}
+
+Result<float> history_variable(StrategyRuntime& rt, const HistoryRef& ref) {
+    const VariableStore& vars = rt.variables;
+    int back = 0;
+    switch (ref.back) {
+    case HistoryRef::Back::Named: {
+        const Result<float> value = find_named_value(vars, ref.back_text);
+        if (!value) return value.failure();
+        const Result<int> n = rounded(*value, QStringLiteral("a history distance"));
+        if (!n) return n.failure();
+        back = *n;
+        break;
+    }
+    case HistoryRef::Back::Slot: {
+        const int slot = ref.back_text.size() > 1 ? ref.back_text[1].unicode() - u'a' : -1;
+        if (slot < 0 || slot >= kNumericSlots)
+            return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(ref.back_text));
+        const Result<int> n = rounded(vars.numeric[size_t(slot)], QStringLiteral("a history distance"));
+        if (!n) return n.failure();
+        back = *n;
+        break;
+    }
+    case HistoryRef::Back::Digit: {
+        const QString digit = ref.back_text.mid(1, 1);
+        const std::optional<double> number = read_number(digit);
+        if (!number) return run_error(RunFault::TypeMismatch, QStringLiteral("a history distance \"%1\" that is no number").arg(ref.back_text));
+        back = int(*number);
+        break;
+    }
+    }
+    switch (ref.of) {
+    case HistoryRef::Of::Named: {
+        const int entry = vars.named_index(ref.of_text);
+        if (entry == 0) return 0.0f;
+        return rt.history.named(entry, back);
+    }
+    case HistoryRef::Of::Slot: return rt.history.numeric(ref.slot, back);
+    case HistoryRef::Of::Text: {
+        Result<QString> text = rt.history.text(ref.slot, back);
+        if (!text) return text.failure();
+        rt.function_text = u'~' + *text;
+        return 0.0f;
+    }
+    }
+    return 0.0f;
+}
+
+float settlement_day_value(const StrategyRuntime& rt) {
+    const QString d = date_text(rt.evaluated_bar_date);
+    const QDate first = gregorian(d.left(d.size() - 2) + QStringLiteral("01"));
+    if (!first.isValid()) return 0.0f;
+    // The third Wednesday by the weekday of the first, Sunday first.
+    static constexpr int kThirdWednesday[] = {0, 18, 17, 16, 15, 21, 20, 19};
+    const int wednesday = kThirdWednesday[first.dayOfWeek() % 7 + 1];
+    const int day = d.right(2).toInt();
+    if (day < wednesday || day > wednesday + 2) return 0.0f;
+    const BarTable* bars = rt.bar_table;
+    if (!bars) return 0.0f;
+    const float today = rt.evaluated_bar_date;
+    for (int b = rt.evaluated_bar - 1; b >= rt.evaluated_bar - 100 && b >= 1; --b) {
+        if (b > bars->capacity()) continue;
+        const float date = (*bars)(b, kBarDate);
+        if (date < today) return gregorian(date_text(date)).dayOfWeek() == Qt::Tuesday ? 1.0f : 0.0f;
+    }
+    return 0.0f;
+}
+
+}  // namespace kavo

@@ -1,0 +1,31 @@
+#pragma once
+// Facts about the run rather than the market: whether the bar is the run's initial bar (255),
+// the value a variable held some bars ago (260), the monthly settlement day (271) and whether
+// the window shows a given product (279).
+
+#include "common/result.h"
+#include "strategy/runtime/strategy_runtime.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace kavo {
+
+// 260: characters 4 to 13 cut into how far back and which variable, once.
+struct HistoryRef {
+    enum class Back { Named, Slot, Digit };
+    enum class Of { Named, Slot, Text };
+    Back back = Back::Digit;
+    QString back_text;  // Named: "<name>#"; Slot and Digit: the position part
+    Of of = Of::Text;
+    QString of_text;    // Named: the name; otherwise the variable part
+    int slot = 0;       // Slot: the numeric slot (may lie outside the store); Text: 0 to 9
+};
+HistoryRef decode_history_ref(QStringView token);
+
+float initial_bar_value(const StrategyRuntime& rt);
+// The value; a text variable's leaves "~" and its text in function_text and answers 0.
+Result<float> history_variable(StrategyRuntime& rt, const HistoryRef& ref);
+float settlement_day_value(const StrategyRuntime& rt);
+
+}  // namespace kavo
