@@ -1,22 +1,231 @@
 #include "strategy/eval/array_basic.h"
 
+#include "common/basic_number.h"
 #include "strategy/eval/array_fields.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/runtime/run_error.h"
+
+#include <cstdint>
+#include <limits>
+#include <utility>
 
 namespace kavo {
 
 namespace {
 
-Error not_yet() { return run_error(RunFault::NotAvailable, QStringLiteral("this array built-in is not built yet")); }
+constexpr int kFirstDataCell = 1;
+constexpr int kLastDataCell = 250;
+
+bool is_array_cell(int cell) { return cell >= 0 && cell <= kArrayCellLast; }
+bool is_result_cell(int cell) { return cell >= 0 && cell <= kArrayResultLast; }
+bool fits_int16(int v) { return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max(); }
+
+// A source array: the field reader lets "0 or less" through for the optional outputs, a source
+// has no such case.
+Status check_source_array(int array) { return check_array_cell(array, 0); }
+
+Error position_overflow(int v) {
+    return run_error(RunFault::Overflow, QStringLiteral("array position %1 beyond 16 bits").arg(v));
+}
+
+Result<float> stored(double v) {
+    const std::optional<float> single = checked_single(v);
+    if (!single) return run_error(RunFault::Overflow, QStringLiteral("an array value beyond single precision"));
+    return *single;
+}
+
+QChar char_at(QStringView token, int position) {
+    const QStringView c = token_field(token, position, 1);
+    return c.isEmpty() ? QChar() : c[0];
+}
+
+struct RangeFields {
+    int array = 0;
+    int from = 0;
+    int to = 0;
+};
+
+// Characters 4-5 the array, 6-8 and 9-11 the first and last cell, as 193, 194, 196 and 197 begin.
+Result<RangeFields> range_fields(const StrategyRuntime& rt, QStringView token) {
+    const Result<int> array = array_number_field(token_field(token, 4, 2));
+    if (!array) return array.failure();
+    if (Status s = check_source_array(*array); !s) return s.failure();
+    const Result<int> from = cell_ref(rt.variables, token_field(token, 6, 3));
+    if (!from) return from.failure();
+    const Result<int> to = cell_ref(rt.variables, token_field(token, 9, 3));
+    if (!to) return to.failure();
+    return RangeFields{*array, *from, *to};
+}
 
 }  // namespace
 
-Status sort_array(StrategyRuntime&, int, int, int, QChar, int) { return not_yet(); }
-Status array_arith(StrategyRuntime&, QStringView) { return not_yet(); }
-Result<float> array_range_sum(StrategyRuntime&, QStringView) { return not_yet(); }
-Status shift_array(StrategyRuntime&, QStringView) { return not_yet(); }
-Status array_rank(StrategyRuntime&, QStringView) { return not_yet(); }
-Status fill_array(StrategyRuntime&, QStringView) { return not_yet(); }
+Status sort_array(StrategyRuntime& rt, int array, int from, int to, QChar order, int index_array) {
+    if (Status s = check_source_array(array); !s) return s;
+    if (index_array > kStrategyArrays) return check_array_cell(index_array, 0);
+    const StrategyArray& a = rt.variables.strategy_arrays[size_t(array)];
+    ArrayResult& r = rt.array_result;
+    ArrayCellIndex& p = rt.array_cell_index;
+    const bool with_index = index_array > 0;
+    const bool descending = order == u'D';
+
+    if (with_index)
+        for (int i = kFirstDataCell; i <= kLastDataCell; ++i) p[size_t(i)] = int16_t(i);
+    for (int i = from; i <= to; ++i) {
+        if (!is_array_cell(i)) return check_array_cell(array, i);
+        r[size_t(i)] = a[size_t(i)];
+    }
+    // Strict comparisons: equal values keep their order and their cell numbers.
+    for (int i = from; i < to; ++i) {
+        for (int j = i + 1; j <= to; ++j) {
+            const bool exchange = descending ? r[size_t(j)] > r[size_t(i)] : r[size_t(j)] < r[size_t(i)];
+            if (!exchange) continue;
+            std::swap(r[size_t(i)], r[size_t(j)]);
+            if (with_index) std::swap(p[size_t(i)], p[size_t(j)]);
+        }
+    }
+    // Cell by cell upwards: with a range from cell 0 each cell takes the one just written below
+    // it, which a block move would not do.
+    StrategyArray* cell_numbers = with_index ? &rt.variables.strategy_arrays[size_t(index_array)] : nullptr;
+    for (int i = from; i <= to; ++i) {
+        r[size_t(i - from + 1)] = r[size_t(i)];
+        if (cell_numbers) (*cell_numbers)[size_t(i)] = float(p[size_t(i)]);
+    }
+    return {};
+}
+
+Status array_arith(StrategyRuntime& rt, QStringView token) {
+    const Result<RangeFields> range = range_fields(rt, token);
+    if (!range) return range.failure();
+    const QChar op = char_at(token, 12);
+    const bool constant = char_at(token, 13) == u'N';
+    float x = 0.0f;
+    int operand_array = 0;
+    if (constant) {
+        const Result<float> value = argument_ref(rt.variables, token_field(token, 14, 10));
+        if (!value) return value.failure();
+        x = *value;
+    } else {
+        const Result<int> b = array_number_field(token_field(token, 14, 2));
+        if (!b) return b.failure();
+        if (Status s = check_source_array(*b); !s) return s;
+        operand_array = *b;
+    }
+
+    const StrategyArray& a = rt.variables.strategy_arrays[size_t(range->array)];
+    const StrategyArray& b = rt.variables.strategy_arrays[size_t(operand_array)];
+    ArrayResult& r = rt.array_result;
+    for (int i = kFirstDataCell; i <= kLastDataCell; ++i) r[size_t(i)] = a[size_t(i)];
+    if (op != u'+' && op != u'-' && op != u'*' && op != u'/') return {};
+
+    for (int i = range->from; i <= range->to; ++i) {
+        if (!is_array_cell(i)) return check_array_cell(range->array, i);
+        const double ai = a[size_t(i)];
+        const double xi = constant ? x : b[size_t(i)];
+        double v = 0.0;
+        if (op == u'+') v = xi + ai;
+        else if (op == u'-') v = ai - xi;
+        else if (op == u'*') v = xi * ai;
+        else v = xi != 0.0 ? ai / xi : 0.0;
+        const Result<float> cell = stored(v);
+        if (!cell) return cell.failure();
+        r[size_t(i)] = *cell;
+    }
+    return {};
+}
+
+Result<float> array_range_sum(StrategyRuntime& rt, QStringView token) {
+    const Result<RangeFields> range = range_fields(rt, token);
+    if (!range) return range.failure();
+    const StrategyArray& a = rt.variables.strategy_arrays[size_t(range->array)];
+    float t = 0.0f;
+    for (int i = range->from; i <= range->to; ++i) {
+        if (!is_array_cell(i)) return check_array_cell(range->array, i).failure();
+        const Result<float> sum = stored(double(t) + double(a[size_t(i)]));
+        if (!sum) return sum.failure();
+        t = *sum;
+    }
+    return t;
+}
+
+Status shift_array(StrategyRuntime& rt, QStringView token) {
+    const Result<int> array = array_number_field(token_field(token, 4, 2));
+    if (!array) return array.failure();
+    if (Status s = check_source_array(*array); !s) return s;
+    const bool right = char_at(token, 6) == u'R';
+    const Result<int> distance = cell_ref(rt.variables, token_field(token, 7, 3));
+    if (!distance) return distance.failure();
+    const Result<float> fill = argument_ref(rt.variables, token_field(token, 10, 10));
+    if (!fill) return fill.failure();
+    const int d = *distance;
+    const float f = *fill;
+    const StrategyArray& a = rt.variables.strategy_arrays[size_t(*array)];
+    ArrayResult& r = rt.array_result;
+
+    if (right) {
+        for (int i = kLastDataCell; i >= kFirstDataCell; --i) {
+            const int k = i + d;
+            if (!fits_int16(k)) return position_overflow(k);
+            if (k > kLastDataCell) continue;
+            if (!is_result_cell(k)) return check_result_cell(k);
+            r[size_t(k)] = a[size_t(i)];
+        }
+        for (int i = kFirstDataCell; i <= d; ++i) {
+            if (!is_result_cell(i)) return check_result_cell(i);
+            r[size_t(i)] = f;
+        }
+        return {};
+    }
+    for (int i = kFirstDataCell; i <= kLastDataCell; ++i) {
+        const int k = i - d;
+        if (!fits_int16(k)) return position_overflow(k);
+        if (k < kFirstDataCell) continue;
+        if (!is_result_cell(k)) return check_result_cell(k);
+        r[size_t(k)] = a[size_t(i)];
+    }
+    const int last_filled = kLastDataCell + 1 - d;
+    if (!fits_int16(last_filled)) return position_overflow(last_filled);
+    for (int i = kLastDataCell; i >= last_filled; --i) {
+        if (!is_result_cell(i)) return check_result_cell(i);
+        r[size_t(i)] = f;
+    }
+    return {};
+}
+
+Status array_rank(StrategyRuntime& rt, QStringView token) {
+    const Result<RangeFields> range = range_fields(rt, token);
+    if (!range) return range.failure();
+    const auto [array, from, to] = *range;
+    const StrategyArray& a = rt.variables.strategy_arrays[size_t(array)];
+    // The first cell starts both extremes even when the range is empty.
+    if (!is_array_cell(from)) return check_array_cell(array, from);
+    float high = a[size_t(from)];
+    float low = high;
+    for (int i = from; i <= to; ++i) {
+        if (!is_array_cell(i)) return check_array_cell(array, i);
+        const float v = a[size_t(i)];
+        if (v > high) high = v;
+        if (v < low) low = v;
+    }
+    const Result<float> span = stored(double(high) - double(low));
+    if (!span) return span.failure();
+    for (int i = from; i <= to; ++i) {
+        if (*span == 0.0f)
+            return run_error(RunFault::DivisionByZero, QStringLiteral("the position in a range of equal cells %1 to %2").arg(from).arg(to));
+        const double level = (double(a[size_t(i)]) - double(low)) / double(*span);
+        rt.array_result[size_t(i)] = to_single(basic_int(level * 10000.0) / 100.0);
+    }
+    return {};
+}
+
+Status fill_array(StrategyRuntime& rt, QStringView token) {
+    const Result<RangeFields> range = range_fields(rt, token);
+    if (!range) return range.failure();
+    const Result<float> fill = argument_ref(rt.variables, token_field(token, 12, 10));
+    if (!fill) return fill.failure();
+    const StrategyArray& a = rt.variables.strategy_arrays[size_t(range->array)];
+    for (int i = kFirstDataCell; i <= kLastDataCell; ++i)
+        rt.array_result[size_t(i)] = i >= range->from && i <= range->to ? *fill : a[size_t(i)];
+    return {};
+}
 
 }  // namespace kavo
