@@ -450,6 +450,40 @@ Status write_demo_range_program(const DriveMapper& drives, const InstallConfig& 
                               QStringLiteral("區間 布林 範例"), QStringLiteral("102"), demo_range_lines(), QString(), *page);
 }
 
+QList<TokenLine> demo_array_lines() {
+    // The closes of the last 250 five-minute bars loaded into A1{}, their 5- and 20-cell means
+    // into A2{} and A3{}, and the cross table of the two into A4{}: the newest cell turns the
+    // position where the short mean crosses the long one. A5{} ranks the newest 20 closes within
+    // their range, 0 to 100, kept in Vd for the chart's readout.
+    const Token is = word(fn::Equal);
+    auto load_close = [] {
+        QString block = QStringLiteral("03收盤價");
+        block = block.leftJustified(20, u' ');
+        return make_token(fn::LoadArray, QStringLiteral("0D") + block + QStringLiteral("01"));
+    };
+    QList<TokenLine> lines = {
+        line({make_token(fn::Comment, QStringLiteral("陣列範例：收盤價載入陣列，5 格均值上穿 20 格均值做多，下穿做空"))}),
+        line({load_close()}),
+        line({word(fn::A2), is, make_token(fn::ArrayMean, QStringLiteral("01001250         5"))}),
+        line({word(fn::A3), is, make_token(fn::ArrayMean, QStringLiteral("01001250        20"))}),
+        line({word(fn::A4), is, make_token(fn::ArrayCross, QStringLiteral("02030001000200030004"))}),
+        line({word(fn::A5), is, make_token(fn::ArrayRank, QStringLiteral("01231250"))}),
+        line({word(fn::Va), is, make_token(fn::ArrayValue, QStringLiteral("02250"))}),
+        line({word(fn::Vb), is, make_token(fn::ArrayValue, QStringLiteral("03250"))}),
+        line({word(fn::Vc), is, make_token(fn::ArrayValue, QStringLiteral("04250"))}),
+        line({word(fn::Vd), is, make_token(fn::ArrayValue, QStringLiteral("05250"))}),
+    };
+    return lines + demo_turn_lines(true, {word(fn::Vc), word(fn::Equal), number("1")},
+                                   {word(fn::Vc), word(fn::Equal), number("2")});
+}
+
+Status write_demo_array_program(const DriveMapper& drives, const InstallConfig& config) {
+    Result<CodePage> page = CodePage::named(config.code_page);
+    if (!page) return page.failure();
+    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo_array.rda"),
+                              QStringLiteral("陣列 均值 交叉 範例"), QStringLiteral("102"), demo_array_lines(), QString(), *page);
+}
+
 QList<TokenLine> demo_backtest_lines() {
     // For the back-test window: the 5- and 20-bar averages, each turn marked (the signals of
     // 條件點位評估).
@@ -582,6 +616,7 @@ public:
         if (Status done = write_demo_sweep_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_demo_indicator_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_demo_range_program(DriveMapper(staging_->path()), config); !done) return done;
+        if (Status done = write_demo_array_program(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_file(staged + QLatin1Char('/') + kUnfinishedMark, {}); !done) return done;
         QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (Status done = sync_tree(staged); !done) return done;

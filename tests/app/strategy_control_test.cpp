@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
@@ -481,6 +482,37 @@ TEST_F(StrategyButtonsTest, TheIndicatorDemoRunsDmiCciAndSarOverTheChart) {
     EXPECT_NE(v[3], 999.0f);
     EXPECT_GT(std::max(v[5], v[6]), 0.0f);
     EXPECT_NE(v[5], -1.0f);
+}
+
+TEST_F(StrategyButtonsTest, AProgramSeesTheProductTheChartShows) {
+    // Va = (the product shown is TX), Vb = (it is TE).
+    control().load_program_file(save_program("product.rda", {QStringLiteral("100|008|279TX 台指期"), QStringLiteral("101|008|279TE 電子期")}));
+    tools().program_exec->click();
+    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    EXPECT_EQ(runner().runtime.variables.numeric[0], 1.0f);
+    EXPECT_EQ(runner().runtime.variables.numeric[1], 0.0f);
+    window->chart().product_combo()->setCurrentText(QStringLiteral("TE 電子期"));
+    EXPECT_EQ(runner().runtime.product_caption, QStringLiteral("TE 電子期"));
+}
+
+TEST_F(StrategyButtonsTest, TheArrayDemoLoadsMeansAndCrossesArraysOverTheChart) {
+    const int turns = run_demo("demo_array.rda");
+    ASSERT_GE(turns, 0);
+    EXPECT_GT(turns, 0) << "the 5- and 20-cell means of the demo closes never cross";
+    // On the newest bar: the means are the arrays' newest cells, the cross table's cell one of
+    // its four values, and the close's place in its 20-cell range a level from 0 to 100.
+    const kavo::VariableStore& vars = runner().runtime.variables;
+    const auto& v = vars.numeric;
+    const auto& close = vars.strategy_arrays[1];
+    EXPECT_GT(close[250], 0.0f);
+    float sum = 0;
+    for (int k = 231; k <= 250; ++k) sum += close[size_t(k)];
+    EXPECT_FLOAT_EQ(v[1], sum / 20);  // Vb, the 20-cell mean
+    EXPECT_EQ(v[0], vars.strategy_arrays[2][250]);
+    EXPECT_TRUE(v[2] >= 1 && v[2] <= 4) << v[2];
+    EXPECT_EQ(v[2] == 3 || v[2] == 1, v[0] > v[1]);
+    EXPECT_GE(v[3], 0.0f);
+    EXPECT_LE(v[3], 100.0f);
 }
 
 TEST_F(StrategyButtonsTest, TheRangeDemoRunsRangesBandsAndAmplitudeOverTheChart) {
