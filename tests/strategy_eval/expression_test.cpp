@@ -137,7 +137,8 @@ TEST(Expression, MalformedLists) {
         {"@999 @025abc", num(0), num(kNoValue)},
         {"@273", err(RunFault::NotAvailable), num(kNoValue)},
         {"@1240D + 1", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
-        {"@1910D", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
+        // An array cell whose array field "0D" is no number.
+        {"@1910D", err(kMismatch), err(kMismatch)},
         {"@225abc", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
         {"@128x", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
         {"@260", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
