@@ -238,6 +238,27 @@ TEST_F(StrategyButtonsTest, TheSniperChoiceLoadsItsProgram) {
     EXPECT_EQ(runner().runtime.variables.numeric[0], 1);
 }
 
+TEST_F(StrategyButtonsTest, LoadingAProgramOrTheSniperProgramClearsTheArrays) {
+    auto& arrays = runner().runtime.variables.strategy_arrays;
+    auto all_zero = [&] {
+        for (const kavo::StrategyArray& a : arrays) {
+            for (float v : a) {
+                if (v != 0) return false;
+            }
+        }
+        return true;
+    };
+    arrays[3][100] = 9;
+    arrays[0][251] = 9;
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
+    EXPECT_TRUE(all_zero());
+    save_program("qtrd.rda", {QStringLiteral("100|008|0251")});
+    arrays[10][1] = 9;
+    control().load_sniper_program();
+    EXPECT_EQ(runner().program_name(), QStringLiteral("qtrd"));
+    EXPECT_TRUE(all_zero());
+}
+
 TEST_F(StrategyButtonsTest, ThePromptsButtonEndsTheWaitAndTakesTheEntries) {
     control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
     panel().answer_prompt = {};

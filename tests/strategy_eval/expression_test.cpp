@@ -137,10 +137,11 @@ TEST(Expression, MalformedLists) {
         {"@999 @025abc", num(0), num(kNoValue)},
         {"@273", err(RunFault::NotAvailable), num(kNoValue)},
         {"@1240D + 1", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
-        {"@1910D", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
+        // An array cell whose array field "0D" is no number.
+        {"@1910D", err(kMismatch), err(kMismatch)},
         {"@225abc", err(kMismatch), err(kMismatch)},  // "abc" names no text variable
         {"@128x", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
-        {"@260", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
+        {"@260", err(kMismatch), err(kMismatch)},  // no bars-back digit
     });
 }
 

@@ -430,10 +430,10 @@ TEST_F(ActionFiles, ATextFileThatCannotBeWrittenFailsAndKeepsTheOldOne) {
 
 // ---- the array load ----
 
-TEST(ArrayLoad, IsNotCarriedOutYet) {
+TEST(ArrayLoad, ALineWithoutItsSubCodeFailsTheRun) {
     RunnerFixture f;
     f.run_once(program_of({"@190xA"}));
-    expect_failure(f, RunFault::NotAvailable);
+    expect_failure(f, RunFault::TypeMismatch);
 }
 
 }  // namespace
