@@ -127,12 +127,5 @@ TEST(ArrayFields, StoreBounds) {
     }
 }
 
-TEST(ArrayFields, PeriodLetters) {
-    EXPECT_EQ(window_of_letter(u'A'), 1);
-    EXPECT_EQ(window_of_letter(u'D'), 4);
-    EXPECT_EQ(window_of_letter(u'M'), 13);
-    for (char16_t c : {u'N', u'@', u'a', u'0'}) EXPECT_EQ(window_of_letter(QChar(c)), 0) << char(c);
-}
-
 }  // namespace
 }  // namespace kavo

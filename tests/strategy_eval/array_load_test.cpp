@@ -9,6 +9,7 @@
 #include "strategy/eval/market_levels.h"
 #include "strategy/eval/oscillators.h"
 #include "strategy/eval/range_functions.h"
+#include "strategy/program/token_payload.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ QString load_token(char letter, const char* block, const char* outputs) {
 }
 
 Status load(StrategyRuntime& rt, char letter, const char* block, const char* outputs) {
-    return load_array(rt, window_of_letter(QChar(letter)), load_token(letter, block, outputs));
+    return load_array(rt, period_number(QChar(letter)).value_or(0), load_token(letter, block, outputs));
 }
 
 bool untouched(const StrategyArray& a) {

@@ -71,9 +71,4 @@ Status check_result_cell(int cell) {
     return {};
 }
 
-int window_of_letter(QChar letter) {
-    const char16_t c = letter.unicode();
-    return c >= u'A' && c <= u'M' ? int(c - u'A') + 1 : 0;
-}
-
 }  // namespace kavo

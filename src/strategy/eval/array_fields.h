@@ -29,7 +29,4 @@ Result<float> argument_ref(const VariableStore& vars, QStringView field);
 Status check_array_cell(int array, int cell);
 Status check_result_cell(int cell);
 
-// The window code of a period letter, 'A' 1 to 'M' 13; 0 for any other character.
-int window_of_letter(QChar letter);
-
 }  // namespace kavo

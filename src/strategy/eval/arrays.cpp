@@ -43,8 +43,7 @@ bool evaluate_array_builtin(StrategyRuntime& rt, int code, QStringView token, fl
         error = status.failure();
         return false;
     };
-    const QStringView letter = token_field(token, 5, 1);
-    const int window = letter.isEmpty() ? 0 : window_of_letter(letter[0]);
+    const int window = period_number(period_letter(token)).value_or(0);
     switch (code) {
     case fn::LoadArray:
         if (window == 0) return done(run_error(RunFault::Subscript, QStringLiteral("an array load without a period letter A to M")));
