@@ -132,7 +132,10 @@ private:
 };
 
 BacktestEngine::BacktestEngine(const DriveMapper& drives, CodePage code_page, QString base_folder)
-    : drives_(drives), code_page_(std::move(code_page)), base_folder_(std::move(base_folder)) {}
+    : drives_(drives), code_page_(std::move(code_page)), base_folder_(std::move(base_folder)) {
+    runtime.drives = &drives_;
+    runtime.code_page = code_page_;
+}
 
 BacktestEngine::~BacktestEngine() = default;
 

@@ -52,16 +52,22 @@ QStringList read_items(QStringView text, int limit) {
     return items;
 }
 
+Result<QStringList> read_item_file(const QString& host_path, const CodePage& code_page, int limit) {
+    QFile file(host_path);
+    if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("item file %1 cannot be read").arg(host_path));
+    auto text = code_page.decode(file.readAll());
+    if (!text) return fail(QStringLiteral("item file %1: ").arg(host_path) + text.error());
+    return read_items(*text, limit);
+}
+
 Status append_file_line(const QString& host_path, const QString& value, const CodePage& code_page) {
     if (host_path.isEmpty()) return fail(QStringLiteral("an item file without a path"));
     QStringList items;
     // A file that is there but cannot be read is not replaced by one that lost its items.
     if (QFileInfo::exists(host_path)) {
-        QFile file(host_path);
-        if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("item file %1 cannot be read").arg(host_path));
-        auto text = code_page.decode(file.readAll());
-        if (!text) return fail(QStringLiteral("item file %1: ").arg(host_path) + text.error());
-        items = read_items(*text, kItemFileKeptItems);
+        Result<QStringList> read = read_item_file(host_path, code_page, kItemFileKeptItems);
+        if (!read) return read.failure();
+        items = std::move(*read);
         if (items.size() > kItemFileKeptItems)
             return fail(QStringLiteral("item file %1 holds more than %2 items").arg(host_path).arg(kItemFileKeptItems));
     }

@@ -21,6 +21,10 @@ inline constexpr int kItemFileKeptItems = 2000;
 // the end of the text; blanks after the last item are no item. Stops after `limit` + 1 items.
 QStringList read_items(QStringView text, int limit = -1);
 
+// The items of the file at `host_path` read in the code page, stopping as read_items does. A file
+// that is missing, cannot be read or cannot be decoded fails.
+Result<QStringList> read_item_file(const QString& host_path, const CodePage& code_page, int limit = -1);
+
 // Appends `value` as the last item of the file, rewriting the whole file at once: every item in
 // double quotes on a line of its own (CR LF), in the code page. A missing file is created. A file
 // of more than 2000 items, one that cannot be read or decoded, and a value the code page cannot

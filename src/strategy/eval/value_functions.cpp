@@ -548,6 +548,7 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     default:
         if (is_array_builtin(code)) return ValueOperand::ArrayCall{token.toString()};
         if (is_text_function(code)) return decode_text_call(code, token);
+        if (is_file_value(code)) return decode_file_call(code, token);
         if (const IndicatorCode* rules = indicator_code(code)) return decode_indicator(*rules, token);
         // A code the evaluator reads but has no function for yet fails; one it never reads gives 0.
         if (operand_kind(code) == OperandKind::Number || operand_kind(code) == OperandKind::Text)
@@ -618,6 +619,7 @@ struct Evaluate {
         }
     }
     bool operator()(const TextCall& call) { return evaluate_text_call(rt, call, out, error); }
+    bool operator()(const FileCall& call) { return evaluate_file_call(rt, call, out, error); }
     bool operator()(const ValueOperand::RunFact&) {
         out = code == fn::InitialBar ? initial_bar_value(rt) : settlement_day_value(rt);
         return true;

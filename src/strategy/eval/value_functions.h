@@ -7,6 +7,7 @@
 // have yet fails when it is evaluated, through the run's failure path.
 
 #include "common/result.h"
+#include "strategy/eval/file_values.h"
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/eval/run_facts.h"
 #include "strategy/eval/text_functions.h"
@@ -205,7 +206,8 @@ public:
     using Form = std::variant<Constant, Failure, NotAvailable, IntOf, AbsOf, RoundOf, BarSeries, LongFigure,
                               InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
                               PositionFigure, SystemParameter, StoreRead, DayQuote, Concentration, BarDistance,
-                              Random, ArrayCall, MathOf, TextCall, RunFact, HistoryRef, CurrentProduct>;
+                              Random, ArrayCall, MathOf, TextCall, RunFact, HistoryRef, CurrentProduct,
+                              FileCall>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.

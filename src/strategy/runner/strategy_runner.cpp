@@ -100,6 +100,9 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
     if (run_in_progress) return;
     run_in_progress = true;
     host_ = &host;
+    // The file built-ins read through the same drives and code page as the statements write.
+    runtime.drives = drives;
+    runtime.code_page = code_page;
     price_markers.clear();
     run_failed = false;
     last_failure_ = {};

@@ -14,10 +14,14 @@
 #include "strategy/runtime/reference_data.h"
 #include "strategy/runtime/variable_store.h"
 
+#include "common/code_page.h"
+
 #include <QString>
 #include <array>
 
 namespace kavo {
+
+class DriveMapper;
 
 enum class RuntimeKind { Main, Backtest };
 
@@ -98,6 +102,10 @@ public:
     // The reference data bases of the fundamentals built-ins; the runtime's owner keeps them
     // alive. None: every lookup finds no row.
     const ReferenceData* reference_data = nullptr;
+    // Where the file built-ins find their item files, and their code page; the runtime's owner
+    // sets them. Without drives every item file is missing.
+    const DriveMapper* drives = nullptr;
+    CodePage code_page = CodePage::big5();
     // What the window's product box shows; its owner keeps it current.
     QString product_caption;
     // The stock whose trade concentration is looked up; nothing in the system sets it yet.

@@ -1,0 +1,31 @@
+#pragma once
+// The value built-ins that read item files: item n as a number (128), the position of the n-th
+// item equal to a text (139) and the number of items (216). Files are found through the
+// runtime's drives only; a file that is missing, outside the drives or unreadable reads as
+// having no items.
+
+#include "common/result.h"
+#include "strategy/runtime/strategy_runtime.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace kavo {
+
+struct FileCall {
+    int code = 0;
+    QStringList pieces;  // 128, 139: the "/" pieces of the payload, cut to its length
+    QString path;        // 216: the payload, cut to 80 characters
+};
+
+bool is_file_value(int code);
+FileCall decode_file_call(int code, QStringView token);
+bool evaluate_file_call(StrategyRuntime& rt, const FileCall& call, float& out, Error& error);
+
+// The operations under them, on a file in the system's form ("c:\data\a.txt").
+QString read_file_line(const StrategyRuntime& rt, const QString& path, float n);  // "-99999" when none
+float find_file_line(const StrategyRuntime& rt, const QString& path, float n, const QString& text);
+int16_t count_file_lines(const StrategyRuntime& rt, const QString& path);
+
+}  // namespace kavo
