@@ -395,6 +395,15 @@ TEST(SupportPressureLines, AnchorsAreRebuiltWithNoClassChosen) {
     EXPECT_EQ(rt.support_pressure_anchors.pressure_x[0], 50);
     // Bar 100: its left edge 10252 plus half a body.
     EXPECT_EQ(rt.support_pressure_anchors.support_x[4], 10252 + 72.135f / 2);
+
+    // The single step 103.05000305 takes the left edges of bars 11, 51 and 91 (1080.5, 5202.5
+    // and 9324.5 at 103.05) up.
+    set_bars(rt, LongWindow::Day, {rising(160, 0.01), valleys({{11, 100}, {51, 105}, {91, 110}}, 1), 125});
+    support_pressure_lines(rt, token("0A000"));
+    const SupportPressureAnchors& a = rt.support_pressure_anchors;
+    EXPECT_EQ(a.support_x[1], 1081 + 72.135f / 2);
+    EXPECT_EQ(a.support_x[2], 5203 + 72.135f / 2);
+    EXPECT_EQ(a.support_x[3], 9325 + 72.135f / 2);
 }
 
 TEST(SupportPressureLines, LetterAReadsTheDayWindowAnyOtherTheWeek) {
@@ -485,7 +494,7 @@ TEST(SupportPressureLines, CloseAnchorsThatRunAlikeMerge) {
     }
 }
 
-TEST(SupportPressureLines, BarsAndAnchorsOfFewSwingLows) {
+TEST(SupportPressureLines, FewSwingLowsAndWhatTheLinesAreCheckedAgainst) {
     // Lows at bars 21 (104.205) and 61 (112.205) rise 0.2 a bar: 120.005 at the newest bar.
     struct Case {
         const char* what;
@@ -497,11 +506,15 @@ TEST(SupportPressureLines, BarsAndAnchorsOfFewSwingLows) {
     one[99] = 125;  // on a line from bar 61 through bar 100, which is no second anchor
     std::vector<float> crash = valleys({{21, 104.205}, {61, 112.205}}, 1);
     crash[99] = 100;  // 20 under the line, and bar 100 is never checked
+    // Bar 10 at 90 lies far under the line 41-81 carried back, which the wide check finds; the
+    // line 10-81 stands, 0.36908 a bar: 116.205 + 19 x 0.36908 = 123.217 at the newest bar.
+    const std::vector<float> before = valleys({{10, 90}, {41, 108.205}, {81, 116.205}}, 1);
     const std::vector<Case> cases = {
         {"no swing low", rising(100, 0.1), 130, {}},
         {"one swing low", one, 130, {}},
         {"two swing lows", valleys({{21, 104.205}, {61, 112.205}}, 1), 130, {120}},
         {"the newest bar far under the line", crash, 118, {120}},
+        {"a swing low before the first anchor under the line", before, 125, {123.21f}},
     };
     for (const Case& c : cases) {
         StrategyRuntime rt(RuntimeKind::Main);
