@@ -140,7 +140,7 @@ TEST(Expression, MalformedLists) {
         // An array cell whose array field "0D" is no number.
         {"@1910D", err(kMismatch), err(kMismatch)},
         {"@225abc", err(kMismatch), err(kMismatch)},  // "abc" names no text variable
-        {"@128x", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
+        {"@128x", err(kMismatch), err(kMismatch)},  // no item number
         {"@260", err(kMismatch), err(kMismatch)},  // no bars-back digit
     });
 }
