@@ -458,6 +458,17 @@ ValueOperand::Form decode_bar_distance(QStringView token) {
     return d;
 }
 
+ValueOperand::Form decode_revenue(QStringView token) {
+    static const char16_t* const kItems[kRevenueItems] = {u"月營收", u"月營收_年累計", u"月營收_上月比較%",
+                                                          u"月營收_去年同月比較%", u"月營收_年累計比較%"};
+    ValueOperand::Fundamental f;
+    f.months_back = decode_int_arg(token_field(token, 4, 1));
+    const QStringView name = token_field(token, 6, 11);
+    for (int i = 0; i < kRevenueItems; ++i)
+        if (name == QStringView(kItems[i])) f.item = RevenueItem(i);
+    return f;
+}
+
 ValueOperand::Form decode_form(int code, QStringView token) {
     switch (code) {
     case fn::Number: return decode_literal(token);
@@ -520,6 +531,8 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::ScreeningDay: return ValueOperand::Constant{0.0f};  // nothing sets the screening day
     case fn::Concentration: return decode_concentration(token);
     case fn::BarDistance: return decode_bar_distance(token);
+    case fn::ShareCapital: return ValueOperand::Fundamental{};
+    case fn::MonthlyRevenue: return decode_revenue(token);
     case fn::Rnd: return ValueOperand::Random{};
     case fn::Position: {
         ValueOperand::PositionFigure p;
@@ -887,6 +900,10 @@ struct Evaluate {
     bool operator()(const ValueOperand::Concentration& c) {
         if (!c.ticks) return fault(error, RunFault::TypeMismatch, QStringLiteral("tick count \"%1\" is no whole number").arg(c.text));
         return take(read_trade_concentration(rt, *c.ticks));
+    }
+    bool operator()(const ValueOperand::Fundamental& f) {
+        if (code == fn::ShareCapital) return take(read_share_capital(rt));
+        return take(read_monthly_revenue(rt, offset(f.months_back), f.item));
     }
     bool operator()(const ValueOperand::BarDistance& d) {
         float first = 0, second = 0;

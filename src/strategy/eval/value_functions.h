@@ -176,6 +176,12 @@ public:
         std::optional<int16_t> ticks;
         QString text;
     };
+    // 203 the share capital; 204 a monthly revenue figure `months_back` months back, no item for
+    // a name that is none of the five.
+    struct Fundamental {
+        IntArg months_back;
+        std::optional<RevenueItem> item;
+    };
     // 164: the bars between the dates held by two numeric variables.
     struct BarDistance {
         int window_code = 0;  // 1 to 13; 0 for a letter outside A to M
@@ -193,7 +199,7 @@ public:
     using Form = std::variant<Constant, Failure, NotAvailable, IntOf, AbsOf, RoundOf, BarSeries, LongFigure,
                               InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
                               PositionFigure, SystemParameter, StoreRead, DayQuote, Concentration, BarDistance,
-                              Random, ArrayCall>;
+                              Random, ArrayCall, Fundamental>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.

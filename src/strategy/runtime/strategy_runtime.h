@@ -98,7 +98,8 @@ public:
     // The reference data bases of the fundamentals built-ins; the runtime's owner keeps them
     // alive. None: every lookup finds no row.
     const ReferenceData* reference_data = nullptr;
-    // The stock whose trade concentration is looked up; nothing in the system sets it yet.
+    // The stock whose trade concentration, share capital and revenues are looked up; nothing in
+    // the system sets it yet.
     QString stock_code;
     RandomNumbers random;
 };
