@@ -264,7 +264,10 @@ constexpr IndicatorCode kIndicatorCodes[] = {
     {fn::AccumulationVolume, OffsetForm::Kept, kTrimmed},
     {fn::RangeRank, OffsetForm::Kept, kTrimmed},
     {fn::RangeMinVolume, OffsetForm::Piece, kAsItStands},
+    {fn::AverageTrend, OffsetForm::Piece, {false, true, Letter::LastNonBlankAfterV, 10}},
+    {fn::AverageSlope, OffsetForm::Piece, {false, true, Letter::LastNonBlankAfterV, 10}},
     {fn::Mfi, OffsetForm::Piece, {false, true, Letter::LastNonBlankAfterV, 14}},
+    {fn::AverageCrossState, OffsetForm::Piece, kTrimmed},
     {fn::Adxr, OffsetForm::Piece, kAsItStands},
     {fn::Obv, OffsetForm::Named, kTrimmed},
     {fn::RangeLow, OffsetForm::Piece, kAsItStands},
@@ -469,6 +472,16 @@ ValueOperand::Form decode_revenue(QStringView token) {
     return f;
 }
 
+// 205: the number of trades, plane 24 of the day window and 19 of the week and month windows.
+ValueOperand::Form decode_trade_count(QStringView token) {
+    ValueOperand::LongFigure f;
+    f.offset = decode_int_arg(token_field(token, 4, 1));
+    const QChar letter = period_letter(token);
+    f.window = letter == u'A' ? 0 : letter == u'B' ? 1 : letter == u'C' ? 2 : -1;
+    f.plane = f.window == 0 ? 24 : 19;
+    return f;
+}
+
 ValueOperand::Form decode_form(int code, QStringView token) {
     switch (code) {
     case fn::Number: return decode_literal(token);
@@ -533,6 +546,8 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::BarDistance: return decode_bar_distance(token);
     case fn::ShareCapital: return ValueOperand::Fundamental{};
     case fn::MonthlyRevenue: return decode_revenue(token);
+    case fn::TradeCount: return decode_trade_count(token);
+    case fn::MarginUsage: return ValueOperand::Constant{0.0f};  // the system has no margin usage
     case fn::Rnd: return ValueOperand::Random{};
     case fn::Position: {
         ValueOperand::PositionFigure p;
@@ -861,6 +876,9 @@ struct Evaluate {
         case fn::Mfi:
             if (!a.variant) return fault(error, RunFault::TypeMismatch, QStringLiteral("the money-flow variant is no digit"));
             return take(calc_mfi(w, W, m, *a.variant, n[0]));
+        case fn::AverageTrend: return take(a.exponential ? ema_trend(w, W, m, n[0]) : ma_trend(w, W, m, n[0]));
+        case fn::AverageSlope: return take(a.exponential ? ema_slope(w, W, m, n[0]) : ma_slope(w, W, m, n[0]));
+        case fn::AverageCrossState: return take(ma_cross_state(w, W, m, n[0], n[1]));
         case fn::Obv: return entry(calc_obv(w, s, W), m, &P::value1);
         case fn::RangeLow: return take(range_low(w, info, W, m, n[0]));
         case fn::RangeHigh: return take(range_high(w, info, W, m, n[0]));

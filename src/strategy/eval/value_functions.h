@@ -91,7 +91,7 @@ public:
     };
 
     // The indicators and levels of a period window (or of the day window): 059 to 095, the range
-    // volumes 157, 158 and 188, 182 to 187, 209, 262 and 274.
+    // volumes 157, 158 and 188, 182 to 187, the average states 207, 208 and 246, 209, 262 and 274.
     struct Indicator {
         struct Length {
             enum class Kind { Number, Piece, Slot, BadSlot };
