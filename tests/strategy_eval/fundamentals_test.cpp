@@ -8,6 +8,7 @@
 
 #include "eval_fixture.h"
 #include "qt_printers.h"
+#include "reference_fixtures.h"
 
 #include "platform/database.h"
 #include "platform/virtual_drive.h"
@@ -21,9 +22,6 @@
 
 namespace kavo::testing {
 namespace {
-
-const QString kKey = QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a69788796a5b4c3d2e1f0");
-const QString kFolder = QStringLiteral("c:\\mirvap");
 
 // A day window whose newest bar closes at `close`; older bars close elsewhere.
 void set_day_close(StrategyRuntime& rt, float close) {
@@ -53,25 +51,9 @@ TEST(ConcentrationPrice, StepsTheTickLadderCuttingToCents) {
         EXPECT_DOUBLE_EQ(concentration_price(c.price, c.n), c.expected) << c.price << " moved " << c.n << " ticks";
 }
 
-// An install folder on the virtual drive c: with comb.fan and user.fan, made with the test's key.
-class InstallFolder : public ::testing::Test {
+// The install folder with comb.fan and user.fan, made with the test's key.
+class InstallFolder : public ReferenceFolder {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("c/mirvap")));
-        reference = installed_reference_data(drives, kFolder, kKey);
-        rt.reference_data = reference.get();
-    }
-    void TearDown() override { db::Database::close_cached(); }
-
-    QString host(const char* file) const { return root.path() + QStringLiteral("/c/mirvap/") + QLatin1String(file); }
-
-    db::Database create(const char* file, const char* table, const QList<db::ColumnDef>& columns) {
-        auto made = db::Database::open(host(file), kKey, db::Database::Mode::Create);
-        EXPECT_TRUE(made.ok()) << made.error().toStdString();
-        EXPECT_TRUE(made->create_table(QLatin1String(table), columns).ok());
-        return *made;
-    }
     void make_comb(const QList<std::tuple<QString, float, float>>& rows) {
         db::Database comb = create("comb.fan", "pres", {{u("stk_no"), u("TEXT"), {}}, {u("price"), u("REAL"), {}}, {u("wt"), u("REAL"), {}}});
         for (const auto& [stock, price, weight] : rows) {
@@ -91,11 +73,6 @@ protected:
             ASSERT_TRUE(insert->run().ok());
         }
     }
-
-    QTemporaryDir root;
-    DriveMapper drives{root.path()};
-    std::unique_ptr<ReferenceData> reference;
-    StrategyRuntime rt{RuntimeKind::Main};
 };
 
 TEST_F(InstallFolder, ConcentrationOfTheStockAtTheLevelTicksFromTheClose) {
@@ -211,32 +188,6 @@ TEST(ReferenceLookups, ARuntimeWithoutDataBasesFindsNoRow) {
     EXPECT_EQ(*read_trade_concentration(rt, 1), 0.0f);
     EXPECT_EQ(*read_index_change(rt, 0), 0.0f);
 }
-
-// Answers from fixed rows and records what it was asked.
-class FakeReference : public ReferenceData {
-public:
-    Result<std::optional<float>> trade_concentration(const QString& stock_code, double price) const override {
-        asked_stock = stock_code;
-        asked_price = price;
-        if (failure) return *failure;
-        if (stock_code == u("2330") && std::abs(price - 50.1) < 1e-9) return std::optional<float>(3.5f);
-        if (stock_code == u("2330") && std::abs(price - 49.95) < 1e-9) return std::optional<float>(-2.25f);
-        return std::optional<float>();
-    }
-    Result<std::vector<float>> index_changes(const QString& date_bound, int rows) const override {
-        asked_bound = date_bound;
-        asked_rows = rows;
-        if (failure) return *failure;
-        std::vector<float> all{10, 20, 30};
-        if (rows >= 0 && size_t(rows) < all.size()) all.resize(size_t(rows));
-        return all;
-    }
-    std::optional<Error> failure;
-    mutable QString asked_stock;
-    mutable double asked_price = -1;
-    mutable QString asked_bound;
-    mutable int asked_rows = -2;
-};
 
 TEST(FundamentalsCodes, ConcentrationTakesTheWholeTicksBelowItsField) {
     struct Case {

@@ -1,5 +1,6 @@
 #include "strategy/eval/fundamentals.h"
 
+#include "common/basic_number.h"
 #include "common/roc_date.h"
 #include "platform/database.h"
 #include "platform/virtual_drive.h"
@@ -77,6 +78,42 @@ public:
         return changes;
     }
 
+    Result<std::optional<float>> share_capital(const QString& stock_code) const override {
+        Result<db::Database> comb = open(QStringLiteral("comb.fan"));
+        if (!comb) return comb.failure();
+        Result<db::Statement> select = comb->prepare(QStringLiteral("SELECT fd1 FROM profile WHERE stk_no = ? LIMIT 1"));
+        if (!select) return select.failure();
+        select->bind(1, stock_code);
+        Result<bool> row = select->step();
+        if (!row) return row.failure();
+        if (!*row) return std::optional<float>();
+        const std::optional<double> capital = select->number(0);
+        if (!capital) return run_error(RunFault::TypeMismatch, QStringLiteral("profile.fd1 of %1 is no number").arg(stock_code));
+        return std::optional<float>(calc::single(*capital));
+    }
+
+    Result<std::vector<RevenueMonth>> revenue_months(const QString& stock_code, int month_bound, int rows) const override {
+        Result<db::Database> comb = open(QStringLiteral("comb.fan"));
+        if (!comb) return comb.failure();
+        // The months compare as numbers: as text a year of three digits ("11503") would sort
+        // before one of two ("9912").
+        Result<db::Statement> select = comb->prepare(QStringLiteral(
+            "SELECT incm_this, total_year, rate_mon, rate_year, rate_total FROM report1 WHERE stk_no = ? AND "
+            "CAST(stk_ym AS INTEGER) <= ? ORDER BY CAST(stk_ym AS INTEGER) DESC, rowid LIMIT ?"));
+        if (!select) return select.failure();
+        select->bind(1, stock_code).bind(2, qint64(month_bound)).bind(3, qint64(rows));
+        std::vector<RevenueMonth> months;
+        for (;;) {
+            Result<bool> row = select->step();
+            if (!row) return row.failure();
+            if (!*row) break;
+            RevenueMonth month;
+            for (int i = 0; i < kRevenueItems; ++i) month.items[size_t(i)] = select->number(i);
+            months.push_back(month);
+        }
+        return months;
+    }
+
 private:
     Result<db::Database> open(const QString& file) const {
         const QString windows_path = base_folder_ + QLatin1Char('\\') + file;
@@ -117,6 +154,45 @@ Result<float> read_index_change(const StrategyRuntime& rt, int n) {
     if (changes->empty()) return 0.0f;
     // A row beyond the selection, and the "#" offset that names no row, take the oldest one.
     return n >= 0 && size_t(n) < changes->size() ? (*changes)[size_t(n)] : changes->back();
+}
+
+Result<float> read_share_capital(const StrategyRuntime& rt) {
+    if (!rt.reference_data) return 0.0f;
+    Result<std::optional<float>> capital = rt.reference_data->share_capital(rt.stock_code);
+    if (!capital) return lookup_error(QStringLiteral("share capital"), capital.failure());
+    return capital->value_or(0.0f);
+}
+
+int revenue_month_bound(int bar_date) {
+    int year = bar_date / 10000;
+    int month = bar_date / 100 % 100 - (bar_date % 100 < 21 ? 2 : 1);
+    if (month < 1) {
+        month += 12;
+        --year;
+    }
+    return year * 100 + month;
+}
+
+Result<float> read_monthly_revenue(const StrategyRuntime& rt, int months_back, std::optional<RevenueItem> item) {
+    if (months_back < 1 || !rt.reference_data) return 0.0f;
+    Result<std::vector<RevenueMonth>> months =
+        rt.reference_data->revenue_months(rt.stock_code, revenue_month_bound(int(rt.evaluated_bar_date)), months_back);
+    if (!months) return lookup_error(QStringLiteral("monthly revenue"), months.failure());
+    if (!item) return 0.0f;
+    static const char* const kColumns[kRevenueItems] = {"incm_this", "total_year", "rate_mon", "rate_year", "rate_total"};
+    const QLatin1String column(kColumns[int(*item)]);
+    const bool scaled = *item == RevenueItem::Revenue || *item == RevenueItem::YearTotal;
+    float value = 0.0f;
+    // Every month up to the one asked for is read, so that a cell that is no number fails the
+    // run wherever it lies, and the oldest month stands in when there are fewer.
+    for (const RevenueMonth& month : *months) {
+        const std::optional<double> cell = month.items[size_t(*item)];
+        if (!cell) return run_error(RunFault::TypeMismatch, QStringLiteral("report1.%1 is no number").arg(column));
+        const std::optional<float> single = checked_single(scaled ? *cell / 100000 : *cell);
+        if (!single) return run_error(RunFault::Overflow, QStringLiteral("report1.%1 %2 does not fit a single").arg(column, double_text(*cell)));
+        value = *single;
+    }
+    return value;
 }
 
 std::unique_ptr<ReferenceData> installed_reference_data(const DriveMapper& drives, QString base_folder, QString db_key) {

@@ -264,7 +264,10 @@ constexpr IndicatorCode kIndicatorCodes[] = {
     {fn::AccumulationVolume, OffsetForm::Kept, kTrimmed},
     {fn::RangeRank, OffsetForm::Kept, kTrimmed},
     {fn::RangeMinVolume, OffsetForm::Piece, kAsItStands},
+    {fn::AverageTrend, OffsetForm::Piece, {false, true, Letter::LastNonBlankAfterV, 10}},
+    {fn::AverageSlope, OffsetForm::Piece, {false, true, Letter::LastNonBlankAfterV, 10}},
     {fn::Mfi, OffsetForm::Piece, {false, true, Letter::LastNonBlankAfterV, 14}},
+    {fn::AverageCrossState, OffsetForm::Piece, kTrimmed},
     {fn::Adxr, OffsetForm::Piece, kAsItStands},
     {fn::Obv, OffsetForm::Named, kTrimmed},
     {fn::RangeLow, OffsetForm::Piece, kAsItStands},
@@ -464,6 +467,27 @@ ValueOperand::Form decode_bar_distance(QStringView token) {
     return d;
 }
 
+ValueOperand::Form decode_revenue(QStringView token) {
+    static const char16_t* const kItems[kRevenueItems] = {u"月營收", u"月營收_年累計", u"月營收_上月比較%",
+                                                          u"月營收_去年同月比較%", u"月營收_年累計比較%"};
+    ValueOperand::Fundamental f;
+    f.months_back = decode_int_arg(token_field(token, 4, 1));
+    const QStringView name = token_field(token, 6, 11);
+    for (int i = 0; i < kRevenueItems; ++i)
+        if (name == QStringView(kItems[i])) f.item = RevenueItem(i);
+    return f;
+}
+
+// 205: the number of trades, plane 24 of the day window and 19 of the week and month windows.
+ValueOperand::Form decode_trade_count(QStringView token) {
+    ValueOperand::LongFigure f;
+    f.offset = decode_int_arg(token_field(token, 4, 1));
+    const QChar letter = period_letter(token);
+    f.window = letter == u'A' ? 0 : letter == u'B' ? 1 : letter == u'C' ? 2 : -1;
+    f.plane = f.window == 0 ? 24 : 19;
+    return f;
+}
+
 ValueOperand::Form decode_form(int code, QStringView token) {
     switch (code) {
     case fn::Number: return decode_literal(token);
@@ -534,6 +558,10 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::ScreeningDay: return ValueOperand::Constant{0.0f};  // nothing sets the screening day
     case fn::Concentration: return decode_concentration(token);
     case fn::BarDistance: return decode_bar_distance(token);
+    case fn::ShareCapital: return ValueOperand::Fundamental{};
+    case fn::MonthlyRevenue: return decode_revenue(token);
+    case fn::TradeCount: return decode_trade_count(token);
+    case fn::MarginUsage: return ValueOperand::Constant{0.0f};  // the system has no margin usage
     case fn::Rnd: return ValueOperand::Random{};
     case fn::InitialBar:
     case fn::SettlementDay: return ValueOperand::RunFact{};
@@ -924,6 +952,9 @@ struct Evaluate {
         case fn::Mfi:
             if (!a.variant) return fault(error, RunFault::TypeMismatch, QStringLiteral("the money-flow variant is no digit"));
             return take(calc_mfi(w, W, m, *a.variant, n[0]));
+        case fn::AverageTrend: return take(a.exponential ? ema_trend(w, W, m, n[0]) : ma_trend(w, W, m, n[0]));
+        case fn::AverageSlope: return take(a.exponential ? ema_slope(w, W, m, n[0]) : ma_slope(w, W, m, n[0]));
+        case fn::AverageCrossState: return take(ma_cross_state(w, W, m, n[0], n[1]));
         case fn::Obv: return entry(calc_obv(w, s, W), m, &P::value1);
         case fn::RangeLow: return take(range_low(w, info, W, m, n[0]));
         case fn::RangeHigh: return take(range_high(w, info, W, m, n[0]));
@@ -963,6 +994,10 @@ struct Evaluate {
     bool operator()(const ValueOperand::Concentration& c) {
         if (!c.ticks) return fault(error, RunFault::TypeMismatch, QStringLiteral("tick count \"%1\" is no whole number").arg(c.text));
         return take(read_trade_concentration(rt, *c.ticks));
+    }
+    bool operator()(const ValueOperand::Fundamental& f) {
+        if (code == fn::ShareCapital) return take(read_share_capital(rt));
+        return take(read_monthly_revenue(rt, offset(f.months_back), f.item));
     }
     bool operator()(const ValueOperand::BarDistance& d) {
         float first = 0, second = 0;

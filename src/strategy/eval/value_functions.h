@@ -98,7 +98,7 @@ public:
     };
 
     // The indicators and levels of a period window (or of the day window): 059 to 095, the range
-    // volumes 157, 158 and 188, 182 to 187, 209, 262 and 274.
+    // volumes 157, 158 and 188, 182 to 187, the average states 207, 208 and 246, 209, 262 and 274.
     struct Indicator {
         struct Length {
             enum class Kind { Number, Piece, Slot, BadSlot };
@@ -183,6 +183,12 @@ public:
         std::optional<int16_t> ticks;
         QString text;
     };
+    // 203 the share capital; 204 a monthly revenue figure `months_back` months back, no item for
+    // a name that is none of the five.
+    struct Fundamental {
+        IntArg months_back;
+        std::optional<RevenueItem> item;
+    };
     // 164: the bars between the dates held by two numeric variables.
     struct BarDistance {
         int window_code = 0;  // 1 to 13; 0 for a letter outside A to M
@@ -207,7 +213,7 @@ public:
                               InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
                               PositionFigure, SystemParameter, StoreRead, DayQuote, Concentration, BarDistance,
                               Random, ArrayCall, MathOf, TextCall, RunFact, HistoryRef, CurrentProduct,
-                              FileCall>;
+                              FileCall, Fundamental>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.

@@ -162,7 +162,8 @@ IndicatorPayload indicator_payload(int code, QStringView token) {
     case fn::PlusDiLevel:
     case fn::MinusDiLevel:
     case fn::CciLevel:
-    case fn::BiasLevel: p.field_count = 2; break;
+    case fn::BiasLevel:
+    case fn::AverageCrossState: p.field_count = 2; break;
     case fn::MacdFast:
     case fn::MacdSlow:
     case fn::MacdCross:
@@ -199,7 +200,8 @@ IndicatorPayload indicator_payload(int code, QStringView token) {
         p.fields[2] = token_field(token, 13, 4).toString();
     }
     if (code == fn::Mfi) p.fields[0] = token_field(token, 7, 3).toString();  // after the variant digit
-    if (code == fn::AveragePrice || code == fn::AverageStep) p.exponential = token_field(token, 9, 1) == u"1";
+    if (code == fn::AveragePrice || code == fn::AverageStep || code == fn::AverageTrend || code == fn::AverageSlope)
+        p.exponential = token_field(token, 9, 1) == u"1";
     if (code == fn::AverageCross) p.exponential = token_field(token, 12, 1) == u"1";
     return p;
 }

@@ -108,7 +108,8 @@ public:
     CodePage code_page = CodePage::big5();
     // What the window's product box shows; its owner keeps it current.
     QString product_caption;
-    // The stock whose trade concentration is looked up; nothing in the system sets it yet.
+    // The stock whose trade concentration, share capital and revenues are looked up; nothing in
+    // the system sets it yet.
     QString stock_code;
     RandomNumbers random;
 };
