@@ -96,7 +96,7 @@ public:
     };
 
     // The indicators and levels of a period window (or of the day window): 059 to 095, the range
-    // volumes 157, 158 and 188, 182 to 187, 209, 262 and 274.
+    // volumes 157, 158 and 188, 182 to 187, 209, 257, 262 and 274.
     struct Indicator {
         struct Length {
             enum class Kind { Number, Piece, Slot, BadSlot };
@@ -187,6 +187,10 @@ public:
         VariableRef first;
         VariableRef second;
     };
+    // 282: a fact of the n-th previous wave high or low of a minute window.
+    struct WavePoint {
+        Arguments args;
+    };
     // 189: the runtime's next random number.
     struct Random {};
     // 190 to 202, 261, 263, 264: the array built-ins, which read their token's fields when they
@@ -198,7 +202,7 @@ public:
     using Form = std::variant<Constant, Failure, NotAvailable, IntOf, AbsOf, RoundOf, BarSeries, LongFigure,
                               InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
                               PositionFigure, SystemParameter, StoreRead, DayQuote, Concentration, BarDistance,
-                              Random, ArrayCall, MathOf, TextCall>;
+                              Random, ArrayCall, MathOf, TextCall, WavePoint>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.
