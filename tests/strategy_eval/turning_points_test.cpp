@@ -304,6 +304,36 @@ TEST(TurningPointSignal, ExtremeCciOnTheConfirmingBarAndTheQuietCase) {
     }
 }
 
+TEST(TurningPointSignal, QuietBarRulesFollowTheTrend) {
+    // Closes rising (falling) by 2 a bar: both mean steps are +2 (-2), a rising (falling) class.
+    // The test bar 248 is quiet, its close near the 12-bar mean, and the confirming bar reaches
+    // 5 beyond it: a long (short) signal. Every later rule needs a swing the bars do not make.
+    struct Case {
+        const char* what;
+        bool rising;
+        float extreme_249;  // the high (rising) or low (falling) of the confirming bar
+        float volume_248;
+        int16_t signal;
+    };
+    const Case cases[] = {
+        {"rising: the confirming high 5 above the close", true, 505, 100, 1},
+        {"rising, but the test bar is loud", true, 505, 700, 0},
+        {"falling: the confirming low 5 below the close", false, 495, 100, -1},
+        {"falling, the confirming low not low enough", false, 502, 100, 0},
+    };
+    for (const Case& c : cases) {
+        FiveMinuteBars bars(250);
+        for (int p = 1; p <= kNewestPosition; ++p) bars.flat(p, c.rising ? float(2 * p) : float(1000 - 2 * p));
+        (c.rising ? bars.at(249).high : bars.at(249).low) = c.extreme_249;
+        bars.at(248).volume = c.volume_248;
+        TestWindows t(bars.bars);
+        TurningPointState s;
+        const Result<int16_t> got = turning_point_signal(t.windows, s, 0);
+        ASSERT_TRUE(got.ok()) << c.what;
+        EXPECT_EQ(*got, c.signal) << c.what;
+    }
+}
+
 TEST(TurningPointSignal, OffsetsFromZeroTo226) {
     FiveMinuteBars bars(250);
     TestWindows t(bars.bars);
