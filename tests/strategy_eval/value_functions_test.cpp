@@ -176,7 +176,7 @@ TEST(ValueFunctions, SystemParameterReadsItsRuntimesSweepValues) {
 
 TEST(ValueFunctions, CodesWithoutCalculatorFail) {
     Runtimes rts;
-    for (const char* token : {"1240D", "2810D", "2820D"}) {
+    for (const char* token : {"1240D", "2810D"}) {
         const Result<float> got = evaluate_operand(rts.main, u(token));
         ASSERT_FALSE(got.ok()) << token;
         EXPECT_EQ(got.kind(), RunFault::NotAvailable) << got.error().toStdString();

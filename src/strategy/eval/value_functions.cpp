@@ -8,6 +8,8 @@
 #include "strategy/eval/market_levels.h"
 #include "strategy/eval/oscillators.h"
 #include "strategy/eval/range_functions.h"
+#include "strategy/eval/turning_points.h"
+#include "strategy/eval/wave_points.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
 
@@ -297,6 +299,7 @@ constexpr IndicatorCode kIndicatorCodes[] = {
     {fn::AverageStep, OffsetForm::Piece, {false, true, Letter::LastNonBlankAfterV, 10}},
     {fn::KdJ, OffsetForm::Piece, kAsItStands},
     {fn::MacdHistogram, OffsetForm::Piece, kTrimmed},
+    {fn::TurningPoint, OffsetForm::Named, kTrimmed},
 };
 
 const IndicatorCode* indicator_code(int code) {
@@ -567,6 +570,7 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::SettlementDay: return ValueOperand::RunFact{};
     case fn::HistoryVariable: return decode_history_ref(token);
     case fn::CurrentProduct: return ValueOperand::CurrentProduct{token_field(token, 4, 100).toString()};
+    case fn::WavePoint: return ValueOperand::WavePoint{decode_arguments(token)};
     case fn::Position: {
         ValueOperand::PositionFigure p;
         p.args = decode_arguments(token);
@@ -981,6 +985,7 @@ struct Evaluate {
         case fn::DayTradeRatio: return take(day_trade_ratio(w, m));
         case fn::UpperShadowPercent: return take(shadow_percent(w, W, m, true));
         case fn::LowerShadowPercent: return take(shadow_percent(w, W, m, false));
+        case fn::TurningPoint: return take(turning_point_signal(w, rt.turning_points, m));
         default: return fault(error, RunFault::NotAvailable, QStringLiteral("value code %1 has no calculator").arg(code_text(code)));
         }
     }
@@ -1170,6 +1175,29 @@ struct Evaluate {
         const std::optional<float> hhmm = checked_single(*time);
         if (!hhmm) return fault(error, RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(time_text));
         return take(hist_bar_quote(rt.windows, days_back, letter[0].unicode() - 64, *hhmm, field_digit(q.args, 4)));
+    }
+    // The back-test's value function has no wave points.
+    bool operator()(const ValueOperand::WavePoint& q) {
+        if (rt.kind == RuntimeKind::Backtest) {
+            out = 0.0f;
+            return true;
+        }
+        if (!store_arguments(q.args)) return false;
+        const QString letter = arg_text(q.args, 5);
+        if (letter.isEmpty()) return fault(error, RunFault::InvalidArgument, QStringLiteral("no period letter for the wave points"));
+        std::array<int, 2> nr{};  // n, then r
+        for (int i = 0; i < 2; ++i) {
+            double number = 0;
+            if (!arg_number(q.args, i + 2, number)) return false;
+            const std::optional<int16_t> whole = to_int16(number);
+            if (!whole) return fault(error, RunFault::Overflow, QStringLiteral("wave argument %1").arg(double_text(number)));
+            nr[size_t(i)] = *whole;
+        }
+        const QString field = arg_text(q.args, 4);
+        if (field.isEmpty() || field[0] < u'0' || field[0] > u'9')
+            return fault(error, RunFault::TypeMismatch, QStringLiteral("wave field \"%1\" is not a number").arg(field));
+        const int kind = arg_text(q.args, 1) == u"高點" ? 1 : 0;
+        return take(nth_wave_point(rt.windows, letter[0].unicode() - 68, kind, nr[0], nr[1], field[0].unicode() - u'0'));
     }
     bool operator()(const ValueOperand::LastBar&) {
         float date = 0, time = 0;

@@ -98,7 +98,8 @@ public:
     };
 
     // The indicators and levels of a period window (or of the day window): 059 to 095, the range
-    // volumes 157, 158 and 188, 182 to 187, the average states 207, 208 and 246, 209, 262 and 274.
+    // volumes 157, 158 and 188, 182 to 187, the average states 207, 208 and 246, 209, the cross
+    // states 247 to 249, 251 to 253, 257, 262 and 274.
     struct Indicator {
         struct Length {
             enum class Kind { Number, Piece, Slot, BadSlot };
@@ -195,6 +196,10 @@ public:
         VariableRef first;
         VariableRef second;
     };
+    // 282: a fact of the n-th previous wave high or low of a minute window.
+    struct WavePoint {
+        Arguments args;
+    };
     // 189: the runtime's next random number.
     struct Random {};
     // 190 to 202, 261, 263, 264: the array built-ins, which read their token's fields when they
@@ -213,7 +218,7 @@ public:
                               InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
                               PositionFigure, SystemParameter, StoreRead, DayQuote, Concentration, BarDistance,
                               Random, ArrayCall, MathOf, TextCall, RunFact, HistoryRef, CurrentProduct,
-                              FileCall, Fundamental>;
+                              FileCall, Fundamental, WavePoint>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.

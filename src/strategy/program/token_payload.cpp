@@ -189,6 +189,7 @@ IndicatorPayload indicator_payload(int code, QStringView token) {
     case fn::DayTradeRatio:
     case fn::UpperShadowPercent:
     case fn::LowerShadowPercent:
+    case fn::TurningPoint:
     case fn::Obv: p.field_count = 0; break;
     default: p.field_count = 1;
     }

@@ -126,10 +126,11 @@ VariableListPayload variable_list_payload(QStringView token);
 QStringList variable_list_groups(QStringView list);
 
 // The indicator and level codes: their three-character length fields from character 6 as they
-// stand (none for 091, 092, 184, 186, 187 and 274; two for 061, 076 to 078, 087, 088, 090, 095
-// and 246; three for 072 to 074 and 079; four for 075; one for the others), except the lookback,
-// step and limit of 093 and 094 (characters 6-8, 9-12, 13-16) and the length of 209 (7-9); and the
-// average kind: exponential when character 9 (060, 207, 208) or 12 (061) is "1".
+// stand (none for 091, 092, 184, 186, 187, 257 and 274; two for 061, 076 to 078, 087, 088, 090,
+// 095, 246 and 249; three for 072 to 074, 079, 248 and 253; four for 075; one for the others),
+// except the lookback, step and limit of 093 and 094 (characters 6-8, 9-12, 13-16) and the length
+// of 209 (7-9); and the average kind: exponential when character 9 (060, 207, 208, 251) or 12 (061)
+// is "1".
 struct IndicatorPayload {
     std::array<QString, 4> fields;
     int field_count = 0;

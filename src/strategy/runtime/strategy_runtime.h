@@ -12,6 +12,7 @@
 #include "strategy/runtime/program_plot.h"
 #include "strategy/runtime/random_numbers.h"
 #include "strategy/runtime/reference_data.h"
+#include "strategy/runtime/turning_point_state.h"
 #include "strategy/runtime/variable_store.h"
 
 #include "common/code_page.h"
@@ -53,6 +54,7 @@ public:
     VariableHistory history;
     PeriodWindows windows;
     IndicatorStores indicators;
+    TurningPointState turning_points;  // kept for the runtime's life, never reset by a run
     BarSlots bar_slots;
     BarOutputCounts bar_output_counts;
 
