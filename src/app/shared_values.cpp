@@ -38,4 +38,10 @@ Result<std::optional<QString>> SharedValues::read(const QString& key) {
     return std::optional<QString>(st->text(0));
 }
 
+Result<std::optional<QString>> SettingsSharedValues::read_shared_value(const QString& key) const {
+    Result<db::Database> db = open_();
+    if (!db) return db.failure();
+    return SharedValues(std::move(*db)).read(key);
+}
+
 }  // namespace kavo

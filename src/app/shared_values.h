@@ -5,6 +5,9 @@
 
 #include "common/result.h"
 #include "platform/database.h"
+#include "strategy/runtime/shared_value_source.h"
+
+#include <functional>
 
 #include <QString>
 #include <optional>
@@ -22,6 +25,17 @@ public:
 
 private:
     db::Database db_;
+};
+
+// The shared values as a strategy reads them: the data base opened for each read, so that every
+// read sees what the other copies stored.
+class SettingsSharedValues final : public SharedValueSource {
+public:
+    explicit SettingsSharedValues(std::function<Result<db::Database>()> open) : open_(std::move(open)) {}
+    Result<std::optional<QString>> read_shared_value(const QString& key) const override;
+
+private:
+    std::function<Result<db::Database>()> open_;
 };
 
 }  // namespace kavo

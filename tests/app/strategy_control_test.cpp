@@ -516,6 +516,17 @@ TEST_F(StrategyButtonsTest, AProgramSeesTheProductTheChartShows) {
     EXPECT_EQ(runner().runtime.product_caption, QStringLiteral("TE 電子期"));
 }
 
+TEST_F(StrategyButtonsTest, ASharedValueReadsBackWhatTheStatementStored) {
+    // Va = the value under "k1" before the first store; then 12.5 stored and read into Vb.
+    control().load_program_file(save_program(
+        "shared.rda", {QStringLiteral("100|008|281k1"), QStringLiteral("281k1|008|02512.5"), QStringLiteral("101|008|281k1")}));
+    tools().program_exec->click();
+    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    const auto& v = runner().runtime.variables.numeric;
+    EXPECT_EQ(v[1], 12.5f);
+    EXPECT_EQ(v[0], 12.5f);  // every bar after the first reads the stored value
+}
+
 TEST_F(StrategyButtonsTest, TheArrayDemoLoadsMeansAndCrossesArraysOverTheChart) {
     const int turns = run_demo("demo_array.rda");
     ASSERT_GE(turns, 0);

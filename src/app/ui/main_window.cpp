@@ -9,6 +9,7 @@
 #include "app/ui/strategy_panel.h"
 #include "app/ui/window_placement.h"
 #include "app/online_mode.h"
+#include "app/shared_values.h"
 #include "marketdata/remote_sql.h"
 #include "app/strategy_control.h"
 #include "chart/ui/chart_area.h"
@@ -495,6 +496,8 @@ void MainWindow::make_strategy_buttons() {
         if (!table) return table.failure();
         return table->database();
     };
+    shared_values_ = std::make_unique<SettingsSharedValues>(hooks.settings_database);
+    strategy_->runtime.shared_values = shared_values_.get();
     hooks.debug_panel = [this] { return debug_panel_; };
     hooks.debug_panel_on = [this] { return debug_panel_on_; };
     strategy_control_ = std::make_unique<StrategyControl>(*strategy_, *strategy_panel_, *strategy_panel_,

@@ -31,6 +31,7 @@ class ServerPageClient;
 class DateRangeDialog;
 class OnlineMode;
 class ReferenceData;
+class SharedValueSource;
 class RemoteBarSource;
 class StrategyControl;
 class StrategyPanel;
@@ -152,6 +153,7 @@ private:
     std::unique_ptr<ChartBarsController> bar_buttons_;
     // The fundamentals built-ins' data bases, which the strategy runtime reads.
     std::unique_ptr<ReferenceData> reference_data_;
+    std::unique_ptr<SharedValueSource> shared_values_;
     std::unique_ptr<StrategyRunner> strategy_;
     std::unique_ptr<StrategyPanel> strategy_panel_;
     std::unique_ptr<StrategyControl> strategy_control_;

@@ -571,6 +571,7 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::HistoryVariable: return decode_history_ref(token);
     case fn::CurrentProduct: return ValueOperand::CurrentProduct{token_field(token, 4, 100).toString()};
     case fn::WavePoint: return ValueOperand::WavePoint{decode_arguments(token)};
+    case fn::SharedInfo: return ValueOperand::SharedValue{token_field(token, 4, 100).toString()};
     case fn::Position: {
         ValueOperand::PositionFigure p;
         p.args = decode_arguments(token);
@@ -652,6 +653,21 @@ struct Evaluate {
     }
     bool operator()(const TextCall& call) { return evaluate_text_call(rt, call, out, error); }
     bool operator()(const FileCall& call) { return evaluate_file_call(rt, call, out, error); }
+    bool operator()(const ValueOperand::SharedValue& v) {
+        if (!rt.shared_values) {
+            out = -9999.0f;
+            return true;
+        }
+        const Result<std::optional<QString>> text = rt.shared_values->read_shared_value(v.key);
+        if (!text) return fault(error, RunFault::InvalidArgument, QStringLiteral("the shared value \"%1\": %2").arg(v.key, text.error()));
+        if (!*text) {
+            out = -9999.0f;
+            return true;
+        }
+        const std::optional<double> number = read_number(**text);
+        if (!number) return fault(error, RunFault::TypeMismatch, QStringLiteral("the shared value \"%1\" is no number: %2").arg(v.key, **text));
+        return store_single(*number, out, error);
+    }
     bool operator()(const ValueOperand::RunFact&) {
         out = code == fn::InitialBar ? initial_bar_value(rt) : settlement_day_value(rt);
         return true;

@@ -209,6 +209,10 @@ public:
     };
     // 255 whether the bar is the run's initial bar, 271 the settlement day.
     struct RunFact {};
+    // 281: the number shared under characters 4 to 103.
+    struct SharedValue {
+        QString key;
+    };
     // 279: whether the window shows the product of this caption.
     struct CurrentProduct {
         QString caption;
@@ -218,7 +222,7 @@ public:
                               InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
                               PositionFigure, SystemParameter, StoreRead, DayQuote, Concentration, BarDistance,
                               Random, ArrayCall, MathOf, TextCall, RunFact, HistoryRef, CurrentProduct,
-                              FileCall, Fundamental, WavePoint>;
+                              FileCall, Fundamental, WavePoint, SharedValue>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.

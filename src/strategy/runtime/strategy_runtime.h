@@ -12,6 +12,7 @@
 #include "strategy/runtime/program_plot.h"
 #include "strategy/runtime/random_numbers.h"
 #include "strategy/runtime/reference_data.h"
+#include "strategy/runtime/shared_value_source.h"
 #include "strategy/runtime/turning_point_state.h"
 #include "strategy/runtime/variable_store.h"
 
@@ -108,6 +109,8 @@ public:
     // sets them. Without drives every item file is missing.
     const DriveMapper* drives = nullptr;
     CodePage code_page = CodePage::big5();
+    // The numbers running copies share by key; none: no key has a value.
+    const SharedValueSource* shared_values = nullptr;
     // What the window's product box shows; its owner keeps it current.
     QString product_caption;
     // The stock whose trade concentration, share capital and revenues are looked up; nothing in
