@@ -514,6 +514,9 @@ TEST_F(StrategyButtonsTest, AProgramSeesTheProductTheChartShows) {
     EXPECT_EQ(runner().runtime.variables.numeric[1], 0.0f);
     window->chart().product_combo()->setCurrentText(QStringLiteral("TE 電子期"));
     EXPECT_EQ(runner().runtime.product_caption, QStringLiteral("TE 電子期"));
+    // The window's input box, shared values and clock reach the runtime too.
+    EXPECT_NE(runner().runtime.prompter, nullptr);
+    EXPECT_NE(runner().runtime.shared_values, nullptr);
 }
 
 TEST_F(StrategyButtonsTest, ASharedValueReadsBackWhatTheStatementStored) {

@@ -136,7 +136,7 @@ TEST(Expression, MalformedLists) {
         // Tokens after an unlisted code are never evaluated.
         {"@999 @025abc", num(0), num(kNoValue)},
         {"@273", err(RunFault::NotAvailable), num(kNoValue)},
-        {"@1240D + 1", err(RunFault::NotAvailable), err(RunFault::NotAvailable)},
+        {"@130099 + 1", err(RunFault::Subscript), err(RunFault::Subscript)},  // Sqr of no variable
         // An array cell whose array field "0D" is no number.
         {"@1910D", err(kMismatch), err(kMismatch)},
         {"@225abc", err(kMismatch), err(kMismatch)},  // "abc" names no text variable
@@ -189,7 +189,7 @@ TEST(Expression, ValueFunctionsRunInTokenOrderBeforeTheOperators) {
     rts.main.argument_parts = {};
     EXPECT_TRUE(same_outcome(err(RunFault::InvalidArgument), evaluator.evaluate(expr("( @097## ) + @096##[up#")), {}));
     // And and Or evaluate both sides.
-    EXPECT_TRUE(same_outcome(err(RunFault::NotAvailable), evaluator.evaluate(expr("0 And @1240D")), {}));
+    EXPECT_TRUE(same_outcome(err(RunFault::Subscript), evaluator.evaluate(expr("0 And @130099")), {}));
 }
 
 }  // namespace

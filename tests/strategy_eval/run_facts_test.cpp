@@ -153,3 +153,89 @@ TEST(RunFacts, TheProductShownMustMatchExactly) {
 
 }  // namespace
 }  // namespace kavo::testing
+
+namespace kavo::testing {
+namespace {
+
+class FakePrompter : public Prompter {
+public:
+    std::optional<QString> ask(const QString& prompt) override {
+        prompts << prompt;
+        return answer;
+    }
+    std::optional<QString> answer;
+    QStringList prompts;
+};
+
+TEST(InputBox, TheNumberTypedOrNothing) {
+    const struct {
+        std::optional<QString> answer;
+        Outcome outcome;
+    } cases[] = {
+        {u(" 12.5 "), num(12.5f)}, {u("-3"), num(-3)}, {u("abc"), num(-99999)},
+        {u(""), num(-99999)},      {std::nullopt, num(-99999)}, {u("1e300"), err(RunFault::Overflow)},
+    };
+    for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
+        for (const auto& c : cases) {
+            Runtimes rts;
+            FakePrompter prompter;
+            prompter.answer = c.answer;
+            rts.of(kind).prompter = &prompter;
+            const QString token = QStringLiteral("124") + QString(60, u'p');
+            EXPECT_TRUE(same_outcome(c.outcome, evaluate_operand(rts.of(kind), token), {})) << c.answer.value_or(u("(cancel)")).toStdString();
+            ASSERT_EQ(prompter.prompts.size(), 1);
+            EXPECT_EQ(prompter.prompts[0], QString(50, u'p'));
+        }
+    }
+    Runtimes rts;
+    EXPECT_TRUE(same_outcome(num(-99999), evaluate_operand(rts.main, u("124How many?")), {}));  // no box here
+}
+
+TEST(Clock, TheClockOnTheLastBarAndTheBarsOwnDateBefore) {
+    // Bar 1: Sunday 2014-03-02 (ROC 103) at 13:55; bar 2: Monday 2010-01-04 (ROC 99) at 09:05.
+    DatedBars d{1030302, 990104};
+    d.bars(1, kBarTime) = 1355;
+    d.bars(2, kBarTime) = 905;
+    // The clock: Thursday 2026-12-31 23:58:07.
+    const QDateTime now(QDate(2026, 12, 31), QTime(23, 58, 7));
+    const struct {
+        int selector;
+        float bar1, bar2, last;
+    } cases[] = {
+        {0, 2014, 2010, 2026}, {1, 14, 10, 26}, {2, 103, 99, 115}, {3, 1, 1, 4},     {4, 3, 1, 12},    {5, 7, 1, 4},
+        {6, 2, 4, 31},         {7, 13, 9, 23},  {8, 55, 5, 58},    {9, 0, 0, 7},     {10, 10, 2, 53},  {11, 61, 4, 365},
+        {12, 0, 0, 0},         {-1, 0, 0, 0},
+    };
+    for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
+        for (const auto& c : cases) {
+            Runtimes rts;
+            StrategyRuntime& rt = rts.of(kind);
+            rt.clock = [&] { return now; };
+            rt.view_last_bar = 3;
+            const QString token = QStringLiteral("138%1選項").arg(c.selector, 2, 10, QLatin1Char('0'));
+            for (int bar : {1, 2}) {
+                d.into(rt, bar);
+                EXPECT_TRUE(same_outcome(num(bar == 1 ? c.bar1 : c.bar2), evaluate_operand(rt, token), {})) << c.selector << " bar " << bar;
+            }
+            rt.view_last_bar = 2;  // now bar 2 is the run's last: the clock
+            EXPECT_TRUE(same_outcome(num(c.last), evaluate_operand(rt, token), {})) << c.selector;
+        }
+    }
+    Runtimes rts;
+    EXPECT_TRUE(same_outcome(err(RunFault::TypeMismatch), evaluate_operand(rts.main, u("138xx")), {}));
+}
+
+TEST(Clock, WeekOneHoldsTheFirstOfJanuary) {
+    // 2011 began on a Saturday: 1 and 2 January lie in weeks 1 and 2.
+    DatedBars d{1000101, 1000102, 1001231};
+    Runtimes rts;
+    rts.main.view_last_bar = 10;
+    const float weeks[] = {1, 2, 53};
+    for (int bar : {1, 2, 3}) {
+        d.into(rts.main, bar);
+        EXPECT_TRUE(same_outcome(num(weeks[bar - 1]), evaluate_operand(rts.main, u("13810")), {})) << bar;
+    }
+}
+
+}  // namespace
+}  // namespace kavo::testing

@@ -176,7 +176,7 @@ TEST(ValueFunctions, SystemParameterReadsItsRuntimesSweepValues) {
 
 TEST(ValueFunctions, CodesWithoutCalculatorFail) {
     Runtimes rts;
-    for (const char* token : {"1240D", "2721/a=b/c/d"}) {
+    for (const char* token : {"2721/a=b/c/d"}) {
         const Result<float> got = evaluate_operand(rts.main, u(token));
         ASSERT_FALSE(got.ok()) << token;
         EXPECT_EQ(got.kind(), RunFault::NotAvailable) << got.error().toStdString();

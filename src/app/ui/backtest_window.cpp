@@ -84,6 +84,7 @@ BacktestWindow::BacktestWindow(BacktestWindowSetup setup, QWidget* parent)
     reference_data_ = installed_reference_data(*setup_.drives, setup_.base_folder, setup_.db_key);
     engine_ = std::make_unique<BacktestEngine>(*setup_.drives, setup_.code_page, setup_.base_folder);
     engine_->runtime.reference_data = reference_data_.get();
+    engine_->runtime.prompter = &input_box_;
     host_ = std::make_unique<Host>(*this);
     history_ = std::make_unique<History>(*this);
     build();

@@ -5,6 +5,7 @@
 
 #include "app/backtest_window_state.h"
 #include "app/history_tables.h"
+#include "app/ui/input_box_prompter.h"
 #include "backtest/backtest_run.h"
 #include "backtest/optimisation_list.h"
 #include "backtest/optimisation_sweep.h"
@@ -178,6 +179,7 @@ private:
     std::unique_ptr<Notifier> own_notifier_;
     // The fundamentals built-ins' data bases: the engine's runtime and the sweep's read them.
     std::unique_ptr<ReferenceData> reference_data_;
+    InputBoxPrompter input_box_{this};
     std::unique_ptr<BacktestEngine> engine_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<History> history_;

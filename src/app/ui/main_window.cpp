@@ -498,6 +498,7 @@ void MainWindow::make_strategy_buttons() {
     };
     shared_values_ = std::make_unique<SettingsSharedValues>(hooks.settings_database);
     strategy_->runtime.shared_values = shared_values_.get();
+    strategy_->runtime.prompter = &input_box_;
     hooks.debug_panel = [this] { return debug_panel_; };
     hooks.debug_panel_on = [this] { return debug_panel_on_; };
     strategy_control_ = std::make_unique<StrategyControl>(*strategy_, *strategy_panel_, *strategy_panel_,

@@ -4,6 +4,7 @@
 #include "app/stage_two.h"
 #include "app/system_sms.h"
 #include "app/startup.h"
+#include "app/ui/input_box_prompter.h"
 #include "marketdata/bar_book.h"
 #include "marketdata/slot_bars.h"
 
@@ -154,6 +155,7 @@ private:
     // The fundamentals built-ins' data bases, which the strategy runtime reads.
     std::unique_ptr<ReferenceData> reference_data_;
     std::unique_ptr<SharedValueSource> shared_values_;
+    InputBoxPrompter input_box_{this};
     std::unique_ptr<StrategyRunner> strategy_;
     std::unique_ptr<StrategyPanel> strategy_panel_;
     std::unique_ptr<StrategyControl> strategy_control_;

@@ -117,6 +117,43 @@ Result<float> history_variable(StrategyRuntime& rt, const HistoryRef& ref) {
     return 0.0f;
 }
 
+float clock_part(const StrategyRuntime& rt, int selector) {
+    const bool now = rt.evaluated_bar == rt.view_last_bar;
+    QDate date;
+    int hour = 0, minute = 0, second = 0;
+    if (now) {
+        const QDateTime clock = rt.clock ? rt.clock() : QDateTime::currentDateTime();
+        date = clock.date();
+        hour = clock.time().hour();
+        minute = clock.time().minute();
+        second = clock.time().second();
+    } else {
+        date = gregorian(date_text(rt.evaluated_bar_date));
+        const int hhmm = int(rt.evaluated_bar_time);
+        hour = hhmm / 100;
+        minute = hhmm % 100;
+    }
+    switch (selector) {
+    case 0: return float(date.year());
+    case 1: return float(date.year() % 100);
+    case 2: return float(date.year() - 1911);
+    case 3: return float((date.month() + 2) / 3);
+    case 4: return float(date.month());
+    case 5: return float(date.dayOfWeek());  // Monday 1 to Sunday 7
+    case 6: return float(date.day());
+    case 7: return float(hour);
+    case 8: return float(minute);
+    case 9: return float(second);
+    case 10: {
+        // Weeks begin on Sunday; week 1 holds 1 January.
+        const int first_sunday0 = QDate(date.year(), 1, 1).dayOfWeek() % 7;
+        return float((date.dayOfYear() - 1 + first_sunday0) / 7 + 1);
+    }
+    case 11: return float(date.dayOfYear());
+    default: return 0.0f;
+    }
+}
+
 float settlement_day_value(const StrategyRuntime& rt) {
     const QString d = date_text(rt.evaluated_bar_date);
     const QDate first = gregorian(d.left(d.size() - 2) + QStringLiteral("01"));

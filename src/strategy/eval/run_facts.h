@@ -27,5 +27,8 @@ float initial_bar_value(const StrategyRuntime& rt);
 // The value; a text variable's leaves "~" and its text in function_text and answers 0.
 Result<float> history_variable(StrategyRuntime& rt, const HistoryRef& ref);
 float settlement_day_value(const StrategyRuntime& rt);
+// 138: part `selector` (0 to 11) of the date and time, the clock's on the run's last bar and the
+// bar's own before it; 0 for any other selector.
+float clock_part(const StrategyRuntime& rt, int selector);
 
 }  // namespace kavo

@@ -572,6 +572,14 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::CurrentProduct: return ValueOperand::CurrentProduct{token_field(token, 4, 100).toString()};
     case fn::WavePoint: return ValueOperand::WavePoint{decode_arguments(token)};
     case fn::SharedInfo: return ValueOperand::SharedValue{token_field(token, 4, 100).toString()};
+    case fn::InputBox: return ValueOperand::InputBox{token_field(token, 4, 50).toString()};
+    case fn::Clock: {
+        ValueOperand::ClockPart c;
+        c.text = token_field(token, 4, 2).toString();
+        const std::optional<double> number = read_number(c.text);
+        if (const std::optional<int16_t> whole = number ? to_int16(*number) : std::nullopt) c.selector = *whole;
+        return c;
+    }
     case fn::Position: {
         ValueOperand::PositionFigure p;
         p.args = decode_arguments(token);
@@ -653,6 +661,20 @@ struct Evaluate {
     }
     bool operator()(const TextCall& call) { return evaluate_text_call(rt, call, out, error); }
     bool operator()(const FileCall& call) { return evaluate_file_call(rt, call, out, error); }
+    bool operator()(const ValueOperand::InputBox& box) {
+        const std::optional<QString> answer = rt.prompter ? rt.prompter->ask(box.prompt) : std::nullopt;
+        const std::optional<double> number = answer ? read_number(*answer) : std::nullopt;
+        if (!number) {
+            out = -99999.0f;
+            return true;
+        }
+        return store_single(*number, out, error);
+    }
+    bool operator()(const ValueOperand::ClockPart& c) {
+        if (!c.selector) return fault(error, RunFault::TypeMismatch, QStringLiteral("a clock part \"%1\" that is no number").arg(c.text));
+        out = clock_part(rt, *c.selector);
+        return true;
+    }
     bool operator()(const ValueOperand::SharedValue& v) {
         if (!rt.shared_values) {
             out = -9999.0f;

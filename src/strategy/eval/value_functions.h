@@ -209,6 +209,15 @@ public:
     };
     // 255 whether the bar is the run's initial bar, 271 the settlement day.
     struct RunFact {};
+    // 124: the number typed into an input box showing the first 50 characters of the payload.
+    struct InputBox {
+        QString prompt;
+    };
+    // 138: one part of the date or time; none when characters 4 and 5 are no number.
+    struct ClockPart {
+        std::optional<int> selector;
+        QString text;
+    };
     // 281: the number shared under characters 4 to 103.
     struct SharedValue {
         QString key;
@@ -222,7 +231,7 @@ public:
                               InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
                               PositionFigure, SystemParameter, StoreRead, DayQuote, Concentration, BarDistance,
                               Random, ArrayCall, MathOf, TextCall, RunFact, HistoryRef, CurrentProduct,
-                              FileCall, Fundamental, WavePoint, SharedValue>;
+                              FileCall, Fundamental, WavePoint, SharedValue, InputBox, ClockPart>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.

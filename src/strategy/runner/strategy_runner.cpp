@@ -103,6 +103,7 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
     // The file built-ins read through the same drives and code page as the statements write.
     runtime.drives = drives;
     runtime.code_page = code_page;
+    runtime.clock = clock;
     price_markers.clear();
     run_failed = false;
     last_failure_ = {};

@@ -17,6 +17,10 @@
 #include "strategy/runtime/variable_store.h"
 
 #include "common/code_page.h"
+#include "common/prompter.h"
+
+#include <QDateTime>
+#include <functional>
 
 #include <QString>
 #include <array>
@@ -109,6 +113,10 @@ public:
     // sets them. Without drives every item file is missing.
     const DriveMapper* drives = nullptr;
     CodePage code_page = CodePage::big5();
+    // The input box of built-in 124; none: every box is cancelled.
+    Prompter* prompter = nullptr;
+    // Today's date and time for the clock built-in; empty: the computer's.
+    std::function<QDateTime()> clock;
     // The numbers running copies share by key; none: no key has a value.
     const SharedValueSource* shared_values = nullptr;
     // What the window's product box shows; its owner keeps it current.

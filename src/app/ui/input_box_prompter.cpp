@@ -1,0 +1,18 @@
+#include "app/ui/input_box_prompter.h"
+
+#include <QApplication>
+#include <QInputDialog>
+
+namespace kavo {
+
+std::optional<QString> InputBoxPrompter::ask(const QString& prompt) {
+    QInputDialog box(parent_);
+    box.setWindowTitle(QApplication::applicationName());
+    box.setLabelText(prompt);
+    box.setTextValue(QString());
+    box.setInputMode(QInputDialog::TextInput);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue();
+}
+
+}  // namespace kavo
