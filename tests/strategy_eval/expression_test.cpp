@@ -135,7 +135,7 @@ TEST(Expression, MalformedLists) {
         {"@", err(kMismatch), err(kMismatch)},
         // Tokens after an unlisted code are never evaluated.
         {"@999 @025abc", num(0), num(kNoValue)},
-        {"@273", err(RunFault::NotAvailable), num(kNoValue)},
+        {"@273", err(RunFault::InvalidArgument), num(kNoValue)},  // a drawn line without its number
         {"@130099 + 1", err(RunFault::Subscript), err(RunFault::Subscript)},  // Sqr of no variable
         // An array cell whose array field "0D" is no number.
         {"@1910D", err(kMismatch), err(kMismatch)},

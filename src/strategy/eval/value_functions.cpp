@@ -569,6 +569,8 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::InitialBar:
     case fn::SettlementDay: return ValueOperand::RunFact{};
     case fn::HistoryVariable: return decode_history_ref(token);
+    case fn::Trigger: return decode_condition_trigger(token);
+    case fn::DrawnLine: return decode_drawn_line(token);
     case fn::CurrentProduct: return ValueOperand::CurrentProduct{token_field(token, 4, 100).toString()};
     case fn::WavePoint: return ValueOperand::WavePoint{decode_arguments(token)};
     case fn::SharedInfo: return ValueOperand::SharedValue{token_field(token, 4, 100).toString()};
@@ -1237,6 +1239,8 @@ struct Evaluate {
         const int kind = arg_text(q.args, 1) == u"高點" ? 1 : 0;
         return take(nth_wave_point(rt.windows, letter[0].unicode() - 68, kind, nr[0], nr[1], field[0].unicode() - u'0'));
     }
+    bool operator()(const ConditionTrigger& t) { return take(condition_trigger(rt, t)); }
+    bool operator()(const DrawnLineRef& l) { return take(drawn_line_price(rt, l)); }
     bool operator()(const ValueOperand::LastBar&) {
         float date = 0, time = 0;
         const BarRows rows{rt.bar_table};

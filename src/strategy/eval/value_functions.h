@@ -7,6 +7,7 @@
 // have yet fails when it is evaluated, through the run's failure path.
 
 #include "common/result.h"
+#include "strategy/eval/condition_trigger.h"
 #include "strategy/eval/file_values.h"
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/eval/run_facts.h"
@@ -231,7 +232,8 @@ public:
                               InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
                               PositionFigure, SystemParameter, StoreRead, DayQuote, Concentration, BarDistance,
                               Random, ArrayCall, MathOf, TextCall, RunFact, HistoryRef, CurrentProduct,
-                              FileCall, Fundamental, WavePoint, SharedValue, InputBox, ClockPart>;
+                              FileCall, Fundamental, WavePoint, SharedValue, InputBox, ClockPart,
+                              ConditionTrigger, DrawnLineRef>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.

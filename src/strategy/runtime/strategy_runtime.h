@@ -5,6 +5,7 @@
 #include "strategy/runtime/action_log.h"
 #include "strategy/runtime/array_stores.h"
 #include "strategy/runtime/bar_slots.h"
+#include "strategy/runtime/drawn_lines.h"
 #include "strategy/runtime/indicator_stores.h"
 #include "strategy/runtime/output_stores.h"
 #include "strategy/runtime/period_windows.h"
@@ -105,6 +106,8 @@ public:
     int evaluated_bar = 0;
     float evaluated_bar_date = 0;
     float evaluated_bar_time = 0;
+    // The lines the user drew over that bar table; the chart's owner fills them (main runtime).
+    DrawnLines drawn_lines;
 
     // The reference data bases of the fundamentals built-ins; the runtime's owner keeps them
     // alive. None: every lookup finds no row.

@@ -1,0 +1,50 @@
+#pragma once
+// The condition trigger (266): the ready-made exit tests that generated programs put on the
+// evaluated bar - the open positions' profit or loss, a price touch, a move away from the recent
+// extreme, a touch of the moving average. And the price of a line the user drew on the chart, at
+// a bar (273).
+
+#include "common/result.h"
+#include "strategy/eval/operand_helpers.h"
+#include "strategy/runtime/strategy_runtime.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <vector>
+
+namespace kavo {
+
+// 266: the "/" arguments, split once, and what each piece reads as when a number is wanted:
+// "<name>#", "V" and the variable's letter as the last character, or a number.
+struct ConditionTrigger {
+    struct Number {
+        enum class Kind { Named, Slot, BadLetter, Number, NotANumber };
+        Kind kind = Kind::NotANumber;
+        int slot = 0;
+        double number = 0;
+        QString text;
+    };
+    QStringList pieces;
+    std::vector<Number> numbers;  // one per piece
+};
+ConditionTrigger decode_condition_trigger(QStringView token);
+// 1 when the test of the kind holds on the evaluated bar, else 0. The pieces go to arg_list first;
+// an argument past the last piece is what arg_list holds there.
+Result<float> condition_trigger(StrategyRuntime& rt, const ConditionTrigger& trigger);
+
+// 273: characters 4 (the bar offset) and 5 (the line number: a digit or a variable's letter).
+struct DrawnLineRef {
+    enum class Line { Digit, Slot, NoLetter, BadLetter };
+    IntArg offset;
+    QString offset_name;  // characters 6 to 25, read when the offset is a declared one
+    Line line = Line::NoLetter;
+    int number = 0;  // Digit: the line number; Slot: the numeric slot
+    QString text;    // character 5
+};
+DrawnLineRef decode_drawn_line(QStringView token);
+// The line's price at the evaluated bar minus the offset, extended both ways; 0 for no such line
+// and for a vertical one. The back-test has no drawn lines: 0, whatever the token.
+Result<float> drawn_line_price(const StrategyRuntime& rt, const DrawnLineRef& ref);
+
+}  // namespace kavo
