@@ -339,8 +339,9 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
         in.next = int16_t(list.load_count);
         code_.push_back(in);
     }
-    Instruction end = instruction(line.kind == LineKind::AssignNumeric ? Op::Store : line.kind == LineKind::If ? Op::If : Op::Valued);
+    Instruction end = instruction(end_op(line.kind));
     end.a = int16_t(line.target);
+    end.name = &line.name;
     end.r = list.result;
     end.called = true;
     end.next = int16_t(list.load_count);
@@ -350,11 +351,21 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
     return true;
 }
 
+CompiledPass::Op CompiledPass::end_op(LineKind kind) {
+    switch (kind) {
+        case LineKind::AssignNumeric: return Op::Store;
+        case LineKind::AssignNamed: return Op::StoreNamed;
+        case LineKind::If: return Op::If;
+        case LineKind::ElseIf: return Op::ElseIf;
+        default: return Op::Valued;
+    }
+}
+
 void CompiledPass::push_end(Instruction end) {
-    if (end.op == Op::If && !code_.empty()) {
+    if ((end.op == Op::If || end.op == Op::ElseIf) && !code_.empty()) {
         const Instruction& test = code_.back();
         if (test.line == end.line && test.r == end.r && test.op >= Op::Equal && test.op <= Op::NotEqual) {
-            end.op = Op::IfTest;
+            end.op = end.op == Op::If ? Op::IfTest : Op::ElseIfTest;
             end.test = test.op;
             end.a = test.a;
             end.b = test.b;
@@ -367,6 +378,7 @@ void CompiledPass::push_end(Instruction end) {
 void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
     using FlatKind = DecodedExpression::FlatKind;
     code_.clear();
+    texts_.clear();
     line_start_.assign(size_t(program.line_count) + 2, 0);
     program_ = &program;
     registers_ = 0;
@@ -380,7 +392,21 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
             code_.push_back(instruction(line.kind == LineKind::Else ? Op::Else : line.kind == LineKind::EndIf ? Op::EndIf : Op::Next, i));
             continue;
         }
+        if (line.kind == LineKind::Nothing || (line.kind == LineKind::For && line.run_fault.isEmpty())) {
+            code_.push_back(instruction(line.kind == LineKind::Nothing ? Op::Nothing : Op::For, i));
+            continue;
+        }
         const DecodedExpression& x = line.expression;
+        if (line.kind == LineKind::AssignText && !x.failure_ && x.kind_ == kind && x.text_literal_ >= 0) {
+            Instruction in = instruction(Op::Text, i);
+            in.a = int16_t(line.target);
+            in.b = int16_t(texts_.size());
+            in.name = &x.texts_[size_t(x.text_literal_)];
+            QString plain = *in.name;
+            texts_.push_back(plain.remove(u'^'));
+            code_.push_back(in);
+            continue;
+        }
         const bool valued = line.kind == LineKind::AssignNumeric || line.kind == LineKind::AssignNamed ||
                             line.kind == LineKind::If || line.kind == LineKind::ElseIf;
         const bool powers = std::any_of(x.flat_steps_.begin(), x.flat_steps_.end(), [](const DecodedExpression::FlatOp& s) {
@@ -391,6 +417,7 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
             code_.push_back(instruction(Op::Line, i));
             continue;
         }
+        if (line.kind == LineKind::ElseIf) code_.push_back(instruction(Op::ElseIfTaken, i));
         for (const DecodedExpression::FlatOp& l : x.flat_loads_) {
             Instruction in = instruction(Op::Constant, i);
             in.r = l.result;
@@ -418,8 +445,9 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
             in.r = s.result;
             code_.push_back(in);
         }
-        Instruction end = instruction(line.kind == LineKind::AssignNumeric ? Op::Store : line.kind == LineKind::If ? Op::If : Op::Valued, i);
+        Instruction end = instruction(end_op(line.kind), i);
         end.a = int16_t(line.target);
+        end.name = &line.name;
         end.r = x.flat_result_;
         push_end(end);
         registers_ = std::max(registers_, x.flat_registers_);
@@ -492,6 +520,16 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     };
     size_t pc = start(cursor);
     bool end_pass = false;
+    // An If's or ElseIf's condition is false: the cursor moves as the per-line pass moves it;
+    // false when the pass ends.
+    auto false_branch = [&](const RunLine& line) {
+        switch (line.false_kind) {
+            case LineKind::ElseIf: cursor = line.false_line - 1; return true;
+            case LineKind::Else: cursor = line.false_line; return true;
+            case LineKind::EndIf: cursor = line.false_line; return --f.if_depth >= 0;
+            default: return false;
+        }
+    };
     auto truth = [&](bool t) {
         reg[code[pc].r] = float(t);
         ++pc;
@@ -627,20 +665,70 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 rt_.string_result.clear();
                 f.if_taken[size_t(++f.if_depth)] = v != 0;
                 cursor = in.line;
-                if (v == 0) {
-                    const RunLine& line = program.line(in.line);
-                    switch (line.false_kind) {
-                        case LineKind::ElseIf: cursor = line.false_line - 1; break;
-                        case LineKind::Else: cursor = line.false_line; break;
-                        case LineKind::EndIf:
-                            cursor = line.false_line;
-                            if (--f.if_depth < 0) return PassStop::End;
-                            break;
-                        default: return PassStop::End;
-                    }
+                if (v == 0 && !false_branch(program.line(in.line))) return PassStop::End;
+                goto line_done;
+            }
+            case Op::ElseIfTaken: {
+                if (f.if_depth < 0 || f.if_depth > kFlowLevels || !f.if_taken[size_t(f.if_depth)]) {
+                    ++pc;
+                    continue;
+                }
+                const int end_if = program.line(in.line).end_if_line;
+                cursor = in.line;
+                if (end_if == kNoLine) return PassStop::End;
+                cursor = end_if;
+                if (--f.if_depth < 0) return PassStop::End;
+                goto line_done;
+            }
+            case Op::ElseIfTest:
+            case Op::ElseIf: {
+                const float v = in.op == Op::ElseIf ? reg[in.r] : float(test(in.test, reg[in.a], reg[in.b]));
+                // Taken outside a block, it fails the per-line way.
+                if (v != v || (v == 1 && (f.if_depth < 0 || f.if_depth > kFlowLevels))) break;
+                rt_.string_result.clear();
+                cursor = in.line;
+                if (v == 1) f.if_taken[size_t(f.if_depth)] = true;
+                else if (!false_branch(program.line(in.line))) return PassStop::End;
+                goto line_done;
+            }
+            case Op::Text: {
+                const QString& marked = *in.name;
+                rt_.string_result = marked;
+                // A variable mostly takes the same text on every bar: it keeps its copy.
+                QString& text = vars.text[size_t(in.a)];
+                const QString& plain = pass.texts_[size_t(in.b)];
+                if (text != plain) text = plain;
+                rt_.history.record_text(in.a, text);
+                cursor = in.line;
+                goto line_done;
+            }
+            case Op::For: {
+                const RunLine& line = program.line(in.line);
+                float bounds[3];
+                // A named bound, which may fail, and too deep a loop go the per-line way.
+                if (f.for_depth >= kFlowLevels) break;
+                bool numbers = true;
+                for (size_t k = 0; k < 3; ++k) {
+                    const ForOperand& o = line.for_operands[k];
+                    if (o.kind == ForOperand::Kind::Number) bounds[k] = o.number;
+                    else if (o.kind == ForOperand::Kind::Slot) bounds[k] = vars.numeric[size_t(o.slot)];
+                    else numbers = false;
+                }
+                if (!numbers) break;
+                ForFrame& frame = f.for_frames[size_t(++f.for_depth)];
+                frame = {line.target, bounds[0], bounds[1], bounds[2], in.line};
+                cursor = in.line;
+                const bool enters = (frame.step > 0 && frame.start <= frame.end) || (frame.step < 0 && frame.start >= frame.end);
+                if (enters) {
+                    vars.numeric[size_t(frame.slot)] = frame.start;
+                } else {
+                    --f.for_depth;
+                    if (line.next_line == kNoLine) return PassStop::End;
+                    cursor = line.next_line;
                 }
                 goto line_done;
             }
+            case Op::Nothing: cursor = in.line; goto line_done;
             case Op::Else: {
                 const int end_if = program.line(in.line).end_if_line;
                 if (end_if == kNoLine || --f.if_depth < 0) return PassStop::End;
@@ -665,6 +753,20 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                     cursor = frame.line;
                 }
                 goto line_done;
+            }
+            case Op::StoreNamed: {
+                const float v = reg[in.r];
+                if (v != v) break;
+                // A name not yet given a value is added the per-line way.
+                const int index = vars.named_index(*in.name);
+                if (index != 0) {
+                    rt_.string_result.clear();
+                    vars.named_values[size_t(index)] = v;
+                    rt_.history.record_named(index, v);
+                    cursor = in.line;
+                    goto line_done;
+                }
+                [[fallthrough]];
             }
             case Op::Valued: {
                 const float v = reg[in.r];

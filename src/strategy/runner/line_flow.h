@@ -67,9 +67,16 @@ private:
         // r = a op b, one instruction for each operator
         Plus, Minus, Times, Divide, IntDivide, Mod, Equal, Greater, GreaterEqual, Less, LessEqual, NotEqual, Not, And, Or, Xor,
         Store,     // numeric slot a = register r; the next line follows
+        StoreNamed,  // the named variable `name` = register r, once it has been given a value
         If,        // an If with register r as its condition
         IfTest,    // an If with `test` of registers a and b as its condition, the commonest If
+        // An ElseIf: its block already taken ends the If here, before the loads of its value
+        ElseIfTaken,
+        ElseIf, ElseIfTest,  // as If and IfTest
         Valued,    // the line's control step or named store with register r as its value
+        Text,      // text slot a = the literal `name`, texts_[b] without its marks
+        For,       // a For with numbers and numeric slots as its bounds
+        Nothing,
         Else,
         EndIf,
         Next,
@@ -83,22 +90,25 @@ private:
         int16_t r;
         int line;
         float constant;
-        const QString* name;  // Named
+        const QString* name;  // Named, StoreNamed, Text
         ValueOperand::WindowRead read;
         const ValueOperand* operand = nullptr;  // Call
         // A value function of the line has run before this: an unusual value is finished by the
         // evaluator from load `next` on.
         bool called = false;
         int16_t next = 0;
-        Op test = Op::Equal;  // IfTest: a comparison
+        Op test = Op::Equal;  // IfTest, ElseIfTest: a comparison
     };
     static Op step_op(Operator op);
+    // The instruction that ends a valued line of this kind.
+    static Op end_op(LineKind kind);
     // A line whose value is one numeric list with value functions.
     bool compile_valued(const RunLine& line, int index);
     // The line's end instruction, an If on the comparison just before taking it in.
     void push_end(Instruction end);
 
     std::vector<Instruction> code_;
+    std::vector<QString> texts_;  // Text
     std::vector<int> line_start_;  // the instruction each line starts at; one more for the end
     const PreparedProgram* program_ = nullptr;
     int registers_ = 0;
