@@ -5,6 +5,7 @@
 #include "strategy/runtime/run_error.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -346,7 +347,6 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
     end.called = true;
     end.next = int16_t(list.load_count);
     push_end(end);
-    registers_ = std::max(registers_, list.entry_count + list.step_count);
     value_capacity_ = std::max(value_capacity_, x.value_capacity_);
     return true;
 }
@@ -369,6 +369,7 @@ void CompiledPass::push_end(Instruction end) {
             end.test = test.op;
             end.a = test.a;
             end.b = test.b;
+            end.from_slots = test.from_slots;
             code_.pop_back();
         }
     }
@@ -383,7 +384,17 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
     program_ = &program;
     registers_ = 0;
     value_capacity_ = 0;
+    constants_.clear();
+    // The constants' registers follow those of every line.
+    constant_base_ = 0;
+    for (int i = 0; i <= program.line_count; ++i) {
+        const DecodedExpression& x = program.line(i).expression;
+        constant_base_ = std::max(constant_base_, x.flat_registers_);
+        if (x.lists_.size() == 1) constant_base_ = std::max(constant_base_, x.lists_[0].entry_count + x.lists_[0].step_count);
+    }
     auto instruction = [](Op op, int line) { return Instruction{op, 0, 0, 0, line, 0.0f, nullptr, {}}; };
+    std::vector<int16_t> folded;  // per register of a flat line: the slot its operand reads, or -1
+    std::vector<int> uses;
     for (int i = 0; i <= program.line_count; ++i) {
         line_start_[size_t(i)] = int(code_.size());
         const RunLine& line = program.line(i);
@@ -418,6 +429,22 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
             continue;
         }
         if (line.kind == LineKind::ElseIf) code_.push_back(instruction(Op::ElseIfTaken, i));
+        // A constant is a register of its own; a variable read by one operator only is read by
+        // that operator.
+        std::vector<int16_t> reg(size_t(x.flat_registers_));
+        for (size_t k = 0; k < reg.size(); ++k) reg[k] = int16_t(k);
+        auto used = [&](int16_t id) { return id >= 0 && size_t(id) < reg.size(); };
+        uses.assign(reg.size(), 0);
+        folded.assign(reg.size(), -1);
+        for (const DecodedExpression::FlatOp& s : x.flat_steps_) {
+            if (s.kind == FlatKind::Group) {
+                if (used(s.left)) uses[size_t(s.left)] += 2;
+                continue;
+            }
+            if (used(s.left) && s.op != Operator::Not) ++uses[size_t(s.left)];
+            if (used(s.right)) ++uses[size_t(s.right)];
+        }
+        if (used(x.flat_result_)) uses[size_t(x.flat_result_)] += 2;
         for (const DecodedExpression::FlatOp& l : x.flat_loads_) {
             Instruction in = instruction(Op::Constant, i);
             in.r = l.result;
@@ -426,8 +453,22 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
                     in.op = Op::Window;
                     in.read = l.read;
                     break;
-                case FlatKind::Constant: in.constant = l.constant; break;
+                case FlatKind::Constant: {
+                    size_t k = 0;
+                    while (k < constants_.size() && std::bit_cast<uint32_t>(constants_[k]) != std::bit_cast<uint32_t>(l.constant)) ++k;
+                    if (constant_base_ + int(k) >= std::numeric_limits<int16_t>::max()) {
+                        in.constant = l.constant;
+                        break;
+                    }
+                    if (k == constants_.size()) constants_.push_back(l.constant);
+                    reg[size_t(l.result)] = int16_t(constant_base_ + int(k));
+                    continue;
+                }
                 case FlatKind::Numeric:
+                    if (uses[size_t(l.result)] == 1) {
+                        folded[size_t(l.result)] = l.index;
+                        continue;
+                    }
                     in.op = Op::Slot;
                     in.a = l.index;
                     break;
@@ -440,20 +481,26 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
         }
         for (const DecodedExpression::FlatOp& s : x.flat_steps_) {
             Instruction in = instruction(s.kind == FlatKind::Group ? Op::Group : step_op(s.op), i);
-            in.a = s.left;
-            in.b = s.right;
+            auto operand = [&](int16_t id, uint8_t bit) {
+                if (!used(id)) return id;
+                if (folded[size_t(id)] < 0) return reg[size_t(id)];
+                in.from_slots |= bit;
+                return folded[size_t(id)];
+            };
+            in.a = s.kind == FlatKind::Group || s.op != Operator::Not ? operand(s.left, 1) : s.left;
+            in.b = s.kind == FlatKind::Group ? s.right : operand(s.right, 2);
             in.r = s.result;
             code_.push_back(in);
         }
         Instruction end = instruction(end_op(line.kind), i);
         end.a = int16_t(line.target);
         end.name = &line.name;
-        end.r = x.flat_result_;
+        end.r = used(x.flat_result_) ? reg[size_t(x.flat_result_)] : x.flat_result_;
         push_end(end);
-        registers_ = std::max(registers_, x.flat_registers_);
     }
     line_start_.back() = int(code_.size());
     code_.push_back(instruction(Op::End, program.line_count + 1));
+    registers_ = constant_base_ + int(constants_.size());
 }
 
 namespace {
@@ -488,11 +535,30 @@ inline bool whole_number_step(bool mod, float fa, float fb, float& out) {
 
 }  // namespace
 
+// An operator's operands, each from a register or read back from its slot; false when a slot
+// holds no finite number. Inline in every operator's case, as the loads it replaces were.
+[[gnu::always_inline]] inline bool LineFlow::read_operands(const CompiledPass::Instruction& in, const float* reg, float& x, float& y) {
+    if (in.from_slots == 0) [[likely]] {
+        x = reg[in.a];
+        y = reg[in.b];
+        return true;
+    }
+    if (in.from_slots & 1) {
+        if (!evaluator_.read_slot(in.a, x)) return false;
+    } else {
+        x = reg[in.a];
+    }
+    if (in.from_slots & 2) return evaluator_.read_slot(in.b, y);
+    y = reg[in.b];
+    return true;
+}
+
 PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int& since_yield, Error& error) {
     using Op = CompiledPass::Op;
     const PreparedProgram& program = *pass.program_;
     if (registers_.size() < size_t(pass.registers_)) registers_.resize(size_t(pass.registers_));
     float* reg = registers_.data();
+    std::copy(pass.constants_.begin(), pass.constants_.end(), reg + pass.constant_base_);
     Evaluator& ev = evaluator_;
     ev.reserve_numeric(pass.value_capacity_);
     VariableStore& vars = rt_.variables;
@@ -534,6 +600,8 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
         reg[code[pc].r] = float(t);
         ++pc;
     };
+    float x = 0;
+    float y = 0;
     // A value-function line's operand `v`: kept as it is for the evaluator, its read-back in r.
     bool finite = true;
     auto operand = [&](const CompiledPass::Instruction& in, float v) {
@@ -608,41 +676,67 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 continue;
             // A result is read back as its text would be, a truth value is 1 or 0 (its own text).
             case Op::Plus:
-                if (result_read_back(double(reg[in.a]) + double(reg[in.b]), reg[in.r]) != ReadBack::Ok) break;
+                if (!read_operands(in, reg, x, y) || result_read_back(double(x) + double(y), reg[in.r]) != ReadBack::Ok) break;
                 ++pc;
                 continue;
             case Op::Minus:
-                if (result_read_back(double(reg[in.a]) - double(reg[in.b]), reg[in.r]) != ReadBack::Ok) break;
+                if (!read_operands(in, reg, x, y) || result_read_back(double(x) - double(y), reg[in.r]) != ReadBack::Ok) break;
                 ++pc;
                 continue;
             case Op::Times:
-                if (result_read_back(double(reg[in.a]) * double(reg[in.b]), reg[in.r]) != ReadBack::Ok) break;
+                if (!read_operands(in, reg, x, y) || result_read_back(double(x) * double(y), reg[in.r]) != ReadBack::Ok) break;
                 ++pc;
                 continue;
             case Op::Divide:
-                if (reg[in.b] == 0 || result_read_back(double(reg[in.a]) / double(reg[in.b]), reg[in.r]) != ReadBack::Ok) break;
+                if (!read_operands(in, reg, x, y) || y == 0 || result_read_back(double(x) / double(y), reg[in.r]) != ReadBack::Ok) break;
                 ++pc;
                 continue;
             case Op::IntDivide:
             case Op::Mod:
-                if (!whole_number_step(in.op == Op::Mod, reg[in.a], reg[in.b], reg[in.r])) break;
+                if (!read_operands(in, reg, x, y) || !whole_number_step(in.op == Op::Mod, x, y, reg[in.r])) break;
                 ++pc;
                 continue;
-            case Op::Equal: truth(reg[in.a] == reg[in.b]); continue;
-            case Op::Greater: truth(reg[in.a] > reg[in.b]); continue;
-            case Op::GreaterEqual: truth(reg[in.a] >= reg[in.b]); continue;
-            case Op::Less: truth(reg[in.a] < reg[in.b]); continue;
-            case Op::LessEqual: truth(reg[in.a] <= reg[in.b]); continue;
-            case Op::NotEqual: truth(reg[in.a] != reg[in.b]); continue;
-            case Op::Not: truth(reg[in.b] <= 0); continue;
-            case Op::And: truth((reg[in.a] > 0) & (reg[in.b] > 0)); continue;
-            case Op::Or: truth((reg[in.a] > 0) | (reg[in.b] > 0)); continue;
-            case Op::Xor: {
-                const float a = reg[in.a];
-                const float b = reg[in.b];
-                truth(!(((a > 0) & (b > 0)) | ((a == 0) & (b == 0))));
+            case Op::Equal:
+                if (!read_operands(in, reg, x, y)) break;
+                truth(x == y);
                 continue;
-            }
+            case Op::Greater:
+                if (!read_operands(in, reg, x, y)) break;
+                truth(x > y);
+                continue;
+            case Op::GreaterEqual:
+                if (!read_operands(in, reg, x, y)) break;
+                truth(x >= y);
+                continue;
+            case Op::Less:
+                if (!read_operands(in, reg, x, y)) break;
+                truth(x < y);
+                continue;
+            case Op::LessEqual:
+                if (!read_operands(in, reg, x, y)) break;
+                truth(x <= y);
+                continue;
+            case Op::NotEqual:
+                if (!read_operands(in, reg, x, y)) break;
+                truth(x != y);
+                continue;
+            case Op::Not:
+                if (in.from_slots == 0) y = reg[in.b];
+                else if (!ev.read_slot(in.b, y)) break;
+                truth(y <= 0);
+                continue;
+            case Op::And:
+                if (!read_operands(in, reg, x, y)) break;
+                truth((x > 0) & (y > 0));
+                continue;
+            case Op::Or:
+                if (!read_operands(in, reg, x, y)) break;
+                truth((x > 0) | (y > 0));
+                continue;
+            case Op::Xor:
+                if (!read_operands(in, reg, x, y)) break;
+                truth(!(((x > 0) & (y > 0)) | ((x == 0) & (y == 0))));
+                continue;
             case Op::Store: {
                 const float v = reg[in.r];
                 if (v != v) break;
@@ -659,7 +753,8 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
             }
             case Op::IfTest:
             case Op::If: {
-                const float v = in.op == Op::If ? reg[in.r] : float(test(in.test, reg[in.a], reg[in.b]));
+                if (in.op == Op::IfTest && !read_operands(in, reg, x, y)) break;
+                const float v = in.op == Op::If ? reg[in.r] : float(test(in.test, x, y));
                 // Too deep a block fails the per-line way.
                 if (v != v || f.if_depth >= kFlowLevels) break;
                 rt_.string_result.clear();
@@ -682,7 +777,8 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
             }
             case Op::ElseIfTest:
             case Op::ElseIf: {
-                const float v = in.op == Op::ElseIf ? reg[in.r] : float(test(in.test, reg[in.a], reg[in.b]));
+                if (in.op == Op::ElseIfTest && !read_operands(in, reg, x, y)) break;
+                const float v = in.op == Op::ElseIf ? reg[in.r] : float(test(in.test, x, y));
                 // Taken outside a block, it fails the per-line way.
                 if (v != v || (v == 1 && (f.if_depth < 0 || f.if_depth > kFlowLevels))) break;
                 rt_.string_result.clear();

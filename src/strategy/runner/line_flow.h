@@ -98,6 +98,9 @@ private:
         bool called = false;
         int16_t next = 0;
         Op test = Op::Equal;  // IfTest, ElseIfTest: a comparison
+        // Plus to Xor, IfTest, ElseIfTest: operand a (bit 1) or b (bit 2) is the read-back of
+        // that numeric slot instead of a register.
+        uint8_t from_slots = 0;
     };
     static Op step_op(Operator op);
     // The instruction that ends a valued line of this kind.
@@ -109,6 +112,9 @@ private:
 
     std::vector<Instruction> code_;
     std::vector<QString> texts_;  // Text
+    // The flat lines' constants, in the registers from constant_base_ on: set once per run.
+    std::vector<float> constants_;
+    int constant_base_ = 0;
     std::vector<int> line_start_;  // the instruction each line starts at; one more for the end
     const PreparedProgram* program_ = nullptr;
     int registers_ = 0;
@@ -142,6 +148,7 @@ private:
     template <class Value>
     FlowStep step_with(const RunLine& line, FlowState& flow, int& cursor, bool& end_pass, Error& error, Value&& value);
     bool for_value(const ForOperand& op, float& value, Error& error);
+    bool read_operands(const CompiledPass::Instruction& in, const float* reg, float& x, float& y);
 
     StrategyRuntime& rt_;
     Evaluator& evaluator_;
