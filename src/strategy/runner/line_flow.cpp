@@ -362,6 +362,15 @@ CompiledPass::Op CompiledPass::end_op(LineKind kind) {
 }
 
 void CompiledPass::push_end(Instruction end) {
+    if (end.op == Op::Store) end.stores = end.a;
+    // An assignment's last operator stores its result itself.
+    if (end.op == Op::Store && !end.called && !code_.empty()) {
+        Instruction& last = code_.back();
+        if (last.line == end.line && last.r == end.r && last.op >= Op::Plus && last.op <= Op::Mod) {
+            last.stores = end.stores;
+            return;
+        }
+    }
     if ((end.op == Op::If || end.op == Op::ElseIf) && !code_.empty()) {
         const Instruction& test = code_.back();
         if (test.line == end.line && test.r == end.r && test.op >= Op::Equal && test.op <= Op::NotEqual) {
@@ -677,23 +686,28 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
             // A result is read back as its text would be, a truth value is 1 or 0 (its own text).
             case Op::Plus:
                 if (!read_operands(in, reg, x, y) || result_read_back(double(x) + double(y), reg[in.r]) != ReadBack::Ok) break;
+                if (in.stores >= 0) goto store;
                 ++pc;
                 continue;
             case Op::Minus:
                 if (!read_operands(in, reg, x, y) || result_read_back(double(x) - double(y), reg[in.r]) != ReadBack::Ok) break;
+                if (in.stores >= 0) goto store;
                 ++pc;
                 continue;
             case Op::Times:
                 if (!read_operands(in, reg, x, y) || result_read_back(double(x) * double(y), reg[in.r]) != ReadBack::Ok) break;
+                if (in.stores >= 0) goto store;
                 ++pc;
                 continue;
             case Op::Divide:
                 if (!read_operands(in, reg, x, y) || y == 0 || result_read_back(double(x) / double(y), reg[in.r]) != ReadBack::Ok) break;
+                if (in.stores >= 0) goto store;
                 ++pc;
                 continue;
             case Op::IntDivide:
             case Op::Mod:
                 if (!read_operands(in, reg, x, y) || !whole_number_step(in.op == Op::Mod, x, y, reg[in.r])) break;
+                if (in.stores >= 0) goto store;
                 ++pc;
                 continue;
             case Op::Equal:
@@ -737,20 +751,9 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 if (!read_operands(in, reg, x, y)) break;
                 truth(!(((x > 0) & (y > 0)) | ((x == 0) & (y == 0))));
                 continue;
-            case Op::Store: {
-                const float v = reg[in.r];
-                if (v != v) break;
-                rt_.string_result.clear();
-                vars.numeric[size_t(in.a)] = v;
-                rt_.history.record_numeric(in.a, v);
-                cursor = in.line;
-                if (++since_yield == kLinesBetweenYields) {
-                    since_yield = 0;
-                    return PassStop::Yield;
-                }
-                ++pc;
-                continue;
-            }
+            case Op::Store:
+                if (reg[in.r] != reg[in.r]) break;
+                goto store;
             case Op::IfTest:
             case Op::If: {
                 if (in.op == Op::IfTest && !read_operands(in, reg, x, y)) break;
@@ -893,6 +896,21 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
             // Not an ordinary number: the line again the per-line way, which gives the value or the fault.
             done = step(program.line(in.line), f, cursor, end_pass, error);
         }
+        goto line_done;
+    store: {
+        // Register r, a number, to its slot; the next line follows.
+        const float v = reg[in.r];
+        rt_.string_result.clear();
+        vars.numeric[size_t(in.stores)] = v;
+        rt_.history.record_numeric(in.stores, v);
+        cursor = in.line;
+        if (++since_yield == kLinesBetweenYields) {
+            since_yield = 0;
+            return PassStop::Yield;
+        }
+        ++pc;
+        continue;
+    }
     line_done:
         if (done == FlowStep::Failed) return PassStop::Failed;
         if (done == FlowStep::Statement) return PassStop::Statement;

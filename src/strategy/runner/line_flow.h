@@ -66,7 +66,7 @@ private:
         IfDepth,   // a value-function If that would be too deep fails before its calls
         // r = a op b, one instruction for each operator
         Plus, Minus, Times, Divide, IntDivide, Mod, Equal, Greater, GreaterEqual, Less, LessEqual, NotEqual, Not, And, Or, Xor,
-        Store,     // numeric slot a = register r; the next line follows
+        Store,     // numeric slot `stores` = register r; the next line follows
         StoreNamed,  // the named variable `name` = register r, once it has been given a value
         If,        // an If with register r as its condition
         IfTest,    // an If with `test` of registers a and b as its condition, the commonest If
@@ -101,6 +101,9 @@ private:
         // Plus to Xor, IfTest, ElseIfTest: operand a (bit 1) or b (bit 2) is the read-back of
         // that numeric slot instead of a register.
         uint8_t from_slots = 0;
+        // Store; Plus to Mod, the last operator of an assignment: the numeric slot given the
+        // result, the line's store.
+        int16_t stores = -1;
     };
     static Op step_op(Operator op);
     // The instruction that ends a valued line of this kind.
