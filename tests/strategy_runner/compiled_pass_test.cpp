@@ -237,8 +237,10 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesAtItsEdges) {
          "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then",
          "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "Va = 1"},
         nested_ifs("If Va < 1 Then"),
-        // The counter's single-precision steps, and a pass long enough to yield.
+        // The counter's single-precision steps, up to beyond the largest single, and a pass long
+        // enough to yield.
         {"For:f:0.1/2/0.1", "Va = Va + Vf", "Next"},
+        {"For:f:3E+38/3.4E+38/2E+37", "Va = Va + 1", "Next", "Vb = Vf", "For:g:-3E+38/-3.3E+38/-1E+38", "Vc = Vg", "Next"},
         {"For:f:1/40000/1", "Va = Va + 1", "Vb = Va Mod 3", "Next"},
         // Goto out of an If and to its own line.
         {"If 1 Then", "Goto:40", "EndIf", "Va = 1", "EndIf", "Vb = 1"},

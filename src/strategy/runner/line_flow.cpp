@@ -840,10 +840,12 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 goto line_done;
             case Op::Next: {
                 if (f.for_depth < 1) return PassStop::End;
-                // The counter's step in single precision, as the per-line Next takes it.
+                // The counter's step in single precision, as the per-line Next takes it; to_single
+                // is a plain conversion for any sum that fits.
                 const ForFrame& frame = f.for_frames[size_t(f.for_depth)];
                 float& v = vars.numeric[size_t(frame.slot)];
-                v = to_single(double(v) + double(frame.step));
+                const double next = double(v) + double(frame.step);
+                v = std::fabs(next) <= double(std::numeric_limits<float>::max()) ? float(next) : to_single(next);
                 const bool ends = (frame.step <= 0 || v > frame.end) && (frame.step >= 0 || v < frame.end);
                 if (ends) {
                     --f.for_depth;
