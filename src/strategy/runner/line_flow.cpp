@@ -612,6 +612,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     float x = 0;
     float y = 0;
     // A value-function line's operand `v`: kept as it is for the evaluator, its read-back in r.
+    // `finite` is false only from an operand that is no finite number to the end of its line.
     bool finite = true;
     auto operand = [&](const CompiledPass::Instruction& in, float v) {
         ev.operands_[size_t(in.r)] = v;
@@ -626,7 +627,6 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     for (;;) {
         const CompiledPass::Instruction& in = code[pc];
         FlowStep done = FlowStep::Done;
-        finite = true;
         switch (in.op) {
             case Op::Slot:
                 if (!ev.read_slot(in.a, reg[in.r])) break;
@@ -764,7 +764,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 f.if_taken[size_t(++f.if_depth)] = v != 0;
                 cursor = in.line;
                 if (v == 0 && !false_branch(program.line(in.line))) return PassStop::End;
-                goto line_done;
+                goto next_line;
             }
             case Op::ElseIfTaken: {
                 if (f.if_depth < 0 || f.if_depth > kFlowLevels || !f.if_taken[size_t(f.if_depth)]) {
@@ -776,7 +776,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 if (end_if == kNoLine) return PassStop::End;
                 cursor = end_if;
                 if (--f.if_depth < 0) return PassStop::End;
-                goto line_done;
+                goto next_line;
             }
             case Op::ElseIfTest:
             case Op::ElseIf: {
@@ -788,7 +788,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 cursor = in.line;
                 if (v == 1) f.if_taken[size_t(f.if_depth)] = true;
                 else if (!false_branch(program.line(in.line))) return PassStop::End;
-                goto line_done;
+                goto next_line;
             }
             case Op::Text: {
                 const QString& marked = *in.name;
@@ -799,7 +799,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 if (text != plain) text = plain;
                 rt_.history.record_text(in.a, text);
                 cursor = in.line;
-                goto line_done;
+                goto next_line;
             }
             case Op::For: {
                 const RunLine& line = program.line(in.line);
@@ -825,19 +825,19 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                     if (line.next_line == kNoLine) return PassStop::End;
                     cursor = line.next_line;
                 }
-                goto line_done;
+                goto next_line;
             }
-            case Op::Nothing: cursor = in.line; goto line_done;
+            case Op::Nothing: cursor = in.line; goto next_line;
             case Op::Else: {
                 const int end_if = program.line(in.line).end_if_line;
                 if (end_if == kNoLine || --f.if_depth < 0) return PassStop::End;
                 cursor = end_if;
-                goto line_done;
+                goto next_line;
             }
             case Op::EndIf:
                 if (--f.if_depth < 0) return PassStop::End;
                 cursor = in.line;
-                goto line_done;
+                goto next_line;
             case Op::Next: {
                 if (f.for_depth < 1) return PassStop::End;
                 // The counter's step in single precision, as the per-line Next takes it; to_single
@@ -853,7 +853,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 } else {
                     cursor = frame.line;
                 }
-                goto line_done;
+                goto next_line;
             }
             case Op::StoreNamed: {
                 const float v = reg[in.r];
@@ -865,7 +865,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                     vars.named_values[size_t(index)] = v;
                     rt_.history.record_named(index, v);
                     cursor = in.line;
-                    goto line_done;
+                    goto next_line;
                 }
                 [[fallthrough]];
             }
@@ -898,6 +898,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
             // Not an ordinary number: the line again the per-line way, which gives the value or the fault.
             done = step(program.line(in.line), f, cursor, end_pass, error);
         }
+        finite = true;
         goto line_done;
     store: {
         // Register r, a number, to its slot; the next line follows.
@@ -917,6 +918,8 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
         if (done == FlowStep::Failed) return PassStop::Failed;
         if (done == FlowStep::Statement) return PassStop::Statement;
         if (end_pass) return PassStop::End;
+    // A compiled line done that leaves the pass going on; the cursor tells where.
+    next_line:
         if (++since_yield == kLinesBetweenYields) {
             since_yield = 0;
             return PassStop::Yield;
