@@ -110,7 +110,8 @@ private:
     static Op end_op(LineKind kind);
     // A line whose value is one numeric list with value functions.
     bool compile_valued(const RunLine& line, int index);
-    // The line's end instruction, an If on the comparison just before taking it in.
+    // The line's end instruction, an If on the comparison just before taking it in, an
+    // assignment's store taken into the operator just before.
     void push_end(Instruction end);
 
     std::vector<Instruction> code_;
