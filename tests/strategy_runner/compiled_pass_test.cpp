@@ -1,5 +1,5 @@
 // The compiled pass against the line-by-line one on generated programs: every variable, its
-// history, the named variables and the faults, bit for bit.
+// history, the named variables, the texts and the faults, bit for bit.
 
 #include "runner_fixture.h"
 
@@ -132,7 +132,7 @@ struct Outcome {
     std::vector<int> waits;
     std::vector<uint32_t> bits;  // variables, named values, histories
     std::vector<QString> names;
-    QString text;
+    std::vector<QString> texts;  // the texts and their history
 };
 
 Outcome run(const Lines& program, bool compiled) {
@@ -162,7 +162,10 @@ Outcome run(const Lines& program, bool compiled) {
         for (int s = 0; s < kNumericSlots; ++s) o.bits.push_back(std::bit_cast<uint32_t>(*h.numeric(s, back)));
         for (int e = 0; e <= v.named_count; ++e) o.bits.push_back(std::bit_cast<uint32_t>(*h.named(e, back)));
     }
-    o.text = v.text[0];
+    o.texts.assign(v.text.begin(), v.text.end());
+    for (int back = 0; back <= h.last_index(); ++back) {
+        for (int s = 0; s < kTextSlots; ++s) o.texts.push_back(*h.text(s, back));
+    }
     return o;
 }
 
@@ -178,7 +181,7 @@ void expect_same(const Lines& program) {
     EXPECT_EQ(compiled.yields, plain.yields);
     EXPECT_EQ(compiled.waits, plain.waits);
     EXPECT_EQ(compiled.names, plain.names);
-    EXPECT_EQ(compiled.text, plain.text);
+    EXPECT_EQ(compiled.texts, plain.texts);
     ASSERT_EQ(compiled.bits.size(), plain.bits.size());
     for (size_t i = 0; i < plain.bits.size(); ++i) ASSERT_EQ(compiled.bits[i], plain.bits[i]) << "value " << i;
 }
@@ -234,12 +237,27 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesAtItsEdges) {
          "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then",
          "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "If 1 Then", "Va = 1"},
         nested_ifs("If Va < 1 Then"),
-        // The counter's single-precision steps, and a pass long enough to yield.
+        // The counter's single-precision steps, up to beyond the largest single, and a pass long
+        // enough to yield.
         {"For:f:0.1/2/0.1", "Va = Va + Vf", "Next"},
+        {"For:f:3E+38/3.4E+38/2E+37", "Va = Va + 1", "Next", "Vb = Vf", "For:g:-3E+38/-3.3E+38/-1E+38", "Vc = Vg", "Next"},
         {"For:f:1/40000/1", "Va = Va + 1", "Vb = Va Mod 3", "Next"},
         // Goto out of an If and to its own line.
         {"If 1 Then", "Goto:40", "EndIf", "Va = 1", "EndIf", "Vb = 1"},
         {"Va = Va + 1", "Goto:20", "Vb = 1"},
+        // Comments, which count towards a yield too.
+        {"@114note", "For:f:1/30000/1", "@114", "Va = Va + 1", "Next"},
+        // For bounds from variables, a loop never entered, one whose Next is missing, and a
+        // 21st nested For.
+        {"Va = 3", "#n = 2", "For:f:Va/1/-1", "Vb = Vb * 2 + Vf", "Next", "For:g:1/n#/0.5", "Vc = Vc + Vg", "Next"},
+        {"For:f:5/1/1", "Va = 1", "Next", "Vb = Vf", "For:g:1/0/1", "Vc = 1"},
+        Lines(kFlowLevels + 1, "For:f:1/2/1"),
+        // An ElseIf outside a block, and after its If's depth is gone.
+        {"ElseIf Va = 0 Then", "Va = 1", "ElseIf 1 Then", "Vb = 1", "EndIf", "Vc = 1"},
+        {"If Va = 0 Then", "EndIf", "ElseIf Vb = 0 Then", "Vb = 1", "EndIf", "Vc = 1"},
+        {"If Va = 0 Then", "Va = 1", "ElseIf 1 Then", "Vb = 1", "ElseIf @0340D > 0 Then", "Vc = 1", "EndIf"},
+        // Texts with marks inside and empty.
+        {"S1$ = \"a^b\"", "Va = Va + 1", "S1$ = \"\"", "S1$ = \"ok\""},
     };
     for (const Lines& program : cases) expect_same(program);
 }

@@ -490,6 +490,21 @@ bool Evaluator::run_list(const DecodedExpression& x, const DecodedExpression::Li
     return list.numeric ? run_numeric(x, list, out) : run_general(x, list, 0, out);
 }
 
+float Evaluator::read_back_otherwise(float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    Known& k = known_[known_slot(bits)];
+    if (k.bits == bits) return k.read;
+    bool reads_as_itself = false;
+    float read = 0;
+    if (!operand_read_back_fast(value, read, reads_as_itself)) [[unlikely]]
+        read = operand_read_back_general(value, reads_as_itself);
+    k = {bits, read};
+    // An operand's read-back is mostly stored, and read as an operand again.
+    const uint32_t read_bits = std::bit_cast<uint32_t>(read);
+    if (reads_as_itself) known_[known_slot(read_bits)] = {read_bits, read};
+    return read;
+}
+
 bool Evaluator::overflowed(int16_t id) {
     return fail(RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(double_text(results_[size_t(id)])));
 }

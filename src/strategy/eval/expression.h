@@ -240,22 +240,12 @@ private:
     }
     bool read_single_otherwise(int16_t id, float& out);
     // operand_read_back, remembering the last values that needed their text: a variable is
-    // mostly read on several lines of a bar.
+    // mostly read on several lines of a bar. Whole numbers, the most, take no call.
     float read_back(float value) {
-        if (whole_below_1e7(value)) return value + 0.0f;
-        const uint32_t bits = std::bit_cast<uint32_t>(value);
-        Known& k = known_[known_slot(bits)];
-        if (k.bits == bits) return k.read;
-        bool reads_as_itself = false;
-        float read = 0;
-        if (!operand_read_back_fast(value, read, reads_as_itself)) [[unlikely]]
-            read = operand_read_back_general(value, reads_as_itself);
-        k = {bits, read};
-        // An operand's read-back is mostly stored, and read as an operand again.
-        const uint32_t read_bits = std::bit_cast<uint32_t>(read);
-        if (reads_as_itself) known_[known_slot(read_bits)] = {read_bits, read};
-        return read;
+        if (whole_below_1e7(value)) [[likely]] return value + 0.0f;
+        return read_back_otherwise(value);
     }
+    float read_back_otherwise(float value);
     static size_t known_slot(uint32_t bits) { return (bits ^ (bits >> 9) ^ (bits >> 18)) & (kKnown - 1); }
     // A numeric variable's read-back, false when it is no finite number. A variable keeps its
     // value over several lines of a bar: the last read-back of each slot is kept with its bits.

@@ -5,6 +5,7 @@
 #include "strategy/runtime/run_error.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -339,25 +340,45 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
         in.next = int16_t(list.load_count);
         code_.push_back(in);
     }
-    Instruction end = instruction(line.kind == LineKind::AssignNumeric ? Op::Store : line.kind == LineKind::If ? Op::If : Op::Valued);
+    Instruction end = instruction(end_op(line.kind));
     end.a = int16_t(line.target);
+    end.name = &line.name;
     end.r = list.result;
     end.called = true;
     end.next = int16_t(list.load_count);
     push_end(end);
-    registers_ = std::max(registers_, list.entry_count + list.step_count);
     value_capacity_ = std::max(value_capacity_, x.value_capacity_);
     return true;
 }
 
+CompiledPass::Op CompiledPass::end_op(LineKind kind) {
+    switch (kind) {
+        case LineKind::AssignNumeric: return Op::Store;
+        case LineKind::AssignNamed: return Op::StoreNamed;
+        case LineKind::If: return Op::If;
+        case LineKind::ElseIf: return Op::ElseIf;
+        default: return Op::Valued;
+    }
+}
+
 void CompiledPass::push_end(Instruction end) {
-    if (end.op == Op::If && !code_.empty()) {
+    if (end.op == Op::Store) end.stores = end.a;
+    // An assignment's last operator stores its result itself.
+    if (end.op == Op::Store && !end.called && !code_.empty()) {
+        Instruction& last = code_.back();
+        if (last.line == end.line && last.r == end.r && last.op >= Op::Plus && last.op <= Op::Mod) {
+            last.stores = end.stores;
+            return;
+        }
+    }
+    if ((end.op == Op::If || end.op == Op::ElseIf) && !code_.empty()) {
         const Instruction& test = code_.back();
         if (test.line == end.line && test.r == end.r && test.op >= Op::Equal && test.op <= Op::NotEqual) {
-            end.op = Op::IfTest;
+            end.op = end.op == Op::If ? Op::IfTest : Op::ElseIfTest;
             end.test = test.op;
             end.a = test.a;
             end.b = test.b;
+            end.from_slots = test.from_slots;
             code_.pop_back();
         }
     }
@@ -367,11 +388,22 @@ void CompiledPass::push_end(Instruction end) {
 void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
     using FlatKind = DecodedExpression::FlatKind;
     code_.clear();
+    texts_.clear();
     line_start_.assign(size_t(program.line_count) + 2, 0);
     program_ = &program;
     registers_ = 0;
     value_capacity_ = 0;
+    constants_.clear();
+    // The constants' registers follow those of every line.
+    constant_base_ = 0;
+    for (int i = 0; i <= program.line_count; ++i) {
+        const DecodedExpression& x = program.line(i).expression;
+        constant_base_ = std::max(constant_base_, x.flat_registers_);
+        if (x.lists_.size() == 1) constant_base_ = std::max(constant_base_, x.lists_[0].entry_count + x.lists_[0].step_count);
+    }
     auto instruction = [](Op op, int line) { return Instruction{op, 0, 0, 0, line, 0.0f, nullptr, {}}; };
+    std::vector<int16_t> folded;  // per register of a flat line: the slot its operand reads, or -1
+    std::vector<int> uses;
     for (int i = 0; i <= program.line_count; ++i) {
         line_start_[size_t(i)] = int(code_.size());
         const RunLine& line = program.line(i);
@@ -380,7 +412,21 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
             code_.push_back(instruction(line.kind == LineKind::Else ? Op::Else : line.kind == LineKind::EndIf ? Op::EndIf : Op::Next, i));
             continue;
         }
+        if (line.kind == LineKind::Nothing || (line.kind == LineKind::For && line.run_fault.isEmpty())) {
+            code_.push_back(instruction(line.kind == LineKind::Nothing ? Op::Nothing : Op::For, i));
+            continue;
+        }
         const DecodedExpression& x = line.expression;
+        if (line.kind == LineKind::AssignText && !x.failure_ && x.kind_ == kind && x.text_literal_ >= 0) {
+            Instruction in = instruction(Op::Text, i);
+            in.a = int16_t(line.target);
+            in.b = int16_t(texts_.size());
+            in.name = &x.texts_[size_t(x.text_literal_)];
+            QString plain = *in.name;
+            texts_.push_back(plain.remove(u'^'));
+            code_.push_back(in);
+            continue;
+        }
         const bool valued = line.kind == LineKind::AssignNumeric || line.kind == LineKind::AssignNamed ||
                             line.kind == LineKind::If || line.kind == LineKind::ElseIf;
         const bool powers = std::any_of(x.flat_steps_.begin(), x.flat_steps_.end(), [](const DecodedExpression::FlatOp& s) {
@@ -391,6 +437,23 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
             code_.push_back(instruction(Op::Line, i));
             continue;
         }
+        if (line.kind == LineKind::ElseIf) code_.push_back(instruction(Op::ElseIfTaken, i));
+        // A constant is a register of its own; a variable read by one operator only is read by
+        // that operator.
+        std::vector<int16_t> reg(size_t(x.flat_registers_));
+        for (size_t k = 0; k < reg.size(); ++k) reg[k] = int16_t(k);
+        auto used = [&](int16_t id) { return id >= 0 && size_t(id) < reg.size(); };
+        uses.assign(reg.size(), 0);
+        folded.assign(reg.size(), -1);
+        for (const DecodedExpression::FlatOp& s : x.flat_steps_) {
+            if (s.kind == FlatKind::Group) {
+                if (used(s.left)) uses[size_t(s.left)] += 2;
+                continue;
+            }
+            if (used(s.left) && s.op != Operator::Not) ++uses[size_t(s.left)];
+            if (used(s.right)) ++uses[size_t(s.right)];
+        }
+        if (used(x.flat_result_)) uses[size_t(x.flat_result_)] += 2;
         for (const DecodedExpression::FlatOp& l : x.flat_loads_) {
             Instruction in = instruction(Op::Constant, i);
             in.r = l.result;
@@ -399,8 +462,22 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
                     in.op = Op::Window;
                     in.read = l.read;
                     break;
-                case FlatKind::Constant: in.constant = l.constant; break;
+                case FlatKind::Constant: {
+                    size_t k = 0;
+                    while (k < constants_.size() && std::bit_cast<uint32_t>(constants_[k]) != std::bit_cast<uint32_t>(l.constant)) ++k;
+                    if (constant_base_ + int(k) >= std::numeric_limits<int16_t>::max()) {
+                        in.constant = l.constant;
+                        break;
+                    }
+                    if (k == constants_.size()) constants_.push_back(l.constant);
+                    reg[size_t(l.result)] = int16_t(constant_base_ + int(k));
+                    continue;
+                }
                 case FlatKind::Numeric:
+                    if (uses[size_t(l.result)] == 1) {
+                        folded[size_t(l.result)] = l.index;
+                        continue;
+                    }
                     in.op = Op::Slot;
                     in.a = l.index;
                     break;
@@ -413,19 +490,26 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
         }
         for (const DecodedExpression::FlatOp& s : x.flat_steps_) {
             Instruction in = instruction(s.kind == FlatKind::Group ? Op::Group : step_op(s.op), i);
-            in.a = s.left;
-            in.b = s.right;
+            auto operand = [&](int16_t id, uint8_t bit) {
+                if (!used(id)) return id;
+                if (folded[size_t(id)] < 0) return reg[size_t(id)];
+                in.from_slots |= bit;
+                return folded[size_t(id)];
+            };
+            in.a = s.kind == FlatKind::Group || s.op != Operator::Not ? operand(s.left, 1) : s.left;
+            in.b = s.kind == FlatKind::Group ? s.right : operand(s.right, 2);
             in.r = s.result;
             code_.push_back(in);
         }
-        Instruction end = instruction(line.kind == LineKind::AssignNumeric ? Op::Store : line.kind == LineKind::If ? Op::If : Op::Valued, i);
+        Instruction end = instruction(end_op(line.kind), i);
         end.a = int16_t(line.target);
-        end.r = x.flat_result_;
+        end.name = &line.name;
+        end.r = used(x.flat_result_) ? reg[size_t(x.flat_result_)] : x.flat_result_;
         push_end(end);
-        registers_ = std::max(registers_, x.flat_registers_);
     }
     line_start_.back() = int(code_.size());
     code_.push_back(instruction(Op::End, program.line_count + 1));
+    registers_ = constant_base_ + int(constants_.size());
 }
 
 namespace {
@@ -460,11 +544,30 @@ inline bool whole_number_step(bool mod, float fa, float fb, float& out) {
 
 }  // namespace
 
+// An operator's operands, each from a register or read back from its slot; false when a slot
+// holds no finite number. Inline in every operator's case, as the loads it replaces were.
+[[gnu::always_inline]] inline bool LineFlow::read_operands(const CompiledPass::Instruction& in, const float* reg, float& x, float& y) {
+    if (in.from_slots == 0) [[likely]] {
+        x = reg[in.a];
+        y = reg[in.b];
+        return true;
+    }
+    if (in.from_slots & 1) {
+        if (!evaluator_.read_slot(in.a, x)) return false;
+    } else {
+        x = reg[in.a];
+    }
+    if (in.from_slots & 2) return evaluator_.read_slot(in.b, y);
+    y = reg[in.b];
+    return true;
+}
+
 PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int& since_yield, Error& error) {
     using Op = CompiledPass::Op;
     const PreparedProgram& program = *pass.program_;
     if (registers_.size() < size_t(pass.registers_)) registers_.resize(size_t(pass.registers_));
     float* reg = registers_.data();
+    std::copy(pass.constants_.begin(), pass.constants_.end(), reg + pass.constant_base_);
     Evaluator& ev = evaluator_;
     ev.reserve_numeric(pass.value_capacity_);
     VariableStore& vars = rt_.variables;
@@ -492,11 +595,24 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     };
     size_t pc = start(cursor);
     bool end_pass = false;
+    // An If's or ElseIf's condition is false: the cursor moves as the per-line pass moves it;
+    // false when the pass ends.
+    auto false_branch = [&](const RunLine& line) {
+        switch (line.false_kind) {
+            case LineKind::ElseIf: cursor = line.false_line - 1; return true;
+            case LineKind::Else: cursor = line.false_line; return true;
+            case LineKind::EndIf: cursor = line.false_line; return --f.if_depth >= 0;
+            default: return false;
+        }
+    };
     auto truth = [&](bool t) {
         reg[code[pc].r] = float(t);
         ++pc;
     };
+    float x = 0;
+    float y = 0;
     // A value-function line's operand `v`: kept as it is for the evaluator, its read-back in r.
+    // `finite` is false only from an operand that is no finite number to the end of its line.
     bool finite = true;
     auto operand = [&](const CompiledPass::Instruction& in, float v) {
         ev.operands_[size_t(in.r)] = v;
@@ -511,7 +627,6 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     for (;;) {
         const CompiledPass::Instruction& in = code[pc];
         FlowStep done = FlowStep::Done;
-        finite = true;
         switch (in.op) {
             case Op::Slot:
                 if (!ev.read_slot(in.a, reg[in.r])) break;
@@ -570,93 +685,167 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 continue;
             // A result is read back as its text would be, a truth value is 1 or 0 (its own text).
             case Op::Plus:
-                if (result_read_back(double(reg[in.a]) + double(reg[in.b]), reg[in.r]) != ReadBack::Ok) break;
+                if (!read_operands(in, reg, x, y) || result_read_back(double(x) + double(y), reg[in.r]) != ReadBack::Ok) break;
+                if (in.stores >= 0) goto store;
                 ++pc;
                 continue;
             case Op::Minus:
-                if (result_read_back(double(reg[in.a]) - double(reg[in.b]), reg[in.r]) != ReadBack::Ok) break;
+                if (!read_operands(in, reg, x, y) || result_read_back(double(x) - double(y), reg[in.r]) != ReadBack::Ok) break;
+                if (in.stores >= 0) goto store;
                 ++pc;
                 continue;
             case Op::Times:
-                if (result_read_back(double(reg[in.a]) * double(reg[in.b]), reg[in.r]) != ReadBack::Ok) break;
+                if (!read_operands(in, reg, x, y) || result_read_back(double(x) * double(y), reg[in.r]) != ReadBack::Ok) break;
+                if (in.stores >= 0) goto store;
                 ++pc;
                 continue;
             case Op::Divide:
-                if (reg[in.b] == 0 || result_read_back(double(reg[in.a]) / double(reg[in.b]), reg[in.r]) != ReadBack::Ok) break;
+                if (!read_operands(in, reg, x, y) || y == 0 || result_read_back(double(x) / double(y), reg[in.r]) != ReadBack::Ok) break;
+                if (in.stores >= 0) goto store;
                 ++pc;
                 continue;
             case Op::IntDivide:
             case Op::Mod:
-                if (!whole_number_step(in.op == Op::Mod, reg[in.a], reg[in.b], reg[in.r])) break;
+                if (!read_operands(in, reg, x, y) || !whole_number_step(in.op == Op::Mod, x, y, reg[in.r])) break;
+                if (in.stores >= 0) goto store;
                 ++pc;
                 continue;
-            case Op::Equal: truth(reg[in.a] == reg[in.b]); continue;
-            case Op::Greater: truth(reg[in.a] > reg[in.b]); continue;
-            case Op::GreaterEqual: truth(reg[in.a] >= reg[in.b]); continue;
-            case Op::Less: truth(reg[in.a] < reg[in.b]); continue;
-            case Op::LessEqual: truth(reg[in.a] <= reg[in.b]); continue;
-            case Op::NotEqual: truth(reg[in.a] != reg[in.b]); continue;
-            case Op::Not: truth(reg[in.b] <= 0); continue;
-            case Op::And: truth((reg[in.a] > 0) & (reg[in.b] > 0)); continue;
-            case Op::Or: truth((reg[in.a] > 0) | (reg[in.b] > 0)); continue;
-            case Op::Xor: {
-                const float a = reg[in.a];
-                const float b = reg[in.b];
-                truth(!(((a > 0) & (b > 0)) | ((a == 0) & (b == 0))));
+            case Op::Equal:
+                if (!read_operands(in, reg, x, y)) break;
+                truth(x == y);
                 continue;
-            }
-            case Op::Store: {
-                const float v = reg[in.r];
-                if (v != v) break;
-                rt_.string_result.clear();
-                vars.numeric[size_t(in.a)] = v;
-                rt_.history.record_numeric(in.a, v);
-                cursor = in.line;
-                if (++since_yield == kLinesBetweenYields) {
-                    since_yield = 0;
-                    return PassStop::Yield;
-                }
-                ++pc;
+            case Op::Greater:
+                if (!read_operands(in, reg, x, y)) break;
+                truth(x > y);
                 continue;
-            }
+            case Op::GreaterEqual:
+                if (!read_operands(in, reg, x, y)) break;
+                truth(x >= y);
+                continue;
+            case Op::Less:
+                if (!read_operands(in, reg, x, y)) break;
+                truth(x < y);
+                continue;
+            case Op::LessEqual:
+                if (!read_operands(in, reg, x, y)) break;
+                truth(x <= y);
+                continue;
+            case Op::NotEqual:
+                if (!read_operands(in, reg, x, y)) break;
+                truth(x != y);
+                continue;
+            case Op::Not:
+                if (in.from_slots == 0) y = reg[in.b];
+                else if (!ev.read_slot(in.b, y)) break;
+                truth(y <= 0);
+                continue;
+            case Op::And:
+                if (!read_operands(in, reg, x, y)) break;
+                truth((x > 0) & (y > 0));
+                continue;
+            case Op::Or:
+                if (!read_operands(in, reg, x, y)) break;
+                truth((x > 0) | (y > 0));
+                continue;
+            case Op::Xor:
+                if (!read_operands(in, reg, x, y)) break;
+                truth(!(((x > 0) & (y > 0)) | ((x == 0) & (y == 0))));
+                continue;
+            case Op::Store:
+                if (reg[in.r] != reg[in.r]) break;
+                goto store;
             case Op::IfTest:
             case Op::If: {
-                const float v = in.op == Op::If ? reg[in.r] : float(test(in.test, reg[in.a], reg[in.b]));
+                if (in.op == Op::IfTest && !read_operands(in, reg, x, y)) break;
+                const float v = in.op == Op::If ? reg[in.r] : float(test(in.test, x, y));
                 // Too deep a block fails the per-line way.
                 if (v != v || f.if_depth >= kFlowLevels) break;
                 rt_.string_result.clear();
                 f.if_taken[size_t(++f.if_depth)] = v != 0;
                 cursor = in.line;
-                if (v == 0) {
-                    const RunLine& line = program.line(in.line);
-                    switch (line.false_kind) {
-                        case LineKind::ElseIf: cursor = line.false_line - 1; break;
-                        case LineKind::Else: cursor = line.false_line; break;
-                        case LineKind::EndIf:
-                            cursor = line.false_line;
-                            if (--f.if_depth < 0) return PassStop::End;
-                            break;
-                        default: return PassStop::End;
-                    }
-                }
-                goto line_done;
+                if (v == 0 && !false_branch(program.line(in.line))) return PassStop::End;
+                goto next_line;
             }
+            case Op::ElseIfTaken: {
+                if (f.if_depth < 0 || f.if_depth > kFlowLevels || !f.if_taken[size_t(f.if_depth)]) {
+                    ++pc;
+                    continue;
+                }
+                const int end_if = program.line(in.line).end_if_line;
+                cursor = in.line;
+                if (end_if == kNoLine) return PassStop::End;
+                cursor = end_if;
+                if (--f.if_depth < 0) return PassStop::End;
+                goto next_line;
+            }
+            case Op::ElseIfTest:
+            case Op::ElseIf: {
+                if (in.op == Op::ElseIfTest && !read_operands(in, reg, x, y)) break;
+                const float v = in.op == Op::ElseIf ? reg[in.r] : float(test(in.test, x, y));
+                // Taken outside a block, it fails the per-line way.
+                if (v != v || (v == 1 && (f.if_depth < 0 || f.if_depth > kFlowLevels))) break;
+                rt_.string_result.clear();
+                cursor = in.line;
+                if (v == 1) f.if_taken[size_t(f.if_depth)] = true;
+                else if (!false_branch(program.line(in.line))) return PassStop::End;
+                goto next_line;
+            }
+            case Op::Text: {
+                const QString& marked = *in.name;
+                rt_.string_result = marked;
+                // A variable mostly takes the same text on every bar: it keeps its copy.
+                QString& text = vars.text[size_t(in.a)];
+                const QString& plain = pass.texts_[size_t(in.b)];
+                if (text != plain) text = plain;
+                rt_.history.record_text(in.a, text);
+                cursor = in.line;
+                goto next_line;
+            }
+            case Op::For: {
+                const RunLine& line = program.line(in.line);
+                float bounds[3];
+                // A named bound, which may fail, and too deep a loop go the per-line way.
+                if (f.for_depth >= kFlowLevels) break;
+                bool numbers = true;
+                for (size_t k = 0; k < 3; ++k) {
+                    const ForOperand& o = line.for_operands[k];
+                    if (o.kind == ForOperand::Kind::Number) bounds[k] = o.number;
+                    else if (o.kind == ForOperand::Kind::Slot) bounds[k] = vars.numeric[size_t(o.slot)];
+                    else numbers = false;
+                }
+                if (!numbers) break;
+                ForFrame& frame = f.for_frames[size_t(++f.for_depth)];
+                frame = {line.target, bounds[0], bounds[1], bounds[2], in.line};
+                cursor = in.line;
+                const bool enters = (frame.step > 0 && frame.start <= frame.end) || (frame.step < 0 && frame.start >= frame.end);
+                if (enters) {
+                    vars.numeric[size_t(frame.slot)] = frame.start;
+                } else {
+                    --f.for_depth;
+                    if (line.next_line == kNoLine) return PassStop::End;
+                    cursor = line.next_line;
+                }
+                goto next_line;
+            }
+            case Op::Nothing: cursor = in.line; goto next_line;
             case Op::Else: {
                 const int end_if = program.line(in.line).end_if_line;
                 if (end_if == kNoLine || --f.if_depth < 0) return PassStop::End;
                 cursor = end_if;
-                goto line_done;
+                goto next_line;
             }
             case Op::EndIf:
                 if (--f.if_depth < 0) return PassStop::End;
                 cursor = in.line;
-                goto line_done;
+                goto next_line;
             case Op::Next: {
                 if (f.for_depth < 1) return PassStop::End;
-                // The counter's step in single precision, as the per-line Next takes it.
+                // The counter's step in single precision, as the per-line Next takes it; to_single
+                // is a plain conversion for any sum that fits.
                 const ForFrame& frame = f.for_frames[size_t(f.for_depth)];
                 float& v = vars.numeric[size_t(frame.slot)];
-                v = to_single(double(v) + double(frame.step));
+                const double next = double(v) + double(frame.step);
+                v = std::fabs(next) <= double(std::numeric_limits<float>::max()) ? float(next) : to_single(next);
                 const bool ends = (frame.step <= 0 || v > frame.end) && (frame.step >= 0 || v < frame.end);
                 if (ends) {
                     --f.for_depth;
@@ -664,7 +853,21 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 } else {
                     cursor = frame.line;
                 }
-                goto line_done;
+                goto next_line;
+            }
+            case Op::StoreNamed: {
+                const float v = reg[in.r];
+                if (v != v) break;
+                // A name not yet given a value is added the per-line way.
+                const int index = vars.named_index(*in.name);
+                if (index != 0) {
+                    rt_.string_result.clear();
+                    vars.named_values[size_t(index)] = v;
+                    rt_.history.record_named(index, v);
+                    cursor = in.line;
+                    goto next_line;
+                }
+                [[fallthrough]];
             }
             case Op::Valued: {
                 const float v = reg[in.r];
@@ -695,10 +898,28 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
             // Not an ordinary number: the line again the per-line way, which gives the value or the fault.
             done = step(program.line(in.line), f, cursor, end_pass, error);
         }
+        finite = true;
+        goto line_done;
+    store: {
+        // Register r, a number, to its slot; the next line follows.
+        const float v = reg[in.r];
+        rt_.string_result.clear();
+        vars.numeric[size_t(in.stores)] = v;
+        rt_.history.record_numeric(in.stores, v);
+        cursor = in.line;
+        if (++since_yield == kLinesBetweenYields) {
+            since_yield = 0;
+            return PassStop::Yield;
+        }
+        ++pc;
+        continue;
+    }
     line_done:
         if (done == FlowStep::Failed) return PassStop::Failed;
         if (done == FlowStep::Statement) return PassStop::Statement;
         if (end_pass) return PassStop::End;
+    // A compiled line done that leaves the pass going on; the cursor tells where.
+    next_line:
         if (++since_yield == kLinesBetweenYields) {
             since_yield = 0;
             return PassStop::Yield;

@@ -66,10 +66,17 @@ private:
         IfDepth,   // a value-function If that would be too deep fails before its calls
         // r = a op b, one instruction for each operator
         Plus, Minus, Times, Divide, IntDivide, Mod, Equal, Greater, GreaterEqual, Less, LessEqual, NotEqual, Not, And, Or, Xor,
-        Store,     // numeric slot a = register r; the next line follows
+        Store,     // numeric slot `stores` = register r; the next line follows
+        StoreNamed,  // the named variable `name` = register r, once it has been given a value
         If,        // an If with register r as its condition
         IfTest,    // an If with `test` of registers a and b as its condition, the commonest If
+        // An ElseIf: its block already taken ends the If here, before the loads of its value
+        ElseIfTaken,
+        ElseIf, ElseIfTest,  // as If and IfTest
         Valued,    // the line's control step or named store with register r as its value
+        Text,      // text slot a = the literal `name`, texts_[b] without its marks
+        For,       // a For with numbers and numeric slots as its bounds
+        Nothing,
         Else,
         EndIf,
         Next,
@@ -83,22 +90,35 @@ private:
         int16_t r;
         int line;
         float constant;
-        const QString* name;  // Named
+        const QString* name;  // Named, StoreNamed, Text
         ValueOperand::WindowRead read;
         const ValueOperand* operand = nullptr;  // Call
         // A value function of the line has run before this: an unusual value is finished by the
         // evaluator from load `next` on.
         bool called = false;
         int16_t next = 0;
-        Op test = Op::Equal;  // IfTest: a comparison
+        Op test = Op::Equal;  // IfTest, ElseIfTest: a comparison
+        // Plus to Xor, IfTest, ElseIfTest: operand a (bit 1) or b (bit 2) is the read-back of
+        // that numeric slot instead of a register.
+        uint8_t from_slots = 0;
+        // Store; Plus to Mod, the last operator of an assignment: the numeric slot given the
+        // result, the line's store.
+        int16_t stores = -1;
     };
     static Op step_op(Operator op);
+    // The instruction that ends a valued line of this kind.
+    static Op end_op(LineKind kind);
     // A line whose value is one numeric list with value functions.
     bool compile_valued(const RunLine& line, int index);
-    // The line's end instruction, an If on the comparison just before taking it in.
+    // The line's end instruction, an If on the comparison just before taking it in, an
+    // assignment's store taken into the operator just before.
     void push_end(Instruction end);
 
     std::vector<Instruction> code_;
+    std::vector<QString> texts_;  // Text
+    // The flat lines' constants, in the registers from constant_base_ on: set once per run.
+    std::vector<float> constants_;
+    int constant_base_ = 0;
     std::vector<int> line_start_;  // the instruction each line starts at; one more for the end
     const PreparedProgram* program_ = nullptr;
     int registers_ = 0;
@@ -132,6 +152,7 @@ private:
     template <class Value>
     FlowStep step_with(const RunLine& line, FlowState& flow, int& cursor, bool& end_pass, Error& error, Value&& value);
     bool for_value(const ForOperand& op, float& value, Error& error);
+    bool read_operands(const CompiledPass::Instruction& in, const float* reg, float& x, float& y);
 
     StrategyRuntime& rt_;
     Evaluator& evaluator_;
