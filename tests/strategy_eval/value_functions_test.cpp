@@ -187,6 +187,18 @@ TEST(ValueFunctions, CodesWithoutCalculatorFail) {
     EXPECT_TRUE(same_outcome(err(RunFault::TypeMismatch), evaluate_operand(rts.main, u("x1")), {}));
 }
 
+TEST(ValueFunctions, EveryValueCodeOfTheCatalogueHasItsCalculator) {
+    // All but the imported information, which waits for its link to other programs.
+    std::vector<int> without;
+    for (int code = 0; code < 1000; ++code) {
+        if (!function_code_info(code)) continue;
+        if (operand_kind(code) != OperandKind::Number && operand_kind(code) != OperandKind::Text) continue;
+        const ValueOperand operand = ValueOperand::decode(code_text(code) + QStringLiteral("0D010"));
+        if (std::holds_alternative<ValueOperand::NotAvailable>(operand.form())) without.push_back(code);
+    }
+    EXPECT_EQ(without, std::vector<int>{fn::Imported});
+}
+
 TEST(OperandHelpers, NamedValuesAndIntegerArguments) {
     Runtimes rts;
     const VariableStore& v = rts.main.variables;
