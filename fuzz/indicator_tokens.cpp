@@ -1,5 +1,6 @@
-// The indicator, level, range, divergence and quote value codes on any payload: whatever the offsets, lengths and
-// fields, an evaluation answers a value or a run failure, never undefined behaviour. The reuse of
+// The indicator, level, range, divergence and quote value codes, the array built-ins and the other value
+// functions on any payload: whatever the offsets, lengths and fields, an evaluation answers a value or a
+// run failure, never undefined behaviour. The reuse of
 // a series call must not show: asked twice, a runtime whose windows allow reuse answers the second
 // time what one that never reuses answers. Input: a byte choosing the code, a byte choosing the
 // bars (their count, a non-finite bar, volumes), then the payload after the code as UTF-8.
@@ -33,6 +34,17 @@ constexpr int kCodes[] = {
     fn::HighVolumeDivergence, fn::LowVolumeDivergence, fn::HighIndicatorDivergence, fn::LowIndicatorDivergence,
     fn::ManipulationWarning, fn::HighAverageDivergence, fn::LowAverageDivergence, fn::GapType, fn::DayTradeRatio,
     fn::UpperShadowPercent, fn::LowerShadowPercent, fn::Rnd,
+};
+// Chosen by a first byte from 128 on, so that the inputs kept for the codes above keep theirs.
+constexpr int kMoreCodes[] = {
+    fn::LoadArray, fn::ArrayValue, fn::ArraySort, fn::ArrayArithmetic, fn::ArraySum, fn::ArrayShift, fn::ArrayRank,
+    fn::ArrayFill, fn::ArrayCross, fn::ArrayDivergence, fn::ArrayTurningPoints, fn::SupportPressure,
+    fn::ConsolidationBoxes, fn::ArrayMean, fn::ArrayEma, fn::ArrayStdDev, fn::Sqr, fn::Exp, fn::Log, fn::Tan,
+    fn::Len, fn::Left, fn::Right, fn::Mid, fn::Instr, fn::Trim, fn::Space, fn::Cstr, fn::Cnum, fn::InitialBar,
+    fn::HistoryVariable, fn::SettlementDay, fn::KdCrossState, fn::MacdCrossState, fn::MtmCrossState,
+    fn::AverageStep, fn::KdJ, fn::MacdHistogram, fn::AverageTrend, fn::AverageSlope, fn::AverageCrossState,
+    fn::TradeCount, fn::TurningPoint, fn::WavePoint, fn::Trigger, fn::DrawnLine, fn::ReadFile,
+    fn::FindData, fn::DataCount, fn::InputBox, fn::SharedInfo,
 };
 
 struct Bars {
@@ -92,6 +104,14 @@ void attach(StrategyRuntime& rt, const Bars& b, uint32_t generation) {
     rt.bar_table_count = 250;
     rt.evaluated_bar = 250;
     rt.variables.numeric.fill(0);
+    rt.variables.text.fill(QStringLiteral("12"));
+    for (StrategyArray& a : rt.variables.strategy_arrays) a.fill(1.5f);
+    rt.array_result.fill(0);
+    rt.array_cell_index.fill(0);
+    rt.turning_points = TurningPointState{};
+    rt.drawn_lines.count = 2;
+    rt.drawn_lines.lines[1] = DrawnLine{0, 100, 7000, 110, 7100};
+    rt.drawn_lines.lines[2] = DrawnLine{1, 240, 95, 240, 96};
     rt.variables.numeric[0] = 2.5f;
     rt.variables.numeric[1] = -3.5f;
     rt.variables.numeric[2] = 40000;
@@ -109,7 +129,7 @@ bool same(const Result<float>& x, const Result<float>& y) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > 200) return 0;
-    const int code = kCodes[data[0] % (sizeof(kCodes) / sizeof(kCodes[0]))];
+    const int code = data[0] < 128 ? kCodes[data[0] % std::size(kCodes)] : kMoreCodes[data[0] % std::size(kMoreCodes)];
     static std::array<std::unique_ptr<Bars>, 36> shapes;
     std::unique_ptr<Bars>& made = shapes[data[1] % 36];
     if (!made) made = std::make_unique<Bars>(make_bars(data[1] % 36));
