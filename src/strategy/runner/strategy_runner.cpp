@@ -165,14 +165,11 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
     // The bars of the run.
     const BarTable& bars = bars_.display_bars;
     const int last_bar = view.view_last_bar;
-    int s = 0;
-    if (start_selector == -1) {
-        s = std::clamp(view.view_first_bar, 0, int(bars.count));
-        while (s > 0 && bars(s, kBarDate) == bars(s - 1, kBarDate)) --s;
-    } else {
-        s = last_bar - start_selector;
-    }
-    runtime.run_start_bar = s;
+    // The initial bar is the first of the first visible day, whatever bar the run starts from.
+    int first_day_bar = std::clamp(view.view_first_bar, 0, int(bars.count));
+    while (first_day_bar > 0 && bars(first_day_bar, kBarDate) == bars(first_day_bar - 1, kBarDate)) --first_day_bar;
+    runtime.run_start_bar = first_day_bar;
+    int s = start_selector == -1 ? first_day_bar : last_bar - start_selector;
     bars_run = 0;
     if (sniper_mode) s = sniper_start_bar;
     if (!fresh) s = flags_.new_bar_pending ? last_bar - 1 : last_bar;

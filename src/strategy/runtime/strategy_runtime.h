@@ -73,7 +73,7 @@ public:
     ArrayResult array_result{};       // an array built-in leaves its array in cells 1 to 251
     ArrayCellIndex array_cell_index{};  // the cell numbers the sort and the turning points report
     SupportPressureAnchors support_pressure_anchors;
-    int run_start_bar = 0;  // the bar the run was asked to start from
+    int run_start_bar = 0;  // the run's initial bar: the first of the first visible day, or of the back-test
 
     // sys1 to sys6 of the optimisation sweep, read by built-in 254; entry 0 is never set. The
     // sweep sets them in its workers' runtimes per combination, and its caller copies the last
