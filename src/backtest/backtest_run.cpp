@@ -56,6 +56,15 @@ class BacktestEngine::Run : public PositionOutlet {
 public:
     Run(BacktestEngine& engine, BacktestHost& host, const BacktestRequest& request, TradeRows& rows)
         : e_(engine), rt_(engine.runtime), host_(host), request_(request), rows_(rows) {}
+    // The window views point into the period bars this run built: they go with it, so that the
+    // runtime never holds a view of freed bars, and nothing computed over them is reused.
+    ~Run() override {
+        rt_.windows.minute.fill(WindowView{});
+        rt_.windows.long_windows.fill(WindowView{});
+        ++rt_.windows.generation;
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
 
     BacktestOutcome go(db::Database* history);
 

@@ -30,6 +30,8 @@ TEST_F(BacktestArrays, LoadLinesFillArraysThatCellsAndAssignmentsRead) {
         "@141 = @1900H04xxxxxxxxxxxxxxxxxx03",
         "Vc = Vc + 1",
         "@1900D35Vbxxxxxxxxxxxxxxxx04",
+        "Vd = @0370H",
+        "Ve = @0373H",
     });
     ASSERT_EQ(out.end, BacktestEnd::Finished) << out.failure.message.toStdString();
     const StrategyRuntime& rt = engine->runtime;
@@ -40,10 +42,13 @@ TEST_F(BacktestArrays, LoadLinesFillArraysThatCellsAndAssignmentsRead) {
     EXPECT_EQ(array(1)[249], last_close - 1);
     EXPECT_EQ(array(1)[0], 0);
 
-    const WindowView& half_hour = rt.windows.minute[4];
-    ASSERT_GT(half_hour.count(), 1);
-    for (int k = 1; k <= 250; ++k) ASSERT_EQ(array(3)[size_t(k)], half_hour.at(k, 7)) << k;
-    EXPECT_GT(array(3)[250], 0);
+    // The half-hour volumes the last bar read (Vd newest, Ve three bars back); the run's windows
+    // are gone with it.
+    EXPECT_GT(rt.variables.numeric[3], 0);
+    EXPECT_EQ(array(3)[250], rt.variables.numeric[3]);
+    EXPECT_EQ(array(3)[247], rt.variables.numeric[4]);
+    EXPECT_NE(array(3)[250], array(3)[247]);
+    for (const WindowView& w : rt.windows.minute) EXPECT_EQ(w.count(), 0);
     for (int k = 1; k <= 251; ++k) ASSERT_EQ(array(2)[size_t(k)], 5.5f) << k;
     EXPECT_EQ(array(2)[0], 0);
 
