@@ -27,23 +27,10 @@ QStringList items_of(const StrategyRuntime& rt, const QString& path, int limit) 
     return items ? std::move(*items) : QStringList();
 }
 
-Result<int16_t> rounded(double value, const QString& text) {
-    const std::optional<int16_t> n = to_int16(value);
-    if (!n) return run_error(RunFault::Overflow, QStringLiteral("an item number \"%1\" beyond 16 bits").arg(text));
-    return *n;
-}
-
-// The numeric variable of the letter at `at` ("a" is Va).
-Result<float> letter_value(const StrategyRuntime& rt, const QString& text, int at) {
-    const int slot = text.size() > at ? text[at].unicode() - u'a' : -1;
-    if (slot < 0 || slot >= kNumericSlots) return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(text));
-    return rt.variables.numeric[size_t(slot)];
-}
-
 Result<float> number_of(const QString& text) {
     const std::optional<double> number = read_number(text);
     if (!number) return run_error(RunFault::TypeMismatch, QStringLiteral("an item number \"%1\" that is no number").arg(text));
-    const Result<int16_t> n = rounded(*number, text);
+    const Result<int16_t> n = rounded_int16(*number, text);
     if (!n) return n.failure();
     return float(*n);
 }
@@ -52,9 +39,9 @@ Result<float> number_of(const QString& text) {
 Result<float> read_n(const StrategyRuntime& rt, const QString& text) {
     if (text.endsWith(u'#')) return find_named_value(rt.variables, text);
     if (text.startsWith(u'V')) {
-        const Result<float> v = letter_value(rt, text, 1);
+        const Result<float> v = letter_variable(rt.variables, text, 1);
         if (!v) return v.failure();
-        const Result<int16_t> n = rounded(*v, text);
+        const Result<int16_t> n = rounded_int16(*v, text);
         if (!n) return n.failure();
         return float(*n);
     }
@@ -65,11 +52,11 @@ Result<float> read_n(const StrategyRuntime& rt, const QString& text) {
 Result<float> find_n(const StrategyRuntime& rt, const QString& text) {
     Result<float> v = 0.0f;
     if (text.endsWith(u'#')) v = find_named_value(rt.variables, text);
-    else if (text.startsWith(u'V')) v = letter_value(rt, text, 1);
-    else if (text.startsWith(QStringLiteral("&V"))) v = letter_value(rt, text, 2);
+    else if (text.startsWith(u'V')) v = letter_variable(rt.variables, text, 1);
+    else if (text.startsWith(QStringLiteral("&V"))) v = letter_variable(rt.variables, text, 2);
     else return number_of(text);
     if (!v) return v.failure();
-    const Result<int16_t> n = rounded(*v, text);
+    const Result<int16_t> n = rounded_int16(*v, text);
     if (!n) return n.failure();
     return float(*n);
 }

@@ -70,4 +70,17 @@ Result<int> store_args(StrategyRuntime& rt, const QStringList& pieces) {
     return count;
 }
 
+Result<float> letter_variable(const VariableStore& store, QStringView text, int at) {
+    const int slot = text.size() > at ? text[at].unicode() - u'a' : -1;
+    if (slot < 0 || slot >= kNumericSlots)
+        return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(text.toString()));
+    return store.numeric[size_t(slot)];
+}
+
+Result<int16_t> rounded_int16(double value, QStringView text) {
+    const std::optional<int16_t> n = to_int16(value);
+    if (!n) return run_error(RunFault::Overflow, QStringLiteral("\"%1\" beyond 16 bits").arg(text.toString()));
+    return *n;
+}
+
 }  // namespace kavo

@@ -20,6 +20,12 @@ Result<float> find_named_value(const VariableStore& store, QStringView text);
 // none. A value outside 16 bits fails.
 Result<int16_t> find_named_int(const VariableStore& store, QStringView name);
 
+// The numeric variable that the character at `at` of `text` names ("a" Va); no character there or
+// one outside the store fails (subscript).
+Result<float> letter_variable(const VariableStore& store, QStringView text, int at);
+// A value rounded half to even to 16 bits; beyond them fails (overflow), `text` saying what it was.
+Result<int16_t> rounded_int16(double value, QStringView text);
+
 // int_arg decoded once: a whole number, or a numeric slot to round when it is used.
 struct IntArg {
     int16_t constant = 0;

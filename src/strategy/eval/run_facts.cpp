@@ -1,6 +1,7 @@
 #include "strategy/eval/run_facts.h"
 
 #include "common/basic_number.h"
+#include "common/roc_date.h"
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/runtime/run_error.h"
@@ -11,22 +12,12 @@ namespace kavo {
 
 namespace {
 
-Result<int> rounded(double value, const QString& what) {
-    const std::optional<int16_t> n = to_int16(value);
-    if (!n) return run_error(RunFault::Overflow, QStringLiteral("%1 beyond 16 bits").arg(what));
-    return int(*n);
+// A date number yyymmdd (yymmdd before ROC year 100) as a Gregorian date; invalid when it names
+// none.
+QDate gregorian(float date) {
+    const std::optional<RocDate> roc = roc_date_from_number(int(date));
+    return roc ? roc_to_gregorian(*roc) : QDate();
 }
-
-// A date number's text, yymmdd or yyymmdd, as a Gregorian date; invalid when it names none.
-QDate gregorian(const QString& text) {
-    const int year_digits = text.size() == 7 ? 3 : 2;
-    const int year = text.left(year_digits).toInt() + 1911;
-    const int month = text.mid(year_digits, 2).toInt();
-    const int day = text.mid(year_digits + 2, 2).toInt();
-    return QDate(year, month, day);
-}
-
-QString date_text(float date) { return QString::number(qint64(date)); }
 
 }  // namespace
 
@@ -78,16 +69,15 @@ Result<float> history_variable(StrategyRuntime& rt, const HistoryRef& ref) {
     case HistoryRef::Back::Named: {
         const Result<float> value = find_named_value(vars, ref.back_text);
         if (!value) return value.failure();
-        const Result<int> n = rounded(*value, QStringLiteral("a history distance"));
+        const Result<int16_t> n = rounded_int16(*value, ref.back_text);
         if (!n) return n.failure();
         back = *n;
         break;
     }
     case HistoryRef::Back::Slot: {
-        const int slot = ref.back_text.size() > 1 ? ref.back_text[1].unicode() - u'a' : -1;
-        if (slot < 0 || slot >= kNumericSlots)
-            return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(ref.back_text));
-        const Result<int> n = rounded(vars.numeric[size_t(slot)], QStringLiteral("a history distance"));
+        const Result<float> value = letter_variable(vars, ref.back_text, 1);
+        if (!value) return value.failure();
+        const Result<int16_t> n = rounded_int16(*value, ref.back_text);
         if (!n) return n.failure();
         back = *n;
         break;
@@ -128,7 +118,7 @@ float clock_part(const StrategyRuntime& rt, int selector) {
         minute = clock.time().minute();
         second = clock.time().second();
     } else {
-        date = gregorian(date_text(rt.evaluated_bar_date));
+        date = gregorian(rt.evaluated_bar_date);
         const int hhmm = int(rt.evaluated_bar_time);
         hour = hhmm / 100;
         minute = hhmm % 100;
@@ -155,13 +145,13 @@ float clock_part(const StrategyRuntime& rt, int selector) {
 }
 
 float settlement_day_value(const StrategyRuntime& rt) {
-    const QString d = date_text(rt.evaluated_bar_date);
-    const QDate first = gregorian(d.left(d.size() - 2) + QStringLiteral("01"));
-    if (!first.isValid()) return 0.0f;
+    const QDate today_date = gregorian(rt.evaluated_bar_date);
+    if (!today_date.isValid()) return 0.0f;
+    const QDate first(today_date.year(), today_date.month(), 1);
     // The third Wednesday by the weekday of the first, Sunday first.
     static constexpr int kThirdWednesday[] = {0, 18, 17, 16, 15, 21, 20, 19};
     const int wednesday = kThirdWednesday[first.dayOfWeek() % 7 + 1];
-    const int day = d.right(2).toInt();
+    const int day = today_date.day();
     if (day < wednesday || day > wednesday + 2) return 0.0f;
     const BarTable* bars = rt.bar_table;
     if (!bars) return 0.0f;
@@ -169,7 +159,7 @@ float settlement_day_value(const StrategyRuntime& rt) {
     for (int b = rt.evaluated_bar - 1; b >= rt.evaluated_bar - 100 && b >= 1; --b) {
         if (b > bars->capacity()) continue;
         const float date = (*bars)(b, kBarDate);
-        if (date < today) return gregorian(date_text(date)).dayOfWeek() == Qt::Tuesday ? 1.0f : 0.0f;
+        if (date < today) return gregorian(date).dayOfWeek() == Qt::Tuesday ? 1.0f : 0.0f;
     }
     return 0.0f;
 }

@@ -14,10 +14,9 @@ Error not_a_number(const QString& text) {
     return run_error(RunFault::TypeMismatch, QStringLiteral("\"%1\" is no number").arg(text));
 }
 
-// A whole number, rounded half to even to 16 bits.
 Result<int> whole(double value, const QString& text) {
-    const std::optional<int16_t> n = to_int16(value);
-    if (!n) return run_error(RunFault::Overflow, QStringLiteral("\"%1\" beyond 16 bits").arg(text));
+    const Result<int16_t> n = rounded_int16(value, text);
+    if (!n) return n.failure();
     return int(*n);
 }
 Result<int> whole_of_text(const QString& text) {
@@ -26,19 +25,11 @@ Result<int> whole_of_text(const QString& text) {
     return whole(*number, text);
 }
 
-// The numeric variable a letter names ("a" is Va).
-Result<float> letter_value(const StrategyRuntime& rt, QChar letter, const QString& text) {
-    const int slot = letter.unicode() - u'a';
-    if (letter.isNull() || slot < 0 || slot >= kNumericSlots)
-        return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(text));
-    return rt.variables.numeric[size_t(slot)];
-}
-
 // A count, start or length of 225 to 228: "V" and the letter of its second character, else a
 // whole number.
 Result<int> count_argument(const StrategyRuntime& rt, const QString& text) {
     if (text.startsWith(u'V')) {
-        const Result<float> v = letter_value(rt, text.size() > 1 ? text[1] : QChar(), text);
+        const Result<float> v = letter_variable(rt.variables, text, 1);
         if (!v) return v.failure();
         return whole(*v, text);
     }
@@ -153,7 +144,7 @@ bool evaluate_text_call(StrategyRuntime& rt, const TextCall& call, float& out, E
             if (!named) return failed(named.failure());
             value = *named;
         } else if (arg.startsWith(u'V') && call.code != fn::Cnum) {
-            const Result<float> v = letter_value(rt, arg.size() > 1 ? arg[1] : QChar(), arg);
+            const Result<float> v = letter_variable(rt.variables, arg, 1);
             if (!v) return failed(v.failure());
             value = *v;
         }
