@@ -1,0 +1,79 @@
+#pragma once
+// DDE between programs of one desktop, over local sockets. A publishing program listens on the
+// local socket named after its DDE application; a client opens one conversation per item and is
+// sent the item's text at once and again whenever it changes. One message per line, UTF-8,
+// fields separated by a tab:
+//   client:    "ADVISE\t<topic>\t<item>"
+//   publisher: "OK\t<text>" or "NO", then "DATA\t<text>" at each change.
+// A line that breaks these rules, or one longer than kDdeMaxLine bytes, ends the conversation.
+
+#include "common/result.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace kavo {
+
+inline constexpr int kDdeAnswerMs = 2000;
+inline constexpr int kDdeMaxLine = 4096;
+
+// The local socket name under which an application publishes; DDE names ignore case.
+QString dde_server_name(const QString& application);
+
+// The link of one text box to one item. In automatic mode (open) the text follows the item.
+class DdeLink : public QObject {
+    Q_OBJECT
+public:
+    explicit DdeLink(QObject* parent = nullptr);
+    ~DdeLink() override;
+
+    // "application|topic" and the item; they take effect at the next open.
+    void set_topic(const QString& topic);
+    void set_item(const QString& item);
+    QString topic() const;
+    QString item() const;
+
+    // Automatic mode: connects to the application and advises the item, waiting up to answer_ms
+    // for the publisher's answer. Fails, and stays closed, when no program publishes the
+    // application, when it refuses the topic or item, or when it does not answer in time. Opening
+    // an open link closes it first.
+    Status open(int answer_ms = kDdeAnswerMs);
+    // Mode none: the conversation ends; the text stays as it was.
+    void close();
+    bool is_open() const;
+
+    // The item's latest text: the text of the answer, then of each change.
+    QString text() const;
+
+signals:
+    void text_changed(const QString& text);
+    // The publisher went away or broke the protocol; the link is closed.
+    void lost();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The publishing side, for the quote simulator and for tests: items by topic and item, sent to
+// every conversation that advises them. An item never published is refused.
+class DdePublisher : public QObject {
+    Q_OBJECT
+public:
+    explicit DdePublisher(QObject* parent = nullptr);
+    ~DdePublisher() override;
+
+    // Listens under the application's name; fails when another publisher holds it.
+    Status listen(const QString& application);
+    void close();
+    // Sets an item's text; the conversations on it are sent the new text when it differs.
+    void publish(const QString& topic, const QString& item, const QString& text);
+    int conversation_count() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace kavo
