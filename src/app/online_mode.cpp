@@ -332,16 +332,27 @@ Status OnlineMode::poll_steps() {
 
     if (skip_import_capture) {
         skip_import_capture = false;
-    } else {
-        // The imported quote items arrive with the strategy's import statement; until then there
-        // is nothing to capture but the row that the capture follows.
-        import_capture_row = book_.view.view_last_bar;
+    } else if (Status captured = capture_imports(); !captured) {
+        return captured;
     }
 
     if (Status built = book_.build_display_bars(); !built) return built;
     chart_.redraw_all();
     if (hooks_.strategy_running() && !window_.run_in_progress()) hooks_.rerun_strategy();
     return {};
+}
+
+// The bar that has just moved on keeps the boxes' last texts; the newest bar takes them now.
+Status OnlineMode::capture_imports() {
+    const int last = book_.view.view_last_bar;
+    if (import_capture_row == 0) import_capture_row = last;
+    if (last != import_capture_row) {
+        if (imports) {
+            if (Status captured = imports->capture_row(import_capture_row); !captured) return captured;
+        }
+        import_capture_row = last;
+    }
+    return imports ? imports->capture_row(last) : Status();
 }
 
 Result<bool> OnlineMode::poll_remote_sql(int source) {

@@ -13,6 +13,7 @@
 #include "marketdata/slot_bars.h"
 #include "platform/database.h"
 #include "platform/virtual_drive.h"
+#include "strategy/runtime/imported_info.h"
 
 #include <QDate>
 #include <QString>
@@ -96,7 +97,10 @@ public:
     bool quote_source_failed = false;
     // The first poll after going online (and after start-up) skips the imported values.
     bool skip_import_capture = true;
+    // The display bar whose imported values the polls capture; 0 before the first capture.
     int import_capture_row = 0;
+    // The strategy's imported DDE items, whose boxes each poll copies into their bar's row.
+    ImportedInfoTable* imports = nullptr;
     // A live bar page that has not come after this long is given up.
     int page_timeout_ms = 3000;
 
@@ -132,6 +136,7 @@ private:
     Result<bool> poll_remote_sql(int source);
     Result<bool> poll_bar_page(const LiveRequest& request);
     Status poll_steps();
+    Status capture_imports();
 
     OnlineSetup setup_;
     const Settings& settings_;

@@ -96,6 +96,7 @@ void StrategyControl::start() {
     }
     window_.park_crosshair();
     window_.reset_parameter_rows();
+    if (imports) imports->reset_for_start();
     if (runner_.bar_slot_file_enabled) {
         if (Status read = read_counter_file(); !read) qWarning().noquote() << "counter file:" << read.error();
     }
@@ -125,6 +126,9 @@ void StrategyControl::stop() {
         Status written = file ? write_values(*file, {FileValue::number(QStringLiteral("-1"))}, code_page_)
                               : Status(file.failure());
         if (!written) qWarning().noquote() << "heartbeat file:" << written.error();
+    }
+    if (imports) {
+        if (Status saved = imports->stop(); !saved) qWarning().noquote() << "imported items:" << saved.error();
     }
     if (runner_.bar_slot_file_enabled) {
         if (Status written = write_counter_file(host_.view().view_last_bar); !written)

@@ -8,6 +8,7 @@
 #include "platform/virtual_drive.h"
 #include "strategy/program/program_file.h"
 #include "strategy/runner/strategy_runner.h"
+#include "strategy/runtime/imported_info.h"
 
 #include <QString>
 #include <functional>
@@ -53,6 +54,8 @@ public:
     bool heartbeat_alarm = false;  // alarm 7 "系統中止"
     bool manual_order_armed = false;
     int strategy_poll_interval = kStrategyPollInterval;
+    // The imported DDE items, reset at a start and saved at a stop; none: nothing is imported.
+    ImportedInfoTable* imports = nullptr;
     // After the strategy was switched on (true) or off: the online watchdogs follow.
     std::function<void(bool running)> run_switched;
 

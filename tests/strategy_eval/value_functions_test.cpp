@@ -174,21 +174,14 @@ TEST(ValueFunctions, SystemParameterReadsItsRuntimesSweepValues) {
     }
 }
 
-TEST(ValueFunctions, CodesWithoutCalculatorFail) {
+TEST(ValueFunctions, CodesThatAreNoValueGiveZero) {
     Runtimes rts;
-    for (const char* token : {"2721/a=b/c/d"}) {
-        const Result<float> got = evaluate_operand(rts.main, u(token));
-        ASSERT_FALSE(got.ok()) << token;
-        EXPECT_EQ(got.kind(), RunFault::NotAvailable) << got.error().toStdString();
-        EXPECT_TRUE(got.error().contains(u(token).left(3))) << got.error().toStdString();
-    }
     // Codes that are no value give 0: a text variable, an unused code, a statement.
     for (const char* token : {"300", "299", "030"}) EXPECT_TRUE(same_outcome(num(0), evaluate_operand(rts.main, u(token)), {})) << token;
     EXPECT_TRUE(same_outcome(err(RunFault::TypeMismatch), evaluate_operand(rts.main, u("x1")), {}));
 }
 
 TEST(ValueFunctions, EveryValueCodeOfTheCatalogueHasItsCalculator) {
-    // All but the imported information, which waits for its link to other programs.
     std::vector<int> without;
     for (int code = 0; code < 1000; ++code) {
         if (!function_code_info(code)) continue;
@@ -196,7 +189,7 @@ TEST(ValueFunctions, EveryValueCodeOfTheCatalogueHasItsCalculator) {
         const ValueOperand operand = ValueOperand::decode(code_text(code) + QStringLiteral("0D010"));
         if (std::holds_alternative<ValueOperand::NotAvailable>(operand.form())) without.push_back(code);
     }
-    EXPECT_EQ(without, std::vector<int>{fn::Imported});
+    EXPECT_EQ(without, std::vector<int>{});
 }
 
 TEST(OperandHelpers, NamedValuesAndIntegerArguments) {

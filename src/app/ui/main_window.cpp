@@ -4,6 +4,7 @@
 #include "app/ui/date_range_dialog.h"
 #include "app/ui/chart_side_view.h"
 #include "app/ui/debug_panel.h"
+#include "app/ui/import_panel.h"
 #include "app/ui/run_outputs_view.h"
 #include "app/ui/password_dialog.h"
 #include "app/ui/strategy_panel.h"
@@ -425,6 +426,7 @@ void MainWindow::make_online_mode(db::Database working) {
     online_ = std::make_unique<OnlineMode>(setup, state_.settings, *bars_, runner_, *bar_buttons_, slot_bars_, *hooks_,
                                            *chart_adapter_, *online_window_, remote_sql_.get());
     online_->skip_import_capture = state_.skip_import_capture;
+    online_->imports = imported_info_.get();
     online_->now = [this] { return clock(); };
     strategy_control_->run_switched = [this](bool running) {
         if (running) system_sms_.reset_count();
@@ -499,6 +501,11 @@ void MainWindow::make_strategy_buttons() {
     shared_values_ = std::make_unique<SettingsSharedValues>(hooks.settings_database);
     strategy_->runtime.shared_values = shared_values_.get();
     strategy_->runtime.prompter = &input_box_;
+    import_panel_ = new ImportPanel(this);
+    import_panel_->move(5, 60);
+    imported_info_ = std::make_unique<ImportedInfoTable>(bars_->display_bars, bars_->period_index, *import_panel_,
+                                                         drives_, strategy_->code_page, state_.base_folder);
+    strategy_->runtime.imported_info = imported_info_.get();
     hooks.debug_panel = [this] { return debug_panel_; };
     hooks.debug_panel_on = [this] { return debug_panel_on_; };
     strategy_control_ = std::make_unique<StrategyControl>(*strategy_, *strategy_panel_, *strategy_panel_,
@@ -507,6 +514,7 @@ void MainWindow::make_strategy_buttons() {
     strategy_control_->product_code = state_.product_code;
     strategy_control_->quote_source = state_.settings.quote_source;
     strategy_control_->heartbeat_alarm = state_.settings.alarm_flags[7] == 1;
+    strategy_control_->imports = imported_info_.get();
     chart_->strategy_running = [this] { return strategy_->strategy_running; };
     connect(chart_, &ChartArea::rerun_requested, this, [this] {
         strategy_->clear_bar_slots_pending = chart_->bar_slots_reset;

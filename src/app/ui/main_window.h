@@ -28,6 +28,8 @@ class ChartArea;
 class ChartSide;
 class ChartSideView;
 class DebugPanel;
+class ImportPanel;
+class ImportedInfoTable;
 class ServerPageClient;
 class DateRangeDialog;
 class OnlineMode;
@@ -83,6 +85,8 @@ public:
     QCheckBox* save_orders_box() const { return save_orders_box_; }  // Chk_save
     QComboBox* broker_box() const { return broker_box_; }            // Cb_comp
     DebugPanel* debug_panel() const { return debug_panel_; }
+    ImportPanel* import_panel() const { return import_panel_; }    // P_dde
+    ImportedInfoTable* imported_info() { return imported_info_.get(); }
     // The information rows beside the chart and the pane names.
     ChartSideView* chart_side() { return chart_side_view_.get(); }
 
@@ -155,6 +159,8 @@ private:
     // The fundamentals built-ins' data bases, which the strategy runtime reads.
     std::unique_ptr<ReferenceData> reference_data_;
     std::unique_ptr<SharedValueSource> shared_values_;
+    ImportPanel* import_panel_ = nullptr;
+    std::unique_ptr<ImportedInfoTable> imported_info_;
     InputBoxPrompter input_box_{this};
     std::unique_ptr<StrategyRunner> strategy_;
     std::unique_ptr<StrategyPanel> strategy_panel_;

@@ -10,6 +10,7 @@
 #include "strategy/eval/range_functions.h"
 #include "strategy/eval/turning_points.h"
 #include "strategy/eval/wave_points.h"
+#include "strategy/runtime/imported_info.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
 
@@ -573,6 +574,7 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::DrawnLine: return decode_drawn_line(token);
     case fn::CurrentProduct: return ValueOperand::CurrentProduct{token_field(token, 4, 100).toString()};
     case fn::WavePoint: return ValueOperand::WavePoint{decode_arguments(token)};
+    case fn::Imported: return ValueOperand::ImportedInfo{decode_arguments(token)};
     case fn::SharedInfo: return ValueOperand::SharedValue{token_field(token, 4, 100).toString()};
     case fn::InputBox: return ValueOperand::InputBox{token_field(token, 4, 50).toString()};
     case fn::Clock: {
@@ -1238,6 +1240,35 @@ struct Evaluate {
             return fault(error, RunFault::TypeMismatch, QStringLiteral("wave field \"%1\" is not a number").arg(field));
         const int kind = arg_text(q.args, 1) == u"高點" ? 1 : 0;
         return take(nth_wave_point(rt.windows, letter[0].unicode() - 68, kind, nr[0], nr[1], field[0].unicode() - u'0'));
+    }
+    // Only the main window imports; the back-test's value function has no case for it.
+    bool operator()(const ValueOperand::ImportedInfo& q) {
+        if (rt.kind == RuntimeKind::Backtest || !rt.imported_info) {
+            out = 0.0f;
+            return true;
+        }
+        if (!store_arguments(q.args)) return false;
+        const QString first = arg_text(q.args, 1);
+        double n = 0;
+        if (first.startsWith(u'#')) {
+            const Result<float> named = find_named_value(rt.variables, first.mid(1, 20) + u'#');
+            if (!named) return take(named);
+            n = *named;
+        } else if (const std::optional<double> number = read_number(first)) {
+            n = *number;
+        } else {
+            const Result<float> variable = letter_variable(rt.variables, first, 0);
+            if (!variable) return take(variable);
+            n = *variable;
+        }
+        const Result<int16_t> bars_back = rounded_int16(n, first);
+        if (!bars_back) return take(bars_back);
+        QString topic = arg_text(q.args, 2);
+        topic.replace(u'=', u'|');
+        rt.arg_list[2] = topic;
+        out = rt.imported_info->imported_info_value(*bars_back, topic, arg_text(q.args, 3), arg_text(q.args, 4),
+                                                    rt.evaluated_bar);
+        return true;
     }
     bool operator()(const ConditionTrigger& t) { return take(condition_trigger(rt, t)); }
     bool operator()(const DrawnLineRef& l) { return take(drawn_line_price(rt, l)); }

@@ -219,6 +219,11 @@ public:
         std::optional<int> selector;
         QString text;
     };
+    // 272: an item imported over DDE, some bars back; the arguments are bars back, topic (its "|"
+    // written "="), item and caption.
+    struct ImportedInfo {
+        Arguments args;
+    };
     // 281: the number shared under characters 4 to 103.
     struct SharedValue {
         QString key;
@@ -232,7 +237,7 @@ public:
                               InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
                               PositionFigure, SystemParameter, StoreRead, DayQuote, Concentration, BarDistance,
                               Random, ArrayCall, MathOf, TextCall, RunFact, HistoryRef, CurrentProduct,
-                              FileCall, Fundamental, WavePoint, SharedValue, InputBox, ClockPart,
+                              FileCall, Fundamental, WavePoint, ImportedInfo, SharedValue, InputBox, ClockPart,
                               ConditionTrigger, DrawnLineRef>;
     const Form& form() const { return form_; }
 

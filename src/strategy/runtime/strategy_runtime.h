@@ -29,6 +29,7 @@
 namespace kavo {
 
 class DriveMapper;
+class ImportedInfoTable;
 
 enum class RuntimeKind { Main, Backtest };
 
@@ -122,6 +123,8 @@ public:
     std::function<QDateTime()> clock;
     // The numbers running copies share by key; none: no key has a value.
     const SharedValueSource* shared_values = nullptr;
+    // The items imported over DDE; only the main window's runtime has them.
+    ImportedInfoTable* imported_info = nullptr;
     // What the window's product box shows; its owner keeps it current.
     QString product_caption;
     // The stock whose trade concentration, share capital and revenues are looked up; nothing in

@@ -1,0 +1,68 @@
+#include "app/ui/import_panel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kavo {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kRowPixels = 300 / kTwipsPerPixel;
+constexpr int kTitlePixels = 450 / kTwipsPerPixel;
+constexpr int kColumnPixels = 2100 / kTwipsPerPixel;
+constexpr int kCaptionPixels = 62;
+
+}  // namespace
+
+ImportPanel::ImportPanel(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    title_ = new QLabel(QString::fromUtf16(kImportPanelTitle), this);
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setStyleSheet(QStringLiteral("background: #000080; color: white;"));
+    title_->setGeometry(4, 3, 2200 / kTwipsPerPixel, kRowPixels - 2);
+    for (int b = 0; b < kImportBoxCount; ++b) {
+        const int x = 4 + (b / kImportBoxesPerColumn) * kColumnPixels;
+        const int y = kTitlePixels - 4 + (b % kImportBoxesPerColumn) * kRowPixels;
+        QLabel* caption = new QLabel(QStringLiteral("標題"), this);
+        caption->setGeometry(x, y, kCaptionPixels, kRowPixels - 2);
+        QLineEdit* edit = new QLineEdit(QStringLiteral("0"), this);
+        edit->setGeometry(x + kCaptionPixels + 2, y, kColumnPixels - kCaptionPixels - 8, kRowPixels - 2);
+        edit->setReadOnly(true);
+        DdeLink* link = new DdeLink(this);
+        connect(link, &DdeLink::text_changed, edit, &QLineEdit::setText);
+        captions_[size_t(b)] = caption;
+        boxes_[size_t(b)] = edit;
+        links_[size_t(b)] = link;
+    }
+    set_panel_size(2300, 2200, 450);
+    hide();
+}
+
+void ImportPanel::set_caption(int box, const QString& caption) { captions_[size_t(box)]->setText(caption); }
+
+void ImportPanel::set_text(int box, const QString& text) { boxes_[size_t(box)]->setText(text); }
+
+QString ImportPanel::text(int box) const { return boxes_[size_t(box)]->text(); }
+
+void ImportPanel::unlink(int box) { links_[size_t(box)]->close(); }
+
+void ImportPanel::set_link(int box, const QString& topic, const QString& item) {
+    links_[size_t(box)]->set_topic(topic);
+    links_[size_t(box)]->set_item(item);
+}
+
+Status ImportPanel::link_automatic(int box) { return links_[size_t(box)]->open(); }
+
+void ImportPanel::set_panel_size(int width, int title_width, int height) {
+    resize(width / kTwipsPerPixel, height / kTwipsPerPixel);
+    title_->resize(title_width / kTwipsPerPixel, title_->height());
+}
+
+void ImportPanel::show_panel(bool shown) {
+    setVisible(shown);
+    if (shown) raise();
+}
+
+}  // namespace kavo
