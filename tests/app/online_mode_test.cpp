@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "common/text_file.h"
 #include "chart_painter_fake.h"
+#include "import_boxes_fake.h"
 #include "installation_fixture.h"
 #include "loopback_http_server.h"
 #include "marketdata/bar_store.h"
@@ -651,6 +652,53 @@ TEST_F(LivePollTest, AFullTableStillTakesTheNewBar) {
     EXPECT_EQ(window.lamps.last(), int(Lamp::Black));
     EXPECT_EQ(book.base_bars.count, kavo::kBarCapacity - kavo::kLiveRoomRows + 1);
     EXPECT_EQ(book.base_bars(book.base_bars.count, kavo::kBarClose), 101.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LivePollTest, EachPollCopiesTheImportBoxesIntoTheBarTheyBelongTo) {
+    kavo::testing::FakeImportBoxes boxes;
+    boxes.answer_all = true;
+    const int16_t period = 2;
+    kavo::ImportedInfoTable imports(book.display_bars, period, boxes, kavo::DriveMapper(root.path()),
+                                    kavo::CodePage::big5(), QStringLiteral("c:\\mirvap"));
+    imports.register_import_link(QStringLiteral("量"), QStringLiteral("KAVOQ|QUOTE"), QStringLiteral("TX.volume"));
+    ASSERT_EQ(imports.link_count(), 1);
+    online->imports = &imports;
+    go_online();
+    hooks.source = 13;
+    const int last = book.view.view_last_bar;
+    ASSERT_GT(last, 0);
+
+    // The first poll online leaves the boxes alone.
+    boxes.texts[0] = QStringLiteral("7");
+    online->update_live_bars();
+    EXPECT_EQ(imports.value(0, last), 0.0f);
+    // Then each poll writes the newest bar.
+    boxes.texts[0] = QStringLiteral("1,200");
+    online->update_live_bars();
+    EXPECT_EQ(imports.value(0, last), 1200.0f);
+    // A new bar came in that poll: the next keeps the texts for the bar before and starts the new one.
+    remote.rows = {{1150316, 850, 100, 101, 99, 100.5f, 20}};
+    online->update_live_bars();
+    ASSERT_EQ(book.view.view_last_bar, last + 1);
+    boxes.texts[0] = QStringLiteral("1,250");
+    remote.rows.clear();
+    online->update_live_bars();
+    EXPECT_EQ(imports.value(0, last), 1250.0f);
+    EXPECT_EQ(imports.value(0, last + 1), 1250.0f);
+    boxes.texts[0] = QStringLiteral("1,260");
+    online->update_live_bars();
+    EXPECT_EQ(imports.value(0, last), 1250.0f);
+    EXPECT_EQ(imports.value(0, last + 1), 1260.0f);
+    EXPECT_EQ(window.lamps.last(), int(Lamp::Black));
+
+    // A text that is no number ends the poll as a failed poll does.
+    boxes.texts[0] = QStringLiteral("1-2");
+    online->update_live_bars();
+    EXPECT_EQ(window.lamps.last(), int(Lamp::Yellow));
 }
 
 }  // namespace

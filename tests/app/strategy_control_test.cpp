@@ -2,6 +2,7 @@
 
 #include "app/chart_side.h"
 #include "app/ui/chart_side_view.h"
+#include "app/ui/import_panel.h"
 #include "app/ui/main_window.h"
 #include "app/ui/run_outputs_view.h"
 #include "app/ui/strategy_panel.h"
@@ -566,3 +567,36 @@ TEST_F(StrategyButtonsTest, TheRangeDemoRunsRangesBandsAndAmplitudeOverTheChart)
     EXPECT_GT(v[9], 0);      // Vj
     EXPECT_FLOAT_EQ(v[9], std::nearbyint((double(v[2]) - v[5]) / v[5] * 10000) / 100);
 }
+
+namespace {
+
+TEST_F(StrategyButtonsTest, AnImportedItemNoProgramPublishesIsReadFromItsHistoryFile) {
+    kavo::ImportedInfoTable& imports = *window->imported_info();
+    const auto& bars = window->bars().display_bars;
+    const int last = bars.count;
+    const QString history = folder() + QStringLiteral("/NOAPPtx52.dat");
+    ASSERT_TRUE(kavo::write_lines(history,
+                                  {kavo::single_text(bars(last, kavo::kBarDate)), kavo::single_text(bars(last, kavo::kBarTime)),
+                                   QStringLiteral("42")},
+                                  kavo::CodePage::big5())
+                    .ok());
+    // Va = the item now, Vb = the item a bar back.
+    control().load_program_file(save_program(
+        "imported.rda", {QStringLiteral("100|008|2720/NOAPP=t/x/c"), QStringLiteral("101|008|2721/NOAPP=t/x/c")}));
+    tools().program_exec->click();
+    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    EXPECT_EQ(runner().runtime.variables.numeric[0], 42.0f);
+    EXPECT_EQ(runner().runtime.variables.numeric[1], 0.0f);
+    EXPECT_EQ(imports.link_count(), 0);
+    ASSERT_EQ(imports.fallback_count(), 1);
+    EXPECT_EQ(imports.fallback(1).topic, QStringLiteral("NOAPP|t"));
+    EXPECT_FALSE(window->import_panel()->isVisible());
+    // A stop saves only linked items; the next start forgets the fallback and reads the file again.
+    tools().program_exec->click();
+    EXPECT_EQ(kavo::read_lines(history, kavo::CodePage::big5())->size(), 3);
+    tools().program_exec->click();
+    EXPECT_EQ(imports.fallback_count(), 1);
+    EXPECT_EQ(runner().runtime.variables.numeric[0], 42.0f);
+}
+
+}  // namespace

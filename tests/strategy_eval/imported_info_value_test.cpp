@@ -2,6 +2,7 @@
 // main window's table of imported items.
 
 #include "eval_fixture.h"
+#include "import_boxes_fake.h"
 #include "strategy/runtime/imported_info.h"
 
 #include <QTemporaryDir>
@@ -9,26 +10,13 @@
 namespace kavo::testing {
 namespace {
 
-class LinkingBoxes : public ImportBoxes {
-public:
-    void set_caption(int, const QString& caption) override { last_caption = caption; }
-    void set_text(int, const QString&) override {}
-    QString text(int) const override { return QStringLiteral("0"); }
-    void unlink(int) override {}
-    void set_link(int, const QString& topic, const QString& item) override { linked.append(topic + u'!' + item); }
-    Status link_automatic(int) override { return {}; }
-    void set_panel_size(int, int, int) override {}
-    void show_panel(bool) override {}
-    QStringList linked;
-    QString last_caption;
-};
-
 TEST(ImportedInfoValue, ArgumentsNameTheBarsBackTheTopicTheItemAndTheCaption) {
     QTemporaryDir root;
     const DriveMapper drives(root.path());
     BarTable bars;
     const int16_t period = 2;
-    LinkingBoxes boxes;
+    FakeImportBoxes boxes;
+    boxes.answer_all = true;
     ImportedInfoTable table(bars, period, boxes, drives, CodePage::big5(), QStringLiteral("c:\\mirvap"));
     for (int row = 0; row <= 20; ++row) table.set_value(0, row, float(100 + row));
 
@@ -38,8 +26,9 @@ TEST(ImportedInfoValue, ArgumentsNameTheBarsBackTheTopicTheItemAndTheCaption) {
     rt.evaluated_bar = 20;
     // The first use links box 0, the topic's "=" read as "|" and written back to the list.
     EXPECT_TRUE(same_outcome(num(120), evaluate_operand(rt, u("2720/KAVOQ=QUOTE/TX.close/台指")), {}));
-    EXPECT_EQ(boxes.linked, QStringList{u("KAVOQ|QUOTE!TX.close")});
-    EXPECT_EQ(boxes.last_caption, u("台指"));
+    EXPECT_EQ(boxes.topics[0], u("KAVOQ|QUOTE"));
+    EXPECT_EQ(boxes.items[0], u("TX.close"));
+    EXPECT_EQ(boxes.captions[0], u("台指"));
     EXPECT_EQ(rt.arg_list[2], u("KAVOQ|QUOTE"));
     const struct {
         const char* token;
@@ -59,6 +48,7 @@ TEST(ImportedInfoValue, ArgumentsNameTheBarsBackTheTopicTheItemAndTheCaption) {
     };
     for (const auto& c : cases) EXPECT_TRUE(same_outcome(c.expected, evaluate_operand(rt, u(c.token)), {})) << c.token;
     EXPECT_EQ(table.link_count(), 1);
+    EXPECT_EQ(boxes.link_attempts, 1);
 
     // Without the main window's table, and in a back-test, nothing is imported.
     EXPECT_TRUE(same_outcome(num(0), evaluate_operand(rts.backtest, u("2720/KAVOQ=QUOTE/TX.close/x")), {}));

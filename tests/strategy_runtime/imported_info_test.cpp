@@ -1,47 +1,18 @@
 // The table of imported DDE items against a panel that records what is asked of its boxes.
 
 #include "common/text_file.h"
+#include "import_boxes_fake.h"
 #include "strategy/runtime/imported_info.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QSet>
 #include <QTemporaryDir>
 
 namespace kavo {
 namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-class FakeBoxes : public ImportBoxes {
-public:
-    void set_caption(int box, const QString& caption) override { captions[size_t(box)] = caption; }
-    void set_text(int box, const QString& text) override { texts[size_t(box)] = text; }
-    QString text(int box) const override { return texts[size_t(box)]; }
-    void unlink(int box) override { linked[size_t(box)] = false; }
-    void set_link(int box, const QString& topic, const QString& item) override {
-        topics[size_t(box)] = topic;
-        items[size_t(box)] = item;
-    }
-    Status link_automatic(int box) override {
-        ++link_attempts;
-        if (!answering.contains(topics[size_t(box)] + u'!' + items[size_t(box)]) && !answer_all)
-            return fail(QStringLiteral("no answer"));
-        linked[size_t(box)] = true;
-        return {};
-    }
-    void set_panel_size(int width, int title_width, int height) override { size = {width, title_width, height}; }
-    void show_panel(bool shown) override { panel_shown = shown; }
-
-    std::array<QString, kImportBoxCount> captions, texts, topics, items;
-    std::array<bool, kImportBoxCount> linked{};
-    QSet<QString> answering;  // "topic!item"
-    bool answer_all = false;
-    int link_attempts = 0;
-    std::array<int, 3> size{};
-    bool panel_shown = false;
-};
 
 // Ten five-minute bars of one day, 09:00 to 09:25 and 10:10 to 10:25, on drive c: of a temporary root.
 struct Fixture {
@@ -62,7 +33,7 @@ struct Fixture {
     DriveMapper drives;
     BarTable bars;
     int16_t period_index = 2;
-    FakeBoxes boxes;
+    testing::FakeImportBoxes boxes;
     ImportedInfoTable table{bars, period_index, boxes, drives, CodePage::big5(), QStringLiteral("c:\\mirvap")};
 };
 
