@@ -310,10 +310,10 @@ TokenLine line(std::initializer_list<Token> tokens) { return QStringList(tokens)
 Token word(int code) { return code_text(code); }
 Token number(const char* n) { return make_token(fn::Number, QLatin1String(n)); }
 
-Status write_demo_program(const DriveMapper& drives, const InstallConfig& config) {
+QList<TokenLine> demo_lines() {
     // Close above its 20-bar average: Vc counts the bars in a row.
     const Token is = word(fn::Equal);
-    const QList<TokenLine> lines = {
+    return {
         line({make_token(fn::Parameter, QStringLiteral("1均線長度")), is, number_literal_token(QStringLiteral("20"))}),
         line({make_token(fn::Comment, QStringLiteral("收盤價站上均線時，Vc 累計連續根數"))}),
         line({word(fn::Va), is, make_token(fn::ClosePrice, QStringLiteral("0D"))}),
@@ -324,10 +324,6 @@ Status write_demo_program(const DriveMapper& drives, const InstallConfig& config
         line({word(fn::Vc), is, number_literal_token(QStringLiteral("0"))}),
         line({word(fn::EndIf)}),
     };
-    Result<CodePage> page = CodePage::named(config.code_page);
-    if (!page) return page.failure();
-    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo.rda"),
-                              QStringLiteral("範例策略"), QStringLiteral("102"), lines, QString(), *page);
 }
 
 QList<TokenLine> demo_cross_lines() {
@@ -356,13 +352,6 @@ QList<TokenLine> demo_cross_lines() {
         line({turn("2", QStringLiteral("2.空單建倉"), QStringLiteral("空"), "16776960", "DOORBEL2.WAV")}),
         line({word(fn::EndIf)}),
     };
-}
-
-Status write_demo_cross_program(const DriveMapper& drives, const InstallConfig& config) {
-    Result<CodePage> page = CodePage::named(config.code_page);
-    if (!page) return page.failure();
-    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo_cross.rda"),
-                              QStringLiteral("均線交叉範例"), QStringLiteral("102"), demo_cross_lines(), QString(), *page);
 }
 
 // The turns of the demos: long while Va lies above Vb, short while below, each when its further
@@ -410,13 +399,6 @@ QList<TokenLine> demo_indicator_lines() {
     return lines + demo_turn_lines(true, up, down);
 }
 
-Status write_demo_indicator_program(const DriveMapper& drives, const InstallConfig& config) {
-    Result<CodePage> page = CodePage::named(config.code_page);
-    if (!page) return page.failure();
-    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo_dmi.rda"),
-                              QStringLiteral("DMI CCI SAR 範例"), QStringLiteral("102"), demo_indicator_lines(), QString(), *page);
-}
-
 QList<TokenLine> demo_range_lines() {
     // A close beyond the runner-up of the 20 bars before it and outside the 20-bar Bollinger band
     // turns the position: above both long, below both short. The amplitude of those bars is -1
@@ -441,13 +423,6 @@ QList<TokenLine> demo_range_lines() {
     const QStringList down{word(fn::Va), word(fn::Less), word(fn::Vg), word(fn::And), word(fn::Va), word(fn::Less),
                            word(fn::Vi), word(fn::And), word(fn::Vj), word(fn::Greater), number("0")};
     return lines + demo_turn_lines(true, up, down);
-}
-
-Status write_demo_range_program(const DriveMapper& drives, const InstallConfig& config) {
-    Result<CodePage> page = CodePage::named(config.code_page);
-    if (!page) return page.failure();
-    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo_range.rda"),
-                              QStringLiteral("區間 布林 範例"), QStringLiteral("102"), demo_range_lines(), QString(), *page);
 }
 
 QList<TokenLine> demo_array_lines() {
@@ -475,13 +450,6 @@ QList<TokenLine> demo_array_lines() {
     };
     return lines + demo_turn_lines(true, {word(fn::Vc), word(fn::Equal), number("1")},
                                    {word(fn::Vc), word(fn::Equal), number("2")});
-}
-
-Status write_demo_array_program(const DriveMapper& drives, const InstallConfig& config) {
-    Result<CodePage> page = CodePage::named(config.code_page);
-    if (!page) return page.failure();
-    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo_array.rda"),
-                              QStringLiteral("陣列 均值 交叉 範例"), QStringLiteral("102"), demo_array_lines(), QString(), *page);
 }
 
 QList<TokenLine> demo_backtest_lines() {
@@ -515,20 +483,6 @@ QList<TokenLine> demo_sweep_lines() {
     lines += length(fn::Vd, "2", "20");
     lines += {line({word(fn::Va), is, average("0DVc")}), line({word(fn::Vb), is, average("0DVd")})};
     return lines + demo_turn_lines(false);
-}
-
-Status write_demo_sweep_program(const DriveMapper& drives, const InstallConfig& config) {
-    Result<CodePage> page = CodePage::named(config.code_page);
-    if (!page) return page.failure();
-    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo_sweep.rda"),
-                              QStringLiteral("均線參數最佳化範例"), QStringLiteral("102"), demo_sweep_lines(), QString(), *page);
-}
-
-Status write_demo_backtest_program(const DriveMapper& drives, const InstallConfig& config) {
-    Result<CodePage> page = CodePage::named(config.code_page);
-    if (!page) return page.failure();
-    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo_backtest.rda"),
-                              QStringLiteral("均線交叉回測範例"), QStringLiteral("102"), demo_backtest_lines(), QString(), *page);
 }
 
 QList<TokenLine> demo_draw_lines() {
@@ -571,11 +525,46 @@ QList<TokenLine> demo_draw_lines() {
     return lines;
 }
 
-Status write_demo_draw_program(const DriveMapper& drives, const InstallConfig& config) {
+QList<TokenLine> demo_import_lines() {
+    // The demo quote server publishes TX's last price and volume over DDE; Va and Vb follow them
+    // bar by bar while online, and the import panel shows them live.
+    const Token is = word(fn::Equal);
+    return {
+        line({make_token(fn::Comment, QStringLiteral("引入資訊範例：由報價程式 KAVOQ 引入台指期的成交價與成交量"))}),
+        line({word(fn::Va), is, make_token(fn::Imported, QStringLiteral("0/KAVOQ=QUOTE/TX.close/成交價"))}),
+        line({word(fn::Vb), is, make_token(fn::Imported, QStringLiteral("0/KAVOQ=QUOTE/TX.volume/成交量"))}),
+    };
+}
+
+// The demo programs of a new installation, in the install folder, all of five-minute bars.
+struct DemoProgram {
+    const char16_t* file;
+    const char16_t* caption;
+    QList<TokenLine> (*lines)();
+};
+
+Status write_demo_programs(const DriveMapper& drives, const InstallConfig& config) {
+    const DemoProgram programs[] = {
+        {u"demo.rda", u"範例策略", demo_lines},
+        {u"demo_cross.rda", u"均線交叉範例", demo_cross_lines},
+        {u"demo_draw.rda", u"繪圖範例", demo_draw_lines},
+        {u"demo_backtest.rda", u"均線交叉回測範例", demo_backtest_lines},
+        {u"demo_sweep.rda", u"均線參數最佳化範例", demo_sweep_lines},
+        {u"demo_dmi.rda", u"DMI CCI SAR 範例", demo_indicator_lines},
+        {u"demo_range.rda", u"區間 布林 範例", demo_range_lines},
+        {u"demo_array.rda", u"陣列 均值 交叉 範例", demo_array_lines},
+        {u"demo_import.rda", u"引入資訊範例", demo_import_lines},
+    };
     Result<CodePage> page = CodePage::named(config.code_page);
     if (!page) return page.failure();
-    return write_program_file(drives, QString::fromUtf16(kInstallFolder) + QStringLiteral("\\demo_draw.rda"),
-                              QStringLiteral("繪圖範例"), QStringLiteral("102"), demo_draw_lines(), QString(), *page);
+    for (const DemoProgram& p : programs) {
+        const QString path = QString::fromUtf16(kInstallFolder) + u'\\' + QString::fromUtf16(p.file);
+        if (Status done = write_program_file(drives, path, QString::fromUtf16(p.caption), QStringLiteral("102"), p.lines(),
+                                             QString(), *page);
+            !done)
+            return done;
+    }
+    return {};
 }
 
 class Setup {
@@ -609,14 +598,7 @@ public:
         db::Database::close_cached();
         if (!built) return built;
         say(QStringLiteral("建立範例策略"));
-        if (Status done = write_demo_program(DriveMapper(staging_->path()), config); !done) return done;
-        if (Status done = write_demo_cross_program(DriveMapper(staging_->path()), config); !done) return done;
-        if (Status done = write_demo_draw_program(DriveMapper(staging_->path()), config); !done) return done;
-        if (Status done = write_demo_backtest_program(DriveMapper(staging_->path()), config); !done) return done;
-        if (Status done = write_demo_sweep_program(DriveMapper(staging_->path()), config); !done) return done;
-        if (Status done = write_demo_indicator_program(DriveMapper(staging_->path()), config); !done) return done;
-        if (Status done = write_demo_range_program(DriveMapper(staging_->path()), config); !done) return done;
-        if (Status done = write_demo_array_program(DriveMapper(staging_->path()), config); !done) return done;
+        if (Status done = write_demo_programs(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_file(staged + QLatin1Char('/') + kUnfinishedMark, {}); !done) return done;
         QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (Status done = sync_tree(staged); !done) return done;
