@@ -318,7 +318,7 @@ Result<int16_t> ma_cross_state(const PeriodWindows& w, int code, int m, int a, i
 }
 
 Result<float> chart_ema(const BarTable& bars, int k, int n) {
-    if (k > kBarCapacity) return run_error(RunFault::Subscript, QStringLiteral("bar %1 beyond the bar table").arg(k));
+    if (k > kBarCapacity) return fail(QStringLiteral("bar %1 beyond the bar table").arg(k), ErrorKind::Subscript);
     // A length below 1 has no average; the guard alone would divide by it.
     if (n < 1 || long(k) - 20 - n <= 0) return 0.0f;
     float sum = 0;

@@ -4,6 +4,7 @@
 // For the calculators' own sources only.
 
 #include "common/result.h"
+#include "common/single_math.h"
 #include "strategy/runtime/indicator_stores.h"
 #include "strategy/runtime/period_windows.h"
 #include "strategy/runtime/run_error.h"
@@ -13,6 +14,11 @@
 #include <limits>
 
 namespace kavo::calc {
+
+using kavo::canon;
+using kavo::kQuietNaN;
+using kavo::raw;
+using kavo::single;
 
 constexpr int kOpen = 1;
 constexpr int kHigh = 2;
@@ -69,15 +75,7 @@ inline const WindowView* window_of(const PeriodWindows& windows, int code) {
     if (!var##_found) return window_error(code);            \
     const WindowView& var = *var##_found
 
-// to_single, inline for the inner loops: the nearest float (the cast rounds to nearest and
-// gives an infinity beyond the float range), every NaN the one quiet NaN.
-constexpr float kQuietNaN = std::numeric_limits<float>::quiet_NaN();
-inline float canon(float f) { return f == f ? f : kQuietNaN; }
-inline float single(double v) { return canon(static_cast<float>(v)); }
-// The same rounding without the NaN rule, for values that only feed the next step of a
-// recursion: a NaN stays a NaN through every step, whatever its bits, and every store and
-// answer goes through canon().
-inline float raw(double v) { return static_cast<float>(v); }
+
 
 // The later of equal values wins, as in SlidingExtreme; only -0 and +0 can tell the difference.
 inline float later_max(float earlier, float later) { return earlier > later ? earlier : later; }

@@ -11,6 +11,7 @@
 // serve it to those bars' calls (IndicatorStores::batches).
 
 #include "common/result.h"
+#include "marketdata/bar_averages.h"
 #include "marketdata/bar_table.h"
 #include "strategy/runtime/indicator_stores.h"
 #include "strategy/runtime/period_windows.h"
@@ -39,8 +40,6 @@ Result<float> ema_step_diff(const PeriodWindows& w, int code, int m, int n);
 Result<bool> ma_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int a, int b);
 Result<bool> ema_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int a, int b);
 Result<int16_t> ma_cross_state(const PeriodWindows& w, int code, int m, int a, int b);
-// The chart's EMA at row k of its bars (oldest first, row 0 no bar).
-Result<float> chart_ema(const BarTable& bars, int k, int n);
 
 // KD: K, D, J into value1..value3 up to entry 250; too few bars: K = D = -1 at 240..250.
 Status calc_kd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n);

@@ -1,5 +1,6 @@
 #include "strategy/eval/range_functions.h"
 
+#include "marketdata/bar_averages.h"
 #include "strategy/eval/calc_frame.h"
 
 #include "common/basic_number.h"
@@ -67,22 +68,9 @@ Result<float> range_extreme(const PeriodWindows& w, RangeExtremeInfo& info, int 
     return best;
 }
 
-// The mean of the n closes ending at `hi` and twice their population deviation, every sum
-// rounded to single precision after each addition.
-struct Band {
-    float mean = 0, spread = 0;
-};
-Band band_ending(const WindowView& v, int hi, int n) {
-    float sum = 0;
-    for (int p = hi - n + 1; p <= hi; ++p) sum = single(double(sum) + v.at(p, kClose));
-    const float mean = single(double(sum) / n);
-    float squares = 0;
-    for (int p = hi - n + 1; p <= hi; ++p) {
-        const double d = double(v.at(p, kClose)) - mean;
-        squares = single(double(squares) + d * d);
-    }
-    const float variance = single(double(squares) / n);
-    return {mean, single(2.0 * std::sqrt(double(variance)))};
+// The band of the n closes ending at `hi`.
+CloseBand band_ending(const WindowView& v, int hi, int n) {
+    return close_band([&v](int p) { return v.at(p, kClose); }, hi - n + 1, hi, n);
 }
 
 enum class BandLine { Upper, Lower, Width };
@@ -93,7 +81,7 @@ Result<float> band_value(const PeriodWindows& w, int code, int m, int n, BandLin
     if (v.count() < reach || n <= 0) return -1.0f;
     const Result<Span> span = span_of(m, n);
     if (!span) return span.failure();
-    const Band b = band_ending(v, span->hi, n);
+    const CloseBand b = band_ending(v, span->hi, n);
     switch (line) {
     case BandLine::Upper: return single(double(b.mean) + b.spread);
     case BandLine::Lower: return single(double(b.mean) - b.spread);
@@ -112,7 +100,7 @@ Status bollinger_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     // The first band reads n - m positions back from entry n; the last ends m before 250.
     if (!positions_ok(1 - m, kNewestPosition - m)) return position_error(m > 0 ? 1 - m : kNewestPosition - m);
     for (int b = n; b <= kNewestPosition; ++b) {
-        const Band band = band_ending(v, b - m, n);
+        const CloseBand band = band_ending(v, b - m, n);
         series[size_t(b)].value1 = single(double(band.mean) + band.spread);
         series[size_t(b)].value2 = single(double(band.mean) - band.spread);
     }
