@@ -13,12 +13,16 @@
 #include <QString>
 #include <memory>
 
+class QLocalSocket;
+
 namespace kavo {
 
 inline constexpr int kDdeAnswerMs = 2000;
 inline constexpr int kDdeMaxLine = 4096;
 
-// The local socket name under which an application publishes; DDE names ignore case.
+// The local socket name under which an application publishes. DDE names ignore case; every byte
+// of the UTF-8 outside [a-z0-9_-] is percent-encoded, so that no name reaches outside the folder
+// of the sockets and no two names meet.
 QString dde_server_name(const QString& application);
 
 // The link of one text box to one item. In automatic mode (open) the text follows the item.
@@ -37,7 +41,7 @@ public:
     // Automatic mode: connects to the application and advises the item, waiting up to answer_ms
     // for the publisher's answer. Fails, and stays closed, when no program publishes the
     // application, when it refuses the topic or item, or when it does not answer in time. Opening
-    // an open link closes it first.
+    // an open link closes it first. The wait blocks this thread: a publisher on it never answers.
     Status open(int answer_ms = kDdeAnswerMs);
     // Mode none: the conversation ends; the text stays as it was.
     void close();
@@ -52,6 +56,10 @@ signals:
     void lost();
 
 private:
+    void read_conversation();
+    void lose();
+    void set_text(const QString& text);
+
     struct State;
     std::unique_ptr<State> state_;
 };
@@ -64,14 +72,22 @@ public:
     explicit DdePublisher(QObject* parent = nullptr);
     ~DdePublisher() override;
 
-    // Listens under the application's name; fails when another publisher holds it.
+    // Listens under the application's name; fails when another publisher holds it. A name left
+    // behind by a publisher that died is taken over.
     Status listen(const QString& application);
+    // Stops listening and ends every conversation; the items keep their texts.
     void close();
-    // Sets an item's text; the conversations on it are sent the new text when it differs.
+    // Sets an item's text; the conversations on it are sent the new text when it differs. A text
+    // that one line cannot carry (a CR or LF, or too long) is refused and the old one stays.
     void publish(const QString& topic, const QString& item, const QString& text);
+    // The conversations advising an item.
     int conversation_count() const;
 
 private:
+    void accept_connections();
+    void read_peer(QLocalSocket* socket);
+    void drop_peer(QLocalSocket* socket);
+
     struct State;
     std::unique_ptr<State> state_;
 };

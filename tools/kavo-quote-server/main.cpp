@@ -1,6 +1,9 @@
 // Stands in for the bar page hosts of the demo installation (settings rows site1 and site2) on
-// 127.0.0.1, so that online mode in the demo shows a chart that moves.
+// 127.0.0.1, so that online mode in the demo shows a chart that moves, and publishes the forming
+// bars as DDE items for the text boxes linked to a quote program.
 #include "kavo-quote-server/quote_http.h"
+#include "kavo-quote-server/quote_items.h"
+#include "platform/dde_link.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -104,9 +107,17 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Real seconds per five-minute bar of the live day, 1 to %1 (default 10).").arg(kMaxBarSeconds),
         QStringLiteral("N"), QStringLiteral("10"));
     const QCommandLineOption verbose_option(QStringLiteral("verbose"), QStringLiteral("One line per request on stdout."));
+    const QCommandLineOption dde_app_option(
+        QStringLiteral("dde-app"),
+        QStringLiteral("DDE application of the quote items, topic %1 (default %2).")
+            .arg(QLatin1String(kQuoteDdeTopic), QLatin1String(kQuoteDdeApplication)),
+        QStringLiteral("NAME"), QLatin1String(kQuoteDdeApplication));
+    const QCommandLineOption no_dde_option(QStringLiteral("no-dde"), QStringLiteral("Publish no DDE items."));
     parser.addOption(port_option);
     parser.addOption(bar_seconds_option);
     parser.addOption(verbose_option);
+    parser.addOption(dde_app_option);
+    parser.addOption(no_dde_option);
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) return fail_usage(QStringLiteral("unexpected argument ") + parser.positionalArguments().first());
 
@@ -124,6 +135,8 @@ int main(int argc, char* argv[]) {
         return fail_usage(QStringLiteral("bad --bar-seconds \"%1\"").arg(parser.value(bar_seconds_option)));
     }
     const bool verbose = parser.isSet(verbose_option);
+    const QString dde_app = parser.value(dde_app_option);
+    if (dde_app.trimmed().isEmpty()) return fail_usage(QStringLiteral("empty --dde-app"));
 
     QuoteFeedOptions options;
     options.bar_seconds = bar_seconds;
@@ -152,8 +165,27 @@ int main(int argc, char* argv[]) {
         addresses << QStringLiteral("127.0.0.1:%1").arg(port);
         servers.push_back(std::move(server));
     }
-    std::fprintf(stderr, "kavo-quote-server: bar pages on %s, a bar every %d s, live days from %s\n",
+
+    // The quotes go on without DDE: the bar pages are what the demo needs.
+    DdePublisher publisher;
+    QTimer refresh;
+    QString dde_note;
+    if (!parser.isSet(no_dde_option)) {
+        if (const Status listening = publisher.listen(dde_app); !listening) {
+            std::fprintf(stderr, "kavo-quote-server: no DDE items: %s\n", qUtf8Printable(listening.error()));
+        } else {
+            const QString topic = QLatin1String(kQuoteDdeTopic);
+            auto publish = [&publisher, &feed, topic] {
+                for (const QuoteItem& q : quote_items(feed)) publisher.publish(topic, q.item, q.text);
+            };
+            publish();
+            QObject::connect(&refresh, &QTimer::timeout, publish);
+            refresh.start(kQuoteDdeRefreshMs);
+            dde_note = QStringLiteral(", DDE items under %1|%2").arg(dde_app, topic);
+        }
+    }
+    std::fprintf(stderr, "kavo-quote-server: bar pages on %s, a bar every %d s, live days from %s%s\n",
                  qUtf8Printable(addresses.join(QStringLiteral(", "))), bar_seconds,
-                 qUtf8Printable(feed.first_live_day().toString(Qt::ISODate)));
+                 qUtf8Printable(feed.first_live_day().toString(Qt::ISODate)), qUtf8Printable(dde_note));
     return app.exec();
 }

@@ -57,20 +57,12 @@ QDate nth_weekday(const QDate& first, qint64 n) {
     return d;
 }
 
-QByteArray number_text(double v) {
-    if (std::abs(v) < 5e-7) return "0";
-    QByteArray t = QByteArray::number(v, 'f', 6);
-    while (t.endsWith('0')) t.chop(1);
-    if (t.endsWith('.')) t.chop(1);
-    return t;
-}
-
 QByteArray row_html(const FeedBar& b) {
     QByteArray row = "<tr>";
     auto cell = [&row](const QByteArray& text) { row += "<td>" + text + "</td>"; };
     cell(roc_date_text(b.date).value_or(QString()).toLatin1());
     cell(QByteArray::number(b.time).rightJustified(4, '0'));
-    for (double v : {b.open, b.high, b.low, b.close, b.change, b.volume}) cell(number_text(v));
+    for (double v : {b.open, b.high, b.low, b.close, b.change, b.volume}) cell(feed_number_text(v));
     cell(QByteArray::number(b.sequence));
     return row + "</tr>\r\n";
 }
@@ -132,6 +124,14 @@ QString query_value(const QString& raw) {
 }
 
 }  // namespace
+
+QByteArray feed_number_text(double v) {
+    if (std::abs(v) < 5e-7) return "0";
+    QByteArray t = QByteArray::number(v, 'f', 6);
+    while (t.endsWith('0')) t.chop(1);
+    if (t.endsWith('.')) t.chop(1);
+    return t;
+}
 
 int max_page_bars() { return std::min(kPageRowCapacity, (kBarPageCellCapacity - 1) / 9); }
 
@@ -321,6 +321,14 @@ FeedBar QuoteFeed::forming_bar(const Series& s, const Moment& at) const {
     forming.change = float(path[at.tick] - (double(raw.close) - double(raw.change)));
     forming.volume = float(std::round(double(raw.volume) * at.tick / ticks_per_bar_));
     return s.scaled(forming, at.tick);
+}
+
+std::optional<FeedBar> QuoteFeed::latest_bar(const QString& product_code) {
+    Series* s = series(product_code);
+    if (!s) return std::nullopt;
+    const Moment at = moment();
+    advance(*s, at);
+    return forming_bar(*s, at);
 }
 
 QList<FeedBar> QuoteFeed::bars(const QString& product_code) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace kavo {
 
@@ -36,6 +37,10 @@ struct QuoteFeedOptions {
     // Milliseconds from any origin. Empty: a monotonic clock. A clock that goes back holds still.
     std::function<qint64()> clock;
 };
+
+// A number as the pages and the DDE items write it: plain decimal, without exponent, thousands
+// separators or trailing zeros.
+QByteArray feed_number_text(double v);
 
 // The most bars one page carries: beyond it the workstation refuses the whole page (its cell,
 // row and character limits).
@@ -78,6 +83,8 @@ public:
     // Every bar of a product at the clock's moment, oldest first, the forming bar last; empty for
     // a code that is not one of the thirteen.
     QList<FeedBar> bars(const QString& product_code);
+    // The last of those, the forming bar, without copying the others.
+    std::optional<FeedBar> latest_bar(const QString& product_code);
 
     QDate history_last_day() const { return history_last_day_; }
     QDate first_live_day() const { return first_live_day_; }
