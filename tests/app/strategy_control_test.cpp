@@ -10,6 +10,8 @@
 #include "chart/ui/picture_box.h"
 #include "common/basic_number.h"
 #include "common/text_file.h"
+#include "platform/dde_link.h"
+#include "dde_peer.h"
 #include "installation_fixture.h"
 #include "qt_app.h"
 #include "strategy/program/program_file.h"
@@ -568,6 +570,20 @@ TEST_F(StrategyButtonsTest, TheRangeDemoRunsRangesBandsAndAmplitudeOverTheChart)
     EXPECT_FLOAT_EQ(v[9], std::nearbyint((double(v[2]) - v[5]) / v[5] * 10000) / 100);
 }
 
+TEST_F(StrategyButtonsTest, TheImportDemoImportsTheQuoteServersPriceAndVolume) {
+    // Whether a demo quote server publishes here or not, the two items are the run's.
+    ASSERT_GE(run_demo("demo_import.rda"), 0);
+    const kavo::ImportedInfoTable& imports = *window->imported_info();
+    if (imports.link_count() == 2) {
+        EXPECT_EQ(imports.link(1).topic, QStringLiteral("KAVOQ|QUOTE"));
+        EXPECT_EQ(imports.link(2).item, QStringLiteral("TX.volume"));
+    } else {
+        ASSERT_EQ(imports.fallback_count(), 2);
+        EXPECT_EQ(imports.fallback(1).topic, QStringLiteral("KAVOQ|QUOTE"));
+        EXPECT_EQ(imports.fallback(2).item, QStringLiteral("TX.volume"));
+    }
+}
+
 namespace {
 
 TEST_F(StrategyButtonsTest, AnImportedItemNoProgramPublishesIsReadFromItsHistoryFile) {
@@ -597,6 +613,60 @@ TEST_F(StrategyButtonsTest, AnImportedItemNoProgramPublishesIsReadFromItsHistory
     tools().program_exec->click();
     EXPECT_EQ(imports.fallback_count(), 1);
     EXPECT_EQ(runner().runtime.variables.numeric[0], 42.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StrategyButtonsTest, AnImportedItemLinksItsBoxFollowsThePublisherAndIsSavedAtTheStop) {
+    using kavo::testing::wait_for;
+    kavo::testing::PeerThread peer;
+    kavo::DdePublisher* publisher = nullptr;
+    const QString application = kavo::testing::unique_application();
+    peer.run([&] {
+        publisher = new kavo::DdePublisher;
+        ASSERT_TRUE(publisher->listen(application).ok());
+        publisher->publish(QStringLiteral("QUOTE"), QStringLiteral("TX.close"), QStringLiteral("17,250"));
+    });
+    kavo::ImportedInfoTable& imports = *window->imported_info();
+    kavo::ImportPanel& panel = *window->import_panel();
+    // Va = the item at the bar.
+    control().load_program_file(save_program(
+        "linked.rda", {QStringLiteral("100|008|2720/") + application + QStringLiteral("=QUOTE/TX.close/成交價")}));
+    tools().program_exec->click();
+    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    ASSERT_EQ(imports.link_count(), 1);
+    EXPECT_EQ(imports.link(1).topic, application + QStringLiteral("|QUOTE"));
+    EXPECT_FALSE(panel.isHidden());
+    EXPECT_EQ(panel.title()->text(), QStringLiteral("引    入    資    訊"));
+    EXPECT_EQ(panel.caption_label(0)->text(), QStringLiteral("成交價"));
+    EXPECT_EQ(panel.box(0)->text(), QStringLiteral("17,250"));
+    EXPECT_EQ(runner().runtime.variables.numeric[0], 0.0f);  // nothing captured yet
+
+    // The box follows the item; a live poll keeps its number at the newest bar.
+    peer.run([&] { publisher->publish(QStringLiteral("QUOTE"), QStringLiteral("TX.close"), QStringLiteral("17,251")); });
+    ASSERT_TRUE(wait_for([&] { return panel.box(0)->text() == QStringLiteral("17,251"); }));
+    const auto& bars = window->bars().display_bars;
+    const int last = bars.count;
+    ASSERT_TRUE(imports.capture_row(last).ok());
+    control().rerun();
+    EXPECT_EQ(runner().runtime.variables.numeric[0], 17251.0f);
+
+    // The stop cuts the link, hides the panel and saves the item from its first value on.
+    tools().program_exec->click();
+    EXPECT_TRUE(panel.isHidden());
+    EXPECT_FALSE(panel.link(0).is_open());
+    const QString file = *kavo::DriveMapper(root.path()).host_path(imports.history_file(imports.link(1).key));
+    EXPECT_EQ(*kavo::read_values(file, kavo::CodePage::big5()),
+              (QStringList{kavo::single_text(bars(last, kavo::kBarDate)), kavo::single_text(bars(last, kavo::kBarTime)),
+                           QStringLiteral("17251")}));
+
+    // The next start takes the value back from the file.
+    tools().program_exec->click();
+    EXPECT_EQ(runner().runtime.variables.numeric[0], 17251.0f);
+    tools().program_exec->click();
+    peer.run([&] { delete publisher; });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/dde_link.h"
 
+#include "dde_peer.h"
 #include "loopback_http_server.h"
 
 #include <gtest/gtest.h>
@@ -24,47 +25,10 @@ namespace {
 using kavo::DdeLink;
 using kavo::DdePublisher;
 using kavo::kDdeMaxLine;
-
-constexpr int kWaitMs = 10000;
-
-// Runs events until `done` holds; false when it never did.
-bool wait_for(const std::function<bool()>& done) {
-    QTimer tick;  // wakes the wait for the next look
-    tick.start(10);
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > kWaitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-// ctest runs the tests side by side, and a test may listen more than once.
-QString unique_application() {
-    static int count = 0;
-    return QStringLiteral("KavoTest%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
-}
-
-// A thread with an event loop of its own: the peer answers there while DdeLink::open blocks this
-// thread. run() returns when the code has run there.
-class PeerThread {
-public:
-    PeerThread() {
-        context_->moveToThread(&thread_);
-        QObject::connect(&thread_, &QThread::finished, context_, &QObject::deleteLater);
-        thread_.start();
-    }
-    ~PeerThread() {
-        thread_.quit();
-        thread_.wait();
-    }
-    void run(const std::function<void()>& code) { QMetaObject::invokeMethod(context_, code, Qt::BlockingQueuedConnection); }
-
-private:
-    QThread thread_;
-    QObject* context_ = new QObject;
-};
+using kavo::testing::PeerThread;
+using kavo::testing::unique_application;
+using kavo::testing::wait_for;
+using kavo::testing::kWaitMs;
 
 // What a link signalled.
 struct Watch {

@@ -182,7 +182,10 @@ TEST(ImportedInfo, The35thItemFindsNoBoxAndThePanelGrowsToTwoColumns) {
     ASSERT_EQ(f.table.fallback_count(), 1);
     EXPECT_EQ(f.table.fallback(1).item, u("35th"));
     EXPECT_EQ(f.boxes.link_attempts, 34);
-    // Bars above the last row carry no value.
+    // A long five-minute chart keeps values at its newest bars; beyond the bar table none.
+    f.boxes.texts[0] = u("3");
+    ASSERT_TRUE(f.table.capture_row(15000).ok());
+    EXPECT_EQ(f.table.imported_info_value(0, u("A|t"), u("0"), u("c"), 15000), 3.0f);
     EXPECT_EQ(f.table.imported_info_value(0, u("A|t"), u("0"), u("c"), kImportLastRow + 1), 0.0f);
     ASSERT_TRUE(f.table.capture_row(kImportLastRow + 1).ok());
 }

@@ -18,13 +18,16 @@ constexpr int kCaptionPixels = 62;
 ImportPanel::ImportPanel(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
+    // The window's own palette is the chart's black; the panel reads as a form of its own.
+    setObjectName(QStringLiteral("P_dde"));
+    setStyleSheet(QStringLiteral("#P_dde { background: #d4d0c8; } QLabel { color: black; }"));
     title_ = new QLabel(QString::fromUtf16(kImportPanelTitle), this);
     title_->setAlignment(Qt::AlignCenter);
     title_->setStyleSheet(QStringLiteral("background: #000080; color: white;"));
-    title_->setGeometry(4, 3, 2200 / kTwipsPerPixel, kRowPixels - 2);
+    title_->setGeometry(4, 4, 2200 / kTwipsPerPixel, kRowPixels);
     for (int b = 0; b < kImportBoxCount; ++b) {
         const int x = 4 + (b / kImportBoxesPerColumn) * kColumnPixels;
-        const int y = kTitlePixels - 4 + (b % kImportBoxesPerColumn) * kRowPixels;
+        const int y = kTitlePixels + (b % kImportBoxesPerColumn) * kRowPixels;
         QLabel* caption = new QLabel(QStringLiteral("標題"), this);
         caption->setGeometry(x, y, kCaptionPixels, kRowPixels - 2);
         QLineEdit* edit = new QLineEdit(QStringLiteral("0"), this);

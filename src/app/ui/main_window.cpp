@@ -502,7 +502,6 @@ void MainWindow::make_strategy_buttons() {
     strategy_->runtime.shared_values = shared_values_.get();
     strategy_->runtime.prompter = &input_box_;
     import_panel_ = new ImportPanel(this);
-    import_panel_->move(5, 60);
     imported_info_ = std::make_unique<ImportedInfoTable>(bars_->display_bars, bars_->period_index, *import_panel_,
                                                          drives_, strategy_->code_page, state_.base_folder);
     strategy_->runtime.imported_info = imported_info_.get();
@@ -743,6 +742,8 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     if (!chart_) return;
     chart_->apply_window_size(event->size().width() * 15.0, event->size().height() * 15.0);
     place_right_column(event->size().width() * 15.0, event->size().height() * 15.0);
+    // The import panel floats over the oldest bars of the chart, clear of the tool buttons.
+    if (import_panel_) import_panel_->move(chart_->visible_chart()->mapTo(this, QPoint(80, 6)));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

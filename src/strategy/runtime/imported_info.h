@@ -16,7 +16,9 @@
 namespace kavo {
 
 inline constexpr int kImportBoxCount = 34;
-inline constexpr int kImportLastRow = 5000;  // display bars above it carry no imported value
+// Every display bar can carry an imported value: a five-minute chart holds up to 16000 bars,
+// and its newest bars are the ones a live run reads.
+inline constexpr int kImportLastRow = kBarCapacity;
 inline constexpr int kImportBoxesPerColumn = 17;
 
 // The import panel P_dde as the table drives it: text boxes T_imp(0..33), each with its label
@@ -63,7 +65,7 @@ public:
                       const DriveMapper& drives, CodePage code_page, QString base_folder);
 
     // The item's value n bars before run_bar; the first use of an item registers it. 0 for a row
-    // outside 0 to 5000 and whatever the registration could not do.
+    // outside the table and whatever the registration could not do.
     float imported_info_value(int n, const QString& topic, const QString& item, const QString& caption, int run_bar);
     void register_import_link(const QString& caption, const QString& topic, const QString& item);
     // Every registered box back to link mode none; the table stays.
@@ -74,7 +76,8 @@ public:
     // A strategy stops: the links are cut, the panel goes, and every registered item's values go
     // to its history file. Every file is tried; the first failure is told.
     Status stop();
-    // The live bar update: every registered box's number at a display-bar row (none above 5000).
+    // The live bar update: every registered box's number at a display-bar row (none beyond the
+    // table).
     // A box whose text is no number ends the capture there.
     Status capture_row(int row);
 
@@ -87,7 +90,7 @@ public:
     int fallback_count() const { return fallback_count_; }
     const ImportLink& link(int k) const { return links_[size_t(k - 1)]; }          // 1 to link_count
     const ImportFallback& fallback(int j) const { return fallbacks_[size_t(j - 1)]; }  // 1 to fallback_count
-    // Column c (0 to 33) at row r (0 to 5000).
+    // Column c (0 to 33) at row r (0 to kImportLastRow).
     float value(int column, int row) const { return values_[index(column, row)]; }
     float fallback_value(int column, int row) const { return fallback_values_[index(column, row)]; }
     void set_value(int column, int row, float v) { values_[index(column, row)] = v; }
