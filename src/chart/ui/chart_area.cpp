@@ -155,7 +155,7 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
     }
     // Buttons whose windows and tools arrive later stay disabled until then.
     for (QPushButton* later : {tools_.online, tools_.period, tools_.crosshair, tools_.line, tools_.unlock, tools_.history,
-                               tools_.averages, tools_.trend_line, tools_.bollinger, tools_.divergence, tools_.reload,
+                               tools_.averages, tools_.reload,
                                tools_.program_open, tools_.program_cancel, tools_.program_exec, tools_.editor,
                                tools_.backtest, tools_.messages}) {
         later->setEnabled(false);
@@ -163,6 +163,14 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
     connect(tools_.zoom_in, &QPushButton::clicked, this, &ChartArea::zoom_in);
     connect(tools_.zoom_out, &QPushButton::clicked, this, &ChartArea::zoom_out);
     connect(tools_.volume_pivots, &QPushButton::clicked, this, &ChartArea::toggle_volume_pivots);
+    connect(tools_.trend_line, &QPushButton::clicked, this, &ChartArea::toggle_trend_lines);
+    connect(tools_.bollinger, &QPushButton::clicked, this, &ChartArea::toggle_bollinger);
+    connect(tools_.divergence, &QPushButton::clicked, this, &ChartArea::toggle_divergence);
+    for (auto [b, handler] : {std::pair{tools_.trend_line, &ChartArea::toggle_patterns},
+                              std::pair{tools_.volume_pivots, &ChartArea::toggle_consolidation_boxes}}) {
+        b->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(b, &QWidget::customContextMenuRequested, this, handler);
+    }
     connect(tools_.clear, &QPushButton::clicked, this, &ChartArea::clear_drawings);
     connect(tools_.line_colour, &QPushButton::clicked, this, &ChartArea::choose_line_colour);
 
@@ -363,7 +371,10 @@ void ChartArea::paint_price_chart() {
         const PivotOverlay pivots = volume_pivot_lines(view_, bars_.display_bars, in.last_bar, width, height);
         for (const auto& box : pivots.boxes) chart.box(box.x1, box.y1, box.x2, box.y2, QColor(56, 56, 56));
         for (const auto& line : pivots.lines) chart.line(line.x1, line.y, line.x2, line.y, QColor(64, 0, 0));
+        // Before the candle loop: the window of the previous paint.
+        paint_trend_overlay(chart, 2);
     }
+    painted_slot_count_ = frame.painted_slot_count;
     {
         TwipsPainter labels(&main_l_->image());
         for (const auto& grid : frame.grid) {
@@ -384,12 +395,18 @@ void ChartArea::paint_price_chart() {
             chart.print(centre - 100, c.y_high - 450,
                         c.flattens == 1 ? QStringLiteral("平") : QStringLiteral("平%1").arg(c.flattens), Qt::white);
         }
+        if (pattern_display) paint_candle_pattern(chart, c.bar);
     }
     for (const auto& day : frame.days) {
         strip.print(day.label_x, 10, day.date, Qt::white);
         chart.line(day.x, 0, day.x, height, kGrey, Qt::DotLine);
     }
+    paint_averages(chart);
+    paint_drawn_lines(chart);
     show_quote_header(bars_.view.view_last_bar);
+    if (trend_lines_on) paint_trend_overlay(chart, 1);
+    paint_band_overlays(chart);
+    if (consolidation_boxes_on) paint_boxes(chart);
 }
 
 namespace {
@@ -583,14 +600,28 @@ void ChartArea::fewer_panes() {
     present_chart();
 }
 
-void ChartArea::toggle_volume_pivots() {
-    volume_pivots_on = !volume_pivots_on;
-    tools_.volume_pivots->setStyleSheet(volume_pivots_on ? QStringLiteral("background: rgb(255,255,0);") : QString());
+void ChartArea::toggle(bool& flag, QPushButton* button) {
+    flag = !flag;
+    if (button) button->setStyleSheet(flag ? QStringLiteral("background: rgb(255,255,0);") : QString());
     main_l_->clear(QColor(0, 0, 0));
     mid_->clear(QColor(32, 32, 32));
     paint_price_chart();
     present_chart();
     main_s_->setFocus();
+}
+
+void ChartArea::toggle_volume_pivots() { toggle(volume_pivots_on, tools_.volume_pivots); }
+void ChartArea::toggle_trend_lines() { toggle(trend_lines_on, tools_.trend_line); }
+void ChartArea::toggle_divergence() { toggle(divergence_on, tools_.divergence); }
+// The pattern names and the boxes have no button of their own; the state shows on the chart.
+void ChartArea::toggle_patterns() { toggle(pattern_display, nullptr); }
+void ChartArea::toggle_consolidation_boxes() { toggle(consolidation_boxes_on, nullptr); }
+
+void ChartArea::toggle_bollinger() {
+    toggle(bollinger_on, tools_.bollinger);
+    if (!bollinger_on) {
+        for (int row = 18; row <= 21; ++row) info_labels_[size_t(row)]->clear();
+    }
 }
 
 void ChartArea::clear_drawings() {

@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QLabel;
+class QPainter;
 class QPushButton;
 
 namespace kavo {
@@ -71,6 +72,11 @@ public:
     void more_panes();
     void fewer_panes();
     void toggle_volume_pivots();
+    void toggle_trend_lines();
+    void toggle_bollinger();
+    void toggle_divergence();
+    void toggle_patterns();
+    void toggle_consolidation_boxes();
     void clear_drawings();
 
     const QImage& back_buffer() const { return main_m_; }
@@ -128,7 +134,14 @@ public:
     bool practice_mode = false;
     bool practice_hide_dates = false;
     bool crosshair_on = false;
+    // The overlay toggles C_kline, C_bol, C_bali and C_kstylus; the pattern names and the
+    // consolidation boxes are switched by a right click on C_kline and C_kstylus.
+    bool trend_lines_on = false;
+    bool bollinger_on = false;
+    bool divergence_on = false;
     bool volume_pivots_on = false;
+    bool pattern_display = false;
+    bool consolidation_boxes_on = false;
     long chart_back_colour = 0;
     int crosshair_x = -80;
     std::array<int, 4> crosshair_y{-80, -80, -80, -80};
@@ -145,6 +158,19 @@ signals:
     void rerun_requested();
 
 private:
+    void toggle(bool& flag, QPushButton* button);
+    // The overlays of the price chart, in their painting order; each family in a file of its own.
+    // chart_area_averages.cpp: the moving averages over the candles.
+    void paint_averages(QPainter& chart);
+    // chart_area_cursor.cpp: the user's drawn lines.
+    void paint_drawn_lines(QPainter& chart);
+    // chart_area_trends.cpp: the trend lines (mode 1 over the candles, 2 under them), a candle's
+    // pattern name and the consolidation boxes.
+    void paint_trend_overlay(QPainter& chart, int mode);
+    void paint_candle_pattern(QPainter& chart, int bar);
+    void paint_boxes(QPainter& chart);
+    // chart_area_bands.cpp: the divergence lines, then the Bollinger band, each under its toggle.
+    void paint_band_overlays(QPainter& chart);
     void navigate(const std::function<void()>& step);
     void place_panes();
     void show_quote_header(int bar);
@@ -164,6 +190,7 @@ private:
     int remembered_width_ = 11320;
     float previous_day_close_ = 0;
     bool marks_painted_ = false;  // the back buffer holds a run's marks
+    int painted_slot_count_ = 0;  // the slot of the left-most bar the last paint drew
     std::array<bool, 3> program_painted_{};  // a pane holds a run's figures since its last paint
 
     PictureBox* top_ = nullptr;
