@@ -2,8 +2,10 @@
 // The chart row, the strip under it and the three indicator panes of the main window, with the
 // buttons that move, zoom and lay them out.
 
+#include "chart/bollinger_overlay.h"
 #include "chart/chart_marks.h"
 #include "chart/chart_view.h"
+#include "chart/divergence_overlay.h"
 #include "chart/ui/picture_box.h"
 
 #include <QImage>
@@ -152,6 +154,13 @@ public:
     std::array<int, 3> pane_indicator{};
     std::function<PaneFigures(int pane)> pane_figures;
     bool bar_slots_reset = false;
+
+    // Bollinger band and divergence: the band's rows of its last paint, which the cross-hair
+    // reads out for a bar slot, and pane 2's first output after its repaint (pane, output), which
+    // the divergence lines compare with; without it no divergence line is drawn.
+    BollingerValues bollinger_values;
+    std::array<QString, 4> bollinger_readout(int slot) const;
+    std::function<PaneColumn(int pane, int output)> pane_output;
 
 signals:
     // The view moved while a strategy runs: its rerun draws and presents the chart.

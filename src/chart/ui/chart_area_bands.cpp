@@ -1,10 +1,45 @@
 // The divergence lines and the Bollinger band of the price chart.
 #include "chart/ui/chart_area.h"
 
+#include "chart/ui/figure_painter.h"
+
+#include <QLabel>
 #include <QPainter>
 
 namespace kavo {
 
-void ChartArea::paint_band_overlays(QPainter&) {}
+void ChartArea::paint_band_overlays(QPainter& chart) {
+    if (!divergence_on && !bollinger_on) return;
+    BandPlace place;
+    place.width = main_m_.width() * kTwipsPerPixel;
+    place.height = main_m_.height() * kTwipsPerPixel;
+    place.last_bar = bars_.view.view_last_bar;
+    place.scale = view_.view_price_scale;
+    place.base = view_.view_price_base;
+    chart.save();
+    PainterCanvas canvas(chart);
+    if (divergence_on) {
+        // The pane's values must be those of this view.
+        repaint_pane(2);
+        const PaneColumn pane = pane_output ? pane_output(2, 0) : PaneColumn{};
+        paint_divergence(canvas, bars_.display_bars, view_, place, pane);
+    }
+    if (bollinger_on) {
+        if (const auto captions = paint_bollinger(canvas, bollinger_values, bars_.display_bars, view_, place)) {
+            for (int i = 0; i < 4; ++i) {
+                QLabel* label = info_label(18 + i);
+                QFont font = label->font();
+                font.setBold(true);
+                label->setFont(font);
+                label->setText((*captions)[size_t(i)]);
+            }
+        }
+    }
+    chart.restore();
+}
+
+std::array<QString, 4> ChartArea::bollinger_readout(int slot) const {
+    return kavo::bollinger_readout(bollinger_values, slot, view_.view_right_margin);
+}
 
 }  // namespace kavo
