@@ -149,6 +149,17 @@ TEST_F(ChartAreaCursorTest, ADrawnLineStaysThroughRepaintsUntilTheClearButton) {
     EXPECT_EQ(count_pixels(chart()->image(), green), 0);
 }
 
+TEST_F(ChartAreaCursorTest, ADoubleClickPlacesBothPointsOfALine) {
+    tool("C_line")->click();
+    send(chart(), QEvent::MouseMove, QPoint(300, 120));
+    click(chart(), QPoint(300, 120));
+    send(chart(), QEvent::MouseButtonDblClick, QPoint(300, 120), Qt::LeftButton);
+    send(chart(), QEvent::MouseButtonRelease, QPoint(300, 120), Qt::LeftButton);
+    ASSERT_EQ(area->drawn_lines().count, 1);
+    EXPECT_EQ(area->drawn_lines().rows[1].bar1, area->drawn_lines().rows[1].bar2);
+    EXPECT_EQ(area->tip_label(1)->text(), QString());
+}
+
 TEST_F(ChartAreaCursorTest, ADragPansTheChartAndTheBandGoesWithTheRelease) {
     area->back_page();
     area->view().view_right_margin = 4;  // eaten first
