@@ -227,6 +227,10 @@ bool MainWindow::load() {
     make_strategy_buttons();
     connect(chart_->navigation_strip(), &PictureBox::pressed, this,
             [this](Qt::MouseButton button, QPointF) { toggle_debug_panel(button); });
+    connect(chart_, &ChartArea::debug_panel_toggled, this, [this] { toggle_debug_panel(Qt::RightButton); });
+    connect(chart_, &ChartArea::crosshair_switched_off, this, [this] {
+        if (debug_panel_) debug_panel_->hide();
+    });
 
     starting_label_ = new QLabel(QString::fromUtf16(kStartingCaption), chart_->visible_chart());
     starting_label_->setObjectName(QStringLiteral("L_starting"));

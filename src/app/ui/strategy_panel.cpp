@@ -1,5 +1,6 @@
 #include "app/ui/strategy_panel.h"
 
+#include "app/chart_drawn_lines.h"
 #include "app/order_log.h"
 #include "app/run_marks.h"
 #include "app/ui/wav_player.h"
@@ -157,7 +158,11 @@ void StrategyPanel::yield() {
 // A closed window ends a run that would not end by itself.
 bool StrategyPanel::stop_requested() { return !runner_.strategy_running || window_closed; }
 
-void StrategyPanel::before_bars() { parts_.chart.error_label()->hide(); }
+void StrategyPanel::before_bars() {
+    parts_.chart.error_label()->hide();
+    // The value functions read the lines as they stand when the run starts.
+    runner_.runtime.drawn_lines = strategy_drawn_lines(parts_.chart.drawn_lines());
+}
 
 void StrategyPanel::run_failed(const QString& detail) {
     // No message box from a run; the label says why the strategy stopped.

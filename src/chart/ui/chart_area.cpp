@@ -154,7 +154,7 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
         tools_.*t.member = button(main_l_, t.name, QString::fromUtf16(t.text), QString::fromUtf16(t.tip), 0, row++ * 360, 735, 375);
     }
     // Buttons whose windows and tools arrive later stay disabled until then.
-    for (QPushButton* later : {tools_.online, tools_.period, tools_.crosshair, tools_.line, tools_.unlock, tools_.history,
+    for (QPushButton* later : {tools_.online, tools_.period, tools_.history,
                                tools_.averages, tools_.reload,
                                tools_.program_open, tools_.program_cancel, tools_.program_exec, tools_.editor,
                                tools_.backtest, tools_.messages}) {
@@ -220,6 +220,7 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
         tools_.*nav.member = button(mid_, nav.name, QString::fromUtf16(nav.text), QString::fromUtf16(nav.tip), 0, 0, 330, 255);
         connect(tools_.*nav.member, &QPushButton::clicked, this, nav.handler);
     }
+    build_cursor_tools();
     apply_window_size(15360, 10800);
 }
 
@@ -625,8 +626,11 @@ void ChartArea::toggle_bollinger() {
 }
 
 void ChartArea::clear_drawings() {
+    cursor_.drawn_lines.count = 0;
     redraw_all();
+    show_tips({QStringLiteral("清除畫面"), QString(), QString()});
     present_chart();
+    hide_projection();
     main_s_->setFocus();
 }
 

@@ -3,6 +3,7 @@
 // buttons that move, zoom and lay them out.
 
 #include "chart/bollinger_overlay.h"
+#include "chart/chart_cursor.h"
 #include "chart/chart_marks.h"
 #include "chart/chart_view.h"
 #include "chart/divergence_overlay.h"
@@ -225,6 +226,48 @@ private:
     QLabel* error_label_ = nullptr;
     std::array<std::array<QLabel*, 3>, 4> value_labels_{};  // the main chart's, then each pane's
     std::array<QLabel*, kInfoRowCount> info_labels_{};
+
+    // The cross-hair, lock points, drawn lines and panning (chart_area_cursor.cpp).
+public:
+    // C_cross, C_line and C_unlock.
+    void toggle_crosshair();
+    void toggle_line_drawing();
+    void unlock_points();
+    // A mouse event of the chart picture (area 0) or of pane 0 to 2 (areas 1 to 3).
+    void cursor_event(int area, QEvent::Type type, Qt::MouseButton button, Qt::KeyboardModifiers keys, QPointF twips);
+    const ChartCursor& cursor() const { return cursor_; }
+    const ChartDrawnLines& drawn_lines() const { return cursor_.drawn_lines; }
+    QLabel* tip_label(int i) const { return tips_[size_t(i)]; }
+    QLabel* cross_label(int area) const { return cross_labels_[size_t(area)]; }
+    QWidget* cross_line_x(int area) const { return cross_x_[size_t(area)]; }
+    QWidget* cross_line_y(int area) const { return cross_y_[size_t(area)]; }
+    QWidget* projection_line(int i) const { return projection_lines_[size_t(i)]; }
+    QLabel* projection_label(int i) const { return projection_labels_[size_t(i)]; }
+
+signals:
+    // Every read-out of the cross-hair: the bar under the mouse, not cut to the view, and its slot.
+    void crosshair_moved(int bar, int slot);
+    // A right click in cross-hair mode; the debug panel is the window's.
+    void debug_panel_toggled();
+    void crosshair_switched_off();
+
+private:
+    void build_cursor_tools();
+    CursorContext cursor_context() const;
+    void show_tips(const std::array<QString, 3>& texts);
+    void apply_cursor(const CursorResponse& r);
+    void redraw_panes();
+    void hide_projection();
+    // Filled at the merge with the moving-average and band read-outs of the bar under the cursor.
+    void crosshair_readouts(int& bar, int slot);
+
+    ChartCursor cursor_;
+    std::array<QLabel*, 3> tips_{};            // L_tip
+    std::array<QLabel*, 4> cross_labels_{};    // L_cross
+    std::array<QWidget*, 4> cross_x_{};        // Line_x
+    std::array<QWidget*, 4> cross_y_{};        // Line_y
+    std::array<QWidget*, 2> projection_lines_{};   // Line2, Line3
+    std::array<QLabel*, 2> projection_labels_{};   // L_line2, L_line3
 };
 
 }  // namespace kavo

@@ -26,6 +26,16 @@ void PictureBox::paintEvent(QPaintEvent*) {
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
     emit pressed(event->button(), event->position() * kTwipsPerPixel);
+    // The second press of a double click arrives here too, and counts as a press.
+    emit mouse_event(QEvent::MouseButtonPress, event->button(), event->modifiers(), event->position() * kTwipsPerPixel);
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    emit mouse_event(event->type(), Qt::NoButton, event->modifiers(), event->position() * kTwipsPerPixel);
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    emit mouse_event(event->type(), event->button(), event->modifiers(), event->position() * kTwipsPerPixel);
 }
 
 void PictureBox::resizeEvent(QResizeEvent*) {

@@ -1,6 +1,7 @@
 #pragma once
 // A picture with a persistent bitmap: what is drawn into it stays until it is cleared.
 
+#include <QEvent>
 #include <QImage>
 #include <QWidget>
 
@@ -25,10 +26,15 @@ public:
 signals:
     // A mouse button went down at a point given in twips.
     void pressed(Qt::MouseButton button, QPointF twips);
+    // A press, a move or a release, with the button that changed (none for a move) and the keys
+    // held; the point in twips.
+    void mouse_event(QEvent::Type type, Qt::MouseButton button, Qt::KeyboardModifiers keys, QPointF twips);
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
 
 private:
