@@ -220,6 +220,7 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
         tools_.*nav.member = button(mid_, nav.name, QString::fromUtf16(nav.text), QString::fromUtf16(nav.tip), 0, 0, 330, 255);
         connect(tools_.*nav.member, &QPushButton::clicked, this, nav.handler);
     }
+    make_ma_labels();
     apply_window_size(15360, 10800);
 }
 

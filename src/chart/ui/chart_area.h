@@ -4,6 +4,7 @@
 
 #include "chart/chart_marks.h"
 #include "chart/chart_view.h"
+#include "chart/moving_averages.h"
 #include "chart/ui/picture_box.h"
 
 #include <QImage>
@@ -153,6 +154,16 @@ public:
     std::function<PaneFigures(int pane)> pane_figures;
     bool bar_slots_reset = false;
 
+    // Moving averages: their settings, read at every paint, and the labels L_ma 0 to 5.
+    MaSettings ma_settings;
+    QLabel* ma_label(int average) const { return ma_labels_[size_t(average)]; }
+    // The captions for the bar under the cross-hair; a bar below 1 becomes 1, also for the caller.
+    void show_ma_values(int& bar);
+    // Draws the simple averages around a bar whose candle a strategy painted over.
+    void paint_ma_segments(int bar);
+    // Paints the averages again over what the back buffer holds.
+    void repaint_averages();
+
 signals:
     // The view moved while a strategy runs: its rerun draws and presents the chart.
     void rerun_requested();
@@ -216,6 +227,13 @@ private:
     QLabel* error_label_ = nullptr;
     std::array<std::array<QLabel*, 3>, 4> value_labels_{};  // the main chart's, then each pane's
     std::array<QLabel*, kInfoRowCount> info_labels_{};
+
+    // Moving averages.
+    void make_ma_labels();
+    void apply_ma_labels(const MaLabels& labels);
+    MaPicture ma_picture() const;
+    std::array<QLabel*, kMaCount> ma_labels_{};
+    MaValues ma_values_;
 };
 
 }  // namespace kavo
