@@ -10,11 +10,13 @@ namespace kavo {
 
 namespace {
 
-// The labels run along the top of the chart, right of the product box.
+// The labels lie in two rows of three over the top of the chart, right of the product box and
+// the sniper button, wide enough for a three-digit period and a five-digit price.
 constexpr double kLabelLeft = 2250;
 constexpr double kLabelTop = 60;
-constexpr double kLabelWidth = 1560;
+constexpr double kLabelWidth = 2100;
 constexpr double kLabelHeight = 255;
+constexpr int kLabelsPerRow = 3;
 
 }  // namespace
 
@@ -22,7 +24,8 @@ void ChartArea::make_ma_labels() {
     for (int k = 0; k < kMaCount; ++k) {
         auto* label = new QLabel(QStringLiteral("均線10: 0000.00"), main_s_);
         label->setObjectName(QStringLiteral("L_ma_%1").arg(k));
-        label->setGeometry(to_pixels(kLabelLeft + k * kLabelWidth), to_pixels(kLabelTop), to_pixels(kLabelWidth),
+        label->setGeometry(to_pixels(kLabelLeft + k % kLabelsPerRow * kLabelWidth),
+                           to_pixels(kLabelTop + k / kLabelsPerRow * kLabelHeight), to_pixels(kLabelWidth),
                            to_pixels(kLabelHeight));
         label->setStyleSheet(QStringLiteral("color: %1;").arg(basic_colour(long(ma_colour(k))).name()));
         label->hide();
