@@ -39,6 +39,8 @@ public:
     virtual void redraw_all() = 0;
     // Copies the hidden chart picture to the screen.
     virtual void present_chart() = 0;
+    // The moving averages again over what a strategy drew.
+    virtual void paint_moving_averages() = 0;
 };
 
 // The rest of the main window that the two buttons touch.

@@ -2,6 +2,7 @@
 // The indicator codes of the three panes with their stored parameter rows, and the six moving
 // averages of the chart: the formats of rows "pt", "<stem><pane>" and "ma3n".
 
+#include "chart/moving_averages.h"
 #include "common/result.h"
 
 #include <QString>
@@ -32,17 +33,6 @@ QString format_pane_row(const std::array<int16_t, kPaneCount>& codes);
 
 // The numbers of a parameter row, as many as the indicator has; nullopt when not digits or short.
 std::optional<std::array<int16_t, 3>> parse_param_row(const QString& row, int field_count);
-
-struct MovingAverage {
-    int16_t shown = 0;    // 1 shown
-    int16_t ema = 0;      // 1 exponential
-    int16_t period = 0;   // in bars
-};
-
-struct MaSettings {
-    std::array<MovingAverage, 6> averages{};
-    bool hidden = false;
-};
 
 inline constexpr const char* kDefaultMaRow = "1001000020000300006000090001200";
 

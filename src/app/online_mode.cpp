@@ -338,7 +338,12 @@ Status OnlineMode::poll_steps() {
 
     if (Status built = book_.build_display_bars(); !built) return built;
     chart_.redraw_all();
-    if (hooks_.strategy_running() && !window_.run_in_progress()) hooks_.rerun_strategy();
+    if (hooks_.strategy_running() && !window_.run_in_progress()) {
+        hooks_.rerun_strategy();
+        // The rerun has shown its drawings; the averages go on top of them.
+        chart_.paint_moving_averages();
+        chart_.present_chart();
+    }
     return {};
 }
 

@@ -105,6 +105,7 @@ void StrategyControl::start() {
     runner_.flags().fresh_run = true;
     if (!runner_.run_in_progress) {
         runner_.run(host_);
+        window_.paint_moving_averages();
         window_.present_chart();
     }
     if (runner_.run_failed) {

@@ -35,6 +35,8 @@ public:
     // The sixteen information rows the last program left over the chart and the panes.
     virtual void hide_program_rows() = 0;
     virtual void present_chart() = 0;
+    // The moving averages again over what the run drew.
+    virtual void paint_moving_averages() = 0;
     // The loaded program could not be read.
     virtual void program_unreadable(const QString& detail) = 0;
 };

@@ -10,6 +10,7 @@ public:
     explicit RecordingChart(QStringList& calls) : calls_(calls) {}
     void redraw_all() override { calls_ << "redraw"; }
     void present_chart() override { calls_ << "present"; }
+    void paint_moving_averages() override { calls_ << "averages"; }
 
 private:
     QStringList& calls_;

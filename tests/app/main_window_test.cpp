@@ -63,6 +63,15 @@ TEST_F(MainWindowTest, StageTwoLoadsTheBarsOfThisCopy) {
     EXPECT_EQ((*row)->username, QStringLiteral("TX 台指期"));
 }
 
+TEST_F(MainWindowTest, TheChartDrawsTheAveragesOfTheSettings) {
+    auto window = start();
+    const kavo::ChartArea& chart = window->chart();
+    EXPECT_EQ(chart.ma_settings.averages[0].period, 10);
+    EXPECT_FALSE(chart.ma_label(0)->isHidden());
+    EXPECT_TRUE(chart.ma_label(0)->text().startsWith(QStringLiteral("均線10: "))) << chart.ma_label(0)->text().toStdString();
+    EXPECT_TRUE(chart.ma_label(1)->isHidden());
+}
+
 TEST_F(MainWindowTest, MissingServerBaseClosesTheWindow) {
     for (const char* key : {"site1", "site2"}) {
         SCOPED_TRACE(key);

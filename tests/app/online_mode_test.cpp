@@ -505,6 +505,17 @@ TEST_F(LivePollTest, ABadPageTurnsTheLampYellow) {
     EXPECT_TRUE(calls.contains(QStringLiteral("rerun")));
 }
 
+TEST_F(LivePollTest, TheAveragesGoOverTheRerunsDrawings) {
+    go_online();
+    hooks.running = true;
+    calls.clear();
+    server.serve(QStringLiteral("h1/qupon11.asp"), Page::ok(bar_page({bar("B50313", "1345", "100")})));
+    online->update_live_bars();
+    const qsizetype rerun = calls.indexOf(QStringLiteral("rerun"));
+    ASSERT_GE(rerun, 1);
+    EXPECT_EQ(calls.mid(rerun - 1), (QStringList{"redraw", "rerun", "averages", "present"}));
+}
+
 // The 13:45 bar of the 13th again, without its open: its cells shift into those of the next bar.
 QByteArray missing_cell_page() {
     QStringList shifted = bar("B50313", "1345", "100");

@@ -487,11 +487,13 @@ TEST_F(StrategyButtonsTest, TheDrawingDemoDrawsOnTheChartAndInTheFirstPane) {
     EXPECT_NE(readout->text(), QStringLiteral("5均  ") + kavo::single_text(runner().runtime.shown_values.value(0, runner().runtime.shown_values.count(0))));
     window->chart().crosshair_on = false;
 
-    // A rerun paints the same chart.
+    // A rerun paints the same chart; only the start has painted the averages once more over it.
     const QImage once = window->chart().back_buffer().copy();
     window->chart().back_one();
     window->chart().forward_one();
     ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    EXPECT_NE(window->chart().back_buffer(), once);
+    window->chart().repaint_averages();
     EXPECT_EQ(window->chart().back_buffer(), once);
 }
 

@@ -85,6 +85,7 @@ public:
     explicit ChartAdapter(ChartArea& chart) : chart_(chart) {}
     void redraw_all() override { chart_.redraw_all(); }
     void present_chart() override { chart_.present_chart(); }
+    void paint_moving_averages() override { chart_.repaint_averages(); }
 
 private:
     ChartArea& chart_;
@@ -217,6 +218,7 @@ bool MainWindow::load() {
     bars_->period_index = state_.period_index;
     bars_->daylight_end = float(read_number(state_.settings.daylight_end).value_or(0));
     chart_ = new ChartArea(*bars_, runner_, state_.chart_style, this);
+    chart_->ma_settings = state_.settings.ma_settings;
     chart_->set_pane_labels(state_.pane_labels);
     for (int k = 0; k < 3; ++k) chart_->pane_indicator[size_t(k)] = state_.settings.pane_indicator[size_t(k)];
     chart_->period_caption()->setText(state_.period_label);

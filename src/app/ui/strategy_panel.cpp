@@ -176,8 +176,13 @@ void StrategyPanel::run_finished() {
     // The marks of the bars that this run did not execute come back from the log.
     const ChartView& v = parts_.chart.view();
     const int last_bar = parts_.chart.bars().view.view_last_bar;
-    parts_.chart.paint_marks(bar_marks_of_log(runner_.runtime.action_log, v.view_first_bar - 100, last_bar),
-                             price_levels_of(runner_.price_markers));
+    const std::vector<BarMark> marks = bar_marks_of_log(runner_.runtime.action_log, v.view_first_bar - 100, last_bar);
+    parts_.chart.paint_marks(marks, price_levels_of(runner_.price_markers));
+    // A recoloured candle has covered the average lines through it.
+    for (const BarMark& mark : marks) {
+        if (mark.kind == BarMark::Kind::BarColour && mark.bar >= v.view_first_bar && mark.bar <= last_bar)
+            parts_.chart.paint_ma_segments(mark.bar);
+    }
     const ShownValueTable& shown = runner_.runtime.shown_values;
     parts_.chart.show_value_readout(-1, shown_value_readout(shown, -1, last_bar, last_bar));
     for (int pane = 0; pane < kPlotPanes; ++pane) {
@@ -285,6 +290,7 @@ int StrategyPanel::feed_interval() const { return parts_.feed_timer.interval(); 
 void StrategyPanel::focus_chart() { parts_.chart.visible_chart()->setFocus(); }
 
 void StrategyPanel::present_chart() { parts_.chart.present_chart(); }
+void StrategyPanel::paint_moving_averages() { parts_.chart.repaint_averages(); }
 
 void StrategyPanel::program_unreadable(const QString& detail) { parts_.notifier.message(detail, QStringLiteral("錯誤")); }
 

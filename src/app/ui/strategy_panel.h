@@ -122,6 +122,7 @@ public:
     void focus_chart() override;
     void hide_program_rows() override;
     void present_chart() override;
+    void paint_moving_averages() override;
     void program_unreadable(const QString& detail) override;
 
     // ProgramWindow

@@ -221,6 +221,7 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
         connect(tools_.*nav.member, &QPushButton::clicked, this, nav.handler);
     }
     build_cursor_tools();
+    make_ma_labels();
     apply_window_size(15360, 10800);
 }
 

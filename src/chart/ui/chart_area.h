@@ -7,6 +7,7 @@
 #include "chart/chart_marks.h"
 #include "chart/chart_view.h"
 #include "chart/divergence_overlay.h"
+#include "chart/moving_averages.h"
 #include "chart/ui/picture_box.h"
 
 #include <QImage>
@@ -162,6 +163,15 @@ public:
     BollingerValues bollinger_values;
     std::array<QString, 4> bollinger_readout(int slot) const;
     std::function<PaneColumn(int pane, int output)> pane_output;
+    // Moving averages: their settings, read at every paint, and the labels L_ma 0 to 5.
+    MaSettings ma_settings;
+    QLabel* ma_label(int average) const { return ma_labels_[size_t(average)]; }
+    // The captions for the bar under the cross-hair; a bar below 1 becomes 1, also for the caller.
+    void show_ma_values(int& bar);
+    // Draws the simple averages around a bar whose candle a strategy painted over.
+    void paint_ma_segments(int bar);
+    // Paints the averages again over what the back buffer holds.
+    void repaint_averages();
 
 signals:
     // The view moved while a strategy runs: its rerun draws and presents the chart.
@@ -258,7 +268,7 @@ private:
     void apply_cursor(const CursorResponse& r);
     void redraw_panes();
     void hide_projection();
-    // Filled at the merge with the moving-average and band read-outs of the bar under the cursor.
+    // The moving-average and band read-outs of the bar under the cursor.
     void crosshair_readouts(int& bar, int slot);
 
     ChartCursor cursor_;
@@ -268,6 +278,12 @@ private:
     std::array<QWidget*, 4> cross_y_{};        // Line_y
     std::array<QWidget*, 2> projection_lines_{};   // Line2, Line3
     std::array<QLabel*, 2> projection_labels_{};   // L_line2, L_line3
+    // Moving averages.
+    void make_ma_labels();
+    void apply_ma_labels(const MaLabels& labels);
+    MaPicture ma_picture() const;
+    std::array<QLabel*, kMaCount> ma_labels_{};
+    MaValues ma_values_;
 };
 
 }  // namespace kavo

@@ -228,8 +228,12 @@ void ChartArea::apply_cursor(const CursorResponse& r) {
     }
 }
 
-void ChartArea::crosshair_readouts(int&, int) {
-    // The moving averages and the Bollinger band of the bar join here.
+void ChartArea::crosshair_readouts(int& bar, int slot) {
+    if (bollinger_on) {
+        const std::array<QString, 4> band = bollinger_readout(slot);
+        for (int i = 0; i < 4; ++i) info_labels_[size_t(18 + i)]->setText(band[size_t(i)]);
+    }
+    show_ma_values(bar);
 }
 
 void ChartArea::hide_projection() {
