@@ -133,7 +133,7 @@ TEST(CandlePatterns, GatedAndUngatedShapes) {
          kFromAbove + Bars{{1060, 1062, 1040, 1042}, {1020, 1025, 1015, 1021}, {1018, 1022, 1012, 1016}, {1015, 1020, 1011, 1017}},
          QStringLiteral("多頭三星"), U},
         {"sandwich, gated at bar i-2",
-         kFromAbove + Bars{{1060, 1062, 1040, 1042}, {1030, 1032, 1010, 1012}, {1020, 1045, 1018, 1040}, {1045, 1046, 1010, 1013}},
+         kFromAbove + Bars{{1060, 1062, 1040, 1042}, {1030, 1032, 1010, 1012}, {1020, 1045, 1020, 1040}, {1045, 1046, 1010, 1013}},
          QStringLiteral("多頭三明治"), U},
         {"three inside, rising", kThreeRedsInside, QStringLiteral("內困三紅"), U},
         {"three inside, falling", {{1008, 1032, 1005, 1030}, {1025, 1027, 1012, 1015}, {1018, 1020, 997, 1000}},

@@ -88,14 +88,25 @@ TEST(ConsolidationBoxes, ABoxLastingToTheLastVisibleBarIsYellow) {
     }
 }
 
-TEST(ConsolidationBoxes, TwoBarsInARowOutsideTheRangeEndTheWalk) {
+TEST(ConsolidationBoxes, BarsOutsideTheRangeOfTheNewestBar) {
     const Bar above{1200, 1190, 1195}, below{800, 790, 795};
-    Bars one_out = kBefore + band(14) + kRisingAfter;
-    one_out[19] = above;  // bar 20, the fifth bar back from bar 24
-    Bars two_out = one_out;
-    two_out[18] = below;
-    EXPECT_EQ(boxes(one_out), QStringList({QStringLiteral("box 2380.0,4900.0 980.0,5000.0 ") + kWhite}));
-    EXPECT_TRUE(boxes(two_out).isEmpty());
+    // Bars 11 to 24 with outside bars among them; bar 24 is position 1, bar 20 position 5.
+    auto with = [](std::vector<std::pair<int, Bar>> outside) {
+        Bars bars = kBefore + band(14) + kRisingAfter;
+        for (const auto& [row, bar] : outside) bars[size_t(row - 1)] = bar;
+        return bars;
+    };
+    const QStringList box_of_11_to_24{QStringLiteral("box 2380.0,4900.0 980.0,5000.0 ") + kWhite};
+    struct Case {
+        const char* what;
+        Bars bars;
+        QStringList calls;
+    } cases[] = {
+        {"one alone does not end the walk", with({{20, above}}), box_of_11_to_24},
+        {"two in a row do", with({{20, above}, {19, below}}), {}},
+        {"the first two breaks are left out of the box's range", with({{22, above}, {18, above}}), box_of_11_to_24},
+    };
+    for (const Case& c : cases) EXPECT_EQ(boxes(c.bars), c.calls) << c.what;
 }
 
 TEST(ConsolidationBoxes, LimitsOfTheSearch) {
