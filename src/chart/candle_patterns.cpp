@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kavo {
 
@@ -50,8 +51,8 @@ float midpoint(float a, float b) { return to_single((double(a) + b) / 2); }
 
 bool doji_with_shadows(const Candles& c, int k) { return c.O(k) == c.C(k) && c.H(k) > c.C(k) && c.L(k) < c.C(k); }
 
-const char16_t* kRising = u"U";
-const char16_t* kFalling = u"D";
+constexpr const char16_t* kRising = u"U";
+constexpr const char16_t* kFalling = u"D";
 
 CandlePattern named(const char16_t* name, const char16_t* direction) {
     return {QString::fromUtf16(name), QString::fromUtf16(direction)};

@@ -169,14 +169,21 @@ TEST(CandlePatterns, GatedAndUngatedShapes) {
     });
 }
 
-TEST(CandlePatterns, GatesAtTheirEdges) {
+TEST(CandlePatterns, GatesAndTheShadowRatioAtTheirEdges) {
     // Bar i-3's high sets the five-bar high: 4 or 9 above bar i-1 passes, 5 or 10 does not.
     auto with_high = [](Bars bars, float high) {
         bars[bars.size() - 4].h = high;
         return bars;
     };
     const Bars shooting = kShootingStar + Bars{{1008, 1030, 1008, 1014}};
+    auto hammer_opening_at = [](float open) {
+        Bars bars = kHammerFromAbove;
+        bars.back().o = open;
+        return bars;
+    };
     expect_cases({
+        {"a lower shadow of twice the body", hammer_opening_at(1014), QStringLiteral("鎚子線"), U},
+        {"a lower shadow of 1.33 bodies", hammer_opening_at(1012), none, none},
         {"dark cloud 4 below the five-bar high", with_high(kDarkCloud, 1034), QStringLiteral("烏雲罩頂"), D},
         {"dark cloud 5 below the five-bar high", with_high(kDarkCloud, 1035), none, none},
         {"shooting star 9 below the five-bar high", with_high(shooting, 1019), QStringLiteral("流星線"), D},
