@@ -1,37 +1,32 @@
 #include "chart/ui/chart_area.h"
 
+#include "marketdata/sample_bars.h"
 #include "qt_app.h"
 
 #include <QPushButton>
 
 namespace {
 
-// The chart with an evening star on its newest bar, whose green name no candle shares.
+// The demo's bars with an evening star on the newest one, whose green name no candle shares.
 class ChartAreaTrendsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         style.fill(QStringLiteral("16777215"));
-        bars.base_bars.count = 120;
-        for (int i = 1; i <= 120; ++i) {
-            auto& r = bars.base_bars.row(i);
-            const float open = 17000 + 10 * (i % 7);
-            r[kavo::kBarDate] = float(1150301 + (i - 1) / 60);
-            r[kavo::kBarTime] = float((i - 1) % 60 * 5 / 60 * 100 + (i - 1) % 60 * 5 % 60 + 850);
-            r[kavo::kBarOpen] = open;
-            r[kavo::kBarClose] = i % 2 == 0 ? open + 8 : open - 8;
-            r[kavo::kBarHigh] = open + 12;
-            r[kavo::kBarLow] = open - 12;
-            r[kavo::kBarVolume] = 1000;
-        }
+        kavo::SampleBarPlan plan;
+        plan.count = 2000;
+        plan.last_day = QDate(2026, 3, 13);
+        kavo::copy_to_bar_table(kavo::generate_sample_bars(plan), bars.base_bars);
         ASSERT_TRUE(bars.build_display_bars().ok());
         const int n = bars.display_bars.count;
-        const float star[3][4] = {{17000, 17020, 16995, 17015}, {17030, 17035, 17025, 17032}, {17020, 17022, 17005, 17008}};
+        const float p = bars.display_bars(n - 3, kavo::kBarClose);
+        const float star[3][4] = {{p, p + 20, p - 5, p + 15}, {p + 30, p + 35, p + 25, p + 32}, {p + 20, p + 22, p + 5, p + 8}};
         for (int k = 0; k < 3; ++k) {
             auto& r = bars.display_bars.row(n - 2 + k);
             r[kavo::kBarOpen] = star[k][0];
             r[kavo::kBarHigh] = star[k][1];
             r[kavo::kBarLow] = star[k][2];
             r[kavo::kBarClose] = star[k][3];
+            r[kavo::kBarVolume] = 1000;
         }
         area = std::make_unique<kavo::ChartArea>(bars, runner, style);
         area->resize(1024, 720);
@@ -68,4 +63,11 @@ TEST_F(ChartAreaTrendsTest, ARightClickOnTheTrendButtonShowsThePatternNames) {
     EXPECT_GT(count_pixels(name_green), 0);
     emit area->tools().trend_line->customContextMenuRequested(QPoint(1, 1));
     EXPECT_EQ(count_pixels(name_green), 0);
+}
+
+TEST_F(ChartAreaTrendsTest, TheTrendButtonDrawsTheLinesOverTheCandles) {
+    const QColor along_highs(0, 0, 255);
+    EXPECT_EQ(count_pixels(along_highs), 0);
+    area->tools().trend_line->click();
+    EXPECT_GT(count_pixels(along_highs), 0);
 }
