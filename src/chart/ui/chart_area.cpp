@@ -131,8 +131,8 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
         {{&Tools::crosshair, "C_cross", u"十", u"十字線"}, {&Tools::line, "C_line", u"／", u"畫線"}},
         {{&Tools::unlock, "C_unlock", u"解", u"解除鎖定"}, {&Tools::clear, "C_cls", u"清", u"清除畫面"}},
         {{&Tools::history, "C_hist", u"歷", u"歷史資料"}, {&Tools::averages, "C_ma_setup", u"均", u"均線設定"}},
-        {{&Tools::trend_line, "C_kline", u"趨", u"趨勢線"}, {&Tools::bollinger, "C_bol", u"布", u"布林通道"}},
-        {{&Tools::divergence, "C_bali", u"背", u"背離"}, {&Tools::volume_pivots, "C_kstylus", u"量", u"量能轉折"}},
+        {{&Tools::trend_line, "C_kline", u"趨", u"趨勢線（右鍵：K線型態）"}, {&Tools::bollinger, "C_bol", u"布", u"布林通道"}},
+        {{&Tools::divergence, "C_bali", u"背", u"背離"}, {&Tools::volume_pivots, "C_kstylus", u"量", u"量能轉折（右鍵：整理區間）"}},
         {{&Tools::line_colour, "C_color", u"色", u"畫線顏色"}, {&Tools::reload, "C_reload", u"重", u"重新下載"}},
     };
     int row = 0;
