@@ -38,11 +38,11 @@ Result<float> import_box_number(const QString& text) {
 }
 
 ImportedInfoTable::ImportedInfoTable(const BarTable& display_bars, const int16_t& period_index, ImportBoxes& boxes,
-                                     const DriveMapper& drives, CodePage code_page, QString base_folder)
+                                     DriveMapper drives, CodePage code_page, QString base_folder)
     : bars_(display_bars),
       period_index_(period_index),
       boxes_(boxes),
-      drives_(drives),
+      drives_(std::move(drives)),
       code_page_(std::move(code_page)),
       base_folder_(std::move(base_folder)),
       values_(size_t(kColumns) * (kImportLastRow + 1), 0.0f),

@@ -62,7 +62,7 @@ class ImportedInfoTable {
 public:
     // The chart's display bars and bar period, which the owner keeps current.
     ImportedInfoTable(const BarTable& display_bars, const int16_t& period_index, ImportBoxes& boxes,
-                      const DriveMapper& drives, CodePage code_page, QString base_folder);
+                      DriveMapper drives, CodePage code_page, QString base_folder);
 
     // The item's value n bars before run_bar; the first use of an item registers it. 0 for a row
     // outside the table and whatever the registration could not do.
@@ -107,7 +107,7 @@ private:
     const BarTable& bars_;
     const int16_t& period_index_;
     ImportBoxes& boxes_;
-    const DriveMapper& drives_;
+    DriveMapper drives_;
     CodePage code_page_;
     QString base_folder_;
     std::array<ImportLink, kImportBoxCount> links_;
