@@ -7,7 +7,8 @@
 
 namespace {
 
-void BM_RedrawChart(benchmark::State& state) {
+// With every overlay on: the lines and marks they add, as a user with all toggles on sees them.
+void redraw(benchmark::State& state, bool every_overlay) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "bench";
@@ -25,11 +26,25 @@ void BM_RedrawChart(benchmark::State& state) {
     style.fill(QStringLiteral("255"));
     kavo::ChartArea area(bars, runner, style);
     area.resize(1024, 720);
+    if (every_overlay) {
+        // The six averages of a new installation, the third and sixth exponential.
+        const int16_t periods[] = {10, 20, 30, 60, 90, 120};
+        for (int k = 0; k < kavo::kMaCount; ++k) area.ma_settings.averages[size_t(k)] = {1, int16_t(k % 3 == 2), periods[k]};
+        area.trend_lines_on = area.bollinger_on = area.divergence_on = area.volume_pivots_on = true;
+        area.pattern_display = area.consolidation_boxes_on = true;
+    }
     for (auto _ : state) {
         area.redraw_all();
         area.present_chart();
     }
+    state.counters["picture_px"] = double(area.back_buffer().width()) * area.back_buffer().height();
+    state.counters["bars_shown"] = area.bars().view.view_last_bar - area.view().view_first_bar + 1;
 }
+
+void BM_RedrawChart(benchmark::State& state) { redraw(state, false); }
 BENCHMARK(BM_RedrawChart)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawChartWithEveryOverlay(benchmark::State& state) { redraw(state, true); }
+BENCHMARK(BM_RedrawChartWithEveryOverlay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
