@@ -109,11 +109,11 @@ CursorContext ChartArea::cursor_context() const {
 }
 
 void ChartArea::show_tips(const std::array<QString, 3>& texts) {
-    // The prompts take the bottom rows beside the chart.
-    const double bottom = main_r_->height_twips();
+    // The prompts take the places of rows 15 to 17 beside the chart, above the band's read-out
+    // in rows 18 to 21 that the cross-hair writes at the same time.
     for (int i = 0; i < 3; ++i) {
         QLabel* tip = tips_[size_t(i)];
-        tip->setGeometry(QRect(to_pixels(60), to_pixels(bottom - 30 - (3 - i) * 255), to_pixels(1875), to_pixels(255)));
+        tip->setGeometry(QRect(to_pixels(60), to_pixels(30 + (15 + i) * 255), to_pixels(1875), to_pixels(255)));
         tip->setText(texts[size_t(i)]);
         tip->setVisible(!texts[size_t(i)].isEmpty());
         tip->raise();
