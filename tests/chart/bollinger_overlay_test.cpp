@@ -221,17 +221,20 @@ TEST_F(BandOverlaysOnTheChart, BandTogglePaintsTheBandAndItsBoldCaptions) {
     for (int row = 18; row <= 21; ++row) EXPECT_TRUE(area->info_label(row)->text().isEmpty());
 }
 
-TEST_F(BandOverlaysOnTheChart, DivergenceAsksPaneTwoForItsFirstOutput) {
-    tool("C_bali")->click();  // without the hook: no lines, no failure
-    std::vector<std::pair<int, int>> asked;
-    area->pane_output = [&](int pane, int output) {
-        asked.emplace_back(pane, output);
-        return PaneColumn{};
-    };
+TEST_F(BandOverlaysOnTheChart, DivergenceRepaintsPaneTwoAndReadsItsFirstOutput) {
+    // A mark left in pane 2's picture goes with the repaint the divergence lines start with.
+    QImage& pane = area->pane_picture(2)->image();
+    pane.setPixelColor(pane.width() / 2, pane.height() / 2, QColor(1, 2, 3));
     tool("C_bali")->click();
-    EXPECT_TRUE(asked.empty());  // switched off
+    EXPECT_NE(pane.pixelColor(pane.width() / 2, pane.height() / 2), QColor(1, 2, 3));
+    // A pane that shows no indicator keeps its values: with none of its rows the bars get no line.
+    area->pane_indicator[2] = 99;
+    area->pane_values.set_row_count(6, 0);
+    area->redraw_all();
+    const QImage before = area->back_buffer().copy();
     tool("C_bali")->click();
-    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{2, 0}}));
+    tool("C_bali")->click();
+    EXPECT_EQ(area->back_buffer(), before);
 }
 
 }  // namespace

@@ -221,6 +221,7 @@ bool MainWindow::load() {
     chart_->ma_settings = state_.settings.ma_settings;
     chart_->set_pane_labels(state_.pane_labels);
     for (int k = 0; k < 3; ++k) chart_->pane_indicator[size_t(k)] = state_.settings.pane_indicator[size_t(k)];
+    chart_->pane_params = &state_.settings.pane_params;
     chart_->period_caption()->setText(state_.period_label);
     chart_->product_combo()->addItems(state_.product_items);
     chart_->product_combo()->setCurrentText(state_.product_text);

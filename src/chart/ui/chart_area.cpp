@@ -325,10 +325,24 @@ void ChartArea::repaint_pane(int k) {
         TwipsPainter p(&pane_m_[k]->image());
         p.line(0, 0, pane_m_[k]->width_twips(), 0, kGrey);
     }
+    if (pane_indicator[size_t(k)] == kProgramIndicator) {
+        paint_program_pane(k);
+    } else {
+        paint_pane_indicator(k);
+    }
+    {
+        // The cross-hair column, drawn with the XOR pen so that drawing it again takes it away.
+        QPainter p(&pane_m_[k]->image());
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.setPen(QPen(Qt::white, 0));
+        const double x = crosshair_x / kTwipsPerPixel;
+        p.drawLine(QPointF(x, 40 / kTwipsPerPixel), QPointF(x, pane_m_[k]->height()));
+    }
+    show_pane_values(k, bars_.view.view_last_bar);
+    if (main_chart_has_program_values && main_chart_has_program_values()) show_pane_values(-1, bars_.view.view_last_bar);
     pane_l_[k]->update();
     pane_m_[k]->update();
     pane_r_[k]->update();
-    if (pane_indicator[size_t(k)] == kProgramIndicator) paint_program_pane(k);
 }
 
 void ChartArea::redraw_all() {

@@ -6,6 +6,7 @@
 #include "chart/chart_cursor.h"
 #include "chart/chart_marks.h"
 #include "chart/chart_view.h"
+#include "chart/pane_frame.h"
 #include "chart/divergence_overlay.h"
 #include "chart/moving_averages.h"
 #include "chart/ui/picture_box.h"
@@ -61,8 +62,17 @@ public:
     int chart_width() const { return chart_width_; }
     void set_pane_labels(const std::array<QString, 3>& labels);
     void set_pane_label(int pane, const QString& label);
-    // Clears pane 0 to 2 and paints what its indicator shows.
+    // Clears pane 0 to 2 and paints what its indicator shows, then its read-out.
     void repaint_pane(int pane);
+    // The panes' values of their last paint (read-out, divergence lines, cross-hair locks), and
+    // the panes' parameters: entry p + 3k is parameter k + 1 of pane p (the settings' own array).
+    PaneValues pane_values;
+    const std::array<int16_t, 9>* pane_params = nullptr;
+    // The read-out of pane 0 to 2 (area -1: the program's values of the main chart) at a bar.
+    void show_pane_values(int area, int bar);
+    // Whether the last run left values of the main chart's program plots, which every pane paint
+    // reads out too.
+    std::function<bool()> main_chart_has_program_values;
 
     // Navigation and toggles, as their buttons do.
     void zoom_in();
@@ -157,12 +167,10 @@ public:
     std::function<PaneFigures(int pane)> pane_figures;
     bool bar_slots_reset = false;
 
-    // Bollinger band and divergence: the band's rows of its last paint, which the cross-hair
-    // reads out for a bar slot, and pane 2's first output after its repaint (pane, output), which
-    // the divergence lines compare with; without it no divergence line is drawn.
+    // Bollinger band: the band's rows of its last paint, which the cross-hair reads out for a bar
+    // slot.
     BollingerValues bollinger_values;
     std::array<QString, 4> bollinger_readout(int slot) const;
-    std::function<PaneColumn(int pane, int output)> pane_output;
     // Moving averages: their settings, read at every paint, and the labels L_ma 0 to 5.
     MaSettings ma_settings;
     QLabel* ma_label(int average) const { return ma_labels_[size_t(average)]; }
@@ -191,6 +199,8 @@ private:
     void paint_boxes(QPainter& chart);
     // chart_area_bands.cpp: the divergence lines, then the Bollinger band, each under its toggle.
     void paint_band_overlays(QPainter& chart);
+    // chart_area_panes.cpp: the indicator of pane 0 to 2 through its calculator.
+    void paint_pane_indicator(int pane);
     void navigate(const std::function<void()>& step);
     void place_panes();
     void show_quote_header(int bar);

@@ -4,6 +4,7 @@
 #include "chart/ui/figure_painter.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QPainter>
 
 namespace kavo {
@@ -19,9 +20,11 @@ void ChartArea::paint_band_overlays(QPainter& chart) {
     chart.save();
     PainterCanvas canvas(chart);
     if (divergence_on) {
-        // The pane's values must be those of this view.
+        // Pane 2's first output, as a paint of this view leaves it.
         repaint_pane(2);
-        const PaneColumn pane = pane_output ? pane_output(2, 0) : PaneColumn{};
+        PaneColumn pane;
+        pane.count = pane_values.row_count(6);
+        for (int r = 0; r <= std::clamp(pane.count, 0, kPaneLastRow); ++r) pane.rows.push_back(pane_values.at(6, r));
         paint_divergence(canvas, bars_.display_bars, view_, place, pane);
     }
     if (bollinger_on) {
