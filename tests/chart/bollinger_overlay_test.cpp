@@ -2,6 +2,7 @@
 #include "chart/ui/chart_area.h"
 
 #include "band_overlay_recorder.h"
+#include "pixel_count.h"
 #include "qt_app.h"
 #include "qt_printers.h"
 
@@ -189,14 +190,7 @@ protected:
         area->redraw_all();
     }
     QPushButton* tool(const char* name) { return area->findChild<QPushButton*>(QLatin1String(name)); }
-    int yellow_pixels() {
-        const QImage& image = area->back_buffer();
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == QColor(255, 255, 0);
-        }
-        return n;
-    }
+    int yellow_pixels() { return count_pixels(area->back_buffer(), QColor(255, 255, 0)); }
 
     RunnerFlags runner;
     BarBook book{standard_session_times(), standard_period_steps(), runner};

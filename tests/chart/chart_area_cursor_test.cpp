@@ -1,5 +1,6 @@
 #include "chart/ui/chart_area.h"
 
+#include "pixel_count.h"
 #include "qt_app.h"
 #include "qt_printers.h"
 
@@ -9,6 +10,8 @@
 #include <QRegularExpression>
 
 namespace {
+
+using kavo::testing::count_pixels;
 
 // The chart of 300 bars with the cursor tools driven by mouse events on its pictures.
 class ChartAreaCursorTest : public ::testing::Test {
@@ -47,14 +50,6 @@ protected:
     void click(QWidget* picture, QPoint at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = Qt::NoModifier) {
         send(picture, QEvent::MouseButtonPress, at, button, keys);
         send(picture, QEvent::MouseButtonRelease, at, button, keys);
-    }
-
-    static int count_pixels(const QImage& image, QColor colour) {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
-        }
-        return n;
     }
 
     kavo::RunnerFlags runner;

@@ -1,11 +1,14 @@
 #include "chart/ui/chart_area.h"
 
+#include "pixel_count.h"
 #include "qt_app.h"
 #include "qt_printers.h"
 
 #include <QPushButton>
 
 namespace {
+
+using kavo::testing::count_pixels;
 
 class ChartAreaTest : public ::testing::Test {
 protected:
@@ -30,14 +33,6 @@ protected:
         ASSERT_TRUE(bars.build_display_bars().ok());
         area = std::make_unique<kavo::ChartArea>(bars, runner, style);
         area->resize(1024, 720);
-    }
-
-    int count_pixels(const QImage& image, QColor colour) {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
-        }
-        return n;
     }
 
     kavo::RunnerFlags runner;

@@ -1,6 +1,7 @@
 #include "chart/ui/chart_area.h"
 
 #include "marketdata/sample_bars.h"
+#include "pixel_count.h"
 #include "qt_app.h"
 
 #include <QPushButton>
@@ -34,12 +35,7 @@ protected:
 
     int count_pixels(QColor colour) {
         area->redraw_all();
-        const QImage& image = area->back_buffer();
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
-        }
-        return n;
+        return kavo::testing::count_pixels(area->back_buffer(), colour);
     }
 
     kavo::RunnerFlags runner;
