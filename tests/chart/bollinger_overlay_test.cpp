@@ -215,6 +215,20 @@ TEST_F(BandOverlaysOnTheChart, BandTogglePaintsTheBandAndItsBoldCaptions) {
     for (int row = 18; row <= 21; ++row) EXPECT_TRUE(area->info_label(row)->text().isEmpty());
 }
 
+TEST_F(BandOverlaysOnTheChart, ARunThatRecolouredCandlesGetsTheBandBackOverThem) {
+    tool("C_bol")->click();
+    const int band = yellow_pixels();
+    ASSERT_GT(band, 0);
+    // A run's bar colours cover the band; the repaint brings it back without the chart.
+    const_cast<QImage&>(area->back_buffer()).fill(Qt::black);
+    area->repaint_band_overlays();
+    EXPECT_EQ(yellow_pixels(), band);
+    tool("C_bol")->click();
+    const_cast<QImage&>(area->back_buffer()).fill(Qt::black);
+    area->repaint_band_overlays();
+    EXPECT_EQ(yellow_pixels(), 0);
+}
+
 TEST_F(BandOverlaysOnTheChart, DivergenceRepaintsPaneTwoAndReadsItsFirstOutput) {
     // A mark left in pane 2's picture goes with the repaint the divergence lines start with.
     QImage& pane = area->pane_picture(2)->image();

@@ -183,6 +183,8 @@ void StrategyPanel::run_finished() {
         if (mark.kind == BarMark::Kind::BarColour && mark.bar >= v.view_first_bar && mark.bar <= last_bar)
             parts_.chart.paint_ma_segments(mark.bar);
     }
+    // Recoloured candles would hide the band and the divergence lines.
+    if (runner_.bar_colours_changed) parts_.chart.repaint_band_overlays();
     const ShownValueTable& shown = runner_.runtime.shown_values;
     parts_.chart.show_value_readout(-1, shown_value_readout(shown, -1, last_bar, last_bar));
     for (int pane = 0; pane < kPlotPanes; ++pane) {

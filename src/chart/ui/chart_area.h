@@ -171,6 +171,8 @@ public:
     // slot.
     BollingerValues bollinger_values;
     std::array<QString, 4> bollinger_readout(int slot) const;
+    // After a run recoloured candles: the band, then the divergence lines, over the back buffer.
+    void repaint_band_overlays();
     // Moving averages: their settings, read at every paint, and the labels L_ma 0 to 5.
     MaSettings ma_settings;
     QLabel* ma_label(int average) const { return ma_labels_[size_t(average)]; }
@@ -199,6 +201,7 @@ private:
     void paint_boxes(QPainter& chart);
     // chart_area_bands.cpp: the divergence lines, then the Bollinger band, each under its toggle.
     void paint_band_overlays(QPainter& chart);
+    void paint_bands(QPainter& chart, bool divergence, bool bollinger, bool band_first);
     // chart_area_panes.cpp: the indicator of pane 0 to 2 through its calculator.
     void paint_pane_indicator(int pane);
     void navigate(const std::function<void()>& step);
