@@ -77,7 +77,7 @@ TEST(PaneReadout, EachCodeNamesItsOutputsAndReadsThemAtTheBarsRow) {
         std::array<Pair, 4> pairs;
     };
     const Case cases[] = {
-        // The bar's own volume; the average's integer part; no arrows.
+        // The bar's own volume; the average cut down to a whole number; no arrows.
         {kPaneVolume, {{{"成交量", "1039", 'S', kDarkRed}, {"均量9", "81", 'S', rgb(255, 100, 24)}, hidden, hidden}}},
         // J is 3K - 2D of the row (104.5 after 100.75), not the third output; D equal: no arrow.
         {kPaneKd, {{{"K9值", "81.50↑", 'S', rgb(255, 0, 0)}, {"D9值", "70.00", 'S', rgb(0, 128, 0)},
