@@ -184,6 +184,33 @@ TEST_F(StatementOutputsWindow, InformationRowsOfTheLastEntryAndOfABar) {
     EXPECT_EQ(row(1)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }
 
+TEST_F(StatementOutputsWindow, APanePaintRefreshesTheProgramsRowsAndValuesAtTheLastBar) {
+    kavo::ChartArea& chart = window->chart();
+    const int last = chart.bars().view.view_last_bar;
+    runtime().view_last_bar = last;
+    ASSERT_TRUE(runtime().program_rows.append(0, u("主圖"), ProgramRowEntry{QStringLiteral("200"), QStringLiteral("a"), QStringLiteral("255")}));
+    ASSERT_TRUE(runtime().program_rows.append(0, u("主圖"), ProgramRowEntry{QStringLiteral("200"), QStringLiteral("b"), QStringLiteral("255")}));
+    ASSERT_TRUE(runtime().program_rows.append(9, QStringLiteral("P"), ProgramRowEntry{QStringLiteral("100"), QStringLiteral("c"), QStringLiteral("65280")}));
+    for (float v : {3.0f, 2.5f}) ASSERT_TRUE(runtime().shown_values.record(1, u("均"), 255, v, true).ok());
+    QLabel* value = chart.value_label(-1, 1);
+    value->clear();
+
+    // The second pane's paint shows its own rows and the main chart's, and the main chart's values.
+    chart.repaint_pane(1);
+    EXPECT_EQ(row(0)->text(), u("主圖 b"));
+    EXPECT_FALSE(row(0)->isHidden());
+    EXPECT_EQ(row(9)->text(), QStringLiteral("P c"));
+    EXPECT_EQ(row(9)->x(), kavo::to_pixels(100));
+    EXPECT_TRUE(row(8)->isHidden());
+    EXPECT_EQ(value->text(), u("均  2.5↓"));
+
+    // Without the program's values a paint leaves the main chart's read-out alone.
+    runtime().shown_values.start_fresh();
+    value->clear();
+    chart.repaint_pane(1);
+    EXPECT_TRUE(value->text().isEmpty());
+}
+
 TEST_F(StatementOutputsWindow, CrosshairShowsTheDebugRowsOfTheBarUnderTheCursor) {
     kavo::ChartArea& chart = window->chart();
     kavo::DebugPanel* debug = window->debug_panel();

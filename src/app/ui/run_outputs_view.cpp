@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <cmath>
 
@@ -70,6 +71,19 @@ RunOutputsView::RunOutputsView(ChartArea& chart, StrategyRunner& runner, QObject
         picture->setMouseTracking(true);
         picture->installEventFilter(this);
     }
+    // The chart's read-outs, after a paint and under the cross-hair, refresh the rows and values.
+    const QPointer<RunOutputsView> self(this);
+    chart.program_rows_at = [self](int area, int bar) {
+        if (self) self->show_program_rows_at(area, bar);
+    };
+    chart.program_values_at = [self](int area, int bar) {
+        if (self) self->show_values_at(area, bar);
+    };
+    chart.main_chart_has_program_values = [self] {
+        if (!self) return false;
+        const ShownValueTable& shown = self->runner_.runtime.shown_values;
+        return shown.count(0) > 0 || shown.count(1) > 0 || shown.count(2) > 0;
+    };
 }
 
 void RunOutputsView::hide_program_rows() {
@@ -129,24 +143,9 @@ int RunOutputsView::bar_under(double x_twips) const {
 
 bool RunOutputsView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::MouseMove || !chart_.crosshair_on) return QObject::eventFilter(watched, event);
+    // The rows and values follow through the chart's own read-outs of the move.
     const auto* move = static_cast<QMouseEvent*>(event);
-    const int bar = bar_under(move->position().x() * kTwipsPerPixel);
-    if (watched == main_picture_) {
-        crosshair_readout(bar, move->globalPosition().toPoint());
-        for (int area = -1; area <= 2; ++area) {
-            show_program_rows_at(area, bar);
-            show_values_at(area, bar);
-        }
-    } else {
-        // A pane's read-out shows the main chart's rows and its own at the same bar.
-        for (int k = 0; k < 3; ++k) {
-            if (watched != pane_pictures_[size_t(k)]) continue;
-            for (const int area : {-1, k}) {
-                show_program_rows_at(area, bar);
-                show_values_at(area, bar);
-            }
-        }
-    }
+    if (watched == main_picture_) crosshair_readout(bar_under(move->position().x() * kTwipsPerPixel), move->globalPosition().toPoint());
     return QObject::eventFilter(watched, event);
 }
 

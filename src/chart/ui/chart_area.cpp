@@ -99,6 +99,7 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
             value_labels_[size_t(area)][size_t(i)] = label;
         }
     }
+    make_pane_readout_labels();
 
     date_label_ = header_label(top_, "L_date", 1560, 2000);
     const char* ohlc_names[] = {"L_o_num", "L_h_num", "L_l_num", "L_c_num"};

@@ -70,6 +70,13 @@ public:
     const std::array<int16_t, 9>* pane_params = nullptr;
     // The read-out of pane 0 to 2 (area -1: the program's values of the main chart) at a bar.
     void show_pane_values(int area, int bar);
+    // Pair 0 to 3 of pane 0 to 2 beside it: the name and the value of the pane's output.
+    QLabel* pane_name_label(int pane, int pair) const { return pane_pair_labels_[size_t(pane)][size_t(pair)][0]; }
+    QLabel* pane_output_label(int pane, int pair) const { return pane_pair_labels_[size_t(pane)][size_t(pair)][1]; }
+    // What the strategy's run left for an area at a bar, which every read-out refreshes: its
+    // information rows, and its values of the main chart or of a pane showing the program.
+    std::function<void(int area, int bar)> program_rows_at;
+    std::function<void(int area, int bar)> program_values_at;
     // Whether the last run left values of the main chart's program plots, which every pane paint
     // reads out too.
     std::function<bool()> main_chart_has_program_values;
@@ -204,6 +211,7 @@ private:
     void paint_bands(QPainter& chart, bool divergence, bool bollinger, bool band_first);
     // chart_area_panes.cpp: the indicator of pane 0 to 2 through its calculator.
     void paint_pane_indicator(int pane);
+    void make_pane_readout_labels();
     void navigate(const std::function<void()>& step);
     void place_panes();
     void show_quote_header(int bar);
@@ -249,6 +257,7 @@ private:
     QLabel* error_label_ = nullptr;
     std::array<std::array<QLabel*, 3>, 4> value_labels_{};  // the main chart's, then each pane's
     std::array<QLabel*, kInfoRowCount> info_labels_{};
+    std::array<std::array<std::array<QLabel*, 2>, 4>, 3> pane_pair_labels_{};  // name, value
 
     // The cross-hair, lock points, drawn lines and panning (chart_area_cursor.cpp).
 public:
@@ -281,7 +290,7 @@ private:
     void apply_cursor(const CursorResponse& r);
     void redraw_panes();
     void hide_projection();
-    // The moving-average and band read-outs of the bar under the cursor.
+    // The band, pane, moving-average and program read-outs of the bar under the cursor.
     void crosshair_readouts(int& bar, int slot);
 
     ChartCursor cursor_;

@@ -105,6 +105,13 @@ CursorContext ChartArea::cursor_context() const {
     const QPushButton* colour = tools_.line_colour;
     const auto chosen = QRegularExpression(QStringLiteral("background:\\s*(#[0-9a-fA-F]{6})")).match(colour->styleSheet());
     c.line_colour = basic_rgb(chosen.hasMatch() ? QColor(chosen.captured(1)) : colour->palette().button().color());
+    // The lock reads the pane's row of the cursor's slot, the rows' last being view_last_bar's.
+    c.pane_value = [this](int area, int output, int slot) -> std::optional<float> {
+        const int column = 3 * (area - 1);
+        const int row = std::max(0, pane_values.row_count(column) + view_.view_right_margin + 1 - slot);
+        if (row > kPaneLastRow || output < 1 || output > 3) return std::nullopt;
+        return pane_values.at(column + output - 1, row);
+    };
     return c;
 }
 
@@ -233,7 +240,9 @@ void ChartArea::crosshair_readouts(int& bar, int slot) {
         const std::array<QString, 4> band = bollinger_readout(slot);
         for (int i = 0; i < 4; ++i) info_labels_[size_t(18 + i)]->setText(band[size_t(i)]);
     }
+    for (int pane = 0; pane < 3; ++pane) show_pane_values(pane, bar);
     show_ma_values(bar);
+    if (main_chart_has_program_values && main_chart_has_program_values()) show_pane_values(-1, bar);
 }
 
 void ChartArea::hide_projection() {

@@ -3,8 +3,10 @@
 #include "chart/ui/chart_area.h"
 
 #include "chart/pane_calculators.h"
+#include "chart/pane_readout.h"
 #include "chart/ui/figure_painter.h"
 
+#include <QLabel>
 #include <QPainter>
 
 namespace kavo {
@@ -48,6 +50,67 @@ void ChartArea::paint_pane_indicator(int pane) {
     }
 }
 
-void ChartArea::show_pane_values(int, int) {}
+void ChartArea::make_pane_readout_labels() {
+    for (int p = 0; p < 3; ++p) {
+        for (int k = 0; k < kReadoutPairs; ++k) {
+            // Outputs 1 to 3 are labels 3p to 3p + 2, the fourth 9 + p; one pair to a row.
+            const int index = k < 3 ? 3 * p + k : 9 + p;
+            const int top = to_pixels(30 + k * 255), height = to_pixels(255);
+            auto* name = new QLabel(QStringLiteral("輸出值"), pane_r_[size_t(p)]);
+            name->setObjectName(QStringLiteral("L_d1_n1_%1").arg(index));
+            name->setGeometry(to_pixels(60), top, to_pixels(940), height);
+            auto* value = new QLabel(QStringLiteral("0"), pane_r_[size_t(p)]);
+            value->setObjectName(QStringLiteral("L_d1_v1_%1").arg(index));
+            value->setGeometry(to_pixels(1000), top, to_pixels(960), height);
+            for (QLabel* label : {name, value}) {
+                QPalette palette = label->palette();
+                palette.setColor(QPalette::WindowText, Qt::white);
+                label->setPalette(palette);
+            }
+            pane_pair_labels_[size_t(p)][size_t(k)] = {name, value};
+        }
+    }
+}
+
+void ChartArea::show_pane_values(int area, int bar) {
+    if (area < -1 || area > 2) return;
+    if (program_rows_at) {
+        program_rows_at(-1, bar);
+        program_rows_at(area, bar);
+    }
+    if (area == -1) {
+        if (program_values_at) program_values_at(-1, bar);
+        return;
+    }
+    std::array<int16_t, 3> params{};
+    if (pane_params) {
+        for (int k = 0; k < 3; ++k) params[size_t(k)] = (*pane_params)[size_t(area + 3 * k)];
+    }
+    const PaneReadout readout = pane_readout(area, pane_indicator[size_t(area)], params, pane_values,
+                                             &bars_.display_bars, bar, bars_.view.view_last_bar);
+    if (!readout.changed) return;
+    for (int k = 0; k < kReadoutPairs; ++k) {
+        const ReadoutPair& pair = readout.pairs[size_t(k)];
+        QLabel* name = pane_name_label(area, k);
+        QLabel* value = pane_output_label(area, k);
+        if (pair.name) name->setText(*pair.name);
+        if (pair.value) value->setText(*pair.value);
+        if (pair.name_colour) {
+            QPalette palette = name->palette();
+            palette.setColor(QPalette::WindowText, basic_colour(long(*pair.name_colour)));
+            name->setPalette(palette);
+        }
+        if (pair.visible) {
+            name->setVisible(*pair.visible);
+            value->setVisible(*pair.visible);
+        }
+    }
+    // The program's own lines take the rows of the pairs only while the pane shows them.
+    if (readout.program) {
+        if (program_values_at) program_values_at(area, bar);
+    } else {
+        for (QLabel* label : value_labels_[size_t(area + 1)]) label->hide();
+    }
+}
 
 }  // namespace kavo
