@@ -340,6 +340,8 @@ Status OnlineMode::poll_steps() {
     chart_.redraw_all();
     if (hooks_.strategy_running() && !window_.run_in_progress()) {
         hooks_.rerun_strategy();
+        // The rerun yields to window events: the window may have gone meanwhile.
+        if (!*alive) return fail(QStringLiteral("window closed"));
         // The rerun has shown its drawings; the averages go on top of them.
         chart_.paint_moving_averages();
         chart_.present_chart();
