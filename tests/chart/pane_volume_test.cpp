@@ -295,6 +295,15 @@ TEST(VkPane, StochasticOfVolumeCountsFromTheWindowsTop) {
     EXPECT_EQ(f.picture.calls[4], f.line(x3 - 140, 50, x3, f.values.at(3, 1), kRed));
     const int x6 = f.frame.centre(6);
     EXPECT_EQ(f.picture.calls[3 + 3 * 3 + 2], f.line(x6 - 140, f.values.at(4, 3), x6, f.values.at(4, 4), kGreen));
+
+    // The window's lowest starts at 999999, so a window of larger volumes counts down to that.
+    PaneFixture big(3, 3, 3);
+    big.bar(1, 10, 11, 9, 10, 2e6f);
+    big.bar(2, 10, 11, 9, 10, 4e6f);
+    big.bar(3, 10, 11, 9, 10, 3e6f);
+    big.paint(paint_vk_pane, 0);
+    ASSERT_EQ(big.values.row_count(0), 1);
+    EXPECT_NEAR(big.values.at(0, 1), (100 + 1e8 / 3000001) / 3, 1e-4);
 }
 
 TEST(VkPane, AWarmUpPastTheStoreIsCutSoTheLastRowIsTheLastBars) {
