@@ -27,7 +27,6 @@ struct PaneFixture {
 
     PaneFixture(int first_bar, int last_bar, int n = 0) {
         bars.count = int16_t(last_bar);
-        frame.bars = &bars;
         frame.bar_count = last_bar;
         frame.first_bar = first_bar;
         frame.last_bar = last_bar;
@@ -54,6 +53,7 @@ struct PaneFixture {
         bars(i, kBarVolume) = volume;
     }
     void paint(PaneCalculator calculator, int pane) {
+        frame.bars = &bars;  // the fixture may have been moved since it was built
         PaneContext c{pane, frame, values, picture, box, {}, false, false};
         calculator(c);
         axis = c.axis;
