@@ -16,7 +16,7 @@ constexpr uint32_t kRed = 255, kGreen = 32768, kGrey = 12632256, kOrange = 33023
                    kSkyBlue = 16744448;
 constexpr float kUntouched = 77;
 
-// A pane 1200 twips high under a chart whose bars sit 140 twips apart with 105-twip bodies.
+// A pane 1200 twips high under a chart of a 140-twip bar pitch and 105-twip bodies.
 struct PaneFixture {
     BarTable bars{1000};
     PaneFrame frame;
