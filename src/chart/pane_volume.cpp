@@ -168,7 +168,7 @@ void paint_vk_pane(PaneContext& c) {
         c.values.at(column + 2, row) = to_single(3.0 * vd - 2.0 * vk);
 
         const double x = f.centre(i), x0 = x - f.pitch_twips();
-        for (const auto [k, colour] : {std::pair{2, kVkJLine}, std::pair{0, kVkLine}, std::pair{1, kVdLine}}) {
+        for (const auto& [k, colour] : {std::pair{2, kVkJLine}, std::pair{0, kVkLine}, std::pair{1, kVdLine}}) {
             c.picture.line({x0, c.y(c.values.at(column + k, row - 1))}, {x, c.y(c.values.at(column + k, row))},
                            FigurePen{1, 0, colour});
         }
