@@ -1,4 +1,5 @@
-// A full redraw of the chart at the default view, as every navigation and live tick does.
+// A full redraw of the chart and its three panes at the default view, as every navigation and
+// live tick does.
 #include "chart/ui/chart_area.h"
 #include "marketdata/sample_bars.h"
 
@@ -26,6 +27,10 @@ void redraw(benchmark::State& state, bool every_overlay) {
     style.fill(QStringLiteral("255"));
     kavo::ChartArea area(bars, runner, style);
     area.resize(1024, 720);
+    // The panes of a new installation: volume, KD and MACD with their default parameters.
+    area.pane_indicator = {0, 1, 2};
+    static const std::array<int16_t, 9> params{10, 9, 12, 0, 3, 26, 0, 3, 9};
+    area.pane_params = &params;
     if (every_overlay) {
         // The six averages of a new installation, the third and sixth exponential.
         const int16_t periods[] = {10, 20, 30, 60, 90, 120};
