@@ -24,12 +24,16 @@ int PaneFrame::centre(int bar) const { return whole(left(bar) + body_twips() / 2
 PaneAxis percent_axis(double height) { return {to_single((height - 40) / 110), -5.0f}; }
 PaneAxis cci_axis(double height) { return {to_single((height - 40) / 500), -250.0f}; }
 
-PaneAxis data_axis(float top, float bottom, double a, double b, double height) {
+PaneRange widened_range(float top, float bottom, double a, double b) {
     const float widened_top = to_single(top + a * (double(top) - bottom));
-    const float widened_bottom = to_single(bottom - b * (double(widened_top) - bottom));
-    const double range = double(widened_top) - widened_bottom;
-    if (range == 0) return {1.0f, widened_bottom};
-    return {to_single((height - 40) / range), widened_bottom};
+    return {widened_top, to_single(bottom - b * (double(widened_top) - bottom))};
+}
+
+PaneAxis data_axis(float top, float bottom, double a, double b, double height) {
+    const PaneRange r = widened_range(top, bottom, a, b);
+    const double range = double(r.top) - r.bottom;
+    if (range == 0) return {1.0f, r.bottom};
+    return {to_single((height - 40) / range), r.bottom};
 }
 
 void read_level_font(const QString& style, QString& font, bool& bold, bool& italic) {

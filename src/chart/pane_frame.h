@@ -77,6 +77,9 @@ struct PaneFrame {
     int centre(int bar) const;  // C(i)
 };
 
+// A colour number of the Parts' RGB(r, g, b).
+constexpr uint32_t pane_rgb(uint32_t r, uint32_t g, uint32_t b) { return r + 256 * g + 65536 * b; }
+
 // y(v) = H - 20 - (v - base) x scale.
 struct PaneAxis {
     float scale = 0;
@@ -85,7 +88,12 @@ struct PaneAxis {
 };
 PaneAxis percent_axis(double height);  // -5 to 105
 PaneAxis cci_axis(double height);      // -250 to 250
-// T' = T + a (T - S), S' = S - b (T' - S); a zero range gives scale 1 (the volume pane's rule).
+// T' = T + a (T - S), S' = S - b (T' - S): the widened top enters the bottom's widening.
+struct PaneRange {
+    float top = 0, bottom = 0;
+};
+PaneRange widened_range(float top, float bottom, double a, double b);
+// The data scale over the widened range; a zero range gives scale 1 (the volume pane's rule).
 PaneAxis data_axis(float top, float bottom, double a, double b, double height);
 
 // "0新細明體" of chart_style 9: the style digit and the font name.

@@ -11,13 +11,11 @@ namespace kavo {
 
 namespace {
 
-constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r + 256 * g + 65536 * b; }
-
-constexpr uint32_t kKColour = rgb(255, 0, 0);
-constexpr uint32_t kDColour = rgb(0, 128, 0);
-constexpr uint32_t kJColour = rgb(255, 128, 64);
-constexpr uint32_t kFirstLineColour = rgb(255, 255, 0);
-constexpr uint32_t kSecondLineColour = rgb(0, 128, 255);
+constexpr uint32_t kKColour = pane_rgb(255, 0, 0);
+constexpr uint32_t kDColour = pane_rgb(0, 128, 0);
+constexpr uint32_t kJColour = pane_rgb(255, 128, 64);
+constexpr uint32_t kFirstLineColour = pane_rgb(255, 255, 0);
+constexpr uint32_t kSecondLineColour = pane_rgb(0, 128, 255);
 
 // RSI, wRSI and W%R have no guard for many visible bars; rather than stop short of the view's
 // last bar (the read-out maps rows from it), they give up the oldest warm-up bars.

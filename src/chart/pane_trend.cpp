@@ -12,26 +12,14 @@ namespace kavo {
 
 namespace {
 
-constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r + 256 * g + 65536 * b; }
-
-constexpr uint32_t kHistogramUp = rgb(255, 128, 64);
-constexpr uint32_t kHistogramDown = rgb(0, 255, 255);
-constexpr uint32_t kDifColour = rgb(255, 0, 0);
-constexpr uint32_t kMacdColour = rgb(0, 128, 0);
-constexpr uint32_t kPlusDiColour = rgb(255, 0, 0);
-constexpr uint32_t kMinusDiColour = rgb(0, 128, 0);
-constexpr uint32_t kAdxColour = rgb(128, 128, 255);
-constexpr uint32_t kAdxrColour = rgb(0, 0, 255);
-
-// The range a data scale spans, widened as data_axis widens it; the calculators need its ends
-// themselves (MACD stops on an empty one, DMI places its level by its width).
-struct Widened {
-    float top, bottom;
-};
-Widened widen(float top, float bottom, double a, double b) {
-    const float widened_top = to_single(top + a * (double(top) - bottom));
-    return {widened_top, to_single(bottom - b * (double(widened_top) - bottom))};
-}
+constexpr uint32_t kHistogramUp = pane_rgb(255, 128, 64);
+constexpr uint32_t kHistogramDown = pane_rgb(0, 255, 255);
+constexpr uint32_t kDifColour = pane_rgb(255, 0, 0);
+constexpr uint32_t kMacdColour = pane_rgb(0, 128, 0);
+constexpr uint32_t kPlusDiColour = pane_rgb(255, 0, 0);
+constexpr uint32_t kMinusDiColour = pane_rgb(0, 128, 0);
+constexpr uint32_t kAdxColour = pane_rgb(128, 128, 255);
+constexpr uint32_t kAdxrColour = pane_rgb(0, 0, 255);
 
 void include(float v, float& top, float& bottom) {
     if (v > top) top = v;
@@ -111,7 +99,7 @@ void paint_macd_pane(PaneContext& c) {
         include(c.values.at(dif_column, r), top, bottom);
         include(*signal, top, bottom);
     }
-    const Widened range = widen(top, bottom, 0.15, 0.15);
+    const PaneRange range = widened_range(top, bottom, 0.15, 0.15);
     if (double(range.top) - range.bottom == 0) return;
     c.set_axis(data_axis(top, bottom, 0.15, 0.15, f.height));
     c.draw_levels({0.0f});
@@ -208,7 +196,7 @@ void paint_dmi_pane(PaneContext& c) {
 
     // All lines flat leave no range: the pane then takes one twip per unit, as the volume pane.
     c.set_axis(data_axis(top, bottom, 0.05, 0.05, f.height));
-    const Widened range = widen(top, bottom, 0.05, 0.05);
+    const PaneRange range = widened_range(top, bottom, 0.05, 0.05);
     const float tenths = single(double(single(double(range.top) - range.bottom)) / 20);
     c.draw_levels({float(10 * std::nearbyint(double(tenths)))});
 

@@ -13,16 +13,14 @@ namespace kavo {
 
 namespace {
 
-constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r + 256 * g + 65536 * b; }
-
-constexpr uint32_t kVolumeUp = rgb(255, 0, 0);
-constexpr uint32_t kVolumeDown = rgb(0, 128, 0);
-constexpr uint32_t kVolumeFlat = rgb(192, 192, 192);
-constexpr uint32_t kVolumeAverage = rgb(255, 128, 0);
-constexpr uint32_t kObvLine = rgb(255, 255, 0);
-constexpr uint32_t kVkLine = rgb(255, 0, 0);
-constexpr uint32_t kVdLine = rgb(0, 128, 0);
-constexpr uint32_t kVkJLine = rgb(0, 128, 255);
+constexpr uint32_t kVolumeUp = pane_rgb(255, 0, 0);
+constexpr uint32_t kVolumeDown = pane_rgb(0, 128, 0);
+constexpr uint32_t kVolumeFlat = pane_rgb(192, 192, 192);
+constexpr uint32_t kVolumeAverage = pane_rgb(255, 128, 0);
+constexpr uint32_t kObvLine = pane_rgb(255, 255, 0);
+constexpr uint32_t kVkLine = pane_rgb(255, 0, 0);
+constexpr uint32_t kVdLine = pane_rgb(0, 128, 0);
+constexpr uint32_t kVkJLine = pane_rgb(0, 128, 255);
 
 constexpr int kMostVisibleBars = 830;
 constexpr int kMostVkVisibleBars = 850;
