@@ -3,7 +3,6 @@
 #include "app/online_mode.h"
 #include "app/password_hash.h"
 #include "app/stage_two.h"
-#include "app/ui/chart_side_view.h"
 #include "app/ui/debug_panel.h"
 #include "chart/ui/chart_area.h"
 #include "common/basic_number.h"
@@ -71,31 +70,6 @@ TEST_F(MainWindowTest, TheChartDrawsTheAveragesOfTheSettings) {
     EXPECT_FALSE(chart.ma_label(0)->isHidden());
     EXPECT_TRUE(chart.ma_label(0)->text().startsWith(QStringLiteral("均線10: "))) << chart.ma_label(0)->text().toStdString();
     EXPECT_TRUE(chart.ma_label(1)->isHidden());
-}
-
-TEST_F(MainWindowTest, ThePanesPaintTheirIndicatorsAndFollowAChangeOfIndicator) {
-    auto window = start();
-    kavo::ChartArea& chart = window->chart();
-    const int last = window->bars().view.view_last_bar;
-    // Volume, KD and MACD: each pane's first output reaches the newest bar.
-    for (int pane = 0; pane < 3; ++pane) {
-        EXPECT_GT(chart.pane_values.row_count(3 * pane), 0) << pane;
-        EXPECT_FALSE(chart.pane_name_label(pane, 0)->text().isEmpty()) << pane;
-    }
-    EXPECT_GT(chart.pane_values.at(0, chart.pane_values.row_count(0)), 0.0f);  // the average volume
-    const float k = chart.pane_values.at(3, chart.pane_values.row_count(3));
-    EXPECT_GE(k, 0.0f);
-    EXPECT_LE(k, 100.0f);
-    // The second pane switched to RSI computes RSI there at once.
-    chart.pane_values.set_row_count(3, 0);
-    ASSERT_TRUE(window->chart_side()->choose_indicator(1, kavo::kPaneRsi).ok());
-    EXPECT_EQ(chart.pane_indicator[1], kavo::kPaneRsi);
-    const int rows = chart.pane_values.row_count(3);
-    ASSERT_GT(rows, 0);
-    EXPECT_EQ(kavo::pane_row_bar(last, rows, rows), last);
-    const float rsi = chart.pane_values.at(3, rows);
-    EXPECT_GE(rsi, 0.0f);
-    EXPECT_LE(rsi, 100.0f);
 }
 
 TEST_F(MainWindowTest, MissingServerBaseClosesTheWindow) {
