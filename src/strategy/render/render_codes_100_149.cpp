@@ -1,0 +1,11 @@
+#include "strategy/render/render_parts.h"
+
+namespace kavo::render {
+
+Result<QString> render_codes_100_149(int code, RenderCall& call) {
+    (void)code;
+    (void)call;
+    return QString();
+}
+
+}  // namespace kavo::render

@@ -1,0 +1,195 @@
+#include "strategy/render/render_rules.h"
+
+#include "common/basic_number.h"
+#include "strategy/program/token_payload.h"
+
+#include <cmath>
+
+namespace kavo::render {
+
+QString bar_offset_text(QStringView offset_code) {
+    if (offset_code == u"0") return QStringLiteral(" ");
+    if (offset_code.size() == 1 && offset_code[0] >= u'0' && offset_code[0] <= u'9') {
+        return QStringLiteral("前") + offset_code.toString();
+    }
+    return QStringLiteral("前V") + offset_code.toString();
+}
+
+QString period_name(QStringView letter) {
+    if (letter.size() != 1) return {};
+    return period_letter_caption(letter[0]).value_or(QString());
+}
+
+QString period_prefix(const QString& bar_text, const QString& period) {
+    if (bar_text == u" ") return period == u"日" ? QString() : period + u'_';
+    const QString bar = bar_text.startsWith(u"前") ? bar_text : QStringLiteral("前") + bar_text;
+    return bar + u'_' + period + u'_';
+}
+
+QString field(QStringView token, int first, int width) { return token_field(token, first, width).toString(); }
+
+std::optional<double> field_number(QStringView text) { return read_number(text); }
+
+std::optional<QString> whole_number_text(QStringView text) {
+    const std::optional<double> value = read_number(text);
+    if (!value) return std::nullopt;
+    const std::optional<int32_t> whole = to_int32(*value);
+    if (!whole) return std::nullopt;
+    return QString::number(*whole);
+}
+
+std::optional<QString> single_number_text(QStringView text) {
+    const std::optional<double> value = read_number(text);
+    if (!value) return std::nullopt;
+    return single_text(to_single(*value));
+}
+
+Error conversion_failure(QStringView text) {
+    return fail(QStringLiteral("型態不符合: %1").arg(text), ErrorKind::TypeMismatch);
+}
+
+Error range_failure(const QString& what) { return fail(QStringLiteral("陣列索引超出範圍: %1").arg(what), ErrorKind::Subscript); }
+
+namespace {
+
+// The common walk: a piece ends at every separator and once more after the last character.
+template <class Store>
+int split_walk(QStringView text, QChar separator, int limit, Store store, bool& overflow) {
+    int count = 0;
+    QString piece;
+    overflow = false;
+    auto close_piece = [&] {
+        if (count == limit) {
+            overflow = true;
+            return false;
+        }
+        ++count;
+        store(count, piece);
+        piece.clear();
+        return true;
+    };
+    for (QChar c : text) {
+        if (c != separator) {
+            piece += c;
+            continue;
+        }
+        if (!close_piece()) return count;
+    }
+    close_piece();
+    return count;
+}
+
+}  // namespace
+
+Result<int> RenderCall::split_at_slash(QStringView text) {
+    bool overflow = false;
+    const int count = split_walk(text, u'/', kMaxSlashParts,
+                                 [this](int i, const QString& piece) { slash_parts[std::size_t(i)] = piece; }, overflow);
+    if (overflow) return range_failure(QStringLiteral("/ > %1").arg(kMaxSlashParts));
+    return count;
+}
+
+Status RenderCall::split_at_bracket(QStringView text) {
+    bool overflow = false;
+    name_part_count = 0;
+    name_part_count = split_walk(text, u'[', kMaxNameParts,
+                                 [this](int i, const QString& piece) { name_parts[std::size_t(i)] = piece; }, overflow);
+    if (overflow) return range_failure(QStringLiteral("[ > %1").arg(kMaxNameParts));
+    return {};
+}
+
+Status RenderCall::split_at_hash(QStringView text) {
+    bool overflow = false;
+    name_part_count = 0;
+    name_part_count = split_walk(
+        text, u'#', kMaxNameParts,
+        [this](int i, const QString& piece) { name_parts[std::size_t(i)] = piece + u'#'; }, overflow);
+    if (overflow) return range_failure(QStringLiteral("# > %1").arg(kMaxNameParts));
+    return {};
+}
+
+Status RenderCall::split_names(QStringView token) {
+    name_counter = 1;
+    const std::optional<QString> names = declared_names_text(token);
+    if (!names) return {};
+    return split_at_bracket(*names);
+}
+
+Status RenderCall::split_hash_names(QStringView token) {
+    name_counter = 1;
+    const std::optional<QString> names = declared_names_text(token);
+    if (!names) return {};
+    return split_at_hash(*names);
+}
+
+Result<QString> RenderCall::bar_prefix(QStringView token, NameSource source) {
+    QString bar = bar_offset_text(field(token, 4, 1));
+    if (source == NameSource::Bracketed) {
+        if (Status split = split_names(token); !split) return split.failure();
+    }
+    if (bar == u"前V#") {
+        if (source == NameSource::Trailing) {
+            bar = QStringLiteral("前") + bar_series_name(token).toString() + u'#';
+        } else if (source == NameSource::Bracketed) {
+            bar = QStringLiteral("前") + name_parts[1] + u'#';
+            name_counter = 2;
+        }
+    }
+    return period_prefix(bar, period_name(field(token, 5, 1)));
+}
+
+QString RenderCall::next_name() {
+    const int entry = name_counter++;
+    const QString name = entry >= 1 && entry <= kMaxNameParts ? name_parts[std::size_t(entry)] : QString();
+    return name + u'#';
+}
+
+Result<QString> RenderCall::button_caption(int index) const {
+    std::optional<QString> caption = context_.captions.caption(index);
+    if (!caption) return range_failure(QStringLiteral("C_op(%1)").arg(index));
+    return *caption;
+}
+
+Result<QString> RenderCall::variable_caption(int number) const {
+    return button_caption(number <= fn::Vl ? number : number + (fn::Vm - (fn::Vl + 1)));
+}
+
+Result<QString> RenderCall::variable_caption(QStringView number_text) const {
+    const std::optional<double> value = read_number(number_text);
+    if (!value) return conversion_failure(number_text);
+    const std::optional<int16_t> number = to_int16(*value);
+    if (!number) return fail(QStringLiteral("溢位: %1").arg(number_text), ErrorKind::Overflow);
+    return variable_caption(int(*number));
+}
+
+Result<QString> RenderCall::text_variable_caption(int number) const {
+    return button_caption(number + (fn::S1 - kVariableNumberBase));
+}
+
+bool RenderCall::is_declared(const QString& name) const {
+    return context_.declared_names && context_.declared_names->contains(name);
+}
+
+void RenderCall::notify(const QString& text, const QString& caption) const {
+    if (context_.notifier) context_.notifier->message(text, caption);
+}
+
+Result<QString> number_field_text(QStringView text) {
+    const std::optional<double> value = read_number(text);
+    if (!value) return conversion_failure(text);
+    const std::optional<int32_t> whole = to_int32(*value);
+    if (!whole) return fail(QStringLiteral("溢位: %1").arg(text), ErrorKind::Overflow);
+    if (*whole < 900 || *whole - 804 > 0xFFFF) return QString::number(*whole);
+    return QStringLiteral("V") + QChar(char16_t(*whole - 804));
+}
+
+Result<QString> value_field_text(QStringView text) {
+    const std::optional<double> value = read_number(text);
+    if (!value) return conversion_failure(text);
+    if (*value >= 9999900.0 && *value < 9999900.0 + 65535.0) {
+        return QStringLiteral("V") + QChar(char16_t(std::lround(*value) - 9999804));
+    }
+    return single_text(to_single(*value));
+}
+
+}  // namespace kavo::render

@@ -1,0 +1,119 @@
+#pragma once
+// The display rules every range of codes shares: the argument lists and their splitters, the bar
+// prefix, the variable captions, the number fields and the declared-name fields. One RenderCall
+// lives for one token; its lists start empty, so a token never shows what another one left.
+
+#include "common/result.h"
+#include "strategy/program/strategy_program.h"
+#include "strategy/render/token_renderer.h"
+
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <optional>
+
+namespace kavo::render {
+
+inline constexpr int kMaxSlashParts = 20;
+inline constexpr int kMaxNameParts = 255;
+// The text after a token's first "[" is read up to this many characters.
+inline constexpr int kNamesTextLength = 100;
+
+// Where a bar prefix finds the name of a declared bar offset ("#" at character 4).
+enum class NameSource {
+    None,       // the token carries no name: the offset shows "前V#"
+    Trailing,   // characters 6 to 25
+    Bracketed,  // entry 1 of the names after the first "["; later "#" fields take entries 2 on
+};
+
+// The three rules of the function catalogue the prefix is built from.
+// "0" " "; a digit d "前d"; anything else "前V" and the character ("" gives "前V").
+QString bar_offset_text(QStringView offset_code);
+// "A" 日 ... "M" 300分; anything else (lower case included) the empty text.
+QString period_name(QStringView letter);
+// "" for the current day bar, n + "_" for the current bar, otherwise b + "_" + n + "_" with "前"
+// put in front of b when it lacks one.
+QString period_prefix(const QString& bar_text, const QString& period);
+
+// Characters first to first + width - 1 of a token (1-based; fewer or none past its end).
+QString field(QStringView token, int first, int width);
+
+// A field that reads as a number ("010", " 12 ", "1.5"), blanks around it allowed.
+std::optional<double> field_number(QStringView text);
+// Its whole value (rounded half to even, as the original's conversion) in plain decimal; nothing
+// when the text is no number or too large.
+std::optional<QString> whole_number_text(QStringView text);
+// A single-precision value in its shortest form ("0.20" gives "0.2").
+std::optional<QString> single_number_text(QStringView text);
+
+// Failures with their kinds, as render_token reports them.
+Error conversion_failure(QStringView text);
+Error range_failure(const QString& what);
+
+class RenderCall {
+public:
+    RenderCall(const RenderContext& context, Token& token) : context_(context), token_(token) {}
+
+    const RenderContext& context() const { return context_; }
+    // The caller's token; only a bare "024" is ever rewritten.
+    Token& token() { return token_; }
+
+    // entry 0 is never written; the pieces start at entry 1.
+    std::array<QString, kMaxSlashParts + 1> slash_parts;
+    std::array<QString, kMaxNameParts + 1> name_parts;
+    int name_part_count = 0;
+    // The next entry of name_parts that a "#" field shows.
+    int name_counter = 1;
+
+    // Split at "/" into slash_parts from entry 1; the number of pieces. More than 20 fail.
+    Result<int> split_at_slash(QStringView text);
+    // Split at "[" into name_parts; more than 255 pieces fail.
+    Status split_at_bracket(QStringView text);
+    // Split at "#", every piece keeping a "#" at its end.
+    Status split_at_hash(QStringView text);
+    // When the token holds "[": split_at_bracket of the text after it (at most 100 characters).
+    // The name counter starts again at 1.
+    Status split_names(QStringView token);
+    // The same with split_at_hash.
+    Status split_hash_names(QStringView token);
+
+    // Characters 4 and 5 as the prefix of a bar-bound token. A bracketed source splits the names
+    // itself (split_names) and, for a declared offset, takes entry 1 and moves the counter on.
+    Result<QString> bar_prefix(QStringView token, NameSource source);
+
+    // named_variable_text: the entry at the counter followed by "#"; the counter moves on.
+    QString next_name();
+
+    // The caption of palette button `index`; fails (Subscript) when it has none.
+    Result<QString> button_caption(int index) const;
+    // A variable number: 100 to 111 the buttons of that number, above them the number + 200
+    // (Vm..Vz are buttons 312 to 325).
+    Result<QString> variable_caption(int number) const;
+    // Reads the number first: no number fails as a conversion.
+    Result<QString> variable_caption(QStringView number_text) const;
+    // A text-variable number 100 to 109: buttons 300 to 309.
+    Result<QString> text_variable_caption(int number) const;
+
+    // True when `name` (without "#") is one of the program's declared variables.
+    bool is_declared(const QString& name) const;
+
+    void notify(const QString& text, const QString& caption) const;
+
+private:
+    const RenderContext& context_;
+    Token& token_;
+};
+
+// number_field_text of a three-digit field: below 900 the decimal value without leading zeros,
+// from 900 "V" and the character of code value - 804 (901 "Va"). No number fails.
+Result<QString> number_field_text(QStringView field);
+// Of a ten-character value field: from 9999900 "V" and the character of code value - 9999804,
+// below that the number in its shortest single-precision form.
+Result<QString> value_field_text(QStringView field);
+
+// Separators.
+inline constexpr QLatin1String kOpen("( ");
+inline constexpr QLatin1String kClose(" )");
+inline constexpr QLatin1String kComma(" , ");
+
+}  // namespace kavo::render
