@@ -118,9 +118,12 @@ TEST_F(RenderTest, PositionChangeShowsKindCommandFileAndSound) {
         {"2761/4.空單加碼/1/1/m/0/0//0/", "空單加碼( 代號1 , 1口 , 價位:1 , m , 顏色:0 , 不輸出命令檔 )"},
         {"2761/5.多單平倉/1/1/m/0/0//0/", "多單平倉( 代號1 , 1口 , 價位:1 , m , 顏色:0 , 不輸出命令檔 )"},
         {"2765/7.其他/2/100/m/0/0//1/s.wav", "5 , 2口 , 價位:100 , m , 顏色:0 , 不輸出命令檔 , s.wav )"},
+        // Without its command-file and sound parts a change writes and plays nothing.
+        {"2765/1.多單建倉/1/1/m/0/0//", "多單建倉( 代號5 , 1口 , 價位:1 , m , 顏色:0 , 不輸出命令檔 )"},
+        {"2761/1.多單建倉/1/收盤價", "多單建倉( 代號1 , 1口 , 價位:收盤價 ,  , 顏色: , 不輸出命令檔 )"},
     });
     for (const char* token : {"276", "2765/x.多單建倉/1/1/m/0/0//0/", "2765/1.多單建倉/1/1/m/0/a//0/",
-                              "2765/1.多單建倉/1/1/m/0/0//", "2765/1.多單建倉/1/1/m/0/0/"}) {
+                              "2765/1.多單建倉/1/1/m/0/0//x"}) {
         EXPECT_EQ(failure_kind(token), ErrorKind::TypeMismatch) << token;
     }
 }

@@ -120,9 +120,11 @@ Result<QString> position_change_text(const RenderCall& call) {
     const QString kind_field = field(arg[2], 1, 1);
     const std::optional<double> kind = field_number(kind_field);
     if (!kind) return conversion_failure(kind_field);
-    const std::optional<double> command = field_number(arg[7]);
+    // The runner takes a change without its command-file and sound parts as one that writes and
+    // plays nothing; so does its text. A part that is there must be a number.
+    const std::optional<double> command = arg[7].isEmpty() ? 0.0 : field_number(arg[7]);
     if (!command) return conversion_failure(arg[7]);
-    const std::optional<double> sound = field_number(arg[9]);
+    const std::optional<double> sound = arg[9].isEmpty() ? 0.0 : field_number(arg[9]);
     if (!sound) return conversion_failure(arg[9]);
 
     QString text;
