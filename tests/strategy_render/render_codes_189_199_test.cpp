@@ -35,6 +35,7 @@ TEST_F(RenderTest, ArraySortShowsItsRangeOrderAndRelativePositions) {
         {"19200125001D", "陣列排序( 陣列1 , 1 ~ 250 , 遞減 )"},
         {"19200125001X", "陣列排序( 陣列1 , 1 ~ 250 , 遞增 )"},
         {"19200125001", "陣列排序( 陣列1 , 1 ~ 250 , 遞增 )"},
+        {"19200125001A  ", "陣列排序( 陣列1 , 1 ~ 250 , 遞增 )"},  // blanks: no output array
     });
     EXPECT_EQ(failure_kind("19200125001D2x"), ErrorKind::TypeMismatch);
     EXPECT_EQ(failure_kind("192001250"), ErrorKind::TypeMismatch);

@@ -98,6 +98,12 @@ const std::set<QString>& refused_on_purpose() {
         QStringLiteral("0301"),    // a Print item the Print dialog never returns
         QStringLiteral("259[Va]c:\\cmd.txt"),  // a command file without the "z" before its path
         QStringLiteral("27699/x/1/1242"),       // a position change whose kind is no digit
+        QStringLiteral("1560D"),                // a concentration index without its level
+        QStringLiteral("190xA"),                // an array load without its kind
+        QStringLiteral("19101"),                // an array cell without its cell
+        QStringLiteral("1910D"),                // an array cell whose cell is no number
+        QStringLiteral("191ab001"),             // an array cell whose array is no number
+        QStringLiteral("192a0100501A"),         // a sort whose first cell is no number
     };
     return tokens;
 }

@@ -70,7 +70,8 @@ Result<QString> array_sort_text(QStringView token) {
     TextBuilder text;
     text << u"陣列排序( 陣列" << array_field(token, 10) << kComma << cell_field(token, 4) << u" ~ "
          << cell_field(token, 7);
-    if (!field(token, 13, 2).isEmpty()) {
+    // Blanks there mean no output array, as the runner reads them.
+    if (!trim_spaces(field(token, 13, 2)).isEmpty()) {
         text << (descending ? u" , 遞減 , 相對位置 -> 陣列" : u" , 遞增 , 相對位置 -> 陣列") << whole_field(token, 13, 2)
              << kClose;
     } else {
