@@ -1,6 +1,7 @@
 #include "editor/editor_model.h"
 
 #include "strategy/program/line_check.h"
+#include "strategy/render/token_renderer.h"
 
 #include <QFile>
 
@@ -26,9 +27,15 @@ QString line_label(int line_index) {
     return QString::number(StrategyProgram::line_number(line_index)).leftJustified(line_index >= 1000 ? 5 : 4, u' ');
 }
 
-DisplayRows plain_line_layout(int line_index, const QStringList& tokens) {
+DisplayRows rendered_line_layout(int line_index, QStringList& tokens, const PaletteCaptions& captions,
+                                 const QSet<QString>& declared_names, Notifier& notifier) {
+    const RenderContext context{captions, &declared_names, &notifier};
     DisplayRows rows;
-    rows[0] = line_label(line_index) + kRowJoiner + tokens.join(u' ');
+    rows[0] = line_label(line_index) + kRowJoiner;
+    for (Token& token : tokens) {
+        const Result<QString> text = render_token(token, context);
+        rows[0] += (text ? *text : token) + kRowJoiner;
+    }
     return rows;
 }
 
@@ -51,7 +58,26 @@ void EditorModel::load_current_line() {
 
 void EditorModel::layout_line(int line_index) {
     if (line_index < 1 || line_index > program_.program_lines.size()) return;
-    program_.display_rows[line_index - 1] = layout_(line_index, tokens_of(program_.program_lines[line_index - 1]));
+    TokenLine& line = program_.program_lines[line_index - 1];
+    QStringList tokens = tokens_of(line);
+    if (layout_) {
+        program_.display_rows[line_index - 1] = layout_(line_index, tokens);
+        return;
+    }
+    // A line may declare a name that earlier lines did not.
+    declared_names_.unite(declared_variable_names({line}));
+    program_.display_rows[line_index - 1] =
+        rendered_line_layout(line_index, tokens, captions_, declared_names_, notifier_);
+    // The renderer completes a bare Show token; the line keeps the completed form.
+    const TokenLine completed = tokens.join(kTokenSeparator);
+    if (completed != line) {
+        line = completed;
+        if (line_index == program_.current_line) program_.line_tokens = tokens;
+    }
+}
+
+void EditorModel::refresh_declared_names() {
+    declared_names_ = declared_variable_names(program_.program_lines.mid(0, program_.line_count));
 }
 
 void EditorModel::check_left_line(int line_index) {

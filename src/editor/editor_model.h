@@ -8,8 +8,10 @@
 #include "common/notifier.h"
 #include "platform/virtual_drive.h"
 #include "strategy/program/strategy_program.h"
+#include "strategy/render/palette_captions.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -79,9 +81,13 @@ public:
 
 // The line number padded with blanks to 4 characters, 5 from line 1000 on.
 QString line_label(int line_index);
-// Display rows of one line. The token renderer replaces this; until then tokens show as stored.
+// Display rows of one line from its tokens.
 using LineLayout = std::function<DisplayRows(int line_index, const QStringList& tokens)>;
-DisplayRows plain_line_layout(int line_index, const QStringList& tokens);
+// Row 0: the label, the joiner and every token's text followed by the joiner; the window wraps
+// it into rows where it measures the text. A token the renderer refuses shows as stored, so that
+// nothing of a line disappears. A bare Show token is completed in `tokens`.
+DisplayRows rendered_line_layout(int line_index, QStringList& tokens, const PaletteCaptions& captions,
+                                 const QSet<QString>& declared_names, Notifier& notifier);
 
 // True when the file can be opened for reading.
 
@@ -93,7 +99,11 @@ public:
 
     const EditorProgram& program() const { return program_; }
     EditorProgram& program() { return program_; }
+    // Another layout in place of the token renderer's.
     void set_line_layout(LineLayout layout) { layout_ = std::move(layout); }
+    // The palette's captions: a variable renamed here shows its new name in every line laid out
+    // afterwards.
+    PaletteCaptions& palette_captions() { return captions_; }
 
     // 開啟舊檔 (C_open): a file that cannot be read changes nothing and shows nothing.
     void open_program();
@@ -109,6 +119,8 @@ public:
     void load_current_line();
     // Renders one line into its display rows.
     void layout_line(int line_index);
+    // The declared names the token texts mark with "#", read again from every line.
+    void refresh_declared_names();
     // The key handling's check of the line the caret leaves.
     void check_left_line(int line_index);
 
@@ -126,7 +138,9 @@ private:
     EditorDialogs& dialogs_;
     EditorView& view_;
     Notifier& notifier_;
-    LineLayout layout_ = plain_line_layout;
+    LineLayout layout_;
+    PaletteCaptions captions_;
+    QSet<QString> declared_names_;
     EditorProgram program_;
 };
 

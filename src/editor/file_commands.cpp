@@ -70,6 +70,7 @@ void EditorModel::open_program() {
     program_.top_line = 1;
     program_.top_row = 0;
     load_current_line();
+    refresh_declared_names();
     for (int i = 1; i <= count; ++i) layout_line(i);
     view_.redraw_program();
     view_.focus_program_area();

@@ -165,13 +165,27 @@ TEST_F(EditorFileTest, SavedProgramOpensAgainWithItsLinesAndPeriod) {
     EXPECT_EQ(opened.program_lines.mid(0, 4), (QList<TokenLine>{lines[0], QString(), u("024U◎0"), u("020")}));
     EXPECT_TRUE(opened.program_lines[9].isEmpty());
     EXPECT_TRUE(opened.display_rows[9][0].isEmpty());
-    EXPECT_EQ(opened.display_rows[0][0], u("10  　017 100 009 0250 021"));
+    EXPECT_EQ(opened.display_rows[0][0], u("10  　If　Va　>　0　Then　"));
     EXPECT_EQ(opened.display_rows[1][0], u("20  　"));
     EXPECT_EQ(opened.current_line, 1);
     EXPECT_EQ(opened.top_line, 1);
     EXPECT_EQ(opened.top_row, 0);
     EXPECT_EQ(opened.line_tokens, lines[0].split(u'|'));
     EXPECT_EQ(view_.redraws, redraws + 1);
+}
+
+TEST_F(EditorFileTest, LinesShowTheTokenTextsWithThePalettesCurrentNames) {
+    // A token the renderer refuses shows as stored; a bare Show is completed in the line.
+    set_lines({u("101|008|0340D|000|0251"), u("017|100|009|022abc|021"), u("024"), u("028100")});
+    const EditorProgram& p = editor_.program();
+    EXPECT_EQ(p.display_rows[0][0], u("10  　Vb　=　5分_收盤價　+　1　"));
+    EXPECT_EQ(p.display_rows[1][0], u("20  　If　Va　>　022abc　Then　"));
+    EXPECT_EQ(p.display_rows[2][0], u("30  　Show [ K線上方 , ◎ ]　"));
+    EXPECT_EQ(p.program_lines[2], u("024U◎0"));
+
+    ASSERT_TRUE(editor_.palette_captions().set_caption(100, u("fast")));
+    editor_.layout_line(4);
+    EXPECT_EQ(p.display_rows[3][0], u("40  　Int( fast )　"));
 }
 
 TEST_F(EditorFileTest, PeriodBoxFollowsTheStoredCode) {

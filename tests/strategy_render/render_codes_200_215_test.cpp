@@ -173,9 +173,14 @@ TEST_F(RenderTest, DrawnTextsReadTwoHundredCharactersAndCutAPickedNameAtAHundred
 }
 
 TEST_F(RenderTest, DrawingsFailOnAShownValueThatIsNoNumberOrTooManyArguments) {
-    for (const char* bad : {"2100/50/1/5/60/0/1/0/255/0/是/1/數值", "2100/50", "212Va/Vb/1/0/255/3/x/2/高點", "212"}) {
+    for (const char* bad : {"2100/50/1/5/60/0/1/0/255/0/是/1/數值", "212Va/Vb/1/0/255/3/x/2/高點"}) {
         EXPECT_EQ(failure_kind(bad), ErrorKind::TypeMismatch) << bad;
     }
+    // A drawing without its show-the-value flag shows no value, as the runner draws it.
+    expect_texts({
+        {"2100/100/0/1/100/0/1/0/255/0", "直線[ ( 0 , 100 ) - (1 , 100 ) , 主畫面 , 寬度: 1 , 樣式: 0 , 顏色: 255 ]"},
+        {"212", "階梯線[  ,  , 技術3 , 寬度:  , 樣式:  , 顏色:  ]"},
+    });
     for (const char* code : {"210", "211", "212", "213", "214", "215"}) {
         const std::string token = code + repeated("1/", 20) + "1";
         EXPECT_EQ(failure_kind(token.c_str()), ErrorKind::Subscript) << code;

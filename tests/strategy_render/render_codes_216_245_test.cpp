@@ -87,8 +87,9 @@ TEST_F(RenderTest, BarLinesShowFillPaneShownValueAndColour) {
         {"21910/abc#/0/0/3/0/1/x", "柱狀線[ 10 , abc# , 空心 , 技術3 , 顏色: 0 ]"},
         {"2191/2/1.0/7/2/1/3/y", "柱狀線[ 1 , 2 , 實心 , 技術2 , #3 , y , 顏色: 7 ]"},
         {"2191/2/2/7/1/0", "柱狀線[ 1 , 2 , 空心 , 技術1 , 顏色: 7 ]"},
+        {"21998/Va/1/255/3", "柱狀線[ 98 , Va , 實心 , 技術3 , 顏色: 255 ]"},  // no show-the-value flag
     });
-    for (const char* bad : {"2191/2/x/7/1/0", "2191/2/1/7/1/是", "2191/2"}) {
+    for (const char* bad : {"2191/2/x/7/1/0", "2191/2/1/7/1/是"}) {
         EXPECT_EQ(failure_kind(bad), ErrorKind::TypeMismatch) << bad;
     }
 }
@@ -185,6 +186,8 @@ TEST_F(RenderTest, PositionsShowTheOptionAndForCountedOptionsTheOccurrence) {
     };
     for (const Case& c : cases) EXPECT_EQ(text(c.token.c_str()), utf8(c.text)) << c.token;
     for (const char* bad : {"242", "242C總/1", "242/1"}) EXPECT_EQ(failure_kind(bad), ErrorKind::TypeMismatch) << bad;
+    // The option held in a declared variable.
+    expect_texts({{"242n1#/2", "目前部位( n1# , 2 )"}});
 }
 
 TEST_F(RenderTest, EveryCutOfAFullTokenRendersOrFailsWithoutCrashing) {

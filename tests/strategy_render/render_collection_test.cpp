@@ -45,6 +45,15 @@ bool joined_with_plus(const QString& source, qsizetype start, qsizetype end) {
     return (before >= 0 && source[before] == u'+') || (after < source.size() && source[after] == u'+');
 }
 
+// A token on a line that expects the runtime to refuse it is built wrong on purpose.
+bool expects_refusal(const QString& source, qsizetype at) {
+    static const QRegularExpression refusal(QStringLiteral(R"re(\berr\(|RunFault::|Refused|expect_failure|kMismatch|kSubscript)re"));
+    const qsizetype start = source.lastIndexOf(u'\n', at) + 1;
+    qsizetype end = source.indexOf(u'\n', at);
+    if (end < 0) end = source.size();
+    return refusal.match(QStringView(source).mid(start, end - start)).hasMatch();
+}
+
 // Token texts with the file they came from.
 std::map<QString, QString> collected_tokens() {
     static const QRegularExpression literal(QStringLiteral(R"re((\{\s*)?(?:u8|u|U|L)?"((?:[^"\\\n]|\\.)*)")re"));
@@ -62,6 +71,7 @@ std::map<QString, QString> collected_tokens() {
         for (auto match = literal.globalMatch(source); match.hasNext();) {
             const QRegularExpressionMatch m = match.next();
             if (joined_with_plus(source, m.capturedStart(0), m.capturedEnd(0))) continue;  // a piece of a token
+            if (expects_refusal(source, m.capturedStart(0))) continue;
             const QString text = unescaped(m.captured(2));
             const QStringList pieces = text.split(line_separator);
             if (pieces.size() > 1) {
@@ -81,7 +91,10 @@ std::map<QString, QString> collected_tokens() {
                     words = true;
                 }
             }
-            if (!words && m.capturedLength(1) > 0 && text.size() > kCodeLength && starts_with_code(text)) {
+            // Rows headed by a count in words ("200 tokens") or a date are no tokens.
+            static const QRegularExpression prose(QStringLiteral(R"re(\s[A-Za-z]{3,}|^\d{4}/\d\d/\d\d)re"));
+            if (!words && m.capturedLength(1) > 0 && text.size() > kCodeLength && starts_with_code(text) &&
+                !prose.match(text).hasMatch()) {
                 tokens.emplace(text, name);
             }
         }
@@ -89,21 +102,15 @@ std::map<QString, QString> collected_tokens() {
     return tokens;
 }
 
-// Built wrong on purpose by the suites that check how the runtime refuses them.
+// Built wrong on purpose by suites whose lines do not say so (a refusal the runner reports
+// elsewhere, a token the editor shows as stored).
 const std::set<QString>& refused_on_purpose() {
     static const std::set<QString> tokens = {
         QStringLiteral("022abc"),  // a Goto whose target is no number
-        QStringLiteral("028131"),  // Int of a variable number beyond Vz
-        QStringLiteral("030"),     // a Print without its item
+        QStringLiteral("030"),     // a Print without its item, which the runner skips
         QStringLiteral("0301"),    // a Print item the Print dialog never returns
-        QStringLiteral("259[Va]c:\\cmd.txt"),  // a command file without the "z" before its path
-        QStringLiteral("27699/x/1/1242"),       // a position change whose kind is no digit
-        QStringLiteral("1560D"),                // a concentration index without its level
-        QStringLiteral("190xA"),                // an array load without its kind
-        QStringLiteral("19101"),                // an array cell without its cell
-        QStringLiteral("1910D"),                // an array cell whose cell is no number
-        QStringLiteral("191ab001"),             // an array cell whose array is no number
-        QStringLiteral("192a0100501A"),         // a sort whose first cell is no number
+        QStringLiteral("1560D"),   // a concentration index without its level
+        QStringLiteral("190xA"),   // an array load without its kind
     };
     return tokens;
 }

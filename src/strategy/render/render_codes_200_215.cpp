@@ -115,6 +115,7 @@ struct Drawing {
     // The shown value's slot and name when the flag at `flag` is the number 1.
     Result<QString> shown_value(int flag) const {
         const QString& shown = a[std::size_t(flag)];
+        if (shown.isEmpty()) return QString();  // a drawing without the flag shows no value
         const std::optional<double> value = field_number(shown);
         if (!value) return conversion_failure(shown);
         if (*value != 1.0) return QString();

@@ -105,7 +105,9 @@ QString font_style_text(const QString& bold, const QString& italic) {
     return {};
 }
 
+// A flag the token lacks is off, as the runner reads it; one that is there must be a number.
 Result<bool> is_number_one(const QString& entry) {
+    if (entry.isEmpty()) return false;
     const std::optional<double> value = field_number(entry);
     if (!value) return conversion_failure(entry);
     return *value == 1.0;
@@ -171,6 +173,10 @@ Result<QString> array_cell_text(QStringView token) {
 Result<QString> position_text(const std::array<QString, kMaxSlashParts + 1>& e) {
     const QString& item = e[1];
     const QString lead = item.left(1);
+    // The runner also takes the option from a declared variable.
+    if (item.endsWith(u'#') && lead != u"A" && lead != u"B" && !field_number(lead)) {
+        return QStringLiteral("目前部位( ") + item + kComma + e[2] + kClose;
+    }
     bool counted = lead == u"B";
     if (!counted && lead != u"A") {
         const std::optional<double> digit = field_number(lead);
