@@ -8,12 +8,6 @@
 namespace kavo::testing {
 namespace {
 
-std::string repeated(const std::string& piece, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i) text += piece;
-    return text;
-}
-
 TEST_F(RenderTest, ArrayHighAndLowPointsShowArrayRangeLevelsAndTheOptionalPositionArray) {
     expect_texts({
         {"2000100005240004", "陣列高低點( 陣列1 , 5 ~ 240 , 級數=4 )"},

@@ -8,12 +8,6 @@
 namespace kavo::testing {
 namespace {
 
-std::string repeated(const std::string& piece, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i) text += piece;
-    return text;
-}
-
 TEST_F(RenderTest, BarValuesShowTheBarPrefixWithATrailingDeclaredName) {
     expect_texts({
         {"2170D", "5分_K線日期"},

@@ -9,11 +9,18 @@
 
 #include <QSet>
 #include <QString>
+#include <string>
 #include <vector>
 
 namespace kavo::testing {
 
 inline QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+inline std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
 
 struct RecordedMessage {
     QString text;

@@ -49,6 +49,39 @@ TEST_F(RenderTest, ABareShowTokenIsCompletedInTheCallersVariable) {
     EXPECT_EQ(other, utf8("024D▲255"));
 }
 
+TEST_F(RenderTest, BadInputGivesTheTextTheRulesGiveOrAFailureOfItsKind) {
+    struct Case {
+        std::string token;
+        const char* text;   // nullptr: fails
+        ErrorKind kind = ErrorKind::General;
+    };
+    const std::vector<Case> cases = {
+        {"", nullptr, ErrorKind::TypeMismatch},
+        {"abc", nullptr, ErrorKind::TypeMismatch},
+        {"06", ""},  // a short token names no code
+        {"2101" + repeated("/1", 20), nullptr, ErrorKind::Subscript},
+        {"060#D010", "前#_5分_均價( 10 )"},  // a declared offset without its name
+        {"0251234567890123456789012", "12345678901234567890"},
+        {"190", nullptr, ErrorKind::TypeMismatch},
+        {"1900D22", nullptr, ErrorKind::TypeMismatch},  // cut before its outputs
+        {"1900D35abcdefghijklmnopqrstuvwxyz01", nullptr, ErrorKind::TypeMismatch},  // a long name runs into the outputs
+        {"2671234/Hi/單次", "發送簡訊[ 1234 , Hi , 單次 ]"},
+        {"2667/a/b/c", "條件觸發[ "},
+        {"2761/7.x/1/1/m/0/0//0/", "1 , 1口 , 價位:1 , m , 顏色:0 , 不輸出命令檔 )"},
+        {"999", ""},
+    };
+    for (const Case& c : cases) {
+        Result<QString> result = render(utf8(c.token.c_str()));
+        if (c.text) {
+            ASSERT_TRUE(result) << c.token << ": " << result.error().toStdString();
+            EXPECT_EQ(*result, utf8(c.text)) << c.token;
+        } else {
+            ASSERT_FALSE(result) << c.token;
+            EXPECT_EQ(result.kind(), c.kind) << c.token;
+        }
+    }
+}
+
 class SplitTest : public RenderTest {
 protected:
     Token token;

@@ -51,11 +51,6 @@ const char16_t* word_of(const Word (&words)[N], int code) {
     return nullptr;
 }
 
-// An argument the user picked from the dialog's variable list carries a leading "&".
-QString picked_item_text(const QString& argument) {
-    if (!argument.startsWith(u'&')) return argument;
-    return argument.mid(1, kPickedItemLength);
-}
 
 QString sound_text(QStringView token) {
     const bool once = token.size() > kCodeLength && token.endsWith(u"單");
@@ -78,7 +73,7 @@ Result<QString> file_text(RenderCall& call, QStringView token, int code) {
     if (!pieces) return pieces.failure();
     const QString& path = call.slash_parts[2];
     if (code == fn::WriteFile) {
-        return QStringLiteral("寫入檔案( ") + path + kComma + picked_item_text(call.slash_parts[1]) + kClose;
+        return QStringLiteral("寫入檔案( ") + path + kComma + picked_item_text(call.slash_parts[1], kPickedItemLength) + kClose;
     }
     return QStringLiteral("檔案讀出( ") + path + kComma + call.slash_parts[1] + kClose;
 }
@@ -87,7 +82,7 @@ Result<QString> find_data_text(RenderCall& call, QStringView token) {
     Result<int> pieces = call.split_at_slash(field(token, 4, kSlashListLength));
     if (!pieces) return pieces.failure();
     return QStringLiteral("尋找資料( ") + call.slash_parts[3] + QStringLiteral(" , 第") + call.slash_parts[1] +
-           QStringLiteral("筆 , ") + picked_item_text(call.slash_parts[2]) + kClose;
+           QStringLiteral("筆 , ") + picked_item_text(call.slash_parts[2], kPickedItemLength) + kClose;
 }
 
 // A variable number in characters 4 to 6, or a declared name with its "#" shown as stored.

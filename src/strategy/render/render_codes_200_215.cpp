@@ -100,13 +100,7 @@ Result<QString> mfi_text(RenderCall& call) {
 struct Drawing {
     const std::array<QString, kMaxSlashParts + 1>& a;
 
-    QString pane(int n) const {
-        const QString& pane = a[std::size_t(n)];
-        if (pane == u"0") return QStringLiteral(" , 主畫面");
-        if (pane == u"1") return QStringLiteral(" , 技術1");
-        if (pane == u"2") return QStringLiteral(" , 技術2");
-        return QStringLiteral(" , 技術3");
-    }
+    QString pane(int n) const { return kComma + pane_name(a[std::size_t(n)]); }
     // The width, style and colour entries that close every drawing.
     QString attributes(int width) const {
         return QStringLiteral(" , 寬度: ") + a[std::size_t(width)] + QStringLiteral(" , 樣式: ") + a[std::size_t(width + 1)] +
@@ -164,7 +158,7 @@ Result<QString> drawing_text(int code, RenderCall& call) {
     }
     case fn::DrawText: {
         constexpr int kPickedNameLength = 100;
-        const QString shown = a[6].startsWith(u'&') ? a[6].mid(1, kPickedNameLength) : a[6];
+        const QString shown = picked_item_text(a[6], kPickedNameLength);
         QString style;
         if (a[4] == u"1" && a[5] == u"0") style = QStringLiteral(" , 粗體");
         else if (a[4] == u"0" && a[5] == u"1") style = QStringLiteral(" , 斜體");

@@ -59,10 +59,6 @@ Result<int> small_number(QStringView text) {
     return int(*number);
 }
 
-// A picked variable is stored with "&" in front; the name after it is cut to `width`.
-QString picked_or_typed(const QString& entry, int width) {
-    return entry.startsWith(u'&') ? entry.mid(1, width) : entry;
-}
 
 Result<QString> text_variable_function(int code, RenderCall& call) {
     const QStringView token = call.token();
@@ -85,18 +81,12 @@ Result<QString> text_variable_function(int code, RenderCall& call) {
     case fn::Mid: return QStringLiteral("Mid( ") + *caption + kComma + e[2] + kComma + e[3] + kClose;
     default: {
         constexpr int kSoughtNameLength = 10;
-        return QStringLiteral("Instr( ") + *caption + kComma + e[2] + kComma + picked_or_typed(e[3], kSoughtNameLength) +
+        return QStringLiteral("Instr( ") + *caption + kComma + e[2] + kComma + picked_item_text(e[3], kSoughtNameLength) +
                kClose;
     }
     }
 }
 
-QString pane_text(const QString& pane) {
-    if (pane == u"0") return QStringLiteral(" , 主畫面");
-    if (pane == u"1") return QStringLiteral(" , 技術1");
-    if (pane == u"2") return QStringLiteral(" , 技術2");
-    return QStringLiteral(" , 技術3");
-}
 
 QString font_style_text(const QString& bold, const QString& italic) {
     if (bold == u"1" && italic == u"0") return QStringLiteral(" , 粗體");
@@ -119,7 +109,7 @@ Result<QString> bar_line_text(const std::array<QString, kMaxSlashParts + 1>& e) 
     Result<bool> shown = is_number_one(e[6]);
     if (!shown) return shown.failure();
     return QStringLiteral("柱狀線[ ") + e[1] + kComma + e[2] + (*solid ? QStringLiteral(" , 實心") : QStringLiteral(" , 空心")) +
-           pane_text(e[5]) + (*shown ? QStringLiteral(" , #") + e[7] + kComma + e[8] : QString()) +
+           kComma + pane_name(e[5]) + (*shown ? QStringLiteral(" , #") + e[7] + kComma + e[8] : QString()) +
            QStringLiteral(" , 顏色: ") + e[4] + QStringLiteral(" ]");
 }
 
@@ -128,7 +118,7 @@ QString info_text(const std::array<QString, kMaxSlashParts + 1>& e) {
     QString align = QStringLiteral(" , 靠左");
     if (e[10] == u"2") align = QStringLiteral(" , 靠右");
     else if (e[10] == u"1") align = QStringLiteral(" , 置中");
-    return QStringLiteral("顯示資訊[ ") + picked_or_typed(e[6], kPickedNameLength) + QStringLiteral(" , 序號: ") + e[1] +
+    return QStringLiteral("顯示資訊[ ") + picked_item_text(e[6], kPickedNameLength) + QStringLiteral(" , 序號: ") + e[1] +
            QStringLiteral(" , 大小: ") + e[3] + font_style_text(e[4], e[5]) + QStringLiteral(" , 文字色: ") + e[8] +
            QStringLiteral(" , 背景色: ") + e[9] + align + QStringLiteral(" , 字型: ") + e[7] +
            (e[11] == u"1" ? QStringLiteral(" , 最後") : QString()) + QStringLiteral(" ]");
@@ -218,7 +208,7 @@ Result<QString> list_text(int code, RenderCall& call) {
         return QStringLiteral("K線顏色( 棒身 ") + e[1] + QStringLiteral(" , 影線 ") + e[4] + kClose;
     case fn::WriteTextFile: {
         constexpr int kPickedNameLength = 10;
-        return QStringLiteral("輸出文字檔( ") + e[2] + kComma + picked_or_typed(e[1], kPickedNameLength) + kClose;
+        return QStringLiteral("輸出文字檔( ") + e[2] + kComma + picked_item_text(e[1], kPickedNameLength) + kClose;
     }
     default:
         return QString();

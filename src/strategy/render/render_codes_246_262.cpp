@@ -106,19 +106,6 @@ QString history_variable_text(QStringView token) {
     return back + QStringLiteral("K線_") + variable;
 }
 
-Result<QString> array_statistic_text(const QString& name, QStringView token) {
-    const QString array_field = field(token, 4, 2);
-    const std::optional<QString> array = whole_number_text(array_field);
-    if (!array) return conversion_failure(array_field);
-    Result<QString> first = number_field_text(field(token, 6, 3));
-    if (!first) return first;
-    Result<QString> last = number_field_text(field(token, 9, 3));
-    if (!last) return last;
-    Result<QString> parameter = value_field_text(field(token, 12, 10));
-    if (!parameter) return parameter;
-    return name + kOpen + QStringLiteral("陣列") + *array + kComma + *first + QStringLiteral(" ~ ") + *last +
-           QStringLiteral(" , 參數 ") + *parameter + kClose;
-}
 
 }  // namespace
 

@@ -5,20 +5,6 @@ namespace kavo::render {
 
 namespace {
 
-// The same layout as the array mean of the family before.
-Result<QString> array_statistic_text(const QString& name, QStringView token) {
-    const QString array_field = field(token, 4, 2);
-    const std::optional<QString> array = whole_number_text(array_field);
-    if (!array) return conversion_failure(array_field);
-    Result<QString> first = number_field_text(field(token, 6, 3));
-    if (!first) return first;
-    Result<QString> last = number_field_text(field(token, 9, 3));
-    if (!last) return last;
-    Result<QString> parameter = value_field_text(field(token, 12, 10));
-    if (!parameter) return parameter;
-    return name + kOpen + QStringLiteral("陣列") + *array + kComma + *first + QStringLiteral(" ~ ") + *last +
-           QStringLiteral(" , 參數 ") + *parameter + kClose;
-}
 
 Status split_payload(RenderCall& call, int length) {
     Result<int> split = call.split_at_slash(field(call.token(), 4, length));
@@ -30,11 +16,7 @@ bool is_yes(const QString& flag) { return flag == u"1"; }
 
 QString show_row_text(const RenderCall& call) {
     const auto& arg = call.slash_parts;
-    QString window;
-    if (arg[1] == u"0") window = QStringLiteral("主畫面");
-    else if (arg[1] == u"1") window = QStringLiteral("技術1");
-    else if (arg[1] == u"2") window = QStringLiteral("技術2");
-    else window = QStringLiteral("技術3");
+    const QString window = pane_name(arg[1]);
     // Free text is marked so that it cannot be taken for a variable's name.
     const QString shown = arg[5].startsWith(u"U@U") ? field(arg[5], 4, 20) : arg[5];
     return QStringLiteral("顯示橫排資訊[ ") + window + QStringLiteral(" , #") + arg[2] + QStringLiteral(" , 名稱: ") +

@@ -192,4 +192,27 @@ Result<QString> value_field_text(QStringView text) {
     return single_text(to_single(*value));
 }
 
+QString pane_name(const QString& pane) {
+    if (pane == u"0") return QStringLiteral("主畫面");
+    if (pane == u"1") return QStringLiteral("技術1");
+    if (pane == u"2") return QStringLiteral("技術2");
+    return QStringLiteral("技術3");
+}
+
+QString picked_item_text(const QString& item, int width) { return item.startsWith(u'&') ? item.mid(1, width) : item; }
+
+Result<QString> array_statistic_text(const QString& name, QStringView token) {
+    const QString array_field = field(token, 4, 2);
+    const std::optional<QString> array = whole_number_text(array_field);
+    if (!array) return conversion_failure(array_field);
+    Result<QString> first = number_field_text(field(token, 6, 3));
+    if (!first) return first;
+    Result<QString> last = number_field_text(field(token, 9, 3));
+    if (!last) return last;
+    Result<QString> parameter = value_field_text(field(token, 12, 10));
+    if (!parameter) return parameter;
+    return name + kOpen + QStringLiteral("陣列") + *array + kComma + *first + QStringLiteral(" ~ ") + *last +
+           QStringLiteral(" , 參數 ") + *parameter + kClose;
+}
+
 }  // namespace kavo::render

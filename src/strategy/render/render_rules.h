@@ -111,6 +111,16 @@ Result<QString> number_field_text(QStringView field);
 // below that the number in its shortest single-precision form.
 Result<QString> value_field_text(QStringView field);
 
+// The window a drawing or a row goes to: "主畫面" for "0", "技術1" and "技術2" for "1" and "2",
+// "技術3" for anything else.
+QString pane_name(const QString& pane);
+// An item the user picked from a dialog's list is stored with "&" in front: shown without it,
+// cut to `width` characters. Anything else is shown whole.
+QString picked_item_text(const QString& item, int width);
+// The array statistics (array mean, EMA, standard deviation): array (4-5), first and last cells
+// (6-8, 9-11) and the parameter (12-21).
+Result<QString> array_statistic_text(const QString& name, QStringView token);
+
 // Separators.
 inline constexpr QLatin1String kOpen("( ");
 inline constexpr QLatin1String kClose(" )");
