@@ -5,6 +5,7 @@
 #include "app/display_settings.h"
 #include "app/instance_slots.h"
 #include "common/result.h"
+#include "marketdata/quote_intake.h"
 #include "marketdata/quote_sources.h"
 #include "platform/database.h"
 
@@ -51,7 +52,6 @@ private:
     db::Database db_;
 };
 
-inline constexpr int kCustomDdeSource = 12;
 inline constexpr int kAlarmCount = 7;
 
 // The settings in memory after start-up; in-memory switches are bools.
