@@ -10,8 +10,10 @@
 #include "app/ui/strategy_panel.h"
 #include "app/ui/window_placement.h"
 #include "app/online_mode.h"
+#include "app/quote_intake_window.h"
 #include "app/shared_values.h"
 #include "marketdata/remote_sql.h"
+#include "marketdata/replay_quote_library.h"
 #include "app/strategy_control.h"
 #include "chart/ui/chart_area.h"
 #include "common/basic_number.h"
@@ -164,11 +166,30 @@ public:
     }
     void set_stall_interval(int ms) override { restart(w_.stall_timer_, ms); }
     void set_heartbeat_interval(int ms) override { restart(w_.heartbeat_timer_, ms); }
-    // No quote intake is built into this version: a quote program or the broker library cannot
-    // be reached, which going online reports as such.
-    bool open_intake(int) override { return false; }
-    void close_intake() override {}
-    void leave_broker_library() override { w_.state_.quote_market_no = 1; }
+    // A failed set-up leaves the flag set, which online mode reports after it.
+    bool open_intake(int source) override {
+        if (!w_.intake_) {
+            w_.intake_ = std::make_unique<QuoteIntakeWindow>(w_.slot_bars_, w_.state_.slot_of_minute,
+                                                             w_.online_->quote_source_failed);
+        }
+        IntakeSetup setup;
+        setup.source = source;
+        setup.product = w_.state_.product_code;
+        setup.settings = [this] { return w_.settings_table(); };
+        if (source == kBrokerLibrarySource) {
+            w_.quote_library_ = std::make_unique<ReplayQuoteLibrary>(w_.bars_->base_bars);
+            setup.library = w_.quote_library_.get();
+            setup.market_no = &w_.state_.quote_market_no;
+        }
+        const Status opened = w_.intake_->open(setup);
+        w_.state_.contract_month = int16_t(w_.intake_->contract().month);
+        if (!opened) qWarning().noquote() << "quote intake:" << opened.error();
+        return bool(opened);
+    }
+    void close_intake() override {
+        if (w_.intake_) w_.intake_->close();
+    }
+    void leave_broker_library() override { kavo::leave_broker_library(w_.quote_library_.get(), w_.state_.quote_market_no); }
     void focus_main() override { w_.activateWindow(); }
     void start_watchdog_program() override {
         Result<QString> file = w_.drives_.host_path(w_.state_.base_folder + QStringLiteral("\\stpcall.exe"));

@@ -33,6 +33,8 @@ class ImportedInfoTable;
 class ServerPageClient;
 class DateRangeDialog;
 class OnlineMode;
+class QuoteIntakeWindow;
+class ReplayQuoteLibrary;
 class ReferenceData;
 class SharedValueSource;
 class RemoteBarSource;
@@ -169,6 +171,8 @@ private:
     std::unique_ptr<ChartSide> chart_side_;
     std::unique_ptr<ChartSideView> chart_side_view_;
     SlotBarTable slot_bars_;
+    std::unique_ptr<ReplayQuoteLibrary> quote_library_;  // source 7
+    std::unique_ptr<QuoteIntakeWindow> intake_;          // F_dde
     SystemSms system_sms_;
     std::unique_ptr<RemoteBarSource> remote_sql_;
     std::unique_ptr<OnlineAdapter> online_window_;
