@@ -37,7 +37,6 @@ public:
     // One trade: the next close, then the quote and the ticks callbacks. The timer runs it.
     void trade();
     bool trading() const { return timer_.isActive(); }
-    const QByteArray& requested_stock() const { return stock_; }
 
 private:
     struct Trade {
