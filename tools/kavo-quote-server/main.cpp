@@ -1,9 +1,10 @@
 // Stands in for the bar page hosts of the demo installation (settings rows site1 and site2) on
 // 127.0.0.1, so that online mode in the demo shows a chart that moves, and publishes the forming
-// bars as DDE items for the text boxes linked to a quote program.
+// bars as DDE items for the text boxes linked to a quote program and for the quote intake of
+// every DDE quote source.
+#include "kavo-quote-server/quote_dde.h"
 #include "kavo-quote-server/quote_http.h"
 #include "kavo-quote-server/quote_items.h"
-#include "platform/dde_link.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -167,22 +168,14 @@ int main(int argc, char* argv[]) {
     }
 
     // The quotes go on without DDE: the bar pages are what the demo needs.
-    DdePublisher publisher;
-    QTimer refresh;
+    QuoteDdeServer dde(feed, dde_app);
     QString dde_note;
     if (!parser.isSet(no_dde_option)) {
-        if (const Status listening = publisher.listen(dde_app); !listening) {
-            std::fprintf(stderr, "kavo-quote-server: no DDE items: %s\n", qUtf8Printable(listening.error()));
-        } else {
-            const QString topic = QLatin1String(kQuoteDdeTopic);
-            auto publish = [&publisher, &feed, topic] {
-                for (const QuoteItem& q : quote_items(feed)) publisher.publish(topic, q.item, q.text);
-            };
-            publish();
-            QObject::connect(&refresh, &QTimer::timeout, publish);
-            refresh.start(kQuoteDdeRefreshMs);
-            dde_note = QStringLiteral(", DDE items under %1|%2").arg(dde_app, topic);
+        for (const QString& failure : dde.start(kQuoteDdeRefreshMs)) {
+            std::fprintf(stderr, "kavo-quote-server: no DDE items: %s\n", qUtf8Printable(failure));
         }
+        const QStringList applications = dde.applications();
+        if (!applications.isEmpty()) dde_note = QStringLiteral(", DDE items under %1").arg(applications.join(QStringLiteral(", ")));
     }
     std::fprintf(stderr, "kavo-quote-server: bar pages on %s, a bar every %d s, live days from %s%s\n",
                  qUtf8Printable(addresses.join(QStringLiteral(", "))), bar_seconds,

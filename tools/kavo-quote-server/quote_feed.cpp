@@ -331,6 +331,22 @@ std::optional<FeedBar> QuoteFeed::latest_bar(const QString& product_code) {
     return forming_bar(*s, at);
 }
 
+std::optional<FeedQuote> QuoteFeed::latest_quote(const QString& product_code) {
+    Series* s = series(product_code);
+    if (!s) return std::nullopt;
+    const Moment at = moment();
+    advance(*s, at);
+    FeedQuote quote;
+    quote.bar = forming_bar(*s, at);
+    for (int i = 0; i < at.slot; ++i) quote.day_volume += s->day_bars[i].volume;
+    quote.day_volume += quote.bar.volume;
+    // The ticks spread over the bar's five minutes, the first at its start.
+    const int end_minutes = (quote.bar.time / 100) * 60 + quote.bar.time % 100;
+    const int seconds = (end_minutes - 5) * 60 + (at.tick - 1) * 300 / ticks_per_bar_;
+    quote.clock = (seconds / 3600) * 10000 + (seconds / 60 % 60) * 100 + seconds % 60;
+    return quote;
+}
+
 QList<FeedBar> QuoteFeed::bars(const QString& product_code) {
     Series* s = series(product_code);
     if (!s) return {};

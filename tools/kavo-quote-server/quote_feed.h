@@ -29,6 +29,13 @@ struct FeedBar {
     int sequence = 0;   // grows while the bar forms; a completed bar has ticks_per_bar()
 };
 
+// The latest quote of a product: its forming bar, the day's volume so far and the quote's time.
+struct FeedQuote {
+    FeedBar bar;
+    double day_volume = 0;  // the day's completed bars and the forming one
+    int clock = 0;          // hhmmss, inside the forming bar's five minutes
+};
+
 struct QuoteFeedOptions {
     int bar_seconds = 10;  // real seconds per live five-minute bar, 1 .. kMaxBarSeconds
     // The history ends on the weekday before this day, as a new installation's sample bars do,
@@ -85,6 +92,8 @@ public:
     QList<FeedBar> bars(const QString& product_code);
     // The last of those, the forming bar, without copying the others.
     std::optional<FeedBar> latest_bar(const QString& product_code);
+    // The forming bar as a quote program shows it, tick by tick.
+    std::optional<FeedQuote> latest_quote(const QString& product_code);
 
     QDate history_last_day() const { return history_last_day_; }
     QDate first_live_day() const { return first_live_day_; }

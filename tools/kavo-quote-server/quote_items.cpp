@@ -6,11 +6,12 @@ namespace kavo {
 
 QList<QuoteItem> quote_items(QuoteFeed& feed) {
     QList<QuoteItem> items;
-    items.reserve(kProductCount * 8);
+    items.reserve(kProductCount * 11);
     for (const ProductInfo& product : kProducts) {
         const QString code = QLatin1String(product.code);
-        const std::optional<FeedBar> bar = feed.latest_bar(code);
-        if (!bar) continue;
+        const std::optional<FeedQuote> quote = feed.latest_quote(code);
+        if (!quote) continue;
+        const FeedBar* bar = &quote->bar;
         auto add = [&](const char* field, const QString& text) {
             items.append({code + QLatin1Char('.') + QLatin1String(field), text});
         };
@@ -23,6 +24,9 @@ QList<QuoteItem> quote_items(QuoteFeed& feed) {
         add("change", number(bar->change));
         add("time", QString::number(bar->time).rightJustified(4, u'0'));
         add("date", QString::number(bar->date));
+        add("price", number(bar->close));
+        add("total_volume", number(quote->day_volume));
+        add("clock", QString::number(quote->clock).rightJustified(6, u'0'));
     }
     return items;
 }

@@ -1,0 +1,132 @@
+#include "kavo-quote-server/quote_dde.h"
+
+#include "dde_peer.h"
+#include "feed_fixture.h"
+#include "kavo-quote-server/intake_items.h"
+#include "kavo-quote-server/quote_items.h"
+#include "loopback_http_server.h"
+#include "marketdata/products.h"
+
+#include <QTemporaryDir>
+#include <set>
+
+namespace {
+
+using kavo::DdeLink;
+using kavo::testing::PeerThread;
+using kavo::testing::wait_for;
+
+// The server listens under the quote programs' own names; a socket folder of its own keeps it
+// apart from the tests and programs running beside it.
+class QuoteDdeServerTest : public FeedFixture {
+protected:
+    static void SetUpTestSuite() { ensure_core_application(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(sockets_.isValid());
+        had_tmpdir_ = qEnvironmentVariableIsSet("TMPDIR");
+        old_tmpdir_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", sockets_.path().toLocal8Bit());
+    }
+    void TearDown() override {
+        peer.run([this] {
+            server.reset();
+            holder.reset();
+        });
+        if (had_tmpdir_) qputenv("TMPDIR", old_tmpdir_);
+        else qunsetenv("TMPDIR");
+    }
+
+    QStringList start() {
+        QStringList failures;
+        peer.run([&] {
+            server = std::make_unique<kavo::QuoteDdeServer>(feed, QStringLiteral("KAVOQ"), [this] { return today; });
+            failures = server->start(kavo::kQuoteDdeRefreshMs);
+        });
+        return failures;
+    }
+
+    // The item's text as a link reads it; empty when the link fails.
+    static QString read(const QString& topic, const QString& item) {
+        DdeLink link;
+        link.set_topic(topic);
+        link.set_item(item);
+        const kavo::Status opened = link.open();
+        EXPECT_TRUE(opened) << opened.error().toStdString();
+        return link.text();
+    }
+
+    const QDate today{2026, 3, 13};
+    QTemporaryDir sockets_;
+    bool had_tmpdir_ = false;
+    QByteArray old_tmpdir_;
+    PeerThread peer;
+    std::unique_ptr<kavo::QuoteDdeServer> server;
+    std::unique_ptr<kavo::DdePublisher> holder;
+};
+
+TEST_F(QuoteDdeServerTest, ServesTheQuoteItemsAndEveryLinkedFieldUnderItsApplication) {
+    peer.run([this] { at(20 * kBarMs + 3000); });
+    ASSERT_EQ(start(), QStringList());
+    QList<kavo::QuoteItem> quotes;
+    QList<kavo::IntakeItem> intake;
+    QStringList applications;
+    peer.run([&] {
+        quotes = kavo::quote_items(feed);
+        intake = kavo::intake_items(feed, today);
+        applications = server->applications();
+    });
+
+    // One publisher per application, whatever case its sources spell it in.
+    std::set<QString> wanted = {"kavoq"}, listened;
+    for (const kavo::IntakeItem& i : intake) wanted.insert(i.application.toLower());
+    for (const QString& a : applications) EXPECT_TRUE(listened.insert(a.toLower()).second) << a.toStdString();
+    EXPECT_EQ(listened, wanted);
+
+    for (const kavo::QuoteItem& q : quotes) {
+        if (!q.item.endsWith(".price") && !q.item.endsWith(".total_volume") && !q.item.endsWith(".clock")) continue;
+        EXPECT_EQ(read(QStringLiteral("KAVOQ|QUOTE"), q.item), q.text) << q.item.toStdString();
+    }
+    for (const kavo::IntakeItem& i : intake) {
+        // DDE names ignore case: the link may spell the application either way.
+        EXPECT_EQ(read(i.application.toLower() + '|' + i.topic, i.item), i.text) << i.item.toStdString();
+    }
+
+    // A refresh sends the quote of the next bar to the open link.
+    DdeLink volume;
+    volume.set_topic(QStringLiteral("KAVOQ|QUOTE"));
+    volume.set_item(QStringLiteral("TX.total_volume"));
+    ASSERT_TRUE(volume.open());
+    QString next;
+    peer.run([&] {
+        at(21 * kBarMs + 3000);
+        server->refresh();
+        next = QString::fromLatin1(kavo::feed_number_text(feed.latest_quote(QStringLiteral("TX"))->day_volume));
+    });
+    EXPECT_NE(next, volume.text());
+    EXPECT_TRUE(wait_for([&] { return volume.text() == next; })) << volume.text().toStdString();
+}
+
+TEST_F(QuoteDdeServerTest, AnApplicationHeldElsewhereIsLeftOutAndTheRestServed) {
+    kavo::Status held;
+    peer.run([&] {
+        holder = std::make_unique<kavo::DdePublisher>();
+        held = holder->listen(QStringLiteral("kavoq"));
+    });
+    ASSERT_TRUE(held) << held.error().toStdString();
+    const QStringList failures = start();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().contains("kavoq", Qt::CaseInsensitive)) << failures.first().toStdString();
+    QStringList applications;
+    QList<kavo::IntakeItem> intake;
+    peer.run([&] {
+        applications = server->applications();
+        intake = kavo::intake_items(feed, today);
+    });
+    EXPECT_FALSE(applications.contains(QStringLiteral("KAVOQ"), Qt::CaseInsensitive));
+    for (const kavo::IntakeItem& i : intake) {
+        EXPECT_TRUE(applications.contains(i.application, Qt::CaseInsensitive)) << i.application.toStdString();
+    }
+}
+
+}  // namespace
