@@ -133,7 +133,7 @@ Status time_texts(int source, QStringView text, TimeTexts& t) {
     case 3:
     case 8: {
         QStringView part = source == 8 ? text.trimmed() : text;
-        // 日盛HTS wraps the clock in one character before and three after.
+        // Source 3's program wraps the clock in one character before and three after.
         if (source == 3 && part.size() > 2) part = part.sliced(1, std::max<qsizetype>(part.size() - 4, 0));
         normalise_clock(part, t.derived);
         const QStringView normal = t.derived.view();
@@ -352,7 +352,7 @@ Status fold_quote(int source, const std::array<QString, kIntakeFieldCount>& fiel
         bars(h, kSlotDayVolume) = v;
         if (bars(h - 1, kSlotDayVolume) == 0)
             bars(h - 1, kSlotDayVolume) = to_single(double(v) - bars(h, kSlotVolume));
-        // The 10 is the original's, kept so that bar volumes agree with its charts.
+        // The 10 is added on purpose, so that bar volumes agree with the charts users already keep.
         bars(h, kSlotVolume) =
             to_single(double(bars(h, kSlotDayVolume)) - bars(h - 1, kSlotDayVolume) + 10);
         state.last_price = p;
