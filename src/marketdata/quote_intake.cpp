@@ -45,7 +45,7 @@ QStringView left(QStringView text, qsizetype count) { return text.first(std::min
 // 50 ms all day.
 class ShortText {
 public:
-    void append(QStringView part) { chars_.append(part.data(), part.size()); }
+    void append(QStringView more) { chars_.append(more.data(), more.size()); }
     void append(QChar c) { chars_.append(c); }
     void prepend(QChar c) { chars_.insert(chars_.begin(), c); }
     qsizetype size() const { return chars_.size(); }
@@ -86,7 +86,7 @@ struct TimeTexts {
     QStringView slot;          // the hhmm text of the slot
     QStringView hour;
     QStringView minute;
-    bool empty_reads_zero = false;   // sources 10 and 12 read a missing part as 0
+    bool empty_reads_zero = false;   // sources 10 and 12 read a missing hour or minute as 0
     bool short_minute_zero = false;  // source 7: no minute in a text of fewer than 3 characters
 };
 
@@ -132,10 +132,10 @@ Status time_texts(int source, QStringView text, TimeTexts& t) {
         break;
     case 3:
     case 8: {
-        QStringView part = source == 8 ? text.trimmed() : text;
+        QStringView clock = source == 8 ? text.trimmed() : text;
         // Source 3's program wraps the clock in one character before and three after.
-        if (source == 3 && part.size() > 2) part = part.sliced(1, std::max<qsizetype>(part.size() - 4, 0));
-        normalise_clock(part, t.derived);
+        if (source == 3 && clock.size() > 2) clock = clock.sliced(1, std::max<qsizetype>(clock.size() - 4, 0));
+        normalise_clock(clock, t.derived);
         const QStringView normal = t.derived.view();
         t.slot = left(normal, 4);
         if (!read_number(t.slot)) return unreadable(u"The quote time cannot be read.");
@@ -169,9 +169,9 @@ Status time_texts(int source, QStringView text, TimeTexts& t) {
     return {};
 }
 
-std::optional<double> read_time_part(QStringView part, bool empty_reads_zero) {
-    if (part.isEmpty() && empty_reads_zero) return 0.0;
-    return read_number(part);
+std::optional<double> read_time_field(QStringView digits, bool empty_reads_zero) {
+    if (digits.isEmpty() && empty_reads_zero) return 0.0;
+    return read_number(digits);
 }
 
 }  // namespace
@@ -331,10 +331,10 @@ Status fold_quote(int source, const std::array<QString, kIntakeFieldCount>& fiel
 
     // Step 7: the fold. "0" is the time field before any quote time came.
     if (!(price > 10) || !moved || time_text == u"0") return {};
-    const std::optional<double> hh = read_time_part(t.hour, t.empty_reads_zero);
+    const std::optional<double> hh = read_time_field(t.hour, t.empty_reads_zero);
     std::optional<double> mm;
     if (t.short_minute_zero && time_text.size() < 3) mm = 0.0;
-    else mm = read_time_part(t.minute, t.empty_reads_zero);
+    else mm = read_time_field(t.minute, t.empty_reads_zero);
     if (!hh || !mm) return unreadable(u"The hour and minute of the quote time cannot be read.");
     const double m = (basic_int(*mm / 5) + 1) * 5;
     const double end = m == 60 ? (*hh + 1) * 100 : *hh * 100 + m;
