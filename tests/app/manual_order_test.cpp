@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -307,6 +309,62 @@ TEST_F(ManualOrderPanelTest, ButtonsFollowTheArmingAndTheStrategyIsRefused) {
     EXPECT_FALSE(p.monitor().isActive());
     EXPECT_TRUE(p.cancel_button()->isEnabled());
     EXPECT_FALSE(window->strategy_control()->manual_order_armed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManualOrderPanelTest, AnOrderAtOnceGoesToTheFileTheOrderListAndTheNotice) {
+    kavo::ManualOrderPanel& p = panel();
+    p.side_option(2)->setChecked(true);
+    p.quantity_box()->setText(QStringLiteral("2"));
+    p.command_box()->setText(QStringLiteral("c:\\mirvap\\cmd.txt"));
+    p.condition_box(kavo::kManualAtOnce)->setChecked(true);
+    p.number_box(kavo::kManualPriceBox)->setText(QStringLiteral("7012.5"));
+    p.start_button()->click();
+    p.confirm_button()->click();
+    p.tick();
+
+    QFile file(root.path() + QStringLiteral("/c/mirvap/cmd.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromLatin1(file.readAll());
+    EXPECT_TRUE(written.startsWith(u'"') && written.endsWith(QStringLiteral(" -2 7012.5\"\r\n"))) << written.toStdString();
+    const QString listed = window->order_list()->item(window->order_list()->count() - 1)->text();
+    EXPECT_TRUE(listed.contains(QStringLiteral("手動下單 ") + written.mid(1, written.size() - 4))) << listed.toStdString();
+    EXPECT_EQ(p.notice()->findChild<QLabel*>(QStringLiteral("Label42"))->text(), QStringLiteral("手動下單已完成!!"));
+    EXPECT_TRUE(p.notice()->findChild<QLabel*>(QStringLiteral("L_mnu"))->text().startsWith(u'於'));
+    EXPECT_TRUE(window->strategy_control()->manual_order_armed);
+
+    p.tick();
+    EXPECT_FALSE(window->strategy_control()->manual_order_armed);
+    EXPECT_EQ(p.start_button()->text(), QStringLiteral("開始執行"));
+    EXPECT_TRUE(window->strategy_panel()->last_sound().endsWith(QStringLiteral("/wav/CHARGE.WAV")));
+}
+
+TEST_F(ManualOrderPanelTest, ANumberBoxLeftWithTextSaysSoAndKeepsTheFocus) {
+    QLineEdit* box = panel().number_box(22);
+    for (const char* text : {"12", "abc", ""}) {
+        notifier.messages.clear();
+        box->setText(QLatin1String(text));
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(box, &out);
+        const QStringList expected = QString::fromLatin1(text) == QStringLiteral("12") ? QStringList{}
+                                                                                        : QStringList{QStringLiteral("必須為數字!!")};
+        EXPECT_EQ(notifier.messages, expected) << text;
+    }
+}
+
+TEST_F(ManualOrderPanelTest, TheSwitchButtonsShowThePanelOrTheInformation) {
+    window->show();
+    window->findChild<QPushButton*>(QStringLiteral("C_mnu"))->click();
+    EXPECT_TRUE(window->order_list()->isHidden());
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("P_msg"))->isHidden());
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("P_rep"))->isHidden());
+    EXPECT_TRUE(panel().start_button()->isVisible());
+    window->findChild<QPushButton*>(QStringLiteral("C_ord"))->click();
+    EXPECT_FALSE(window->order_list()->isHidden());
+    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("P_msg"))->isHidden());
 }
 
 }  // namespace

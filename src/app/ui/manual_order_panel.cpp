@@ -63,10 +63,7 @@ const QString kArmedColour = QStringLiteral("QPushButton { background: rgb(255,4
 ManualOrderPanel::ManualOrderPanel(Parts parts) : parts_(parts) {
     model_ = std::make_unique<ManualOrder>(parts_.bars, parts_.drives, parts_.code_page, *this);
     monitor_.setInterval(kManualTickMs);
-    connect(&monitor_, &QTimer::timeout, this, [this] {
-        read_inputs();
-        model_->tick();
-    });
+    connect(&monitor_, &QTimer::timeout, this, &ManualOrderPanel::tick);
     build();
     arming_changed();
 }
@@ -211,6 +208,11 @@ void ManualOrderPanel::build() {
 }
 
 void ManualOrderPanel::place_notice(double left_twips) { notice_->setGeometry(int(left_twips / 15), 200, 240, 94); }
+
+void ManualOrderPanel::tick() {
+    read_inputs();
+    model_->tick();
+}
 
 void ManualOrderPanel::read_inputs() {
     ManualOrderInputs& in = model_->inputs;

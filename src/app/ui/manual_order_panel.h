@@ -42,6 +42,9 @@ public:
     // The file dialog of "查": the chosen path in the system's form, empty when cancelled.
     std::function<QString()> pick_command_file;
 
+    // Timer14: the controls' values, then the model's tick.
+    void tick();
+
     // P_mnu; the strategy start button shows its refusal on it too.
     void show_notice(const QString& caption, const QString& detail) override;
     void place_notice(double left_twips);
