@@ -246,6 +246,32 @@ TEST_F(ManualOrderTest, BadInputShowsAMessageWritesNothingAndDisarms) {
     }
 }
 
+// Four bars on one side of the rest, then a jump across: the short average crosses the long one
+// at the newest bar, and the newest close leaves the Bollinger band on the side of the jump.
+TEST_F(ManualOrderTest, CrossConditionsTellTheDirectionAndBandsTheSide) {
+    struct Case {
+        float before, jump;
+        int condition;
+        bool holds;
+    } cases[] = {
+        {6900, 7500, 8, true},  {6900, 7500, 9, false},  {7100, 6500, 9, true},  {7100, 6500, 8, false},
+        {6900, 7500, 14, true}, {6900, 7500, 15, false}, {7100, 6500, 15, true}, {7100, 6500, 14, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.condition);
+        window = {};
+        order.inputs = {};
+        order.inputs.ticked[size_t(c.condition)] = true;
+        set_closes(7000);
+        for (int row = 36; row <= 39; ++row) set_close(row, c.before);
+        arm();
+        tick_at(c.jump);
+        EXPECT_EQ(window.logged.size(), c.holds ? 1 : 0);
+        EXPECT_TRUE(window.messages.isEmpty());
+        if (order.armed()) order.start_click();
+    }
+}
+
 TEST_F(ManualOrderTest, DrawnLineReadAtTheRightMostBar) {
     kavo::DrawnLines lines;
     lines.count = 1;
