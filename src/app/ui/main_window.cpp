@@ -5,10 +5,12 @@
 #include "app/ui/chart_side_view.h"
 #include "app/ui/debug_panel.h"
 #include "app/ui/import_panel.h"
+#include "app/ui/manual_order_panel.h"
 #include "app/ui/run_outputs_view.h"
 #include "app/ui/password_dialog.h"
 #include "app/ui/strategy_panel.h"
 #include "app/ui/window_placement.h"
+#include "app/chart_drawn_lines.h"
 #include "app/online_mode.h"
 #include "app/quote_intake_window.h"
 #include "app/shared_values.h"
@@ -559,6 +561,19 @@ void MainWindow::make_strategy_buttons() {
     }
     tools.backtest->setEnabled(true);
     connect(tools.backtest, &QPushButton::clicked, this, &MainWindow::open_backtest_window);
+
+    manual_order_panel_ = std::make_unique<ManualOrderPanel>(
+        ManualOrderPanel::Parts{*order_panel_, *chart_, notifier_, *bars_, drives_, strategy_->code_page});
+    ManualOrder& manual = manual_order_panel_->model();
+    manual.strategy_running = [this] { return strategy_->strategy_running; };
+    manual.drawn_lines = [this] { return strategy_drawn_lines(chart_->drawn_lines()); };
+    manual_order_panel_->order_log = [this](const QString& line) { strategy_panel_->log_order(line); };
+    manual_order_panel_->sound = [this](const QString& file) { strategy_panel_->play_wav(file); };
+    manual_order_panel_->armed_changed = [this](bool armed) { strategy_control_->manual_order_armed = armed; };
+    strategy_panel_->manual_order_refusal = [this] {
+        manual_order_panel_->show_notice(QStringLiteral("需停止手動下單!!"), QString());
+    };
+    place_right_column(width() * 15.0, height() * 15.0);
 }
 
 void MainWindow::open_backtest_window() {
@@ -644,7 +659,6 @@ void MainWindow::build_right_column() {
     orders->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     orders->setUniformItemSizes(true);
     order_list_ = orders;
-    // Their own controls of the manual order panel arrive with it.
     auto* broker_caption = new QLabel(QStringLiteral("券商"), order_panel_);
     broker_caption->setStyleSheet(QStringLiteral("color: white; border: none;"));
     broker_caption->setGeometry(4, 8, 32, 20);
@@ -665,10 +679,12 @@ void MainWindow::build_right_column() {
     manual_button_ = manual;
     info_button_ = info;
     connect(manual, &QPushButton::clicked, this, [this] {
+        order_list_->hide();
         message_panel_->hide();
         report_panel_->hide();
     });
     connect(info, &QPushButton::clicked, this, [this] {
+        order_list_->show();
         message_panel_->show();
         report_panel_->show();
     });
@@ -690,6 +706,7 @@ void MainWindow::place_right_column(double w, double h) {
     place(report_grid_, 0, 0, 3915, h > 10800 ? h - 4945 : 5755);
     place_order_list();
     if (strategy_panel_) strategy_panel_->place(3915);
+    if (manual_order_panel_) manual_order_panel_->place_notice(wide ? (w - 19200) / 2 + 5580 : 5880);
 }
 
 void MainWindow::place_order_list() {

@@ -30,6 +30,7 @@ class ChartSideView;
 class DebugPanel;
 class ImportPanel;
 class ImportedInfoTable;
+class ManualOrderPanel;
 class ServerPageClient;
 class DateRangeDialog;
 class OnlineMode;
@@ -71,6 +72,7 @@ public:
     StrategyRunner* strategy() { return strategy_.get(); }
     StrategyPanel* strategy_panel() { return strategy_panel_.get(); }
     StrategyControl* strategy_control() { return strategy_control_.get(); }
+    ManualOrderPanel* manual_order_panel() { return manual_order_panel_.get(); }  // P_imm, P_mnu
     // Online mode once stage two has read the server bases.
     OnlineMode* online() { return online_.get(); }
     // Answers the question of going online instead of a message box (tests); -1 cancels, 0 no, 1 yes.
@@ -167,6 +169,7 @@ private:
     std::unique_ptr<StrategyRunner> strategy_;
     std::unique_ptr<StrategyPanel> strategy_panel_;
     std::unique_ptr<StrategyControl> strategy_control_;
+    std::unique_ptr<ManualOrderPanel> manual_order_panel_;
     QPointer<BacktestWindow> backtest_window_;
     std::unique_ptr<ChartSide> chart_side_;
     std::unique_ptr<ChartSideView> chart_side_view_;

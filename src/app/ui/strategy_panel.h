@@ -7,6 +7,7 @@
 #include "strategy/program/program_file.h"
 #include "strategy/runner/strategy_runner.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
@@ -118,7 +119,12 @@ public:
     void reset_parameter_rows() override;
     void park_crosshair() override;
     void set_feed_interval(int ms) override;
-    void show_manual_order_refusal() override {}
+    void show_manual_order_refusal() override {
+        if (manual_order_refusal) manual_order_refusal();
+        QCoreApplication::processEvents();
+    }
+    // P_mnu with "需停止手動下單!!"; the manual order panel owns it.
+    std::function<void()> manual_order_refusal;
     void focus_chart() override;
     void hide_program_rows() override;
     void present_chart() override;
