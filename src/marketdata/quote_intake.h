@@ -69,6 +69,6 @@ struct IntakeState {
 // Fails when a text cannot be read as the source reads it; the intake then closes, and what
 // was written before stays.
 Status fold_quote(int source, const std::array<QString, kIntakeFieldCount>& fields, IntakeState& state,
-                  SlotBarTable& slots, const SlotOfMinuteTable& slot_of_minute);
+                  SlotBarTable& bars, const SlotOfMinuteTable& slot_of_minute);
 
 }  // namespace kavo
