@@ -98,7 +98,6 @@ TEST_F(IntakeItemsTest, EveryLinkedFieldIsServedAndFoldsAsItsSourceReadsIt) {
             kavo::IntakeState state;
             kavo::SlotBarTable slot_bars;
             const kavo::Status folded = kavo::fold_quote(source, fields, state, slot_bars, slot_of_minute);
-            if (!folded && folded.kind() == kavo::ErrorKind::NotAvailable) continue;
             ASSERT_TRUE(folded) << folded.error().toStdString();
             const int slot = slot_of_minute[size_t(quote.clock / 100)];
             EXPECT_EQ(slot_bars.current_slot, slot);

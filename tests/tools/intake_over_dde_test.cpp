@@ -1,0 +1,118 @@
+// The simulator's quotes reach the quote intake through the real sockets and build today's slot
+// bars as the feed's forming bar moves: automatic links (sources 0 and 1) and manual ones (3).
+
+#include "app/quote_intake_window.h"
+#include "dde_peer.h"
+#include "feed_fixture.h"
+#include "kavo-quote-server/quote_dde.h"
+#include "kavo-quote-server/quote_items.h"
+#include "loopback_http_server.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <set>
+
+namespace {
+
+using kavo::testing::PeerThread;
+using kavo::testing::wait_for;
+
+kavo::SlotOfMinuteTable slot_of_minute_table() {
+    kavo::SlotOfMinuteTable table{};
+    for (int hhmm = 0; hhmm < 2400; ++hhmm) {
+        if (hhmm % 100 < 60) table[size_t(hhmm)] = int16_t(hhmm / 100 * 12 + hhmm % 100 / 5 + 1);
+    }
+    table[2400] = 288;
+    return table;
+}
+
+// Runs events for a while.
+void settle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class IntakeOverDde : public FeedFixture {
+protected:
+    void SetUp() override {
+        ensure_core_application();
+        ASSERT_TRUE(sockets_.isValid());
+        had_tmpdir_ = qEnvironmentVariableIsSet("TMPDIR");
+        old_tmpdir_ = qgetenv("TMPDIR");
+        // The server listens under the quote programs' own names: a socket folder of its own.
+        qputenv("TMPDIR", sockets_.path().toLocal8Bit());
+        peer.run([this] {
+            at(20 * kBarMs + 3000);
+            server = std::make_unique<kavo::QuoteDdeServer>(feed, QStringLiteral("KAVOQ"), [this] { return today; });
+            failures = server->start(kavo::kQuoteDdeRefreshMs);
+        });
+        ASSERT_EQ(failures, QStringList());
+    }
+    void TearDown() override {
+        peer.run([this] { server.reset(); });
+        if (had_tmpdir_) qputenv("TMPDIR", old_tmpdir_);
+        else qunsetenv("TMPDIR");
+    }
+
+    // Moves the feed and publishes the new texts at once; the quote of TX at that moment.
+    kavo::FeedQuote move_to(qint64 ms) {
+        kavo::FeedQuote quote;
+        peer.run([&] {
+            at(ms);
+            server->refresh();
+            quote = *feed.latest_quote(QStringLiteral("TX"));
+        });
+        return quote;
+    }
+
+    const QDate today{2026, 3, 13};
+    const kavo::SlotOfMinuteTable slot_of_minute = slot_of_minute_table();
+    QTemporaryDir sockets_;
+    bool had_tmpdir_ = false;
+    QByteArray old_tmpdir_;
+    PeerThread peer;
+    std::unique_ptr<kavo::QuoteDdeServer> server;
+    QStringList failures;
+};
+
+TEST_F(IntakeOverDde, TheSimulatorsTicksBuildTheSlotBarsOfEveryLinkingKind) {
+    for (int source : {0, 1, 3}) {
+        SCOPED_TRACE(testing::Message() << "source " << source);
+        kavo::SlotBarTable bars;
+        bool failed = false;
+        kavo::QuoteIntakeWindow window(bars, slot_of_minute, failed);
+        window.today = [this] { return today; };
+        kavo::IntakeSetup setup;
+        setup.source = source;
+        setup.product = QStringLiteral("TX");
+        const kavo::Status opened = window.open(setup);
+        ASSERT_TRUE(opened) << opened.error().toStdString();
+
+        // Across three bars of the feed. A quote lands in its slot with its close and day volume,
+        // except the first of a slot that jumps more than 15 points from the last folded price,
+        // which the jump filter holds back until the slot's next quote.
+        std::set<int> folded;
+        std::set<int> seen;
+        for (qint64 ms = 21 * kBarMs + 1000; ms <= 24 * kBarMs - 1000; ms += 1500) {
+            const kavo::FeedQuote quote = move_to(ms);
+            const int slot = slot_of_minute[size_t(quote.clock / 100)];
+            seen.insert(slot);
+            ASSERT_TRUE(wait_for([&] {
+                return failed || (bars.current_slot == slot &&
+                                  window.field(kavo::kVolumeField) == kavo::feed_number_text(quote.day_volume));
+            })) << "at " << ms << " ms the intake never read slot " << slot;
+            ASSERT_FALSE(failed);
+            settle(3 * kavo::kIntakeTickMs);  // a tick or two folds what the fields hold
+            if (bars(slot, kavo::kSlotOpen) == 0) continue;
+            folded.insert(slot);
+            EXPECT_EQ(bars(slot, kavo::kSlotClose), float(quote.bar.close)) << ms;
+            EXPECT_EQ(bars(slot, kavo::kSlotDayVolume), float(quote.day_volume)) << ms;
+            EXPECT_EQ(bars(slot, kavo::kSlotTime), float(quote.bar.time)) << ms;
+        }
+        EXPECT_EQ(folded, seen);
+        window.close();
+    }
+}
+
+}  // namespace
