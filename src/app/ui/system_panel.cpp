@@ -43,7 +43,7 @@ SystemPanel::SystemPanel(Settings& settings, Hooks hooks, QWidget* parent)
     connect(close_, &QPushButton::clicked, this, &SystemPanel::c_sys_cancle_click);
     build_source_frame();
     build_default_programs();
-    resize(900, 4 + kRow + 8 + 12 * kRow + 8 + 5 * kRow);
+    resize(900, 4 + kRow + 8 + 9 * kRow + 8 + 8 + 4 * kRow + 8);
     close_->setGeometry(width() - 32, 4, 28, 20);
     hide();
 }
@@ -51,7 +51,7 @@ SystemPanel::SystemPanel(Settings& settings, Hooks hooks, QWidget* parent)
 void SystemPanel::build_source_frame() {
     source_frame_ = new QGroupBox(QStringLiteral("資訊源選擇"), this);
     source_frame_->setObjectName(QStringLiteral("Frame_source"));
-    source_frame_->setGeometry(4, 4 + kRow + 8, kSourceFrameWidth, 10 * kRow);
+    source_frame_->setGeometry(4, 4 + kRow + 8, kSourceFrameWidth, 9 * kRow + 8);
     auto* group = new QButtonGroup(this);
     for (int i = 0; i < kQuoteSourceCount; ++i) {
         auto* option = new QRadioButton(QString::fromUtf16(quote_source(i).caption), source_frame_);
