@@ -1,8 +1,10 @@
+#include "app/online_mode.h"
 #include "app/system_settings.h"
 #include "app/ui/main_window.h"
 #include "app/ui/system_panel.h"
 #include "chart/ui/chart_area.h"
 #include "installation_fixture.h"
+#include "loopback_http_server.h"
 #include "qt_app.h"
 
 #include <QCheckBox>
@@ -317,6 +319,47 @@ TEST_F(SystemPanelTest, TheWindowsSettingsButtonOpensAndClosesThePanel) {
     EXPECT_EQ(row(u"serv"_s), u"12"_s);
     EXPECT_EQ(window->state().settings.quote_source, 12);
     EXPECT_TRUE(panel->topic_box()->isEnabled());
+}
+
+TEST_F(SystemPanelTest, GoingOnlineLocksTheSourceOptionsUntilOffline) {
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.listening());
+    set_rows({{"site1", server.base() + u"h1/"_s}, {"site2", server.base() + u"h2/"_s}});
+    server.serve(u"h1/qupon11.asp"_s, FixturePage::ok(bar_page({bar("B50313", "1345", "100"), bar("B50316", "0850", "101")})));
+    for (bool at_start : {false, true}) {
+        SCOPED_TRACE(at_start ? "online at start" : "by the button");
+        set_rows({{"defonl", at_start ? u"Y"_s : u"N"_s}});
+        RecordingNotifier notifier;
+        auto window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
+        ASSERT_TRUE(window->load());
+        SystemPanel* panel = window->system_panel();
+        QPushButton* settings_button = window->chart().tools().settings;
+        auto options_enabled = [&](bool expected) {
+            for (int i = 0; i < kavo::kQuoteSourceCount; ++i) EXPECT_EQ(panel->source_option(i)->isEnabled(), expected) << i;
+        };
+        // The start waits for the clock window with the settings button off, then turns it on.
+        int calls = 0;
+        QList<bool> button_while_waiting;
+        window->clock = [&] {
+            button_while_waiting << settings_button->isEnabled();
+            return ++calls < 3 ? QTime(5, 59, 59) : QTime(6, 0, 0);
+        };
+        window->answer_reload_question = [] { return 0; };
+        window->start_stage_two();
+        if (!at_start) {
+            options_enabled(true);
+            window->chart().tools().online->click();
+        } else {
+            ASSERT_FALSE(button_while_waiting.isEmpty());
+            EXPECT_FALSE(button_while_waiting.contains(true));
+        }
+        ASSERT_TRUE(window->online()->online());
+        options_enabled(false);
+        EXPECT_TRUE(settings_button->isEnabled());
+        window->chart().tools().online->click();
+        ASSERT_FALSE(window->online()->online());
+        options_enabled(true);
+    }
 }
 
 }  // namespace
