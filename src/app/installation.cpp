@@ -91,7 +91,17 @@ Status fill_settings(Database& database) {
     if (Status done = table.save(QStringLiteral("site1"), {QStringLiteral("http://127.0.0.1:18081/"), {}, {}, {}}); !done) {
         return done;
     }
-    return table.save(QStringLiteral("site2"), {QStringLiteral("http://127.0.0.1:18082/"), {}, {}, {}});
+    if (Status done = table.save(QStringLiteral("site2"), {QStringLiteral("http://127.0.0.1:18082/"), {}, {}, {}}); !done) {
+        return done;
+    }
+    // The custom DDE source reads the simulator's items of the near TX contract.
+    const char* dde[] = {"KAVOQ|QUOTE", "TX.price", "TX.total_volume", "TX.clock"};
+    for (int i = 0; i < 4; ++i) {
+        if (Status done = table.save(QStringLiteral("dde%1").arg(i + 1), {QLatin1String(dde[i]), {}, {}, {}}); !done) {
+            return done;
+        }
+    }
+    return {};
 }
 
 // Trade concentrations for the demos. The runs look up the empty stock code at the newest daily

@@ -82,7 +82,7 @@ TEST_F(InstallationTest, DataBasesAreEncryptedAndOpenWithTheConfiguredKey) {
         EXPECT_FALSE(Database::open(path, QString(config.db_key).replace(0, 1, QLatin1Char('0') == config.db_key[0] ? u'1' : u'0')).ok())
             << e.file << " opened with a wrong key";
     }
-    EXPECT_EQ(count_rows(open("qupon.fan"), "url"), 5);
+    EXPECT_EQ(count_rows(open("qupon.fan"), "url"), 9);  // user1..user3, site1, site2, dde1..dde4
     EXPECT_EQ(count_rows(open("qupon1.fan"), "perform"), 0);
 }
 

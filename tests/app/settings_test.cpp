@@ -40,7 +40,9 @@ protected:
 }  // namespace
 
 TEST_F(SettingsTest, FreshTableGainsEveryKeyWithItsDefault) {
-    ASSERT_EQ(rows().size(), 5);  // user1..user3, site1, site2 as shipped
+    // The demo's custom DDE rows go: only user1..user3, site1 and site2 are there to start with.
+    ASSERT_TRUE(open("qupon.fan").exec(QStringLiteral("DELETE FROM url WHERE site_no LIKE 'dde%'")).ok());
+    ASSERT_EQ(rows().size(), 5);
     Settings s;
     ASSERT_EQ(load(s), QString());
 

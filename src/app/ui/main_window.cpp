@@ -9,6 +9,7 @@
 #include "app/ui/run_outputs_view.h"
 #include "app/ui/password_dialog.h"
 #include "app/ui/strategy_panel.h"
+#include "app/ui/system_panel.h"
 #include "app/ui/window_placement.h"
 #include "app/chart_drawn_lines.h"
 #include "app/online_mode.h"
@@ -65,6 +66,7 @@ public:
     void select_quote_source(int option) override {
         w_.state_.settings.quote_source = option;
         if (w_.strategy_control_) w_.strategy_control_->quote_source = option;
+        if (w_.system_panel_) w_.system_panel_->show_source(option);
         Result<SettingsTable> table = w_.settings_table();
         const Status saved = table ? table->save(QStringLiteral("serv"), {QString::number(option), {}, {}, {}})
                                    : Status(table.failure());
@@ -129,10 +131,8 @@ public:
         if (file && QFileInfo::exists(*file)) button->setIcon(QIcon(*file));
         else button->setText(online ? QStringLiteral("斷") : QStringLiteral("連"));
     }
-    // The source options and the settings button belong to the system panel, which is not in
-    // this window yet; nothing else can change the source meanwhile.
-    void enable_source_options(bool) override {}
-    void enable_settings_button(bool) override {}
+    void enable_source_options(bool enabled) override { w_.system_panel_->enable_source_options(enabled); }
+    void enable_settings_button(bool enabled) override { w_.chart_->tools().settings->setEnabled(enabled); }
     void set_lamp(Lamp lamp) override {
         const char* colour = lamp == Lamp::Red ? "rgb(255,0,0)" : lamp == Lamp::Yellow ? "rgb(255,255,0)" : "black";
         w_.chart_->online_lamp()->setStyleSheet(
@@ -251,6 +251,7 @@ bool MainWindow::load() {
     setCentralWidget(chart_);
     build_right_column();
     make_strategy_buttons();
+    make_system_panel();
     connect(chart_->navigation_strip(), &PictureBox::pressed, this,
             [this](Qt::MouseButton button, QPointF) { toggle_debug_panel(button); });
     connect(chart_, &ChartArea::debug_panel_toggled, this, [this] { toggle_debug_panel(Qt::RightButton); });
@@ -574,6 +575,22 @@ void MainWindow::make_strategy_buttons() {
         manual_order_panel_->show_notice(QStringLiteral("需停止手動下單!!"), QString());
     };
     place_right_column(width() * 15.0, height() * 15.0);
+}
+
+void MainWindow::make_system_panel() {
+    SystemPanel::Hooks hooks;
+    hooks.settings_table = [this] { return settings_table(); };
+    // The bar buttons' hooks come with stage two; a click before it needs them already.
+    hooks.select_quote_source = [this](int option) {
+        if (!hooks_) hooks_ = std::make_unique<WindowHooks>(*this);
+        hooks_->select_quote_source(option);
+    };
+    system_panel_ = new SystemPanel(state_.settings, std::move(hooks), this);
+    system_panel_->fill(state_.default_product_items);
+    system_panel_->move(5, 40);
+    QPushButton* button = chart_->tools().settings;
+    button->setEnabled(true);
+    connect(button, &QPushButton::clicked, system_panel_, &SystemPanel::c_sys_click);
 }
 
 void MainWindow::open_backtest_window() {

@@ -42,6 +42,7 @@ class RemoteBarSource;
 class StrategyControl;
 class StrategyPanel;
 class StrategyRunner;
+class SystemPanel;
 
 inline constexpr const char16_t* kMainWindowTitle = u"KAVO程式交易策略平台 v8.5c";
 
@@ -91,6 +92,7 @@ public:
     DebugPanel* debug_panel() const { return debug_panel_; }
     ImportPanel* import_panel() const { return import_panel_; }    // P_dde
     ImportedInfoTable* imported_info() { return imported_info_.get(); }
+    SystemPanel* system_panel() const { return system_panel_; }  // P_sys
     // The information rows beside the chart and the pane names.
     ChartSideView* chart_side() { return chart_side_view_.get(); }
 
@@ -116,6 +118,7 @@ private:
     void report(const Status& done);
     void make_online_mode(db::Database working);
     void make_strategy_buttons();
+    void make_system_panel();
     // 回測: the back-test window, made once and kept while the main window lives.
     void open_backtest_window();
     // The chart takes a period index 2 to 11, as a period button does.
@@ -164,6 +167,7 @@ private:
     std::unique_ptr<ReferenceData> reference_data_;
     std::unique_ptr<SharedValueSource> shared_values_;
     ImportPanel* import_panel_ = nullptr;
+    SystemPanel* system_panel_ = nullptr;
     std::unique_ptr<ImportedInfoTable> imported_info_;
     InputBoxPrompter input_box_{this};
     std::unique_ptr<StrategyRunner> strategy_;
