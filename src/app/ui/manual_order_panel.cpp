@@ -54,6 +54,14 @@ const std::array<Row, kManualConditions> kRows{{
 }};
 
 const QString kText = QStringLiteral("color: white; border: none; background: transparent; font-size: 11px;");
+// On the dark panel the style's own indicators do not show; these are drawn light on dark, filled
+// when ticked.
+const QString kChoice = QStringLiteral(
+    "QCheckBox, QRadioButton { color: white; border: none; background: transparent; font-size: 11px; }"
+    "QCheckBox::indicator, QRadioButton::indicator { width: 9px; height: 9px; border: 1px solid rgb(200,200,200);"
+    " background: black; }"
+    "QRadioButton::indicator { border-radius: 5px; }"
+    "QCheckBox::indicator:checked, QRadioButton::indicator:checked { background: rgb(255,255,128); }");
 const QString kBox = QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid gray; font-size: 11px; }");
 const QString kIdleColour = QStringLiteral("QPushButton { background: rgb(192,255,192); color: black; }");
 const QString kArmedColour = QStringLiteral("QPushButton { background: rgb(255,45,150); color: black; }");
@@ -86,7 +94,7 @@ void ManualOrderPanel::build() {
     };
     auto radio = [&](const QString& text, QWidget* parent, int x, int y, int w) {
         auto* r = new QRadioButton(text, parent);
-        r->setStyleSheet(kText);
+        r->setStyleSheet(kChoice);
         r->setGeometry(x, y, w, 18);
         return r;
     };
@@ -127,7 +135,7 @@ void ManualOrderPanel::build() {
                 if (first) {
                     auto* check = new QCheckBox(text, frame);
                     check->setObjectName(QStringLiteral("Chk_mnu(%1)").arg(c));
-                    check->setStyleSheet(kText);
+                    check->setStyleSheet(kChoice);
                     const int w = check->sizeHint().width();
                     check->setGeometry(x, y, w, 18);
                     conditions_[size_t(c)] = check;
@@ -181,7 +189,7 @@ void ManualOrderPanel::build() {
     connect(sound_test, &QPushButton::clicked, this, [this] { play_wav(QString::fromUtf16(kManualSound)); });
     sound_box_ = new QCheckBox(QStringLiteral("送單後發出提示聲響"), &panel);
     sound_box_->setObjectName(QStringLiteral("Chk_sound"));
-    sound_box_->setStyleSheet(kText);
+    sound_box_->setStyleSheet(kChoice);
     sound_box_->setGeometry(80, buttons_y + 30, 176, 18);
     sound_box_->setChecked(true);
 
