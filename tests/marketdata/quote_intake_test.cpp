@@ -1,5 +1,7 @@
 #include "marketdata/quote_intake.h"
 
+#include "slot_of_minute_table.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -156,19 +158,7 @@ TEST(IntakeLinks, WhichSourcesAskTheTimeAfresh) {
     }
 }
 
-// The table start-up builds: hh * 12 + mm / 5 + 1 for a clock time, 2400 the last slot.
-const kavo::SlotOfMinuteTable& slot_of_minute() {
-    static const kavo::SlotOfMinuteTable table = [] {
-        kavo::SlotOfMinuteTable t{};
-        for (int hhmm = 0; hhmm <= 2400; ++hhmm) {
-            const int hh = hhmm / 100, mm = hhmm % 100;
-            if (hhmm == 2400) t[hhmm] = kavo::kLastSlot;
-            else if (mm < 60) t[hhmm] = int16_t(hh * 12 + mm / 5 + 1);
-        }
-        return t;
-    }();
-    return table;
-}
+const kavo::SlotOfMinuteTable& slot_of_minute() { return kavo::testing::slot_of_minute_table(); }
 
 using Row = SlotBarTable::Row;
 

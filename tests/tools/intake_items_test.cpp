@@ -1,6 +1,7 @@
 #include "kavo-quote-server/intake_items.h"
 
 #include "feed_fixture.h"
+#include "slot_of_minute_table.h"
 
 #include <map>
 #include <set>
@@ -10,16 +11,6 @@ namespace {
 using kavo::FeedQuote;
 using kavo::IntakeItem;
 
-// As start-up builds it: hh x 12 + mm / 5 + 1 for a clock time, 0 for minutes 60 to 99.
-kavo::SlotOfMinuteTable slot_of_minute_table() {
-    kavo::SlotOfMinuteTable table{};
-    for (int hhmm = 0; hhmm < 2400; ++hhmm) {
-        if (hhmm % 100 < 60) table[size_t(hhmm)] = int16_t(hhmm / 100 * 12 + hhmm % 100 / 5 + 1);
-    }
-    table[2400] = 288;
-    return table;
-}
-
 QString key_of(const QString& application, const QString& topic, const QString& item) {
     return application.toLower() + '\t' + topic + '\t' + item;
 }
@@ -28,7 +19,7 @@ class IntakeItemsTest : public FeedFixture {
 protected:
     // The day after December's third Wednesday: the links name January of the next year.
     const QDate today{2026, 12, 17};
-    const kavo::SlotOfMinuteTable slot_of_minute = slot_of_minute_table();
+    const kavo::SlotOfMinuteTable& slot_of_minute = kavo::testing::slot_of_minute_table();
 
     std::map<QString, QString> served() {
         std::map<QString, QString> items;

@@ -4,6 +4,7 @@
 #include "app/quote_intake_window.h"
 #include "dde_peer.h"
 #include "feed_fixture.h"
+#include "slot_of_minute_table.h"
 #include "kavo-quote-server/quote_dde.h"
 #include "kavo-quote-server/quote_items.h"
 #include "loopback_http_server.h"
@@ -16,15 +17,6 @@ namespace {
 
 using kavo::testing::PeerThread;
 using kavo::testing::wait_for;
-
-kavo::SlotOfMinuteTable slot_of_minute_table() {
-    kavo::SlotOfMinuteTable table{};
-    for (int hhmm = 0; hhmm < 2400; ++hhmm) {
-        if (hhmm % 100 < 60) table[size_t(hhmm)] = int16_t(hhmm / 100 * 12 + hhmm % 100 / 5 + 1);
-    }
-    table[2400] = 288;
-    return table;
-}
 
 // Runs events for a while.
 void settle(int ms) {
@@ -67,7 +59,7 @@ protected:
     }
 
     const QDate today{2026, 3, 13};
-    const kavo::SlotOfMinuteTable slot_of_minute = slot_of_minute_table();
+    const kavo::SlotOfMinuteTable& slot_of_minute = kavo::testing::slot_of_minute_table();
     QTemporaryDir sockets_;
     bool had_tmpdir_ = false;
     QByteArray old_tmpdir_;
