@@ -4,6 +4,7 @@
 #include "app/ui/date_range_dialog.h"
 #include "app/ui/chart_side_view.h"
 #include "app/ui/debug_panel.h"
+#include "app/ui/display_panels.h"
 #include "app/ui/import_panel.h"
 #include "app/ui/manual_order_panel.h"
 #include "app/ui/run_outputs_view.h"
@@ -252,6 +253,7 @@ bool MainWindow::load() {
     build_right_column();
     make_strategy_buttons();
     make_system_panel();
+    make_display_panels();
     connect(chart_->navigation_strip(), &PictureBox::pressed, this,
             [this](Qt::MouseButton button, QPointF) { toggle_debug_panel(button); });
     connect(chart_, &ChartArea::debug_panel_toggled, this, [this] { toggle_debug_panel(Qt::RightButton); });
@@ -591,6 +593,28 @@ void MainWindow::make_system_panel() {
     QPushButton* button = chart_->tools().settings;
     button->setEnabled(true);
     connect(button, &QPushButton::clicked, system_panel_, &SystemPanel::c_sys_click);
+}
+
+void MainWindow::make_display_panels() {
+    chooser_ = std::make_unique<IndicatorChooser>(state_.chooser_pane);
+    // The runner chooses through the same operation: the pane shows the indicator at once.
+    pane_chooser_ = new PaneChooserPanel(*chooser_, *chart_, [this](int pane, int code) {
+        report(chart_side_view_->choose_indicator(pane, code));
+    });
+    ma_model_ = std::make_unique<MaPanelModel>(chart_->ma_settings);
+    MaPanel::Hooks hooks;
+    hooks.settings_table = [this] { return settings_table(); };
+    hooks.report = [this](const Status& done) { report(done); };
+    hooks.saved = [this] {
+        state_.settings.ma_settings = chart_->ma_settings;
+        chart_->paint_price_chart();
+        chart_->present_chart();
+    };
+    ma_panel_ = new MaPanel(*ma_model_, std::move(hooks), chart_);
+    ma_panel_->move(to_pixels(1575), to_pixels(420));
+    QPushButton* button = chart_->tools().averages;
+    button->setEnabled(true);
+    connect(button, &QPushButton::clicked, ma_panel_, &MaPanel::setup_click);
 }
 
 void MainWindow::open_backtest_window() {

@@ -30,7 +30,11 @@ class ChartSideView;
 class DebugPanel;
 class ImportPanel;
 class ImportedInfoTable;
+class MaPanel;
+class MaPanelModel;
 class ManualOrderPanel;
+class IndicatorChooser;
+class PaneChooserPanel;
 class ServerPageClient;
 class DateRangeDialog;
 class OnlineMode;
@@ -95,6 +99,8 @@ public:
     SystemPanel* system_panel() const { return system_panel_; }  // P_sys
     // The information rows beside the chart and the pane names.
     ChartSideView* chart_side() { return chart_side_view_.get(); }
+    PaneChooserPanel* pane_chooser() const { return pane_chooser_; }  // P_pt
+    MaPanel* ma_panel() const { return ma_panel_; }                   // P_ma
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -119,6 +125,8 @@ private:
     void make_online_mode(db::Database working);
     void make_strategy_buttons();
     void make_system_panel();
+    // P_pt and P_ma, the chart's indicator chooser and moving-average panel.
+    void make_display_panels();
     // 回測: the back-test window, made once and kept while the main window lives.
     void open_backtest_window();
     // The chart takes a period index 2 to 11, as a period button does.
@@ -168,6 +176,10 @@ private:
     std::unique_ptr<SharedValueSource> shared_values_;
     ImportPanel* import_panel_ = nullptr;
     SystemPanel* system_panel_ = nullptr;
+    std::unique_ptr<IndicatorChooser> chooser_;
+    PaneChooserPanel* pane_chooser_ = nullptr;
+    std::unique_ptr<MaPanelModel> ma_model_;
+    MaPanel* ma_panel_ = nullptr;
     std::unique_ptr<ImportedInfoTable> imported_info_;
     InputBoxPrompter input_box_{this};
     std::unique_ptr<StrategyRunner> strategy_;

@@ -1,0 +1,178 @@
+#include "app/ui/display_panels.h"
+
+#include "chart/ui/chart_area.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kavo {
+
+namespace {
+
+constexpr int kButtonWidth = 52;
+constexpr int kRow = 22;
+
+QLabel* title_label(const char16_t* text, const char* name, QWidget* parent, int width) {
+    auto* title = new QLabel(QString::fromUtf16(text), parent);
+    title->setObjectName(QLatin1String(name));
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("background: #000080; color: white;"));
+    title->setGeometry(4, 4, width, 20);
+    return title;
+}
+
+void panel_look(QFrame* panel, const char* name) {
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameShape(QFrame::Box);
+    panel->setAutoFillBackground(true);
+    panel->setStyleSheet(QStringLiteral("#%1 { background: #d4d0c8; } QLabel, QCheckBox { color: black; }").arg(QLatin1String(name)));
+}
+
+}  // namespace
+
+PaneChooserPanel::PaneChooserPanel(IndicatorChooser& model, ChartArea& chart, std::function<void(int, int)> choose)
+    : QFrame(&chart), model_(model), chart_(chart), choose_(std::move(choose)) {
+    panel_look(this, "P_pt");
+    const int inner = 2 * kButtonWidth + 4;
+    title_label(kChooserTitle, "Label_pt", this, inner - 24);
+    close_ = new QPushButton(QStringLiteral("x"), this);
+    close_->setObjectName(QStringLiteral("C_pt_cancle"));
+    close_->setGeometry(4 + inner - 20, 4, 20, 20);
+    connect(close_, &QPushButton::clicked, this, &PaneChooserPanel::cancel_click);
+    for (int code = 0; code < kIndicatorCount; ++code) {
+        auto* b = new QPushButton(QString::fromUtf16(kChooserCaptions[size_t(code)]), this);
+        b->setObjectName(QStringLiteral("C_pt_%1").arg(code));
+        b->setGeometry(4 + (code % 2) * (kButtonWidth + 4), 28 + (code / 2) * kRow, kButtonWidth, kRow - 2);
+        connect(b, &QPushButton::clicked, this, [this, code] { pt_click(code); });
+        buttons_[size_t(code)] = b;
+    }
+    resize(inner + 8, 28 + 7 * kRow + 4);
+    for (int pane = 0; pane < kPaneCount; ++pane) {
+        PictureBox* scale = chart_.pane_scale_box(pane);
+        auto* b = new QPushButton(QStringLiteral("指標"), scale);
+        b->setObjectName(QStringLiteral("C_ana_%1").arg(pane));
+        b->setGeometry(4, 24, 40, 18);
+        connect(b, &QPushButton::clicked, this, [this, pane] { ana_click(pane); });
+        ana_[size_t(pane)] = b;
+    }
+    // Beside the panes' scale boxes, over the left edge of the pane pictures.
+    move(to_pixels(1575), 0);
+    hide();
+}
+
+void PaneChooserPanel::ana_click(int index) {
+    const bool was_open = model_.open();
+    const std::optional<int> top = model_.ana_click(index, chart_.pane_count(), chart_.chart_height(), chart_.pane_height());
+    if (was_open) {
+        hide();
+        return;
+    }
+    if (top) move(x(), to_pixels(*top));
+    show();
+    raise();
+}
+
+void PaneChooserPanel::pt_click(int code) {
+    const int pane = model_.begin_choice();
+    hide();
+    if (choose_) choose_(pane, code);
+    model_.finish();
+}
+
+void PaneChooserPanel::cancel_click() {
+    model_.close();
+    hide();
+}
+
+MaPanel::MaPanel(MaPanelModel& model, Hooks hooks, QWidget* parent)
+    : QFrame(parent), model_(model), hooks_(std::move(hooks)) {
+    panel_look(this, "P_ma");
+    constexpr int kWidth = 200;
+    title_label(kMaPanelTitle, "Label_ma", this, kWidth - 8);
+    for (int a = 0; a < kMaCount; ++a) {
+        const int top = 28 + a * kRow;
+        auto* shown = new QCheckBox(QStringLiteral("均線%1").arg(a + 1), this);
+        shown->setObjectName(QStringLiteral("Chk_ma_%1").arg(a));
+        shown->setGeometry(6, top, 70, kRow - 2);
+        auto* period = new QLineEdit(this);
+        period->setObjectName(QStringLiteral("T_ma_%1").arg(a));
+        period->setMaxLength(3);
+        period->setGeometry(80, top, 48, kRow - 2);
+        auto* ema = new QCheckBox(QStringLiteral("EMA"), this);
+        ema->setObjectName(QStringLiteral("Chk_ema_%1").arg(a));
+        ema->setGeometry(136, top, 60, kRow - 2);
+        shown_[size_t(a)] = shown;
+        period_[size_t(a)] = period;
+        ema_[size_t(a)] = ema;
+    }
+    const int bottom = 28 + kMaCount * kRow + 4;
+    hide_ = new QCheckBox(QStringLiteral("隱藏"), this);
+    hide_->setObjectName(QStringLiteral("Chk_mah"));
+    hide_->setGeometry(6, bottom, 60, kRow - 2);
+    connect(hide_, &QCheckBox::clicked, this, [this](bool ticked) { model_.hide_click(ticked); });
+    ok_ = new QPushButton(QStringLiteral("確定"), this);
+    ok_->setObjectName(QStringLiteral("C_ma_ok"));
+    ok_->setGeometry(70, bottom, 60, kRow);
+    connect(ok_, &QPushButton::clicked, this, &MaPanel::ok_click);
+    cancel_ = new QPushButton(QStringLiteral("取消"), this);
+    cancel_->setObjectName(QStringLiteral("C_ma_cancle"));
+    cancel_->setGeometry(134, bottom, 60, kRow);
+    connect(cancel_, &QPushButton::clicked, this, &MaPanel::cancel_click);
+    resize(kWidth + 4, bottom + kRow + 6);
+    hide();
+}
+
+void MaPanel::show_fields() {
+    const MaPanelFields& f = model_.fields;
+    for (int a = 0; a < kMaCount; ++a) {
+        shown_[size_t(a)]->setChecked(f.shown[size_t(a)]);
+        period_[size_t(a)]->setText(f.period[size_t(a)]);
+        ema_[size_t(a)]->setChecked(f.ema[size_t(a)]);
+    }
+    hide_->setChecked(f.hide);
+}
+
+void MaPanel::take_fields() {
+    MaPanelFields& f = model_.fields;
+    for (int a = 0; a < kMaCount; ++a) {
+        f.shown[size_t(a)] = shown_[size_t(a)]->isChecked();
+        f.period[size_t(a)] = period_[size_t(a)]->text();
+        f.ema[size_t(a)] = ema_[size_t(a)]->isChecked();
+    }
+    f.hide = hide_->isChecked();
+}
+
+void MaPanel::setup_click() {
+    Status done;
+    if (Result<SettingsTable> table = hooks_.settings_table()) done = model_.setup_click(*table);
+    else done = table.failure();
+    if (model_.open()) {
+        show_fields();
+        show();
+        raise();
+    } else {
+        hide();
+    }
+    if (hooks_.report) hooks_.report(done);
+}
+
+void MaPanel::ok_click() {
+    take_fields();
+    Status done;
+    if (Result<SettingsTable> table = hooks_.settings_table()) done = model_.ok_click(*table);
+    else done = table.failure();
+    if (!model_.open()) {
+        hide();
+        if (done && hooks_.saved) hooks_.saved();
+    }
+    if (hooks_.report) hooks_.report(done);
+}
+
+void MaPanel::cancel_click() {
+    model_.cancel_click();
+    hide();
+}
+
+}  // namespace kavo
