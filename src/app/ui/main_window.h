@@ -31,6 +31,7 @@ class DebugPanel;
 class ImportPanel;
 class ImportedInfoTable;
 class ManualOrderPanel;
+class PeriodPanel;
 class ServerPageClient;
 class DateRangeDialog;
 class OnlineMode;
@@ -93,6 +94,7 @@ public:
     ImportPanel* import_panel() const { return import_panel_; }    // P_dde
     ImportedInfoTable* imported_info() { return imported_info_.get(); }
     SystemPanel* system_panel() const { return system_panel_; }  // P_sys
+    PeriodPanel* period_panel() const { return period_panel_; }  // P_min
     // The information rows beside the chart and the pane names.
     ChartSideView* chart_side() { return chart_side_view_.get(); }
 
@@ -123,6 +125,10 @@ private:
     void open_backtest_window();
     // The chart takes a period index 2 to 11, as a period button does.
     void switch_period(int period_index);
+    void make_period_panel();
+    // C_m(button): a pick during a strategy pass waits for the pass to end, since the rebuild and
+    // the letter shift would change the bars and the program under it.
+    void pick_period(int button);
     QString pick_program_file();
     class WindowHooks;
     class ChartAdapter;
@@ -168,6 +174,8 @@ private:
     std::unique_ptr<SharedValueSource> shared_values_;
     ImportPanel* import_panel_ = nullptr;
     SystemPanel* system_panel_ = nullptr;
+    PeriodPanel* period_panel_ = nullptr;
+    int pending_period_button_ = -1;
     std::unique_ptr<ImportedInfoTable> imported_info_;
     InputBoxPrompter input_box_{this};
     std::unique_ptr<StrategyRunner> strategy_;
