@@ -56,11 +56,12 @@ void StrategyControl::load_sniper_program() {
     load_program_file(base_folder_ + QStringLiteral("\\qtrd.rda"), QStringLiteral("當沖狙擊策略"));
 }
 
-void StrategyControl::period_changed(int period) {
-    if (!runner_.strategy_running || period == runner_.program.program_period) return;
+bool StrategyControl::period_changed(int period) {
+    if (!runner_.strategy_running || period == runner_.program.program_period) return false;
     runner_.shift_program_period(period);
     runner_.flags().fresh_run = true;
-    rerun();
+    runner_.clear_bar_slots_pending = true;
+    return true;
 }
 
 void StrategyControl::cancel_click() {
@@ -103,7 +104,8 @@ void StrategyControl::start() {
     runner_.ask_parameters = true;
     runner_.clear_bar_slots_pending = true;
     runner_.flags().fresh_run = true;
-    if (!runner_.run_in_progress) {
+    const bool ran = !runner_.run_in_progress;
+    if (ran) {
         runner_.run(host_);
         window_.paint_moving_averages();
         window_.present_chart();
@@ -114,6 +116,7 @@ void StrategyControl::start() {
     } else if (run_switched) {
         run_switched(true);
     }
+    if (ran && pass_ended) pass_ended();
     window_.focus_chart();
 }
 
@@ -139,8 +142,10 @@ void StrategyControl::stop() {
 }
 
 void StrategyControl::rerun() {
-    if (!runner_.run_in_progress) runner_.run(host_);
+    const bool ran = !runner_.run_in_progress;
+    if (ran) runner_.run(host_);
     window_.present_chart();
+    if (ran && pass_ended) pass_ended();
 }
 
 Status StrategyControl::write_counter_file(int last_bar) {

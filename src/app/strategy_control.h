@@ -60,6 +60,8 @@ public:
     ImportedInfoTable* imports = nullptr;
     // After the strategy was switched on (true) or off: the online watchdogs follow.
     std::function<void(bool running)> run_switched;
+    // After every pass these buttons started, once the runner is free again.
+    std::function<void()> pass_ended;
 
     void open_click();
     void cancel_click();
@@ -70,8 +72,9 @@ public:
     void load_program_file(const QString& path, const QString& label = {});
     // The day-trade program the sniper compiles, "<base>\qtrd.rda".
     void load_sniper_program();
-    // The chart shows another period: a running program follows it and runs afresh.
-    void period_changed(int period);
+    // The chart shows another period: a running program's letters follow it and its next pass
+    // is a full run on empty bar slots. True when it asked that run.
+    bool period_changed(int period);
 
     QString counter_file() const;  // "<base>\<program_name><product_code>5.dat"
     QString heartbeat_file() const { return base_folder_ + QStringLiteral("\\moni.inf"); }

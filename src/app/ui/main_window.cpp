@@ -9,6 +9,7 @@
 #include "app/ui/manual_order_panel.h"
 #include "app/ui/run_outputs_view.h"
 #include "app/ui/password_dialog.h"
+#include "app/ui/period_panel.h"
 #include "app/ui/strategy_panel.h"
 #include "app/ui/system_panel.h"
 #include "app/ui/window_placement.h"
@@ -254,6 +255,7 @@ bool MainWindow::load() {
     make_strategy_buttons();
     make_system_panel();
     make_display_panels();
+    make_period_panel();
     connect(chart_->navigation_strip(), &PictureBox::pressed, this,
             [this](Qt::MouseButton button, QPointF) { toggle_debug_panel(button); });
     connect(chart_, &ChartArea::debug_panel_toggled, this, [this] { toggle_debug_panel(Qt::RightButton); });
@@ -646,14 +648,42 @@ void MainWindow::open_backtest_window() {
 }
 
 void MainWindow::switch_period(int period_index) {
-    static constexpr int minutes[] = {5, 10, 15, 20, 30, 60, 90, 120, 150, 300};
-    if (period_index < 2 || period_index > 11) return;
+    // Week and month programs have no display bars to fold; the chart stays as it is.
+    if (period_index < kFirstButtonPeriod || period_index >= kFirstButtonPeriod + kPeriodButtons) return;
+    period_panel_->close_panel();
+    // A fold continued from bars of another period would mix the two.
+    if (period_index != bars_->period_index) bars_->fold_incremental = false;
     bars_->period_index = int16_t(period_index);
-    chart_->period_caption()->setText(QStringLiteral("%1分鐘線").arg(minutes[period_index - 2]));
+    chart_->period_caption()->setText(period_label(period_index));
+    // The letters move before the rebuild, so that the new bars are not taken for a new bar.
+    const bool full_run = strategy_control_ && strategy_control_->period_changed(period_index);
     if (Status built = bars_->build_display_bars(); !built) notifier_.message(built.error());
     chart_->redraw_all();
     chart_->present_chart();
-    if (strategy_control_) strategy_control_->period_changed(period_index);
+    if (full_run) strategy_control_->rerun();
+}
+
+void MainWindow::make_period_panel() {
+    period_panel_ = new PeriodPanel(chart_);
+    QPushButton* button = chart_->tools().period;
+    connect(button, &QPushButton::clicked, this, [this, button] {
+        period_panel_->move(button->parentWidget()->mapTo(chart_, button->geometry().topRight()) + QPoint(2, 0));
+        period_panel_->c_min_click();
+    });
+    button->setEnabled(true);
+    connect(period_panel_, &PeriodPanel::picked, this, &MainWindow::pick_period);
+    strategy_control_->pass_ended = [this] {
+        const int button = std::exchange(pending_period_button_, -1);
+        if (button >= 0) switch_period(button + kFirstButtonPeriod);
+    };
+}
+
+void MainWindow::pick_period(int button) {
+    if (strategy_->run_in_progress) {
+        pending_period_button_ = button;
+        return;
+    }
+    switch_period(button + kFirstButtonPeriod);
 }
 
 QString MainWindow::pick_program_file() {

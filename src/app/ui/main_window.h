@@ -35,6 +35,7 @@ class MaPanelModel;
 class ManualOrderPanel;
 class IndicatorChooser;
 class PaneChooserPanel;
+class PeriodPanel;
 class ServerPageClient;
 class DateRangeDialog;
 class OnlineMode;
@@ -97,6 +98,7 @@ public:
     ImportPanel* import_panel() const { return import_panel_; }    // P_dde
     ImportedInfoTable* imported_info() { return imported_info_.get(); }
     SystemPanel* system_panel() const { return system_panel_; }  // P_sys
+    PeriodPanel* period_panel() const { return period_panel_; }  // P_min
     // The information rows beside the chart and the pane names.
     ChartSideView* chart_side() { return chart_side_view_.get(); }
     PaneChooserPanel* pane_chooser() const { return pane_chooser_; }  // P_pt
@@ -131,6 +133,10 @@ private:
     void open_backtest_window();
     // The chart takes a period index 2 to 11, as a period button does.
     void switch_period(int period_index);
+    void make_period_panel();
+    // C_m(button): a pick during a strategy pass waits for the pass to end, since the rebuild and
+    // the letter shift would change the bars and the program under it.
+    void pick_period(int button);
     QString pick_program_file();
     class WindowHooks;
     class ChartAdapter;
@@ -180,6 +186,8 @@ private:
     PaneChooserPanel* pane_chooser_ = nullptr;
     std::unique_ptr<MaPanelModel> ma_model_;
     MaPanel* ma_panel_ = nullptr;
+    PeriodPanel* period_panel_ = nullptr;
+    int pending_period_button_ = -1;
     std::unique_ptr<ImportedInfoTable> imported_info_;
     InputBoxPrompter input_box_{this};
     std::unique_ptr<StrategyRunner> strategy_;
