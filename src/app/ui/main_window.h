@@ -31,6 +31,8 @@ class DebugPanel;
 class ImportPanel;
 class ImportedInfoTable;
 class ManualOrderPanel;
+class ParamPanel;
+class ParamPanelView;
 class ServerPageClient;
 class DateRangeDialog;
 class OnlineMode;
@@ -95,6 +97,7 @@ public:
     SystemPanel* system_panel() const { return system_panel_; }  // P_sys
     // The information rows beside the chart and the pane names.
     ChartSideView* chart_side() { return chart_side_view_.get(); }
+    ParamPanelView* param_panel() const { return param_panel_view_; }  // P_par
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -177,6 +180,8 @@ private:
     QPointer<BacktestWindow> backtest_window_;
     std::unique_ptr<ChartSide> chart_side_;
     std::unique_ptr<ChartSideView> chart_side_view_;
+    std::unique_ptr<ParamPanel> param_panel_;
+    ParamPanelView* param_panel_view_ = nullptr;
     SlotBarTable slot_bars_;
     std::unique_ptr<ReplayQuoteLibrary> quote_library_;  // source 7
     std::unique_ptr<QuoteIntakeWindow> intake_;          // F_dde
