@@ -1,5 +1,6 @@
 #include "app/chart_side.h"
 
+#include "app/param_panel.h"
 #include "common/basic_number.h"
 
 namespace kavo {
@@ -7,8 +8,6 @@ namespace kavo {
 namespace {
 
 QString row_key(const PaneIndicatorInfo& info, int pane) { return QLatin1String(info.stem) + QString::number(pane); }
-
-bool has_fields(int code) { return code == 2 || code == 3 || code == 4 || code == 7; }
 
 }  // namespace
 
@@ -37,15 +36,8 @@ Status ChartSide::choose_indicator(int pane, int code, SettingsTable* table) {
     if (pane < 0 || pane >= kPaneCount || !info) return fail(QStringLiteral("no indicator %1 for pane %2").arg(code).arg(pane));
     pane_indicator[size_t(pane)] = int16_t(code);
     pane_names[size_t(pane)] = QString::fromUtf16(info->label);
-    if (!info->stem) return {};
-    if (!table) return fail(QStringLiteral("no settings for the parameters of pane %1").arg(pane));
-    const QString key = row_key(*info, pane);
-    Result<SettingRow> row = table->read_or_add(key, {QLatin1String(info->default_row), {}, {}, {}});
-    if (!row) return row.failure();
-    const auto values = parse_param_row(row->url, info->field_count);
-    if (!values) return fail(QStringLiteral("setting %1 holds no parameters: \"%2\"").arg(key, row->url));
-    for (int k = 0; k < info->field_count; ++k) pane_params[size_t(pane + 3 * k)] = (*values)[size_t(k)];
-    return {};
+    ParamBoxes scratch;
+    return load_pane_params(pane, code, table, pane_params, param_boxes ? *param_boxes : scratch);
 }
 
 Status ChartSide::set_params(int pane, float p1, float p2, float p3, SettingsTable* table) {
@@ -67,7 +59,11 @@ Status ChartSide::set_params(int pane, float p1, float p2, float p3, SettingsTab
     if (!existing) return existing.failure();
     if (!existing->has_value()) return {};
     QString text;
-    if (has_fields(code)) {
+    if (has_param_fields(code)) {
+        // A field holds three digits; a wider value would shift the fields after it.
+        for (int16_t v : whole) {
+            if (v < 0 || v > 999) return fail(QStringLiteral("參數 %1 超出 0 到 999，未存入 %2").arg(v).arg(key));
+        }
         for (int16_t v : whole) text += QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0'));
     } else {
         text = QString::number(whole[0]);

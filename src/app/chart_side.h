@@ -11,6 +11,8 @@
 
 namespace kavo {
 
+struct ParamBoxes;
+
 inline constexpr int kInfoRowCount = 22;
 inline constexpr uint32_t kInfoWhite = 0xFFFFFF;
 
@@ -36,6 +38,8 @@ public:
     std::array<int16_t, kPaneCount>& pane_indicator;
     std::array<int16_t, 3 * kPaneCount>& pane_params;  // entry pane + 3k is parameter k + 1
     std::array<QString, kPaneCount> pane_names;
+    // The parameter panel's boxes, which every choice loads too.
+    ParamBoxes* param_boxes = nullptr;
 
     // The parts of the look that are given; a row outside 0 to 21 is left alone.
     void apply(int row, const RunHost::InfoRowLook& look);
@@ -49,7 +53,7 @@ public:
     Status choose_indicator(int pane, int code, SettingsTable* table);
     // The pane's parameters become the values rounded, and its indicator's row, when it has one
     // and it exists, holds them: three fields of three digits for MACD, RSI, wRSI and MTM, else
-    // the first as it stands.
+    // the first as it stands. A value beyond three digits is not written into a field row.
     Status set_params(int pane, float p1, float p2, float p3, SettingsTable* table);
 };
 

@@ -53,6 +53,7 @@ Status ChartSideView::choose_indicator(int pane, int code) {
         chart_.pane_indicator[size_t(pane)] = model_.pane_indicator[size_t(pane)];
         chart_.set_pane_label(pane, model_.pane_names[size_t(pane)]);
         chart_.repaint_pane(pane);
+        if (params_loaded) params_loaded();
     }
     return chosen;
 }

@@ -21,6 +21,8 @@ public:
 
     // The settings table, opened for each change of a pane's parameters.
     std::function<Result<SettingsTable>()> settings_table;
+    // A choice loaded the parameter panel's boxes.
+    std::function<void()> params_loaded;
 
     ChartSide& model() { return model_; }
     QLabel* row_label(int row) const { return labels_[size_t(row)]; }

@@ -3,6 +3,7 @@
 #include "app/ui/backtest_window.h"
 #include "app/ui/date_range_dialog.h"
 #include "app/ui/chart_side_view.h"
+#include "app/ui/param_panel_view.h"
 #include "app/ui/debug_panel.h"
 #include "app/ui/display_panels.h"
 #include "app/ui/import_panel.h"
@@ -513,6 +514,11 @@ void MainWindow::make_strategy_buttons() {
     chart_side_view_ = std::make_unique<ChartSideView>(*chart_, *chart_side_);
     chart_side_view_->settings_table = [this] { return settings_table(); };
     strategy_panel_->chart_side = chart_side_view_.get();
+    param_panel_ = std::make_unique<ParamPanel>(state_.settings.pane_indicator, state_.settings.pane_params);
+    param_panel_view_ = new ParamPanelView(*chart_, *param_panel_,
+                                           {[this] { return settings_table(); }, [this](const Status& s) { report(s); }});
+    chart_side_->param_boxes = &param_panel_->boxes;
+    chart_side_view_->params_loaded = [this] { param_panel_view_->show_boxes(); };
     connect(chart_->tools().clear, &QPushButton::clicked, this, [this] { chart_side_view_->clear_rows(); });
     // The Debug, command-file, row, SMS and shared-value statements.
     strategy_->debug_file = state_.settings.debug_on;

@@ -36,6 +36,8 @@ class ManualOrderPanel;
 class IndicatorChooser;
 class PaneChooserPanel;
 class PeriodPanel;
+class ParamPanel;
+class ParamPanelView;
 class ServerPageClient;
 class DateRangeDialog;
 class OnlineMode;
@@ -103,6 +105,7 @@ public:
     ChartSideView* chart_side() { return chart_side_view_.get(); }
     PaneChooserPanel* pane_chooser() const { return pane_chooser_; }  // P_pt
     MaPanel* ma_panel() const { return ma_panel_; }                   // P_ma
+    ParamPanelView* param_panel() const { return param_panel_view_; }  // P_par
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -197,6 +200,8 @@ private:
     QPointer<BacktestWindow> backtest_window_;
     std::unique_ptr<ChartSide> chart_side_;
     std::unique_ptr<ChartSideView> chart_side_view_;
+    std::unique_ptr<ParamPanel> param_panel_;
+    ParamPanelView* param_panel_view_ = nullptr;
     SlotBarTable slot_bars_;
     std::unique_ptr<ReplayQuoteLibrary> quote_library_;  // source 7
     std::unique_ptr<QuoteIntakeWindow> intake_;          // F_dde
