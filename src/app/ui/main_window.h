@@ -119,6 +119,7 @@ private:
     void make_online_mode(db::Database working);
     void make_strategy_buttons();
     void make_system_panel();
+    void pass_on_system_settings();
     // 回測: the back-test window, made once and kept while the main window lives.
     void open_backtest_window();
     // The chart takes a period index 2 to 11, as a period button does.
