@@ -61,7 +61,7 @@ void SystemPanel::build_options() {
         return box;
     };
     label(QStringLiteral("單K最多下單次數        次"), this, QRect(kLeft, y, kColumn, kRow - 2));
-    text_box(SystemText::OrdersPerBar, "T_kords", this, QRect(kLeft + 112, y, 50, kRow - 2));
+    text_box(SystemText::OrdersPerBar, "T_kords", this, QRect(kLeft + 112, y, 36, kRow - 2));
     y += kRow;
     label(QStringLiteral("固定資料源"), this, QRect(kLeft, y, 80, kRow - 2));
     fixed_source_ = new QComboBox(this);
