@@ -120,6 +120,8 @@ public:
     // The window closes: a waiting automatic start gives up.
     void window_closed();
 
+    // An edited host code takes effect from the next poll or download of that host.
+    void set_host_addresses(const std::array<QString, 4>& addresses) { setup_.host_addresses = addresses; }
     QString heartbeat_file() const { return setup_.base_folder + QStringLiteral("\\moni.inf"); }
 
 private:

@@ -9,6 +9,7 @@
 #include "app/ui/import_panel.h"
 #include "app/ui/manual_order_panel.h"
 #include "app/ui/run_outputs_view.h"
+#include "app/ui/password_change_dialog.h"
 #include "app/ui/password_dialog.h"
 #include "app/ui/period_panel.h"
 #include "app/ui/strategy_panel.h"
@@ -595,8 +596,16 @@ void MainWindow::make_system_panel() {
         if (!hooks_) hooks_ = std::make_unique<WindowHooks>(*this);
         hooks_->select_quote_source(option);
     };
+    hooks.notifier = &notifier_;
+    hooks.host_addresses = &state_.host_addresses;
+    hooks.settings_changed = [this] { pass_on_system_settings(); };
     system_panel_ = new SystemPanel(state_.settings, std::move(hooks), this);
     system_panel_->fill(state_.default_product_items);
+    system_panel_->fill_options(state_.fixed_source_items);
+    system_panel_->open_password_change = [this] {
+        PasswordChangeDialog dialog(state_.settings, [this] { return settings_table(); }, notifier_, this);
+        dialog.exec();
+    };
     system_panel_->move(5, 40);
     QPushButton* button = chart_->tools().settings;
     button->setEnabled(true);
@@ -623,6 +632,20 @@ void MainWindow::make_display_panels() {
     QPushButton* button = chart_->tools().averages;
     button->setEnabled(true);
     connect(button, &QPushButton::clicked, ma_panel_, &MaPanel::setup_click);
+}
+
+void MainWindow::pass_on_system_settings() {
+    // The parts that keep a copy of a panel setting take it for their next use.
+    const Settings& s = state_.settings;
+    if (strategy_) {
+        strategy_->command_file_log = s.command_log_on;
+        strategy_->debug_file = s.debug_on;
+        strategy_->bar_slot_file_enabled = s.counter_save_on;
+        strategy_->command_files_per_bar = s.orders_per_bar;
+    }
+    if (bar_buttons_) bar_buttons_->bar_backup_on = s.bar_backup_on;
+    if (bars_) bars_->daylight_end = float(read_number(s.daylight_end).value_or(0));
+    if (online_) online_->set_host_addresses(state_.host_addresses);
 }
 
 void MainWindow::open_backtest_window() {

@@ -132,6 +132,7 @@ private:
     void make_system_panel();
     // P_pt and P_ma, the chart's indicator chooser and moving-average panel.
     void make_display_panels();
+    void pass_on_system_settings();
     // 回測: the back-test window, made once and kept while the main window lives.
     void open_backtest_window();
     // The chart takes a period index 2 to 11, as a period button does.

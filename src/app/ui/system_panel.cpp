@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,7 +44,7 @@ SystemPanel::SystemPanel(Settings& settings, Hooks hooks, QWidget* parent)
     connect(close_, &QPushButton::clicked, this, &SystemPanel::c_sys_cancle_click);
     build_source_frame();
     build_default_programs();
-    resize(900, 4 + kRow + 8 + 9 * kRow + 8 + 8 + 4 * kRow + 8);
+    build_options();
     close_->setGeometry(width() - 32, 4, 28, 20);
     hide();
 }
@@ -172,6 +173,14 @@ void SystemPanel::save_dde() {
 bool SystemPanel::eventFilter(QObject* watched, QEvent* event) {
     // Leaving a box saves even when its text did not change, which editingFinished would skip.
     if (event->type() == QEvent::FocusOut && std::find(dde_.begin(), dde_.end(), watched) != dde_.end()) save_dde();
+    if (event->type() == QEvent::FocusOut) {
+        const auto box = std::find(texts_.begin(), texts_.end(), watched);
+        // Switching to another window is no leaving of the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (box != texts_.end() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            text_left(SystemText(box - texts_.begin()));
+        }
+    }
     return QFrame::eventFilter(watched, event);
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 // P_sys: the system settings panel under the heading "系  統  設  定". It holds the default
 // programs of the three copies and the frame "資訊源選擇" with the sixteen quote-source options
-// and the custom DDE boxes. The right part is kept free for the panel's other settings.
+// and the custom DDE boxes; on its right the switches, the alarms, the SMS account, the host
+// codes and the password lock (system_panel_options.cpp).
 
+#include "app/system_options.h"
 #include "app/system_settings.h"
+#include "common/notifier.h"
 
 #include <QFrame>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -28,12 +32,19 @@ public:
         std::function<Result<SettingsTable>()> settings_table;
         // Opt6's click: the window stores row serv and tells the rest of the program.
         std::function<void(int)> select_quote_source;
+        Notifier* notifier = nullptr;
+        // Where an edited host code's address goes; the panel keeps its own when none is given.
+        std::array<QString, 4>* host_addresses = nullptr;
+        // A setting in memory changed: the window passes it on to whatever keeps a copy.
+        std::function<void()> settings_changed;
     };
 
     SystemPanel(Settings& settings, Hooks hooks, QWidget* parent = nullptr);
 
     // Start-up: the product lists, then every control from the settings read.
     void fill(const std::array<QStringList, 3>& product_items);
+    // Start-up: the fixed-source list, then the switches, alarms, texts and the lock from memory.
+    void fill_options(const QStringList& fixed_source_items);
 
     void c_sys_click();         // opens when hidden, closes and saves when shown
     void c_sys_cancle_click();  // always closes and saves
@@ -50,6 +61,15 @@ public:
     QLineEdit* topic_box() const { return dde_[0]; }
     QLineEdit* item_box(int item) const { return dde_[size_t(item) + 1]; }
     QRadioButton* source_option(int option) const { return options_[size_t(option)]; }
+    QCheckBox* switch_box(SystemSwitch which) const { return switches_[size_t(which)]; }
+    QCheckBox* alarm_box(int k) const { return alarms_[size_t(k)]; }  // Chk_err(k)
+    QLineEdit* text_box(SystemText which) const { return texts_[size_t(which)]; }
+    QLineEdit* sms_account_box() const { return sms_account_; }
+    QComboBox* fixed_source_box() const { return fixed_source_; }
+    QCheckBox* lock_box() const { return lock_; }
+    QPushButton* change_password_button() const { return change_password_; }
+    // What C_password opens; tests answer it themselves.
+    std::function<void()> open_password_change;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +77,9 @@ protected:
 private:
     void build_default_programs();
     void build_source_frame();
+    void build_options();
+    void text_left(SystemText which);
+    void report_options(const Status& done);
     void enable_default_fields(bool enabled);
     void enable_dde_boxes(bool enabled);
     void close_and_save(SettingsTable& table);
@@ -76,6 +99,17 @@ private:
     std::array<QRadioButton*, kQuoteSourceCount> options_{};
     std::array<QLabel*, 4> dde_labels_{};
     std::array<QLineEdit*, 4> dde_{};
+
+    std::array<QString, 4> own_host_addresses_;
+    std::unique_ptr<SystemOptions> options_model_;
+    std::array<QCheckBox*, kSystemSwitchCount> switches_{};
+    std::array<QCheckBox*, kAlarmCount> alarms_{};
+    std::array<QLineEdit*, 10> texts_{};
+    QLineEdit* sms_account_ = nullptr;
+    QComboBox* fixed_source_ = nullptr;
+    QCheckBox* lock_ = nullptr;
+    QPushButton* change_password_ = nullptr;
+    bool refusing_ = false;  // a refused box's message is on screen
 };
 
 }  // namespace kavo
