@@ -2,6 +2,8 @@
 // What the tests of DDE conversations share: a thread for the publishing peer, names no other
 // test process uses, and a bounded wait for what the peer sends.
 
+#include "platform/dde_link.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QObject>
@@ -51,6 +53,42 @@ public:
 private:
     QThread thread_;
     QObject* context_ = new QObject;
+};
+
+// A publisher that lives on the peer thread, for the side of a test that plays the quote program.
+class PeerPublisher {
+public:
+    explicit PeerPublisher(PeerThread& peer) : peer_(peer) {}
+    ~PeerPublisher() { stop(); }
+
+    Status start(const QString& application) {
+        Status listening;
+        peer_.run([&] {
+            publisher_ = new DdePublisher;
+            listening = publisher_->listen(application);
+        });
+        return listening;
+    }
+    // The program goes away: its conversations end.
+    void stop() {
+        if (!publisher_) return;
+        peer_.run([this] {
+            delete publisher_;
+            publisher_ = nullptr;
+        });
+    }
+    void publish(const QString& topic, const QString& item, const QString& text) {
+        peer_.run([&] { publisher_->publish(topic, item, text); });
+    }
+    int conversation_count() {
+        int count = 0;
+        peer_.run([&] { count = publisher_->conversation_count(); });
+        return count;
+    }
+
+private:
+    PeerThread& peer_;
+    DdePublisher* publisher_ = nullptr;
 };
 
 }  // namespace kavo::testing

@@ -25,6 +25,7 @@ using kavo::IntakeLinks;
 using kavo::IntakeSetup;
 using kavo::LinkMode;
 using kavo::QuoteIntakeWindow;
+using kavo::testing::PeerPublisher;
 using kavo::testing::PeerThread;
 using kavo::testing::unique_application;
 using kavo::testing::wait_for;
@@ -73,22 +74,11 @@ protected:
     }
 
     void start_publisher() {
-        kavo::Status listening;
-        peer.run([&] {
-            publisher = new DdePublisher;
-            listening = publisher->listen(app);
-        });
+        const kavo::Status listening = publisher.start(app);
         ASSERT_TRUE(listening) << listening.error().toStdString();
     }
-    void stop_publisher() {
-        peer.run([this] {
-            delete publisher;
-            publisher = nullptr;
-        });
-    }
-    void publish(const QString& item, const QString& text) {
-        peer.run([&] { publisher->publish(QStringLiteral("QUOTE"), item, text); });
-    }
+    void stop_publisher() { publisher.stop(); }
+    void publish(const QString& item, const QString& text) { publisher.publish(QStringLiteral("QUOTE"), item, text); }
 
     QString topic() const { return app + QStringLiteral("|QUOTE"); }
 
@@ -111,7 +101,7 @@ protected:
 
     const QString app = unique_application();
     PeerThread peer;
-    DdePublisher* publisher = nullptr;
+    PeerPublisher publisher{peer};
 };
 
 struct SourceCase {

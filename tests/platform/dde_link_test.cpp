@@ -25,6 +25,7 @@ namespace {
 using kavo::DdeLink;
 using kavo::DdePublisher;
 using kavo::kDdeMaxLine;
+using kavo::testing::PeerPublisher;
 using kavo::testing::PeerThread;
 using kavo::testing::unique_application;
 using kavo::testing::wait_for;
@@ -52,27 +53,12 @@ protected:
     void TearDown() override { stop_publisher(); }
 
     void start_publisher() {
-        kavo::Status listening;
-        peer.run([&] {
-            publisher = new DdePublisher;
-            listening = publisher->listen(app);
-        });
+        const kavo::Status listening = publisher.start(app);
         ASSERT_TRUE(listening) << listening.error().toStdString();
     }
-    void stop_publisher() {
-        peer.run([this] {
-            delete publisher;
-            publisher = nullptr;
-        });
-    }
-    void publish(const QString& topic, const QString& item, const QString& text) {
-        peer.run([&] { publisher->publish(topic, item, text); });
-    }
-    int conversations() {
-        int count = 0;
-        peer.run([&] { count = publisher->conversation_count(); });
-        return count;
-    }
+    void stop_publisher() { publisher.stop(); }
+    void publish(const QString& topic, const QString& item, const QString& text) { publisher.publish(topic, item, text); }
+    int conversations() { return publisher.conversation_count(); }
 
     void point(DdeLink& link, const QString& topic, const QString& item) const {
         link.set_topic(app + QLatin1Char('|') + topic);
@@ -81,7 +67,7 @@ protected:
 
     const QString app = unique_application();
     PeerThread peer;
-    DdePublisher* publisher = nullptr;  // lives on the peer thread
+    PeerPublisher publisher{peer};
 };
 
 TEST(DdeServerName, IgnoresCaseAndEncodesEveryOtherByte) {

@@ -1,7 +1,6 @@
 // Bar values, chart displays, the text literal and the string functions, the actions, the array
 // cell and the open position.
 
-#include "common/basic_number.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/render/render_parts.h"
 
@@ -49,21 +48,12 @@ QString bar_value_literal(int code) {
     }
 }
 
-// A button index or text-variable number as the editor stores it; a number too large for the
-// editor's integers is an overflow rather than a missing button.
-Result<int> small_number(QStringView text) {
-    const std::optional<double> value = field_number(text);
-    if (!value) return conversion_failure(text);
-    const std::optional<int16_t> number = to_int16(*value);
-    if (!number) return fail(QStringLiteral("溢位: %1").arg(text), ErrorKind::Overflow);
-    return int(*number);
-}
 
 
 Result<QString> text_variable_function(int code, RenderCall& call) {
     const QStringView token = call.token();
     if (code == fn::Len || code == fn::Trim) {
-        Result<int> number = small_number(field(token, 4, 3));
+        Result<int> number = integer_field(field(token, 4, 3));
         if (!number) return number.failure();
         Result<QString> caption = call.text_variable_caption(*number);
         if (!caption) return caption;
@@ -71,7 +61,7 @@ Result<QString> text_variable_function(int code, RenderCall& call) {
     }
     if (Result<int> split = call.split_at_slash(field(token, 4, kLongList)); !split) return split.failure();
     const auto& e = call.slash_parts;
-    Result<int> button = small_number(e[1]);
+    Result<int> button = integer_field(e[1]);
     if (!button) return button.failure();
     Result<QString> caption = call.button_caption(*button);
     if (!caption) return caption;

@@ -48,6 +48,14 @@ Error conversion_failure(QStringView text) {
     return fail(QStringLiteral("型態不符合: %1").arg(text), ErrorKind::TypeMismatch);
 }
 
+Result<int> integer_field(QStringView text) {
+    const std::optional<double> value = read_number(text);
+    if (!value) return conversion_failure(text);
+    const std::optional<int16_t> number = to_int16(*value);
+    if (!number) return fail(QStringLiteral("溢位: %1").arg(text), ErrorKind::Overflow);
+    return int(*number);
+}
+
 Error range_failure(const QString& what) { return fail(QStringLiteral("陣列索引超出範圍: %1").arg(what), ErrorKind::Subscript); }
 
 namespace {
@@ -155,11 +163,9 @@ Result<QString> RenderCall::variable_caption(int number) const {
 }
 
 Result<QString> RenderCall::variable_caption(QStringView number_text) const {
-    const std::optional<double> value = read_number(number_text);
-    if (!value) return conversion_failure(number_text);
-    const std::optional<int16_t> number = to_int16(*value);
-    if (!number) return fail(QStringLiteral("溢位: %1").arg(number_text), ErrorKind::Overflow);
-    return variable_caption(int(*number));
+    const Result<int> number = integer_field(number_text);
+    if (!number) return number.failure();
+    return variable_caption(*number);
 }
 
 Result<QString> RenderCall::text_variable_caption(int number) const {

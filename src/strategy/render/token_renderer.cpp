@@ -1,6 +1,5 @@
 #include "strategy/render/token_renderer.h"
 
-#include "common/basic_number.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/render/render_parts.h"
 
@@ -39,10 +38,8 @@ Result<QString> render_token(Token& token, const RenderContext& context) {
     // The code is converted as a number first, so " 12" reaches the low range and, matching no
     // code there as text, shows nothing; only what is no number at all fails.
     const QStringView head = QStringView(token).left(kCodeLength);
-    const std::optional<double> number = read_number(head);
-    if (!number) return conversion_failure(head);
-    const std::optional<int16_t> code = to_int16(*number);
-    if (!code) return fail(QStringLiteral("溢位: %1").arg(head), ErrorKind::Overflow);
+    const Result<int> code = integer_field(head);
+    if (!code) return code.failure();
 
     const Token before = token;
     RenderCall call(context, token);
