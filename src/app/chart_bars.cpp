@@ -289,6 +289,15 @@ Status ChartBarsController::c_reload_click(const QString& combo_text) {
     return store_bars(setup_.working, book_.base_bars);
 }
 
+Status ChartBarsController::cb_prod_click(const QString& combo_text, bool combo_shown) {
+    if (seed_slot_bars && !combo_shown) return {};
+    const QString code = combo_text.left(3).trimmed();
+    if (instance_no.isEmpty()) return fail(QStringLiteral("沒有本程式的編號，無法記錄商品：%1").arg(code));
+    // A failed or cancelled reload has changed neither the product nor, so, its row.
+    if (Status reloaded = c_reload_click(combo_text); !reloaded) return reloaded;
+    return save_instance_product(product.code, product.caption);
+}
+
 Status ChartBarsController::switch_product(const QString& code) {
     if (code == product.code) return {};
     const std::shared_ptr<bool> alive = alive_;

@@ -96,6 +96,11 @@ public:
     // (from the other host, or once more, when the first reply brings none) and replace ts5 and
     // the chart; the product becomes the combo's.
     Status c_reload_click(const QString& combo_text);
+    // F_main.Cb_prod.Click: the picked product is reloaded as by the reload button and, once its
+    // bars are in, becomes this copy's one row prod<instance_no>. While seed_slot_bars is set a
+    // pick in the hidden combo (start-up's own selection) does nothing. A failed reload keeps the
+    // product and its row as they were.
+    Status cb_prod_click(const QString& combo_text, bool combo_shown);
     // The product switch of start-up: the bars of `code` from server_base2's bar page replace ts5
     // and the chart, and `code` becomes this copy's product in row prod<instance_no>. The same
     // code does nothing. A code without a combo caption, a failed or empty download or a failed

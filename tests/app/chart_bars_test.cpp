@@ -408,6 +408,66 @@ TEST_F(ProductSwitch, ClosingTheWindowDuringTheWaitChangesNothing) {
     EXPECT_EQ(rows(QStringLiteral("prod1")), kTxRows);
 }
 
+// ---- product switch of the product box ---------------------------------------------------------
+
+struct PickCase {
+    const char* name;
+    const char16_t* combo;
+    bool seeding;
+    bool shown;
+    std::optional<Page> page;  // of h1/qupon11.asp; none: nothing may be asked
+    QString error;
+    QStringList row;           // of copy 1 afterwards
+};
+
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
+
+class ProductPick : public ProductSwitch, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(ProductPick, ReloadsThenLeavesExactlyOneRow) {
+    const PickCase& c = GetParam();
+    if (c.page) server.serve(QStringLiteral("h1/qupon11.asp"), *c.page);
+    server.serve(QStringLiteral("h2/qupon11.asp"), Page::error(500));
+    controller->seed_slot_bars = c.seeding;
+    const QStringList before = ts5();
+
+    const kavo::Status done = controller->cb_prod_click(QString::fromUtf16(c.combo), c.shown);
+
+    EXPECT_EQ(rows(QStringLiteral("prod1")), c.row);
+    EXPECT_EQ(rows(QStringLiteral("prod2")), kNkRow);
+    if (!c.page) {
+        EXPECT_TRUE(server.requests.isEmpty());
+    }
+    if (!c.error.isEmpty()) {
+        ASSERT_FALSE(done.ok());
+        EXPECT_EQ(done.error(), c.error);
+        EXPECT_EQ(ts5(), before);
+        EXPECT_EQ(controller->product.code, QStringLiteral("TX"));
+        return;
+    }
+    ASSERT_TRUE(done.ok()) << done.error().toStdString();
+    if (c.row == kTxRows) {  // the pick was ignored
+        EXPECT_TRUE(window.calls.isEmpty());
+        EXPECT_EQ(ts5(), before);
+        return;
+    }
+    EXPECT_EQ(ts5(), kThreeRows);
+    EXPECT_EQ(controller->product.caption, QString::fromUtf16(c.combo));
+    EXPECT_EQ(window.calls.first(), QStringLiteral("offline+picture"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Picks, ProductPick,
+    ::testing::Values(
+        PickCase{"TE", u"TE 電子期", false, true, Page::ok(kThreeBars), {}, {"TE|TE 電子期"}},
+        PickCase{"MTXWhileSeedingButShown", u"MTX 小台指期", true, true, Page::ok(kThreeBars), {}, {"MTX|MTX 小台指期"}},
+        PickCase{"TheSameProductTidiesTheRows", u"TX 台指期", false, false, Page::ok(kThreeBars), {}, {"TX|TX 台指期"}},
+        PickCase{"HiddenWhileSeedingIsIgnored", u"TE 電子期", true, false, std::nullopt, {}, kTxRows},
+        PickCase{"NoBarsKeepTheRows", u"TE 電子期", false, true, Page::ok("<td>Error</td>"),
+                 QStringLiteral("Error: 500: Internal Server Error"), kTxRows},
+        PickCase{"UnknownCode", u"XYZ 不明", false, true, std::nullopt, QStringLiteral("商品代碼錯誤：XYZ"), kTxRows}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- copy of the history ------------------------------------------------------------------------
 
 class HistoryCopy : public ChartBarsTest {

@@ -215,6 +215,58 @@ TEST_F(MainWindowTest, HistoryButtonCopiesARangeIntoTheChart) {
     EXPECT_EQ(notifier.messages[0], QString::fromUtf16(kavo::kNoBarsInRange));
 }
 
+TEST_F(MainWindowTest, TheProductBoxSwitchesTheProductOfThisCopy) {
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.listening());
+    const QByteArray page = bar_page({bar("B50312", "1345", "100"), bar("B50313", "0850", "101")});
+    server.serve(QStringLiteral("h1/qupon11.asp"), FixturePage::ok(page));
+    server.serve(QStringLiteral("h2/qupon11.asp"), FixturePage::ok(page));
+    ASSERT_TRUE(table().save(QStringLiteral("site1"), {server.base() + QStringLiteral("h1/"), {}, {}, {}}).ok());
+    ASSERT_TRUE(table().save(QStringLiteral("site2"), {server.base() + QStringLiteral("h2/"), {}, {}, {}}).ok());
+    auto window = start();
+    QComboBox* combo = window->chart().product_combo();
+    QPushButton* button = window->chart().tools().product;
+    EXPECT_TRUE(combo->isHidden());
+    button->click();
+    EXPECT_FALSE(combo->isHidden());
+    button->click();
+    EXPECT_TRUE(combo->isHidden());
+    button->click();
+
+    const auto pick = [&](const QString& caption) {
+        const int index = combo->findText(caption);
+        ASSERT_GE(index, 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    };
+    pick(QStringLiteral("TE 電子期"));
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(window->product().code, QStringLiteral("TE"));
+    EXPECT_EQ(window->chart().product_label()->text(), QStringLiteral(" 電子期"));
+    EXPECT_EQ(window->bars().base_bars.count, 2);
+    auto rows = open("qupon.fan").prepare(QStringLiteral("SELECT url, username FROM url WHERE site_no = 'prod1'"));
+    ASSERT_TRUE(*rows->step());
+    EXPECT_EQ(rows->text(0), QStringLiteral("TE"));
+    EXPECT_EQ(rows->text(1), QStringLiteral("TE 電子期"));
+    EXPECT_FALSE(*rows->step());
+    rows->reset();
+
+    // A product whose bars do not come is told, and the box goes back to the chart's product.
+    server.serve(QStringLiteral("h1/qupon11.asp"), FixturePage::error(500));
+    server.serve(QStringLiteral("h2/qupon11.asp"), FixturePage::error(500));
+    pick(QStringLiteral("MTX 小台指期"));
+    EXPECT_EQ(notifier.messages.size(), 1);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("TE 電子期"));
+    EXPECT_EQ(window->product().code, QStringLiteral("TE"));
+
+    // The next start is of the new product, with its bars.
+    window.reset();
+    auto again = start();
+    EXPECT_EQ(again->product().code, QStringLiteral("TE"));
+    EXPECT_EQ(again->chart().product_combo()->currentText(), QStringLiteral("TE 電子期"));
+    EXPECT_EQ(again->bars().base_bars.count, 2);
+}
+
 TEST_F(MainWindowTest, StartupLockAsksThePassword) {
     struct Case {
         QStringList typed;

@@ -403,10 +403,7 @@ void MainWindow::start_default_program() {
     const QString code = state_.settings.default_program_products[size_t(slot - 1)];
     bar_buttons_->instance_no = state_.instance_no;
     const Status switched = bar_buttons_->switch_product(code);
-    product_ = bar_buttons_->product;
-    state_.product_code = product_.code;
-    strategy_control_->product_code = product_.code;
-    chart_->product_label()->setText(product_.label);
+    take_chart_product();
     report(switched);
     // A program meant for another product is not run on this one's bars.
     if (product_.code != code) return;
@@ -446,11 +443,29 @@ void MainWindow::make_bar_buttons(db::Database working, db::Database settings) {
     });
     connect(reload, &QPushButton::clicked, this, [this] {
         report(bar_buttons_->c_reload_click(chart_->product_combo()->currentText()));
-        product_ = bar_buttons_->product;
-        state_.product_code = product_.code;
-        strategy_control_->product_code = product_.code;
-        chart_->product_label()->setText(product_.label);
+        take_chart_product();
     });
+    QComboBox* combo = chart_->product_combo();
+    connect(chart_->tools().product, &QPushButton::clicked, this, [this, combo] {
+        state_.product_combo_shown = !state_.product_combo_shown;
+        combo->setVisible(state_.product_combo_shown);
+    });
+    connect(combo, &QComboBox::activated, this, [this, combo] {
+        if (state_.product_combo_shown) starting_label_->hide();
+        const Status done = bar_buttons_->cb_prod_click(combo->currentText(), state_.product_combo_shown);
+        if (!done && done.kind() == ErrorKind::Cancelled) return;  // the window is closing
+        take_chart_product();
+        // A product whose bars did not come stays unpicked, so the box names the chart's product.
+        if (!done) combo->setCurrentText(product_.caption);
+        report(done);
+    });
+}
+
+void MainWindow::take_chart_product() {
+    product_ = bar_buttons_->product;
+    state_.product_code = product_.code;
+    strategy_control_->product_code = product_.code;
+    chart_->product_label()->setText(product_.label);
 }
 
 void MainWindow::make_online_mode(db::Database working) {

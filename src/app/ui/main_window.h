@@ -123,6 +123,8 @@ private:
     void place_right_column(double width, double height);
     void place_order_list();
     void end_delay();
+    // The chart's product after a reload or a product switch, into the window and the runner.
+    void take_chart_product();
     void make_bar_buttons(db::Database working, db::Database settings);
     // This slot's default program: its product, then the program, then the run toggle.
     void start_default_program();

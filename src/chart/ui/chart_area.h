@@ -133,6 +133,7 @@ public:
         QPushButton* backtest = nullptr;        // C_perform
         QPushButton* messages = nullptr;        // C_msg
         QPushButton* sniper = nullptr;          // C_dtrade
+        QPushButton* product = nullptr;         // C_prod
         QPushButton* settings = nullptr;        // C_sys
         QPushButton* oldest = nullptr;          // C_top
         QPushButton* back_page = nullptr;       // C_bb
