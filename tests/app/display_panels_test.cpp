@@ -74,7 +74,9 @@ protected:
     void put_row(const std::optional<QString>& text) {
         auto db = open("qupon.fan");
         ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM url WHERE site_no = 'ma3n'")).ok());
-        if (text) ASSERT_TRUE(table().save(QStringLiteral("ma3n"), {*text, {}, {}, {}}).ok());
+        if (text) {
+            ASSERT_TRUE(table().save(QStringLiteral("ma3n"), {*text, {}, {}, {}}).ok());
+        }
     }
     std::optional<QString> row() {
         auto found = table().read(QStringLiteral("ma3n"));

@@ -88,10 +88,14 @@ TEST_F(ParamPanelTest, OpeningShowsTheIndicatorsFieldsAndLoadsOrAddsItsRow) {
         EXPECT_EQ(fresh.boxes.title, QString::fromUtf16(c.title));
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(fresh.boxes.shown[size_t(k)], c.captions[size_t(k)] != nullptr) << k;
-            if (c.captions[size_t(k)]) EXPECT_EQ(fresh.boxes.captions[size_t(k)], QString::fromUtf16(c.captions[size_t(k)])) << k;
+            if (c.captions[size_t(k)]) {
+                EXPECT_EQ(fresh.boxes.captions[size_t(k)], QString::fromUtf16(c.captions[size_t(k)])) << k;
+            }
             EXPECT_EQ(fresh.boxes.texts[size_t(k)], QLatin1String(c.boxes[size_t(k)])) << k;
         }
-        if (c.key) EXPECT_EQ(row(QLatin1String(c.key)), QLatin1String(c.row_after));
+        if (c.key) {
+            EXPECT_EQ(row(QLatin1String(c.key)), QLatin1String(c.row_after));
+        }
         EXPECT_EQ(params, c.params_after);
     }
     EXPECT_FALSE(row(QStringLiteral("obv1")).has_value());
@@ -127,12 +131,16 @@ TEST_F(ParamPanelTest, StoringWritesEachIndicatorsRowForm) {
         EXPECT_FALSE(fresh.open);
         EXPECT_EQ(fresh.pane, -1);
         EXPECT_EQ(params, c.params_after);
-        if (c.key) EXPECT_EQ(row(QLatin1String(c.key)), QLatin1String(c.stored));
+        if (c.key) {
+            EXPECT_EQ(row(QLatin1String(c.key)), QLatin1String(c.stored));
+        }
         // Opening again shows what was stored.
         ASSERT_TRUE(fresh.toggle(c.pane, table()).ok());
-        for (int k = 0; k < 3; ++k)
-            if (c.typed[size_t(k)] && fresh.boxes.shown[size_t(k)])
+        for (int k = 0; k < 3; ++k) {
+            if (c.typed[size_t(k)] && fresh.boxes.shown[size_t(k)]) {
                 EXPECT_EQ(fresh.boxes.texts[size_t(k)].toInt(), QString::fromLatin1(c.typed[size_t(k)]).toInt()) << k;
+            }
+        }
     }
     EXPECT_FALSE(row(QStringLiteral("obv1")).has_value());
 }

@@ -92,8 +92,12 @@ TEST(BasicNumber, ConversionsRoundHalfToEvenOnGeneratedValues) {
         const std::optional<int32_t> i32 = to_int32(v);
         ASSERT_EQ(i16.has_value(), e16.has_value());
         ASSERT_EQ(i32.has_value(), e32.has_value());
-        if (i16) ASSERT_EQ(double(*i16), *e16);
-        if (i32) ASSERT_EQ(double(*i32), *e32);
+        if (i16) {
+            ASSERT_EQ(double(*i16), *e16);
+        }
+        if (i32) {
+            ASSERT_EQ(double(*i32), *e32);
+        }
     }
 }
 

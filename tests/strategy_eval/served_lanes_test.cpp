@@ -132,7 +132,9 @@ TEST(ServedLanes, MeetingWritersRefillsAndWholeReadsGivesWhatARunWithoutBatchesG
         EXPECT_EQ(std::memcmp(batched.series().data(), plain.series().data(), sizeof(IndicatorStores::Series)), 0)
             << seq.what;
         // A comparison that no batch served would prove nothing.
-        if (seq.served) EXPECT_GT(served_calls, 500) << seq.what;
+        if (seq.served) {
+            EXPECT_GT(served_calls, 500) << seq.what;
+        }
     }
 }
 

@@ -113,7 +113,9 @@ TEST(Psy, HowFarTheRunReaches) {
         t.mark_series(kMark);
         const Status run = calc_psy(t.windows, t.stores, kFiveMinutes, c.m, c.n);
         ASSERT_EQ(run.ok(), c.ok) << c.what;
-        if (!c.ok) EXPECT_EQ(run.kind(), RunFault::Subscript) << c.what;
+        if (!c.ok) {
+            EXPECT_EQ(run.kind(), RunFault::Subscript) << c.what;
+        }
         for (int e = 0; e <= kSeriesLast; ++e) {
             const bool written = c.first_written > 0 && e >= c.first_written && e <= 250;
             const float expected = !written ? kMark : e == c.first_written ? c.first_value : 100.0f;
