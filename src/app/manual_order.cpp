@@ -200,7 +200,10 @@ Result<bool> ManualOrder::evaluate(int c) {
     case 13: {
         const int n = whole(c == 12 ? 16 : 18);
         if (Status done = calc_kd(windows_, stores_, code, 0, n); !done) return done.failure();
-        const double j = stores_.point(kNewestPosition).value3;
+        // From K and D: with too few bars calc_kd sets only those two, and value3 keeps an
+        // earlier J.
+        const IndicatorPoint kd = stores_.point(kNewestPosition);
+        const double j = to_single(double(kd.value1) * 3.0 - (double(kd.value2) + kd.value2));
         return c == 12 ? j >= number(17) : j <= number(19);
     }
     case 14: {

@@ -272,6 +272,21 @@ TEST_F(ManualOrderTest, CrossConditionsTellTheDirectionAndBandsTheSide) {
     }
 }
 
+// J is 3K - 2D of the newest entry; with too few bars for its length K = D = -1, so J = -1,
+// whatever J an earlier, shorter KD of the same tick left behind.
+TEST_F(ManualOrderTest, KdjFromKAndDEvenWithTooFewBars) {
+    order.inputs.and_mode = true;
+    order.inputs.ticked[12] = true;  // n = 9 over 40 bars: J = 50 on these bars
+    order.inputs.numbers[17] = QStringLiteral("-1000");
+    order.inputs.ticked[13] = true;  // n = 30 needs 60 bars
+    order.inputs.numbers[18] = QStringLiteral("30");
+    order.inputs.numbers[19] = QStringLiteral("-0.5");
+    arm();
+    tick_at(6900);
+    EXPECT_TRUE(window.messages.isEmpty());
+    EXPECT_EQ(window.logged.size(), 1);
+}
+
 TEST_F(ManualOrderTest, DrawnLineReadAtTheRightMostBar) {
     kavo::DrawnLines lines;
     lines.count = 1;
