@@ -62,6 +62,14 @@ void ManualOrder::start_click() {
 
 void ManualOrder::confirm_click() {
     if (arming_ != ManualArming::Confirming) return;
+    // The strategy button looks only at the armed state, so a strategy may have started since
+    // "開始執行"; the two must never run together.
+    if (strategy_running()) {
+        disarm();
+        window_.show_notice(QStringLiteral("需停止策略執行!!"), QString());
+        window_.process_events();
+        return;
+    }
     last_price_ = 0;
     order_sent_ = false;
     arming_ = ManualArming::Armed;

@@ -204,12 +204,23 @@ TEST_F(ManualOrderTest, BelowTheLowsOfTheBarsBefore) {
 }
 
 TEST_F(ManualOrderTest, ArmingRefusedWhileAStrategyRuns) {
-    order.strategy_running = [] { return true; };
+    bool running = true;
+    order.strategy_running = [&running] { return running; };
     order.start_click();
     EXPECT_EQ(order.arming(), ManualArming::Idle);
     EXPECT_EQ(window.notices, QStringList{QStringLiteral("需停止策略執行!!|")});
     order.confirm_click();
     EXPECT_FALSE(order.armed());
+
+    // A strategy started between the two steps: the second refuses as the first does.
+    window = {};
+    running = false;
+    order.start_click();
+    ASSERT_EQ(order.arming(), ManualArming::Confirming);
+    running = true;
+    order.confirm_click();
+    EXPECT_EQ(order.arming(), ManualArming::Idle);
+    EXPECT_EQ(window.notices, QStringList{QStringLiteral("需停止策略執行!!|")});
 }
 
 TEST_F(ManualOrderTest, BadInputShowsAMessageWritesNothingAndDisarms) {
