@@ -396,14 +396,25 @@ TEST_F(ManualOrderPanelTest, AnOrderAtOnceGoesToTheFileTheOrderListAndTheNotice)
 
 TEST_F(ManualOrderPanelTest, ANumberBoxLeftWithTextSaysSoAndKeepsTheFocus) {
     QLineEdit* box = panel().number_box(22);
-    for (const char* text : {"12", "abc", ""}) {
+    struct Case {
+        const char* text;
+        Qt::FocusReason reason;
+        bool told;
+    } cases[] = {
+        {"12", Qt::TabFocusReason, false},
+        {"abc", Qt::TabFocusReason, true},
+        {"", Qt::MouseFocusReason, true},
+        // Another window or the box's own menu takes the focus: the box was not left.
+        {"abc", Qt::ActiveWindowFocusReason, false},
+        {"abc", Qt::PopupFocusReason, false},
+    };
+    for (const Case& c : cases) {
         notifier.messages.clear();
-        box->setText(QLatin1String(text));
-        QFocusEvent out(QEvent::FocusOut);
+        box->setText(QLatin1String(c.text));
+        QFocusEvent out(QEvent::FocusOut, c.reason);
         QApplication::sendEvent(box, &out);
-        const QStringList expected = QString::fromLatin1(text) == QStringLiteral("12") ? QStringList{}
-                                                                                        : QStringList{QStringLiteral("必須為數字!!")};
-        EXPECT_EQ(notifier.messages, expected) << text;
+        const QStringList expected = c.told ? QStringList{QStringLiteral("必須為數字!!")} : QStringList{};
+        EXPECT_EQ(notifier.messages, expected) << c.text << " " << int(c.reason);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,6 +268,11 @@ void ManualOrderPanel::arming_changed() {
 
 bool ManualOrderPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && !refocusing_) {
+        // Switching to another window or opening the box's own menu is no leaving of the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+            return QObject::eventFilter(watched, event);
+        }
         auto* box = qobject_cast<QLineEdit*>(watched);
         if (box && !reads_as_number(box->text())) {
             refocusing_ = true;
