@@ -219,6 +219,22 @@ TEST_F(SystemPanelTest, LeavingAnyDdeBoxRewritesAllFourRows) {
     }
 }
 
+// The rows are common to all copies: a box that only loses the focus to another window (perhaps
+// another copy, which stores its own texts) or to its menu writes nothing.
+TEST_F(SystemPanelTest, ADdeBoxLosingTheFocusToAnotherWindowStoresNothing) {
+    set_rows({{"dde1", u"OTHER|COPY"_s}});
+    settings.quote_source = kavo::kCustomDdeSource;
+    auto panel = make_panel();
+    panel->topic_box()->setText(u"THIS|COPY"_s);
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(panel->topic_box(), &out);
+        EXPECT_EQ(row(u"dde1"_s), u"OTHER|COPY"_s) << int(reason);
+    }
+    leave(panel->topic_box());
+    EXPECT_EQ(row(u"dde1"_s), u"THIS|COPY"_s);
+}
+
 TEST_F(SystemPanelTest, OnlyTheCustomDdeOptionEnablesTheFourBoxes) {
     auto panel = make_panel();
     auto boxes_enabled = [&] {

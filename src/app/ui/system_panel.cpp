@@ -172,7 +172,12 @@ void SystemPanel::save_dde() {
 
 bool SystemPanel::eventFilter(QObject* watched, QEvent* event) {
     // Leaving a box saves even when its text did not change, which editingFinished would skip.
-    if (event->type() == QEvent::FocusOut && std::find(dde_.begin(), dde_.end(), watched) != dde_.end()) save_dde();
+    // Losing the focus to another window (perhaps another copy, which wrote the common rows since)
+    // or to the box's menu is no leaving.
+    if (event->type() == QEvent::FocusOut && std::find(dde_.begin(), dde_.end(), watched) != dde_.end()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) save_dde();
+    }
     if (event->type() == QEvent::FocusOut) {
         const auto box = std::find(texts_.begin(), texts_.end(), watched);
         // Switching to another window is no leaving of the box.
