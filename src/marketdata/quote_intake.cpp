@@ -59,7 +59,7 @@ Error unreadable(const char16_t* what) { return fail(QString::fromUtf16(what), E
 
 // Sources 1 and 12: the leading run of digits, points and commas, without the commas. Source 12
 // also stops at a second point, so that "1,234.5.6" reads 1234.5 where source 1 fails.
-std::optional<float> leading_number(QStringView text, bool stop_at_second_point) {
+std::optional<double> leading_number(QStringView text, bool stop_at_second_point) {
     ShortText kept;
     bool point_seen = false;
     for (QChar c : text) {
@@ -73,10 +73,17 @@ std::optional<float> leading_number(QStringView text, bool stop_at_second_point)
         }
         kept.append(c);
     }
-    if (kept.size() == 0) return 0.0f;
-    const std::optional<double> v = read_number(kept.view());
-    if (!v) return std::nullopt;
-    return to_single(*v);
+    if (kept.size() == 0) return 0.0;
+    return read_number(kept.view());
+}
+
+// A price or volume beyond the single range is an overflow, as storing it was in the original;
+// an infinity must not reach the bars.
+Status store_single(double value, float& into, const char16_t* what) {
+    const std::optional<float> f = checked_single(value);
+    if (!f) return fail(QString::fromUtf16(what), ErrorKind::Overflow);
+    into = *f;
+    return {};
 }
 
 // The texts of one quote time that the source reads its slot, hour and minute from.
@@ -298,18 +305,18 @@ Status fold_quote(int source, const std::array<QString, kIntakeFieldCount>& fiel
     float volume = 0;
     if (source == 1 || source == kCustomDdeSource) {
         const bool stop = source == kCustomDdeSource;
-        const std::optional<float> p = leading_number(fields[kPriceField], stop);
+        const std::optional<double> p = leading_number(fields[kPriceField], stop);
         if (!p) return unreadable(u"The price cannot be read.");
-        const std::optional<float> v = leading_number(fields[kVolumeField], stop);
+        const std::optional<double> v = leading_number(fields[kVolumeField], stop);
         if (!v) return unreadable(u"The volume cannot be read.");
-        price = *p;
-        volume = *v;
+        if (Status s = store_single(*p, price, u"The price is too large."); !s) return s;
+        if (Status s = store_single(*v, volume, u"The volume is too large."); !s) return s;
     } else {
         const std::optional<double> p = read_number(fields[kPriceField]);
         const std::optional<double> v = read_number(fields[kVolumeField]);
         if (p && v) {
-            price = to_single(*p);
-            volume = to_single(*v);
+            if (Status s = store_single(*p, price, u"The price is too large."); !s) return s;
+            if (Status s = store_single(*v, volume, u"The volume is too large."); !s) return s;
         }
     }
     const bool moved = volume > 0 && volume != state.last_volume;

@@ -370,6 +370,10 @@ TEST_F(QuoteFold, UnreadableTextsStopTheIntake) {
         {2, "17000", "1234", "ab"},              // no hour or minute for a moved quote
         {1, "17000", "1234", "08"},
         {4, "17000", "1234", "090000"},          // a server page source has no intake
+        {0, "1e39", "1234", "090000"},           // beyond the single range: no infinity in the bars
+        {6, "17000", "1e39", "090000"},
+        {1, "999999999999999999999999999999999999999", "1234", "09:00:00"},
+        {12, "17000", "1,000,000,000,000,000,000,000,000,000,000,000,000,000", "0900"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.source << " " << c.price << " " << c.volume << " " << c.time);
