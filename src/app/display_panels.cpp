@@ -68,13 +68,15 @@ Status MaPanelModel::ok_click(SettingsTable& table) {
         if (!digits) return fail(bad_period_message(a));
         periods[size_t(a)] = int16_t(text.toInt());
     }
-    for (int a = 0; a < kMaCount; ++a) {
-        settings_.averages[size_t(a)] = {int16_t(fields.shown[size_t(a)] ? 1 : 0), int16_t(fields.ema[size_t(a)] ? 1 : 0),
-                                         periods[size_t(a)]};
-    }
     MaSettings stored = settings_;
+    for (int a = 0; a < kMaCount; ++a) {
+        stored.averages[size_t(a)] = {int16_t(fields.shown[size_t(a)] ? 1 : 0), int16_t(fields.ema[size_t(a)] ? 1 : 0),
+                                      periods[size_t(a)]};
+    }
     stored.hidden = fields.hide;
+    // Memory follows only a stored row, so that a cancel after a failed write changes nothing.
     if (Status saved = table.save(QStringLiteral("ma3n"), {format_ma_row(stored), {}, {}, {}}); !saved) return saved;
+    settings_.averages = stored.averages;
     open_ = false;
     return {};
 }

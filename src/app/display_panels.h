@@ -63,7 +63,7 @@ public:
     Status setup_click(SettingsTable& table);
     // C_ma_ok: the fields into the averages and row ma3n, then closed. A period box that does not
     // hold a whole number from 0 to 999 is refused with its message; nothing is stored then and
-    // the panel stays open.
+    // the panel stays open. So does a failed write, with the averages as they were.
     Status ok_click(SettingsTable& table);
     // C_ma_cancle: closed; the averages stay as they are.
     void cancel_click() { open_ = false; }

@@ -233,6 +233,52 @@ TEST_F(MaPanelModelTest, ARowNotOfTheFormatLeavesThePanelClosed) {
     EXPECT_EQ(settings.averages[0].period, 44);
 }
 
+TEST_F(MaPanelModelTest, AFailedWriteLeavesTheAveragesAsTheyWereForTheCancel) {
+    put_row(QString::fromLatin1(kDefault));
+    open_panel();
+    const kavo::MaSettings before = settings;
+    model.fields.shown[2] = true;
+    model.fields.period[0] = QStringLiteral("44");
+    // A data base without table url: the row cannot be written.
+    auto empty = kavo::db::Database::open(root.path() + QStringLiteral("/empty.fan"), config.db_key,
+                                          kavo::db::Database::Mode::Create);
+    ASSERT_TRUE(empty.ok()) << empty.error().toStdString();
+    SettingsTable broken(*empty);
+    EXPECT_FALSE(model.ok_click(broken).ok());
+    EXPECT_TRUE(model.open());
+    model.cancel_click();
+    for (int a = 0; a < 6; ++a) {
+        EXPECT_EQ(settings.averages[a].shown, before.averages[a].shown) << a;
+        EXPECT_EQ(settings.averages[a].period, before.averages[a].period) << a;
+    }
+    EXPECT_EQ(row(), QLatin1String(kDefault));
+}
+
+TEST_F(MaPanelModelTest, TheSetupButtonClosesTheOpenPanelWithoutTheDataBase) {
+    put_row(QString::fromLatin1(kDefault));
+    bool reachable = true;
+    QStringList reports;
+    kavo::MaPanel::Hooks hooks;
+    hooks.settings_table = [&]() -> kavo::Result<SettingsTable> {
+        if (reachable) return table();
+        return kavo::fail(QStringLiteral("no data base"));
+    };
+    hooks.report = [&](const kavo::Status& done) {
+        if (!done) reports << done.error();
+    };
+    kavo::MaPanel panel(model, std::move(hooks));
+    panel.setup_click();
+    ASSERT_FALSE(panel.isHidden());
+    panel.period_box(0)->setText(QStringLiteral("44"));
+    reachable = false;
+    panel.setup_click();
+    EXPECT_TRUE(panel.isHidden());
+    EXPECT_FALSE(model.open());
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(u'|').toStdString();
+    EXPECT_EQ(settings.averages[0].period, 10);
+    EXPECT_EQ(row(), QLatin1String(kDefault));
+}
+
 class RecordingNotifier : public kavo::Notifier {
 public:
     void message(const QString& text, const QString&) override { messages << text; }

@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using kavo::SettingsTable;
@@ -19,8 +20,12 @@ namespace {
 
 class RecordingNotifier : public kavo::Notifier {
 public:
-    void message(const QString& text, const QString&) override { messages << text; }
+    void message(const QString& text, const QString&) override {
+        messages << text;
+        if (after) after();
+    }
     QStringList messages;
+    std::function<void()> after;
 };
 
 class SystemPanelOptionsTest : public InstallationFixture {
@@ -85,6 +90,30 @@ TEST_F(SystemPanelOptionsTest, BoxesStoreTheirRowsAndARefusedTextShowsItsMessage
     panel->lock_box()->click();
     EXPECT_EQ((**table().read(u"password"_s)).port, 1);
     EXPECT_EQ(panel->text_box(SystemText::SmsPassword)->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(SystemPanelOptionsTest, TakingTheFocusBackIsNoLeavingOfTheBoxTheUserWentTo) {
+    settings.sms_limit = u"five"_s;  // as a damaged row left it
+    auto panel = make_panel();
+    panel->show();
+    panel->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel->isActiveWindow());
+    QLineEdit* stall = panel->text_box(SystemText::StallSeconds);
+    QLineEdit* limit = panel->text_box(SystemText::SmsLimit);
+    stall->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(stall->hasFocus());
+    stall->setText(u"x"_s);
+    // Ends the back and forth should the boxes keep refusing each other.
+    notifier.after = [&] {
+        if (notifier.messages.size() < 6) return;
+        stall->setText(u"1"_s);
+        limit->setText(u"1"_s);
+    };
+    limit->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(notifier.messages, QStringList{u"停滯秒數必須為數字!!"_s});
+    EXPECT_TRUE(stall->hasFocus());
+    EXPECT_EQ(settings.sms_limit, u"five"_s);
 }
 
 TEST_F(SystemPanelOptionsTest, ChangeDialogClearsTheBoxesAsEachAnswerNeeds) {

@@ -145,6 +145,11 @@ void MaPanel::take_fields() {
 }
 
 void MaPanel::setup_click() {
+    // Closing reads nothing, so it needs no settings data base; the boxes keep what was typed.
+    if (model_.open()) {
+        cancel_click();
+        return;
+    }
     Status done;
     if (Result<SettingsTable> table = hooks_.settings_table()) done = model_.setup_click(*table);
     else done = table.failure();

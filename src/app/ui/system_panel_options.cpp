@@ -170,8 +170,10 @@ void SystemPanel::text_left(SystemText which) {
     }
     refusing_ = true;
     if (hooks_.notifier) hooks_.notifier->message(**refused);
-    refusing_ = false;
+    // Taking the focus back from the box the user went to is no leaving of that box: were it
+    // refused too, the two would hand the focus and their messages back and forth for ever.
     box->setFocus();
+    refusing_ = false;
 }
 
 void SystemPanel::report_options(const Status& done) {
