@@ -53,6 +53,7 @@ QString hash_password(const QString& plain) {
 }
 
 PasswordVerdict verify_password(const QString& stored, const QString& plain) {
+    if (stored.isEmpty()) return {plain.isEmpty(), false};
     const QStringList parts = stored.split(QLatin1Char('$'));
     QByteArray salt, expected, actual;
     int iterations = 0;

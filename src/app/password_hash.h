@@ -19,7 +19,8 @@ struct PasswordVerdict {
     // when the password is next set.
     bool upgrade_due = false;
 };
-// A malformed stored form never matches.
+// A malformed stored form never matches. An empty stored column holds no password: only an empty
+// entry matches it, so that a lock over such a row can still be passed.
 PasswordVerdict verify_password(const QString& stored, const QString& plain);
 
 }  // namespace kavo

@@ -446,6 +446,13 @@ TEST(PasswordHash, MalformedStoredFormsAreRefused) {
     }
 }
 
+TEST(PasswordHash, AnEmptyColumnIsTheEmptyPassword) {
+    EXPECT_TRUE(kavo::verify_password(QString(), QString()).matches);
+    EXPECT_FALSE(kavo::verify_password(QString(), QStringLiteral("123")).matches);
+    EXPECT_FALSE(kavo::verify_password(kavo::hash_password(QStringLiteral("123")), QString()).matches);
+    EXPECT_EQ(kavo::PasswordCheck(QString()).enter(QString()), kavo::PasswordCheck::Answer::Accepted);
+}
+
 TEST(PasswordCheck, ThreeWrongEntriesLock) {
     // A small count keeps each entry quick; the prompt's rules do not depend on it.
     const QByteArray salt = QByteArray::fromHex("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
