@@ -32,6 +32,14 @@ FieldLink link(const QString& topic, const QString& item, LinkMode mode = LinkMo
     return FieldLink{topic, item, mode};
 }
 
+// The price, volume and (when given) time items of a source, each its stem and a suffix.
+void link_fields(IntakeLinks& links, const QString& topic, const QString& stem, const char16_t* price,
+                 const char16_t* volume, const char16_t* time = nullptr, LinkMode mode = LinkMode::Automatic) {
+    links[kPriceField] = link(topic, stem + QString::fromUtf16(price), mode);
+    links[kVolumeField] = link(topic, stem + QString::fromUtf16(volume), mode);
+    if (time) links[kTimeField] = link(topic, stem + QString::fromUtf16(time), mode);
+}
+
 // Basic's Mid on a view: characters from `start` (1-based), at most `count`, empty past the end.
 QStringView mid(QStringView text, qsizetype start, qsizetype count) {
     const qsizetype from = start - 1;
@@ -218,18 +226,14 @@ IntakeLinks intake_links(int source, const QString& product, const ContractMonth
         static constexpr const char16_t* kStem[] = {u"WTXM&", u"WTE&", u"WTF&", u"WMTM&"};
         const QString topic = QStringLiteral("MMSDDE|FUSA");
         const QString stem = QString::fromUtf16(kStem[p]);
-        links[kPriceField] = link(topic, stem + QStringLiteral(".125"));
-        links[kVolumeField] = link(topic, stem + QStringLiteral(".404"));
-        links[kTimeField] = link(topic, stem + QStringLiteral(".143"));
+        link_fields(links, topic, stem, u".125", u".404", u".143");
         break;
     }
     case 1: {
         static constexpr const char16_t* kStem[] = {u"TXF", u"EXF", u"FXF", u"MXF"};
         const QString topic = QStringLiteral("YES|DQ");
         const QString stem = QString::fromUtf16(kStem[p]) + ly;
-        links[kPriceField] = link(topic, stem + QStringLiteral(".Price"));
-        links[kVolumeField] = link(topic, stem + QStringLiteral(".CumulativeVolume"));
-        links[kTimeField] = link(topic, stem + QStringLiteral(".Time"));
+        link_fields(links, topic, stem, u".Price", u".CumulativeVolume", u".Time");
         break;
     }
     case 2:
@@ -237,41 +241,33 @@ IntakeLinks intake_links(int source, const QString& product, const ContractMonth
         static constexpr const char16_t* kStem[] = {u"TXA", u"TEA", u"TFA", u"TMA"};
         const QString topic = source == 2 ? QStringLiteral("STTrade|DSC") : QStringLiteral("STTRADE|DSC");
         const QString stem = QString::fromUtf16(kStem[p]);
-        links[kPriceField] = link(topic, stem + QStringLiteral(".PRICE"));
-        links[kVolumeField] = link(topic, stem + QStringLiteral(".TOTAL_VOLUME"));
+        link_fields(links, topic, stem, u".PRICE", u".TOTAL_VOLUME");
         break;
     }
     case 3: {
         static constexpr const char16_t* kStem[] = {u"TXF", u"EXF", u"FXF", u"MXF"};
         const QString topic = QStringLiteral("DDEEXCEL|FUTURE") + QString::fromUtf16(kStem[p]) + ly;
-        links[kPriceField] = link(topic, QStringLiteral("市價"), LinkMode::Manual);
-        links[kVolumeField] = link(topic, QStringLiteral("累計交易量"), LinkMode::Manual);
-        links[kTimeField] = link(topic, QStringLiteral("時間"), LinkMode::Manual);
+        link_fields(links, topic, QString(), u"市價", u"累計交易量", u"時間", LinkMode::Manual);
         break;
     }
     case 8: {
         static constexpr const char16_t* kStem[] = {u"TIM,FITX,", u"TIM,FITE,", u"TIM,FITF,", u"TIM,FIMTX,"};
         const QString topic = QStringLiteral("MyOption|Stock");
         const QString stem = QString::fromUtf16(kStem[p]) + contract.year_digit + u',' + QString::number(contract.month);
-        links[kPriceField] = link(topic, stem + QStringLiteral(",N,0@Price"));
-        links[kVolumeField] = link(topic, stem + QStringLiteral(",N,0@CumulativeVolume"));
-        links[kTimeField] = link(topic, stem + QStringLiteral(",N,0@Time"));
+        link_fields(links, topic, stem, u",N,0@Price", u",N,0@CumulativeVolume", u",N,0@Time");
         break;
     }
     case 10: {
         static constexpr const char16_t* kStem[] = {u"FITX999999_", u"FITE999999_", u"FITF999999_", u"FIMTX999999_"};
         const QString topic = QStringLiteral("OfficeQuote|TW");
         const QString stem = QString::fromUtf16(kStem[p]);
-        links[kPriceField] = link(topic, stem + QStringLiteral("16"));
-        links[kVolumeField] = link(topic, stem + QStringLiteral("19"));
-        links[kTimeField] = link(topic, stem + QStringLiteral("3"));
+        link_fields(links, topic, stem, u"16", u"19", u"3");
         break;
     }
     case 11: {
         static constexpr const char16_t* kStem[] = {u"TXF", u"EXF", u"FXF", u"MXF"};
         const QString topic = QStringLiteral("CATDDE|FUTOPT<FO>") + QString::fromUtf16(kStem[p]) + ly + QStringLiteral("     ");
-        links[kPriceField] = link(topic, QStringLiteral("CurPrice"));
-        links[kVolumeField] = link(topic, QStringLiteral("Volume"));
+        link_fields(links, topic, QString(), u"CurPrice", u"Volume");
         break;
     }
     default:
@@ -301,24 +297,24 @@ Status fold_quote(int source, const std::array<QString, kIntakeFieldCount>& fiel
         return fail(QStringLiteral("The source has no quote intake."), ErrorKind::InvalidArgument);
 
     // Step 5: price and cumulative volume.
-    float price = 0;
-    float volume = 0;
+    std::optional<double> read_price;
+    std::optional<double> read_volume;
     if (source == 1 || source == kCustomDdeSource) {
         const bool stop = source == kCustomDdeSource;
-        const std::optional<double> p = leading_number(fields[kPriceField], stop);
-        if (!p) return unreadable(u"The price cannot be read.");
-        const std::optional<double> v = leading_number(fields[kVolumeField], stop);
-        if (!v) return unreadable(u"The volume cannot be read.");
-        if (Status s = store_single(*p, price, u"The price is too large."); !s) return s;
-        if (Status s = store_single(*v, volume, u"The volume is too large."); !s) return s;
+        read_price = leading_number(fields[kPriceField], stop);
+        if (!read_price) return unreadable(u"The price cannot be read.");
+        read_volume = leading_number(fields[kVolumeField], stop);
+        if (!read_volume) return unreadable(u"The volume cannot be read.");
     } else {
-        const std::optional<double> p = read_number(fields[kPriceField]);
-        const std::optional<double> v = read_number(fields[kVolumeField]);
-        if (p && v) {
-            if (Status s = store_single(*p, price, u"The price is too large."); !s) return s;
-            if (Status s = store_single(*v, volume, u"The volume is too large."); !s) return s;
-        }
+        read_price = read_number(fields[kPriceField]);
+        read_volume = read_number(fields[kVolumeField]);
+        // The other sources take a quote whose texts are no numbers as no quote.
+        if (!read_price || !read_volume) read_price = read_volume = 0.0;
     }
+    float price = 0;
+    float volume = 0;
+    if (Status s = store_single(*read_price, price, u"The price is too large."); !s) return s;
+    if (Status s = store_single(*read_volume, volume, u"The volume is too large."); !s) return s;
     const bool moved = volume > 0 && volume != state.last_volume;
 
     // Step 6: the quote time's slot, written whether or not the quote is folded.

@@ -4,7 +4,7 @@
 #include "app/ui/display_panels.h"
 #include "app/ui/main_window.h"
 #include "chart/ui/chart_area.h"
-#include "installation_fixture.h"
+#include "main_window_fixture.h"
 #include "qt_app.h"
 
 #include <QCheckBox>
@@ -279,20 +279,10 @@ TEST_F(MaPanelModelTest, TheSetupButtonClosesTheOpenPanelWithoutTheDataBase) {
     EXPECT_EQ(row(), QLatin1String(kDefault));
 }
 
-class RecordingNotifier : public kavo::Notifier {
-public:
-    void message(const QString& text, const QString&) override { messages << text; }
-    QStringList messages;
-};
-
 // The panels in the main window of a fresh installation.
-class DisplayPanelsWindowTest : public InstallationFixture {
+class DisplayPanelsWindowTest : public MainWindowFixture {
 protected:
-    void start() {
-        window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
-        ASSERT_TRUE(window->load());
-        window->start_stage_two();
-    }
+    void start() { start_window(); }
     SettingsTable table() { return SettingsTable(open("qupon.fan")); }
     void drop_row(const char* key) {
         auto db = open("qupon.fan");
@@ -316,9 +306,6 @@ protected:
         return w;
     }
     QLabel* pane_name(int p) { return child<QLabel>(QStringLiteral("L_d1_name_%1").arg(p)); }
-
-    RecordingNotifier notifier;
-    std::unique_ptr<kavo::MainWindow> window;
 };
 
 TEST_F(DisplayPanelsWindowTest, AChosenIndicatorShowsInItsPaneAtOnce) {

@@ -6,7 +6,7 @@
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
 #include "common/text_file.h"
-#include "installation_fixture.h"
+#include "main_window_fixture.h"
 #include "qt_app.h"
 
 #include <QCheckBox>
@@ -311,22 +311,14 @@ TEST_F(ManualOrderTest, DrawnLineReadAtTheRightMostBar) {
 }
 
 // The panel in the main window: arming buttons, the notice and the strategy's refusal.
-class ManualOrderPanelTest : public InstallationFixture {
+class ManualOrderPanelTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        InstallationFixture::SetUp();
-        window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
-        ASSERT_TRUE(window->load());
-        window->start_stage_two();
+        MainWindowFixture::SetUp();
+        start_window();
         window->strategy_panel()->answer_start_question = [] { return true; };
     }
     kavo::ManualOrderPanel& panel() { return *window->manual_order_panel(); }
-    class Silent : public kavo::Notifier {
-    public:
-        void message(const QString& text, const QString&) override { messages << text; }
-        QStringList messages;
-    } notifier;
-    std::unique_ptr<kavo::MainWindow> window;
 };
 
 TEST_F(ManualOrderPanelTest, ButtonsFollowTheArmingAndTheStrategyIsRefused) {

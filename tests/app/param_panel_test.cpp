@@ -4,7 +4,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/param_panel_view.h"
 #include "chart/ui/chart_area.h"
-#include "installation_fixture.h"
+#include "main_window_fixture.h"
 #include "qt_app.h"
 
 #include <QLabel>
@@ -14,12 +14,6 @@
 namespace {
 
 using Params = std::array<int16_t, 9>;
-
-class QuietNotifier : public kavo::Notifier {
-public:
-    void message(const QString& text, const QString&) override { messages << text; }
-    QStringList messages;
-};
 
 // The panel's model over the settings of a fresh installation, every pane on KD first.
 class ParamPanelTest : public InstallationFixture {
@@ -276,12 +270,10 @@ TEST(ParamPanelPlace, TheTopFollowsThePaneAmongThoseShown) {
 }
 
 // The panel in the window: its buttons, its repaint and its rows across a restart.
-class ParamPanelWindowTest : public InstallationFixture {
+class ParamPanelWindowTest : public MainWindowFixture {
 protected:
     void start() {
-        window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
-        ASSERT_TRUE(window->load());
-        window->start_stage_two();
+        start_window();
         window->resize(1200, 800);
         window->chart().redraw_all();
         view = window->param_panel();
@@ -291,8 +283,6 @@ protected:
         kavo::db::Database::close_cached();
         start();
     }
-    QuietNotifier notifier;
-    std::unique_ptr<kavo::MainWindow> window;
     kavo::ParamPanelView* view = nullptr;
 };
 

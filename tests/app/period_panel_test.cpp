@@ -4,7 +4,7 @@
 #include "app/ui/period_panel.h"
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
-#include "installation_fixture.h"
+#include "main_window_fixture.h"
 #include "qt_app.h"
 #include "strategy/program/program_file.h"
 
@@ -14,26 +14,18 @@
 
 namespace {
 
-class RecordingNotifier : public kavo::Notifier {
-public:
-    void message(const QString& text, const QString&) override { messages << text; }
-    QStringList messages;
-};
-
 // The open of a period bar is not the open of its last five-minute bar, so a run that kept the
 // letter of another period computes another sum.
 const QString kSumLine10 = QStringLiteral("100|008|0310E|000|0340E");  // 10 minutes: open + close
 
-class PeriodPanelTest : public InstallationFixture {
+class PeriodPanelTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        InstallationFixture::SetUp();
+        MainWindowFixture::SetUp();
         open_window();
     }
     void open_window() {
-        window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
-        ASSERT_TRUE(window->load());
-        window->start_stage_two();
+        start_window();
         window->strategy_panel()->answer_start_question = [] { return true; };
     }
     kavo::StrategyRunner& runner() { return *window->strategy(); }
@@ -67,9 +59,6 @@ protected:
         EXPECT_EQ(runner().last_end(), kavo::RunEnd::Normal) << runner().last_failure().toStdString();
         EXPECT_EQ(runner().runtime.variables.numeric[0], bars(bars.count, kavo::kBarOpen) + bars(bars.count, kavo::kBarClose));
     }
-
-    RecordingNotifier notifier;
-    std::unique_ptr<kavo::MainWindow> window;
 };
 
 TEST_F(PeriodPanelTest, EveryButtonSetsItsPeriodAndLabelAndRebuildsTheBars) {

@@ -1,5 +1,6 @@
 #include "app/ui/display_panels.h"
 
+#include "app/ui/panel_look.h"
 #include "chart/ui/chart_area.h"
 
 #include <QCheckBox>
@@ -14,29 +15,13 @@ namespace {
 constexpr int kButtonWidth = 52;
 constexpr int kRow = 22;
 
-QLabel* title_label(const char16_t* text, const char* name, QWidget* parent, int width) {
-    auto* title = new QLabel(QString::fromUtf16(text), parent);
-    title->setObjectName(QLatin1String(name));
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("background: #000080; color: white;"));
-    title->setGeometry(4, 4, width, 20);
-    return title;
-}
-
-void panel_look(QFrame* panel, const char* name) {
-    panel->setObjectName(QLatin1String(name));
-    panel->setFrameShape(QFrame::Box);
-    panel->setAutoFillBackground(true);
-    panel->setStyleSheet(QStringLiteral("#%1 { background: #d4d0c8; } QLabel, QCheckBox { color: black; }").arg(QLatin1String(name)));
-}
-
 }  // namespace
 
 PaneChooserPanel::PaneChooserPanel(IndicatorChooser& model, ChartArea& chart, std::function<void(int, int)> choose)
     : QFrame(&chart), model_(model), chart_(chart), choose_(std::move(choose)) {
-    panel_look(this, "P_pt");
+    form_panel_look(this, "P_pt");
     const int inner = 2 * kButtonWidth + 4;
-    title_label(kChooserTitle, "Label_pt", this, inner - 24);
+    form_title(QString::fromUtf16(kChooserTitle), "Label_pt", this, QRect(4, 4, inner - 24, 20));
     close_ = new QPushButton(QStringLiteral("x"), this);
     close_->setObjectName(QStringLiteral("C_pt_cancle"));
     close_->setGeometry(4 + inner - 20, 4, 20, 20);
@@ -88,9 +73,9 @@ void PaneChooserPanel::cancel_click() {
 
 MaPanel::MaPanel(MaPanelModel& model, Hooks hooks, QWidget* parent)
     : QFrame(parent), model_(model), hooks_(std::move(hooks)) {
-    panel_look(this, "P_ma");
+    form_panel_look(this, "P_ma");
     constexpr int kWidth = 200;
-    title_label(kMaPanelTitle, "Label_ma", this, kWidth - 8);
+    form_title(QString::fromUtf16(kMaPanelTitle), "Label_ma", this, QRect(4, 4, kWidth - 8, 20));
     for (int a = 0; a < kMaCount; ++a) {
         const int top = 28 + a * kRow;
         auto* shown = new QCheckBox(QStringLiteral("均線%1").arg(a + 1), this);

@@ -1,5 +1,7 @@
 #include "app/ui/import_panel.h"
 
+#include "app/ui/panel_look.h"
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -16,15 +18,8 @@ constexpr int kCaptionPixels = 62;
 }  // namespace
 
 ImportPanel::ImportPanel(QWidget* parent) : QFrame(parent) {
-    setFrameShape(QFrame::Box);
-    setAutoFillBackground(true);
-    // The window's own palette is the chart's black; the panel reads as a form of its own.
-    setObjectName(QStringLiteral("P_dde"));
-    setStyleSheet(QStringLiteral("#P_dde { background: #d4d0c8; } QLabel { color: black; }"));
-    title_ = new QLabel(QString::fromUtf16(kImportPanelTitle), this);
-    title_->setAlignment(Qt::AlignCenter);
-    title_->setStyleSheet(QStringLiteral("background: #000080; color: white;"));
-    title_->setGeometry(4, 4, 2200 / kTwipsPerPixel, kRowPixels);
+    form_panel_look(this, "P_dde");
+    title_ = form_title(QString::fromUtf16(kImportPanelTitle), "", this, QRect(4, 4, 2200 / kTwipsPerPixel, kRowPixels));
     for (int b = 0; b < kImportBoxCount; ++b) {
         const int x = 4 + (b / kImportBoxesPerColumn) * kColumnPixels;
         const int y = kTitlePixels + (b % kImportBoxesPerColumn) * kRowPixels;

@@ -1,5 +1,6 @@
 #include "app/ui/param_panel_view.h"
 
+#include "app/ui/panel_look.h"
 #include "chart/ui/chart_area.h"
 #include "chart/ui/picture_box.h"
 
@@ -18,15 +19,8 @@ constexpr int kRow = 24;
 
 ParamPanelView::ParamPanelView(ChartArea& chart, ParamPanel& model, Hooks hooks)
     : QFrame(&chart), chart_(chart), model_(model), hooks_(std::move(hooks)) {
-    setObjectName(QStringLiteral("P_par"));
-    setFrameShape(QFrame::Box);
-    setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("#P_par { background: #d4d0c8; } QLabel { color: black; }"));
-    caption_ = new QLabel(QString::fromUtf16(kParamPanelCaption), this);
-    caption_->setObjectName(QStringLiteral("L_par_cap"));
-    caption_->setAlignment(Qt::AlignCenter);
-    caption_->setStyleSheet(QStringLiteral("background: #000080; color: white;"));
-    caption_->setGeometry(3, 3, kWidth - 6, kRow - 4);
+    form_panel_look(this, "P_par");
+    caption_ = form_title(QString::fromUtf16(kParamPanelCaption), "L_par_cap", this, QRect(3, 3, kWidth - 6, kRow - 4));
     for (int k = 0; k < 3; ++k) {
         labels_[size_t(k)] = new QLabel(QStringLiteral("參數"), this);
         labels_[size_t(k)]->setObjectName(QStringLiteral("L_par_%1").arg(k));

@@ -1,5 +1,7 @@
 #include "app/ui/system_panel.h"
 
+#include "app/ui/panel_look.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,15 +32,8 @@ void quietly(const Status& done, const char* what) {
 
 SystemPanel::SystemPanel(Settings& settings, Hooks hooks, QWidget* parent)
     : QFrame(parent), settings_(settings), hooks_(std::move(hooks)) {
-    setObjectName(QStringLiteral("P_sys"));
-    setFrameShape(QFrame::Box);
-    setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("#P_sys { background: #d4d0c8; } QLabel, QCheckBox, QRadioButton, QGroupBox { color: black; }"));
-    title_ = new QLabel(QString::fromUtf16(kSystemPanelTitle), this);
-    title_->setObjectName(QStringLiteral("Label_sys"));
-    title_->setAlignment(Qt::AlignCenter);
-    title_->setStyleSheet(QStringLiteral("background: #000080; color: white;"));
-    title_->setGeometry(4, 4, 200, 20);
+    form_panel_look(this, "P_sys");
+    title_ = form_title(QString::fromUtf16(kSystemPanelTitle), "Label_sys", this, QRect(4, 4, 200, 20));
     close_ = new QPushButton(QStringLiteral("↓"), this);
     close_->setObjectName(QStringLiteral("C_sys_cancle"));
     connect(close_, &QPushButton::clicked, this, &SystemPanel::c_sys_cancle_click);
