@@ -5,6 +5,7 @@
 // For:<letter>:<start/end/step>, @<token as it stands>.
 
 #include "strategy/program/strategy_program.h"
+#include "support/utf8.h"
 
 #include <QMap>
 #include <QString>
@@ -14,7 +15,7 @@
 
 namespace kavo::testing {
 
-inline QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+using ::u;
 
 inline QString token_of(const QString& w) {
     static const QMap<QString, QString> fixed = {

@@ -5,12 +5,6 @@
 
 namespace kavo {
 
-namespace {
-
-QString row_key(const PaneIndicatorInfo& info, int pane) { return QLatin1String(info.stem) + QString::number(pane); }
-
-}  // namespace
-
 void ChartSide::apply(int row, const RunHost::InfoRowLook& look) {
     if (row < 0 || row >= kInfoRowCount) return;
     InfoRow& r = rows[size_t(row)];
@@ -54,7 +48,7 @@ Status ChartSide::set_params(int pane, float p1, float p2, float p3, SettingsTab
     const PaneIndicatorInfo* info = pane_indicator_info(code);
     if (!info || !info->stem) return {};
     if (!table) return fail(QStringLiteral("no settings for the parameters of pane %1").arg(pane));
-    const QString key = row_key(*info, pane);
+    const QString key = param_row_key(*info, pane);
     Result<std::optional<SettingRow>> existing = table->read(key);
     if (!existing) return existing.failure();
     if (!existing->has_value()) return {};

@@ -53,7 +53,7 @@ QString random_key() {
     return QString::fromLatin1(bytes.toHex());
 }
 
-InstallConfig new_config() {
+InstallConfig new_config(int password_iterations) {
     InstallConfig config;
     config.db_key = random_key();
     config.code_page = QStringLiteral("Big5");
@@ -65,7 +65,7 @@ InstallConfig new_config() {
     }
     // The lock is off on a new installation; the default password is only known through its hash.
     config.default_password_hint = QStringLiteral("請輸入三位數字密碼");
-    config.default_password_hash = hash_password(random_digits(3));
+    config.default_password_hash = hash_password(random_digits(3), password_iterations);
     config.default_sms_account = QStringLiteral("kavo_user");
     config.default_sms_password = random_digits(6);
     config.default_mobile = QStringLiteral("0900000000");
@@ -603,7 +603,7 @@ public:
         const QString staged = staging_->path() + QStringLiteral("/c/mirvap");
         if (!QDir().mkpath(staged)) return fail(QStringLiteral("無法建立資料夾：%1").arg(staged));
 
-        const InstallConfig config = new_config();
+        const InstallConfig config = new_config(options_.password_iterations);
         Status built = build_folder(staged, config, options_);
         db::Database::close_cached();
         if (!built) return built;

@@ -4,6 +4,7 @@
 // A setup is all or nothing: it succeeds only when every file is on the disk, and a failed or
 // killed one leaves nothing that counts as an installation, so that it can be run again.
 
+#include "app/password_hash.h"
 #include "common/result.h"
 #include "marketdata/sample_bars.h"
 #include "platform/database.h"
@@ -18,6 +19,9 @@ inline constexpr const char16_t* kInstallFolder = u"c:\\mirvap";
 
 struct InstallationOptions {
     SampleBarPlan bars;
+    // Rounds of the default start-up password's hash. Only the tests' throw-away installations
+    // lower it, so that hundreds of them cost nothing; a setup keeps the default.
+    int password_iterations = kPasswordIterations;
     // Told each step as it starts, for a progress line.
     std::function<void(const QString&)> progress;
 };

@@ -28,8 +28,6 @@ const PanelLook kLooks[kIndicatorCount] = {
     {u"程式參數設定", {nullptr, nullptr, nullptr}},
 };
 
-QString row_key(const PaneIndicatorInfo& info, int pane) { return QLatin1String(info.stem) + QString::number(pane); }
-
 // Digits only: a sign, a blank or a fraction cannot be kept in the rows.
 std::optional<int16_t> box_value(const QString& text, int max) {
     if (text.isEmpty() || text.size() > 5) return std::nullopt;
@@ -61,7 +59,7 @@ Status load_pane_params(int pane, int code, SettingsTable* table, std::array<int
     }
     if (!info->stem) return {};
     if (!table) return fail(QStringLiteral("no settings for the parameters of pane %1").arg(pane));
-    const QString key = row_key(*info, pane);
+    const QString key = param_row_key(*info, pane);
     Result<SettingRow> row = table->read_or_add(key, {QLatin1String(info->default_row), {}, {}, {}});
     if (!row) return row.failure();
     Status read;
@@ -119,7 +117,7 @@ Status ParamPanel::store(SettingsTable* table) {
         if (!table) {
             stored = fail(QStringLiteral("no settings for the parameters of pane %1").arg(pane));
         } else {
-            const QString key = row_key(*info, pane);
+            const QString key = param_row_key(*info, pane);
             Result<std::optional<SettingRow>> existing = table->read(key);
             if (!existing) {
                 stored = existing.failure();

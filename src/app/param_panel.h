@@ -21,6 +21,11 @@ struct ParamBoxes {
     std::array<QString, 3> texts{QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("10")};
 };
 
+// The settings row of a pane's indicator: "<stem><pane>".
+inline QString param_row_key(const PaneIndicatorInfo& info, int pane) {
+    return QLatin1String(info.stem) + QString::number(pane);
+}
+
 // MACD, RSI, wRSI and MTM keep three-digit fields, so their boxes hold 0 to 999.
 bool has_param_fields(int code);
 int max_param_value(int code);

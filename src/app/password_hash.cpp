@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace kavo {
 
 namespace {
@@ -44,12 +46,13 @@ bool same_bytes(const QByteArray& a, const QByteArray& b) {
 
 }  // namespace
 
-QString hash_password(const QString& plain) {
+QString hash_password(const QString& plain, int iterations) {
+    iterations = std::clamp(iterations, 1, kMaxPasswordIterations);
     QByteArray salt(kSaltBytes, '\0');
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
-    const QByteArray key = pbkdf2_sha256(plain.toUtf8(), salt, kPasswordIterations, kKeyBytes);
+    const QByteArray key = pbkdf2_sha256(plain.toUtf8(), salt, iterations, kKeyBytes);
     return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
-        .arg(QString::number(kPasswordIterations), QString::fromLatin1(salt.toHex()), QString::fromLatin1(key.toHex()));
+        .arg(QString::number(iterations), QString::fromLatin1(salt.toHex()), QString::fromLatin1(key.toHex()));
 }
 
 PasswordVerdict verify_password(const QString& stored, const QString& plain) {

@@ -11,7 +11,8 @@ inline constexpr int kPasswordIterations = 200000;
 // A stored count above this is refused rather than worked through.
 inline constexpr int kMaxPasswordIterations = 10000000;
 
-QString hash_password(const QString& plain);
+// `iterations` is kept within 1 and kMaxPasswordIterations, so verify_password accepts the text.
+QString hash_password(const QString& plain, int iterations = kPasswordIterations);
 
 struct PasswordVerdict {
     bool matches = false;

@@ -1,5 +1,6 @@
 #include "chart/bollinger_overlay.h"
 
+#include "chart/chart_colours.h"
 #include "common/basic_number.h"
 #include "marketdata/bar_averages.h"
 
@@ -10,7 +11,6 @@ namespace kavo {
 namespace {
 
 constexpr int kBandCloses = 20;
-constexpr uint32_t kYellow = 0x00FFFF, kMagenta = 0xFF00FF, kWhite = 0xFFFFFF, kGreen = 0x00FF00;
 
 uint32_t band_colour(float w) {
     if (w <= 25) return kMagenta;

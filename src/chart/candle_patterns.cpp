@@ -1,5 +1,6 @@
 #include "chart/candle_patterns.h"
 
+#include "chart/chart_colours.h"
 #include "common/basic_number.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ constexpr float kMinimumBarRange = 7;
 constexpr float kFiveBarLowStart = 999999;
 
 // A row before row 0 ends the whole call with no pattern.
-struct Halt {};
+struct NoPattern {};
 
 // Bars counted back from the bar under test: offset 0 is bar i, 1 the bar before, and so on.
 struct Candles {
@@ -32,7 +33,7 @@ struct Candles {
 
     float at(int back, int column) const {
         const int row = i - back;
-        if (row < 0) throw Halt{};
+        if (row < 0) throw NoPattern{};
         return bars(row, column);
     }
     float O(int back) const { return at(back, kBarOpen); }
@@ -286,13 +287,12 @@ CandlePattern recognise_candle_pattern(const BarTable& bars, int i) {
     if (i > bars.capacity()) return {};
     try {
         return recognise_or_halt(Candles{bars, i});
-    } catch (const Halt&) {
+    } catch (const NoPattern&) {
         return {};
     }
 }
 
 namespace {
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kRisingColour = 0x0000FF;   // red, in the red-low byte order
 constexpr uint32_t kFallingColour = 0x00FF00;  // green
 constexpr double kLeaderGap = 150, kLeaderEnd = 550, kCharacterStep = 200, kCharacterLeft = 100;

@@ -1,5 +1,6 @@
 #include "chart/consolidation_boxes.h"
 
+#include "chart/chart_colours.h"
 #include "common/basic_number.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace kavo {
 
 namespace {
 
-constexpr int kMostVisibleBars = 850;
+constexpr int kMostBoxedBars = 850;
 constexpr int kBarsBeforeView = 3;
 constexpr int kPositions = 50;
 constexpr int kBreaks = 30;
@@ -18,14 +19,13 @@ constexpr int kFewestInside = 6;
 constexpr float kInnerWidth = 30;
 constexpr float kOuterWidth = 35;
 constexpr int kShortestBox = 13;
-constexpr uint32_t kWhite = 0xFFFFFF, kCyan = 0xFFFF00, kYellow = 0x00FFFF;  // red in the low byte
 
 // A row outside the table or a limit passed ends the search; boxes drawn stay.
-struct Halt {};
+struct SearchEnd {};
 
-double rounded(double v) {
+double rounded_or_end(double v) {
     const auto r = to_int32(v);
-    if (!r) throw Halt{};
+    if (!r) throw SearchEnd{};
     return *r;
 }
 
@@ -46,14 +46,14 @@ void search(FigureCanvas& canvas, const ChartView& view, double width, double he
             int last_bar) {
     const int first_bar = view.view_first_bar;
     const int lowest = std::max(1, first_bar - kBarsBeforeView);
-    if (last_bar - first_bar > kMostVisibleBars) return;
+    if (last_bar - first_bar > kMostBoxedBars) return;
     auto at = [&](int row, int column) {
-        if (row < 0 || row > bars.capacity()) throw Halt{};
+        if (row < 0 || row > bars.capacity()) throw SearchEnd{};
         return bars(row, column);
     };
     const double slot = double(view.view_bar_scale) * view.view_bar_unit;
-    const double body = rounded(slot * view.view_body_ratio);
-    const double pitch = rounded(slot);
+    const double body = rounded_or_end(slot * view.view_body_ratio);
+    const double pitch = rounded_or_end(slot);
 
     for (int k = last_bar; k >= lowest;) {
         const float top = at(k, kBarHigh), bottom = at(k, kBarLow);
@@ -61,10 +61,10 @@ void search(FigureCanvas& canvas, const ChartView& view, double width, double he
         std::array<int16_t, kBreaks + 1> breaks{};
         int break_count = 0;
         for (int position = 1;; ++position) {
-            if (position > kPositions) throw Halt{};
+            if (position > kPositions) throw SearchEnd{};
             const int j = k - position + 1;
             if (at(j, kBarHigh) > bottom && at(j, kBarLow) < top) continue;
-            if (break_count == kBreaks) throw Halt{};
+            if (break_count == kBreaks) throw SearchEnd{};
             breaks[size_t(++break_count)] = int16_t(position);
             if (break_count > 1 && breaks[size_t(break_count)] == breaks[size_t(break_count - 1)] + 1) break;
         }
@@ -120,7 +120,7 @@ void paint_consolidation_boxes(FigureCanvas& canvas, const ChartView& view, doub
                                const BarTable& bars, int last_bar) {
     try {
         search(canvas, view, width, height, bars, last_bar);
-    } catch (const Halt&) {
+    } catch (const SearchEnd&) {
         // Boxes drawn so far stay; the chart's paint goes on.
     }
 }

@@ -1,5 +1,6 @@
 #include "chart/divergence_overlay.h"
 
+#include "chart/chart_colours.h"
 #include "common/basic_number.h"
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 namespace kavo {
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFF, kMagenta = 0xFF00FF;
 
 // Both passes in one: the bottom pass is the top pass over negated prices, change and pane
 // values, so that every comparison mirrors exactly.

@@ -1,5 +1,6 @@
 #include "chart/moving_averages.h"
 
+#include "chart/chart_colours.h"
 #include "common/basic_number.h"
 #include "marketdata/bar_averages.h"
 
@@ -9,12 +10,12 @@ namespace kavo {
 
 namespace {
 
-constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
-
-constexpr std::array<uint32_t, kMaCount> kLineColours{rgb(255, 255, 255), rgb(255, 128, 64), rgb(255, 0, 255),
-                                                      rgb(255, 0, 0),     rgb(0, 255, 0),    rgb(0, 255, 255)};
-constexpr std::array<uint32_t, kMaCount> kSegmentColours{rgb(255, 255, 255), rgb(255, 128, 0), rgb(255, 0, 255),
-                                                         rgb(0, 0, 255),     rgb(0, 192, 0),   rgb(192, 192, 0)};
+constexpr std::array<uint32_t, kMaCount> kLineColours{chart_rgb(255, 255, 255), chart_rgb(255, 128, 64),
+                                                      chart_rgb(255, 0, 255),   chart_rgb(255, 0, 0),
+                                                      chart_rgb(0, 255, 0),     chart_rgb(0, 255, 255)};
+constexpr std::array<uint32_t, kMaCount> kSegmentColours{chart_rgb(255, 255, 255), chart_rgb(255, 128, 0),
+                                                         chart_rgb(255, 0, 255),   chart_rgb(0, 0, 255),
+                                                         chart_rgb(0, 192, 0),     chart_rgb(192, 192, 0)};
 constexpr int kBarsBeyondLeftEdge = 9;
 constexpr int kMarkPoints = 9;
 

@@ -6,6 +6,8 @@
 
 namespace kavo {
 
+inline float bar_value(const PaneContext& c, int bar, int column) { return (*c.frame.bars)(bar, column); }
+
 // pane_volume.cpp
 void paint_volume_pane(PaneContext& c);
 void paint_obv_pane(PaneContext& c);

@@ -77,9 +77,6 @@ struct PaneFrame {
     int centre(int bar) const;  // C(i)
 };
 
-// A colour number of the Parts' RGB(r, g, b).
-constexpr uint32_t pane_rgb(uint32_t r, uint32_t g, uint32_t b) { return r + 256 * g + 65536 * b; }
-
 // y(v) = H - 20 - (v - base) x scale.
 struct PaneAxis {
     float scale = 0;

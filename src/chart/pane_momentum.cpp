@@ -1,5 +1,6 @@
 #include "chart/pane_calculators.h"
 
+#include "chart/chart_colours.h"
 #include "common/basic_number.h"
 
 #include <algorithm>
@@ -9,12 +10,8 @@ namespace kavo {
 
 namespace {
 
-constexpr uint32_t kYellow = 255 + 256 * 255;  // RGB(255,255,0)
-constexpr uint32_t kRed = 255;                 // RGB(255,0,0)
-constexpr uint32_t kGreen = 256 * 128;         // RGB(0,128,0)
 constexpr int kMostComputedBars = 830;  // beyond it the pane stays as it was
 
-float bar_value(const PaneContext& c, int bar, int column) { return (*c.frame.bars)(bar, column); }
 float close_of(const PaneContext& c, int bar) { return bar_value(c, bar, kBarClose); }
 
 }  // namespace
@@ -108,7 +105,7 @@ void paint_mtm_pane(PaneContext& c) {
         c.picture.line({x - pitch, c.y(c.values.at(column, row - 1))}, {x, c.y(c.values.at(column, row))},
                        FigurePen{1, 0, kRed});
         c.picture.line({x - pitch, c.y(c.values.at(column + 1, row - 1))}, {x, c.y(c.values.at(column + 1, row))},
-                       FigurePen{1, 0, kGreen});
+                       FigurePen{1, 0, kDarkGreen});
     }
     c.values.set_row_count(column, row);
 }

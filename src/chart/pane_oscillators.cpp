@@ -2,6 +2,7 @@
 // dotted levels, then computes bar by bar so that its lines lie over the levels.
 #include "chart/pane_calculators.h"
 
+#include "chart/chart_colours.h"
 #include "common/basic_number.h"
 
 #include <algorithm>
@@ -11,11 +12,11 @@ namespace kavo {
 
 namespace {
 
-constexpr uint32_t kKColour = pane_rgb(255, 0, 0);
-constexpr uint32_t kDColour = pane_rgb(0, 128, 0);
-constexpr uint32_t kJColour = pane_rgb(255, 128, 64);
-constexpr uint32_t kFirstLineColour = pane_rgb(255, 255, 0);
-constexpr uint32_t kSecondLineColour = pane_rgb(0, 128, 255);
+constexpr uint32_t kKColour = chart_rgb(255, 0, 0);
+constexpr uint32_t kDColour = chart_rgb(0, 128, 0);
+constexpr uint32_t kJColour = chart_rgb(255, 128, 64);
+constexpr uint32_t kFirstLineColour = chart_rgb(255, 255, 0);
+constexpr uint32_t kSecondLineColour = chart_rgb(0, 128, 255);
 
 // RSI, wRSI and W%R have no guard for many visible bars; rather than stop short of the view's
 // last bar (the read-out maps rows from it), they give up the oldest warm-up bars.

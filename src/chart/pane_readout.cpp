@@ -1,5 +1,6 @@
 #include "chart/pane_readout.h"
 
+#include "chart/chart_colours.h"
 #include "common/basic_number.h"
 
 #include <algorithm>
@@ -9,10 +10,8 @@ namespace kavo {
 
 namespace {
 
-constexpr uint32_t kDarkRed = pane_rgb(128, 0, 0);
-constexpr uint32_t kRed = pane_rgb(255, 0, 0);
-constexpr uint32_t kGreen = pane_rgb(0, 128, 0);
-constexpr uint32_t kOrange = pane_rgb(255, 100, 25);
+constexpr uint32_t kDarkRed = chart_rgb(128, 0, 0);
+constexpr uint32_t kOrange = chart_rgb(255, 100, 25);
 
 // The outputs of one pane at its row and at the row before, for values and their arrows.
 struct PaneRows {
@@ -70,7 +69,7 @@ PaneReadout pane_readout(int pane, int code, const std::array<int16_t, 3>& param
     auto three = [&](const QString& a, const QString& b, const QString& c, uint32_t third, const QString& third_value) {
         visible({2, 3}, {4});
         pair(1, a, kRed, rows.fixed(1));
-        pair(2, b, kGreen, rows.fixed(2));
+        pair(2, b, kDarkGreen, rows.fixed(2));
         pair(3, c, third, third_value);
     };
     auto single = [&](const QString& name) {
@@ -80,7 +79,7 @@ PaneReadout pane_readout(int pane, int code, const std::array<int16_t, 3>& param
     auto second_period = [&](const QString& prefix) {
         visible(params[1] > 0 ? std::initializer_list<int>{2} : std::initializer_list<int>{}, {3, 4});
         pair(1, prefix + n, kOrange, rows.fixed(1));
-        pair(2, QString(), pane_rgb(0, 128, 255), QString());
+        pair(2, QString(), chart_rgb(0, 128, 255), QString());
         if (params[1] < 1) return;
         // The second period counts its own rows and has no row before its first.
         const int r2 = readout_row(values.row_count(3 * pane + 1), bar, last_bar);
@@ -97,16 +96,16 @@ PaneReadout pane_readout(int pane, int code, const std::array<int16_t, 3>& param
             // The volume is that of the bar itself, whatever row the average is read at.
             const bool stored = bars && bar <= bars->capacity();
             pair(1, QStringLiteral("成交量"), kDarkRed, stored ? single_text((*bars)(bar, kBarVolume)) : QString());
-            pair(2, QStringLiteral("均量") + n, pane_rgb(255, 100, 24), single_text(to_single(std::floor(double(rows.at(1, row))))));
+            pair(2, QStringLiteral("均量") + n, chart_rgb(255, 100, 24), single_text(to_single(std::floor(double(rows.at(1, row))))));
             break;
         }
         case kPaneKd: {
             const QString j = rows.fixed_of([&](int r) { return to_single(3.0 * rows.at(1, r) - 2.0 * rows.at(2, r)); });
-            three(QStringLiteral("K") + n + QStringLiteral("值"), QStringLiteral("D") + n + QStringLiteral("值"), QStringLiteral("J") + n + QStringLiteral("值"), pane_rgb(255, 128, 64), j);
+            three(QStringLiteral("K") + n + QStringLiteral("值"), QStringLiteral("D") + n + QStringLiteral("值"), QStringLiteral("J") + n + QStringLiteral("值"), chart_rgb(255, 128, 64), j);
             break;
         }
         case kPaneMacd:
-            three(QStringLiteral("DIF"), QStringLiteral("Macd") + n, QStringLiteral("D-M"), pane_rgb(255, 128, 64), rows.difference());
+            three(QStringLiteral("DIF"), QStringLiteral("Macd") + n, QStringLiteral("D-M"), chart_rgb(255, 128, 64), rows.difference());
             break;
         case kPaneRsi:
             second_period(QStringLiteral("RSI"));
@@ -121,7 +120,7 @@ PaneReadout pane_readout(int pane, int code, const std::array<int16_t, 3>& param
             single(QStringLiteral("BIAS") + n);
             break;
         case kPaneMtm:
-            three(QStringLiteral("MTM") + n, QStringLiteral("Avg") + m, QStringLiteral("M-A"), pane_rgb(255, 128, 64), rows.difference());
+            three(QStringLiteral("MTM") + n, QStringLiteral("Avg") + m, QStringLiteral("M-A"), chart_rgb(255, 128, 64), rows.difference());
             break;
         case kPaneObv:
             single(QStringLiteral("OBV"));
@@ -132,12 +131,12 @@ PaneReadout pane_readout(int pane, int code, const std::array<int16_t, 3>& param
         case kPaneDmi:
             visible({2, 3, 4}, {});
             pair(1, QStringLiteral("+DI") + n, kRed, rows.fixed(1));
-            pair(2, QStringLiteral("-DI") + n, kGreen, rows.fixed(2));
-            pair(3, QStringLiteral("ADX") + n, pane_rgb(128, 128, 255), rows.fixed(3));
-            pair(4, QStringLiteral("ADXR") + n, pane_rgb(0, 0, 255), rows.fixed(4));
+            pair(2, QStringLiteral("-DI") + n, kDarkGreen, rows.fixed(2));
+            pair(3, QStringLiteral("ADX") + n, chart_rgb(128, 128, 255), rows.fixed(3));
+            pair(4, QStringLiteral("ADXR") + n, chart_rgb(0, 0, 255), rows.fixed(4));
             break;
         case kPaneVk:
-            three(QStringLiteral("VK") + n, QStringLiteral("VD") + n, QStringLiteral("J") + n, pane_rgb(0, 0, 255), rows.fixed(3));
+            three(QStringLiteral("VK") + n, QStringLiteral("VD") + n, QStringLiteral("J") + n, chart_rgb(0, 0, 255), rows.fixed(3));
             break;
         case kPaneCci:
             single(QStringLiteral("CCI") + n);

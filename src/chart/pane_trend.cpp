@@ -1,5 +1,6 @@
 #include "chart/pane_calculators.h"
 
+#include "chart/chart_colours.h"
 #include "common/basic_number.h"
 #include "common/single_math.h"
 
@@ -12,14 +13,14 @@ namespace kavo {
 
 namespace {
 
-constexpr uint32_t kHistogramUp = pane_rgb(255, 128, 64);
-constexpr uint32_t kHistogramDown = pane_rgb(0, 255, 255);
-constexpr uint32_t kDifColour = pane_rgb(255, 0, 0);
-constexpr uint32_t kMacdColour = pane_rgb(0, 128, 0);
-constexpr uint32_t kPlusDiColour = pane_rgb(255, 0, 0);
-constexpr uint32_t kMinusDiColour = pane_rgb(0, 128, 0);
-constexpr uint32_t kAdxColour = pane_rgb(128, 128, 255);
-constexpr uint32_t kAdxrColour = pane_rgb(0, 0, 255);
+constexpr uint32_t kHistogramUp = chart_rgb(255, 128, 64);
+constexpr uint32_t kHistogramDown = chart_rgb(0, 255, 255);
+constexpr uint32_t kDifColour = chart_rgb(255, 0, 0);
+constexpr uint32_t kMacdColour = chart_rgb(0, 128, 0);
+constexpr uint32_t kPlusDiColour = chart_rgb(255, 0, 0);
+constexpr uint32_t kMinusDiColour = chart_rgb(0, 128, 0);
+constexpr uint32_t kAdxColour = chart_rgb(128, 128, 255);
+constexpr uint32_t kAdxrColour = chart_rgb(0, 0, 255);
 
 void include(float v, float& top, float& bottom) {
     if (v > top) top = v;

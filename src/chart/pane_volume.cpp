@@ -2,6 +2,7 @@
 // line and VK, a stochastic of volume.
 #include "chart/pane_calculators.h"
 
+#include "chart/chart_colours.h"
 #include "common/basic_number.h"
 
 #include <algorithm>
@@ -13,21 +14,19 @@ namespace kavo {
 
 namespace {
 
-constexpr uint32_t kVolumeUp = pane_rgb(255, 0, 0);
-constexpr uint32_t kVolumeDown = pane_rgb(0, 128, 0);
-constexpr uint32_t kVolumeFlat = pane_rgb(192, 192, 192);
-constexpr uint32_t kVolumeAverage = pane_rgb(255, 128, 0);
-constexpr uint32_t kObvLine = pane_rgb(255, 255, 0);
-constexpr uint32_t kVkLine = pane_rgb(255, 0, 0);
-constexpr uint32_t kVdLine = pane_rgb(0, 128, 0);
-constexpr uint32_t kVkJLine = pane_rgb(0, 128, 255);
+constexpr uint32_t kVolumeUp = chart_rgb(255, 0, 0);
+constexpr uint32_t kVolumeDown = chart_rgb(0, 128, 0);
+constexpr uint32_t kVolumeFlat = chart_rgb(192, 192, 192);
+constexpr uint32_t kVolumeAverage = chart_rgb(255, 128, 0);
+constexpr uint32_t kObvLine = chart_rgb(255, 255, 0);
+constexpr uint32_t kVkLine = chart_rgb(255, 0, 0);
+constexpr uint32_t kVdLine = chart_rgb(0, 128, 0);
+constexpr uint32_t kVkJLine = chart_rgb(0, 128, 255);
 
 constexpr int kMostVisibleBars = 830;
 constexpr int kMostVkVisibleBars = 850;
 
-double whole(double v) { return std::nearbyint(v); }
-
-float bar_value(const PaneContext& c, int bar, int column) { return (*c.frame.bars)(bar, column); }
+double nearest_whole(double v) { return std::nearbyint(v); }
 
 // The first digit of h followed by zeros for its other digits: 3672 gives 3000, 7 gives 7.
 double level_step(double h) {
@@ -76,7 +75,7 @@ void paint_volume_pane(PaneContext& c) {
     c.dotted = true;
     if (step > 0) {
         for (double v = step; v <= *widened_top; v += step)
-            c.draw_pane_level(float(v), whole((v - c.axis.base) * c.axis.scale), f.level_colour);
+            c.draw_pane_level(float(v), nearest_whole((v - c.axis.base) * c.axis.scale), f.level_colour);
     }
     c.dotted = false;
 
@@ -109,7 +108,7 @@ void paint_obv_pane(PaneContext& c) {
         const double high = bar_value(c, bar, kBarHigh), low = bar_value(c, bar, kBarLow);
         if (high == low) return;
         const double close = bar_value(c, bar, kBarClose);
-        flow = whole(flow + ((close - low) - (high - close)) / (high - low) * bar_value(c, bar, kBarVolume));
+        flow = nearest_whole(flow + ((close - low) - (high - close)) / (high - low) * bar_value(c, bar, kBarVolume));
     };
     for (int i = 1; i < first; ++i) accumulate(i);
     float highest = -9999999, lowest = 99999999;
@@ -123,8 +122,8 @@ void paint_obv_pane(PaneContext& c) {
     }
     c.values.set_row_count(column, row);
 
-    const double top = whole(highest + 0.05 * (double(highest) - lowest));
-    const double bottom = whole(lowest - 0.05 * (top - lowest));
+    const double top = nearest_whole(highest + 0.05 * (double(highest) - lowest));
+    const double bottom = nearest_whole(lowest - 0.05 * (top - lowest));
     // A flat line lies on the base line, as the volume pane's empty range does.
     const float scale = top == bottom ? 1.0f : to_single((f.height - 40) / (top - bottom));
     c.set_axis({scale, to_single(bottom)});

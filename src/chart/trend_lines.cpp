@@ -1,5 +1,6 @@
 #include "chart/trend_lines.h"
 
+#include "chart/chart_colours.h"
 #include "common/basic_number.h"
 
 #include <cmath>
@@ -175,8 +176,6 @@ struct LineSearch {
     }
 };
 
-constexpr uint32_t rgb(int r, int g, int b) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16; }
-
 }  // namespace
 
 std::optional<TrendPivots> find_trend_pivots(const ChartView& view, double width, double height, const BarTable& bars,
@@ -190,8 +189,8 @@ std::optional<TrendPivots> find_trend_pivots(const ChartView& view, double width
 
 void paint_trend_lines(FigureCanvas& canvas, const ChartView& view, double width, double height, const BarTable& bars,
                        int count, int painted_slot_count, int mode) {
-    const uint32_t along_highs = mode == 1 ? rgb(0, 0, 255) : rgb(0, 0, 144);
-    const uint32_t along_lows = mode == 1 ? rgb(255, 0, 0) : rgb(64, 64, 0);
+    const uint32_t along_highs = mode == 1 ? chart_rgb(0, 0, 255) : chart_rgb(0, 0, 144);
+    const uint32_t along_lows = mode == 1 ? chart_rgb(255, 0, 0) : chart_rgb(64, 64, 0);
     try {
         const int a = painted_slot_count;
         const TrendPivots pivots = pivots_or_halt(view, width, height, bars, count, a);

@@ -1,5 +1,7 @@
 #include "common/basic_number.h"
 
+#include "common/basic_text.h"
+
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -42,9 +44,6 @@ std::optional<Int> to_integer(double v) {
         return std::nullopt;
     return static_cast<Int>(r);
 }
-
-bool is_blank(QChar c) { return c == u' ' || c == u'\t'; }
-bool is_digit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // A decimal rounded to a number of significant digits: value = d1.d2d3... x 10^exponent.
 struct Decimal {

@@ -1,5 +1,7 @@
 #include "common/roc_date.h"
 
+#include "common/basic_text.h"
+
 namespace kavo {
 
 namespace {
@@ -7,9 +9,6 @@ namespace {
 constexpr int kYearOffset = 1911;
 constexpr int kLastYear = 359;
 constexpr int kFirstLetterYear = 100;
-
-bool is_digit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool is_blank(QChar c) { return c == u' ' || c == u'\t'; }
 
 bool is_valid(const RocDate& d) {
     return d.year >= 1 && d.year <= kLastYear &&

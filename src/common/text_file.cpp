@@ -1,5 +1,7 @@
 #include "common/text_file.h"
 
+#include "common/basic_text.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -77,8 +79,6 @@ QStringList split_lines(const QString& text) {
     if (start < text.size()) lines.append(text.mid(start));
     return lines;
 }
-
-bool is_blank(QChar c) { return c == u' ' || c == u'\t'; }
 
 QString value_of_line(const QString& line) {
     qsizetype first = 0;

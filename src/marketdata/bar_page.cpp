@@ -10,16 +10,11 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <bit>
 #include <unordered_map>
 
 namespace kavo {
 
 namespace {
-
-quint32 float_key(float v) { return std::bit_cast<quint32>(v == 0 ? 0.0f : v); }
-
-quint64 bar_key(float date, float time) { return (quint64(float_key(date)) << 32) | float_key(time); }
 
 QString cell_error(int cell, const QString& text, const char16_t* what) {
     return QStringLiteral("K線網頁資料錯誤：第 %1 格 \"%2\" %3").arg(cell).arg(text, QString::fromUtf16(what));
@@ -79,7 +74,7 @@ Result<QList<PageRow>> build_page_rows(const QStringList& cells, int first) {
             return fail(QStringLiteral("K線網頁資料錯誤：第 %1 格起的K線 %2 %3 %4").arg(i).arg(date_cell, cells[i], *fault));
         }
 
-        if (auto it = found.constFind({date_cell, float_key(time)}); it != found.constEnd()) {
+        if (auto it = found.constFind({date_cell, bar_field_key(time)}); it != found.constEnd()) {
             PageRow& row = rows[*it];
             if (v[2] > row.high) row.high = v[2];
             if (v[3] < row.low) row.low = v[3];
@@ -99,7 +94,7 @@ Result<QList<PageRow>> build_page_rows(const QStringList& cells, int first) {
         rows.append(PageRow{float(*date), time, v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
         // A date text of another form than the row writes (seven digits) finds no row.
         if (const std::optional<QString> text = roc_date_text(*date)) {
-            const QPair<QString, quint32> key{*text, float_key(time)};
+            const QPair<QString, quint32> key{*text, bar_field_key(time)};
             if (!found.contains(key)) found.insert(key, int(rows.size()) - 1);
         }
     }

@@ -2,6 +2,7 @@
 // Bars in memory: single-precision rows 1 to count, oldest first; row 0 never holds a bar.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,11 @@ enum BarColumn : int {
 inline constexpr int kBarColumnCount = 13;
 inline constexpr int kBarCapacity = 16000;
 inline constexpr int kBacktestBarCapacity = 24000;  // the back-tester's tables
+
+// A bar's date or time as a key to find the bar by; -0 is folded into 0, which compares equal to
+// it as a number.
+inline uint32_t bar_field_key(float v) { return std::bit_cast<uint32_t>(v == 0 ? 0.0f : v); }
+inline uint64_t bar_key(float date, float time) { return (uint64_t(bar_field_key(date)) << 32) | bar_field_key(time); }
 
 class BarTable {
 public:

@@ -7,7 +7,6 @@
 #include "platform/odbc.h"
 
 #include <array>
-#include <bit>
 #include <unordered_map>
 
 namespace kavo {
@@ -53,11 +52,6 @@ QString fill_pattern(const QString& pattern, const QString& host, const QString&
         }
     }
     return out;
-}
-
-quint64 bar_key(float date, float time) {
-    // + 0.0f folds -0 into 0, which compare equal as numbers.
-    return (quint64(std::bit_cast<quint32>(date + 0.0f)) << 32) | std::bit_cast<quint32>(time + 0.0f);
 }
 
 }  // namespace

@@ -1,4 +1,3 @@
-#define SQLITE_HAS_CODEC 1
 #include "platform/database.h"
 
 #include "common/basic_number.h"

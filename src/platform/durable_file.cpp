@@ -1,5 +1,7 @@
 #include "platform/durable_file.h"
 
+#include "platform/native_path.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -15,8 +17,6 @@
 namespace kavo {
 
 namespace {
-
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 Error write_error(const QString& path, int error) {
     return fail(QStringLiteral("無法寫入檔案：%1（%2）").arg(path, qt_error_string(error)));
@@ -77,7 +77,7 @@ bool fill(int fd, const QByteArray& bytes) {
 }  // namespace
 
 Status sync_path(const QString& path) {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(native_path(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return sync_error(path, errno);
     struct stat info {};
     int rc = ::fstat(fd, &info);
@@ -117,7 +117,7 @@ Status write_private_file(const QString& path, const QByteArray& bytes) {
         temp = QStringLiteral("%1.tmp-%2")
                    .arg(target.absoluteFilePath())
                    .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-        fd = ::open(native(temp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        fd = ::open(native_path(temp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd < 0 && errno != EEXIST) return write_error(path, errno);
     }
     if (fd < 0) return write_error(path, EEXIST);
@@ -128,12 +128,12 @@ Status write_private_file(const QString& path, const QByteArray& bytes) {
         written = false;
         error = errno;
     }
-    if (written && ::rename(native(temp).constData(), native(path).constData()) != 0) {
+    if (written && ::rename(native_path(temp).constData(), native_path(path).constData()) != 0) {
         written = false;
         error = errno;
     }
     if (!written) {
-        ::unlink(native(temp).constData());
+        ::unlink(native_path(temp).constData());
         return write_error(path, error);
     }
     return sync_path(folder);
@@ -148,7 +148,7 @@ Result<PendingFile> PendingFile::create(const QString& target) {
                                  .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
         // Reserved here so that no other file of that name is overwritten; the mode is an ordinary
         // file's, since the user chose where it goes.
-        const int fd = ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(native_path(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return write_error(target, errno);
         ::close(fd);
@@ -161,13 +161,13 @@ PendingFile::PendingFile(PendingFile&& other) noexcept
     : target_(std::move(other.target_)), temp_(std::exchange(other.temp_, QString())) {}
 
 PendingFile::~PendingFile() {
-    if (!temp_.isEmpty()) ::unlink(native(temp_).constData());
+    if (!temp_.isEmpty()) ::unlink(native_path(temp_).constData());
 }
 
 Status PendingFile::commit() {
     if (temp_.isEmpty()) return write_error(target_, EINVAL);
     if (Status synced = sync_path(temp_); !synced) return synced;
-    if (::rename(native(temp_).constData(), native(target_).constData()) != 0) return write_error(target_, errno);
+    if (::rename(native_path(temp_).constData(), native_path(target_).constData()) != 0) return write_error(target_, errno);
     temp_.clear();
     return sync_path(QFileInfo(target_).absolutePath());
 }

@@ -1,5 +1,7 @@
 #include "platform/instance_lock.h"
 
+#include "platform/native_path.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -13,8 +15,6 @@
 namespace kavo {
 
 namespace {
-
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 QString handle_file(const QString& folder, qint64 handle) {
     return folder + QStringLiteral("/copy-%1.lock").arg(handle);
@@ -34,7 +34,7 @@ Status InstanceLocks::begin_decision() {
     if (decision_fd_ >= 0) return {};
     if (!QDir().mkpath(folder_)) return fail(QStringLiteral("無法建立資料夾：%1").arg(folder_));
     const QString path = folder_ + QStringLiteral("/slots.lock");
-    const int fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(native_path(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return fail(QStringLiteral("無法開啟檔案：%1").arg(path));
     int rc;
     do {
@@ -60,7 +60,7 @@ Result<qint64> InstanceLocks::claim_handle() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const qint64 handle = 1 + QRandomGenerator::global()->bounded(0x7ffffffe);
         const QString path = handle_file(folder_, handle);
-        const int fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open(native_path(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return fail(QStringLiteral("無法建立檔案：%1").arg(path));
@@ -97,10 +97,10 @@ Result<QList<qint64>> InstanceLocks::live_handles(int limit) {
             continue;
         }
         const QString path = folder_ + QLatin1Char('/') + file;
-        const int fd = ::open(native(path).constData(), O_RDWR | O_CLOEXEC);
+        const int fd = ::open(native_path(path).constData(), O_RDWR | O_CLOEXEC);
         if (fd < 0) continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            ::unlink(native(path).constData());  // its copy is gone
+            ::unlink(native_path(path).constData());  // its copy is gone
         } else if (live.size() < limit) {
             live.append(handle);
         }

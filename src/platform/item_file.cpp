@@ -1,5 +1,6 @@
 #include "platform/item_file.h"
 
+#include "common/basic_text.h"
 #include "platform/durable_file.h"
 
 #include <QFile>
@@ -9,7 +10,6 @@ namespace kavo {
 
 namespace {
 
-bool is_blank(QChar c) { return c == u' ' || c == u'\t'; }
 bool is_line_end(QChar c) { return c == u'\r' || c == u'\n'; }
 
 // Past a comma or one line end (CR LF, CR or LF) at `pos`.

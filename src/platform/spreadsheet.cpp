@@ -1,6 +1,7 @@
 #include "platform/spreadsheet.h"
 
 #include "common/basic_number.h"
+#include "common/basic_text.h"
 #include "platform/durable_file.h"
 
 #include <QFile>
@@ -19,7 +20,6 @@ constexpr int kMaxColumns = 16384;
 constexpr int kMaxSheetName = 31;
 
 bool is_letter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool is_digit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Letters "A" to "XFD" into a column number; -1 beyond the last column.
 int read_column(QStringView letters) {
@@ -33,7 +33,7 @@ Error refused_address(QStringView address) {
     return fail(QStringLiteral("儲存格位址不對：\"%1\"").arg(address.toString()), ErrorKind::InvalidArgument);
 }
 
-bool wide(char32_t c) {
+bool double_width(char32_t c) {
     return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
            (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
@@ -77,7 +77,7 @@ QString column_letters(int column) {
 
 double text_columns(const QString& text) {
     double width = 0;
-    for (char32_t c : text.toUcs4()) width += wide(c) ? 2 : 1;
+    for (char32_t c : text.toUcs4()) width += double_width(c) ? 2 : 1;
     return width;
 }
 

@@ -1,13 +1,12 @@
 #include "app/ui/equity_chart_window.h"
 #include "backtest_window_fixture.h"
 #include "chart/ui/picture_box.h"
+#include "support/utf8.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
-
-using kavo::testing::u;
 
 class EquityButtonTest : public BacktestWindowFixture {
 protected:
@@ -15,7 +14,7 @@ protected:
         choose(lines, "test.rda");
         window->run_clicked();
     }
-    const QStringList& messages = notifier.texts;
+    const QStringList& messages = notifier.messages;
 };
 
 TEST_F(EquityButtonTest, AFinishedRunWithTradesOpensTheChart) {

@@ -1,6 +1,7 @@
 #include "app/ui/performance_report_painter.h"
 #include "chart/ui/picture_box.h"
 #include "backtest_window_fixture.h"
+#include "support/utf8.h"
 #include "xlsx_reader.h"
 
 #include <QDir>
@@ -9,10 +10,21 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-using namespace kavo;
+using kavo::BacktestEnd;
+using kavo::BacktestTrade;
+using kavo::PerformanceTexts;
+using kavo::StatsSettings;
+using kavo::all_trades;
+using kavo::kReportHeightTwips;
+using kavo::kReportWidthTwips;
+using kavo::long_trades;
+using kavo::performance_texts;
+using kavo::short_trades;
+using kavo::to_pixels;
+using kavo::trade_net_points;
 using kavo::testing::read_xlsx;
 using kavo::testing::sheet_names;
-using kavo::testing::u;
+namespace figure = kavo::figure;
 
 namespace {
 
@@ -48,9 +60,9 @@ TEST_F(BacktestReportTest, ARunDrawsTheReportOfAllTradesAndAMonthButtonThatMonth
     // A failed run draws no report and enables no outputs.
     c().first_date->setText(u("115/02/02"));
     window->run_clicked();
-    EXPECT_EQ(notifier.texts, QStringList{u("回測處理失敗!!")});
+    EXPECT_EQ(notifier.messages, QStringList{u("回測處理失敗!!")});
     EXPECT_FALSE(c().print->isEnabled() || c().excel->isEnabled() || c().export_trades->isEnabled());
-    notifier.texts.clear();
+    notifier.messages.clear();
     run();
     EXPECT_TRUE(outputs_enabled());
     const QImage picture = c().report->image();
@@ -65,7 +77,7 @@ TEST_F(BacktestReportTest, ARunDrawsTheReportOfAllTradesAndAMonthButtonThatMonth
     EXPECT_EQ(window->performance_texts(), expected_texts("11503"));
     EXPECT_LT(window->performance().at(all_trades, figure::trade_count), all_count);
     EXPECT_NE(c().report->image(), picture);
-    EXPECT_TRUE(notifier.texts.isEmpty());
+    EXPECT_TRUE(notifier.messages.isEmpty());
 }
 
 TEST_F(BacktestReportTest, SettingsThatAreNoNumbersKeepThePreviousReportSilently) {
@@ -78,7 +90,7 @@ TEST_F(BacktestReportTest, SettingsThatAreNoNumbersKeepThePreviousReportSilently
         EXPECT_EQ(c().report->image(), before) << margin;
         EXPECT_EQ(window->performance_texts(), texts) << margin;
     }
-    EXPECT_TRUE(notifier.texts.isEmpty());
+    EXPECT_TRUE(notifier.messages.isEmpty());
     c().margin->setText(u("100000"));
     c().cost->setText(u("0"));
     c().months[0]->click();
@@ -89,7 +101,7 @@ TEST_F(BacktestReportTest, PrintingWithoutAPrinterWritesTheReportPagePdf) {
     run();
     dialogs.save_to = out.filePath(u("report"));
     c().print->click();
-    EXPECT_TRUE(notifier.texts.isEmpty());
+    EXPECT_TRUE(notifier.messages.isEmpty());
     QFile pdf(out.filePath(u("report.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(4) == "%PDF");
@@ -149,7 +161,7 @@ TEST_F(BacktestReportTest, TheTradeListOfTheMonthWithTheCostOfTheLastComputation
     c().cost->setText(u("10"));  // reaches the list only at the next computation
     dialogs.save_to = out.filePath(u("trades.xlsx"));
     c().export_trades->click();
-    EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u'\n').toStdString();
     const auto sheets = read_xlsx(dialogs.save_to);
     ASSERT_EQ(sheets.size(), 1u);
     const auto& cells = sheets[0].cells;
@@ -179,14 +191,14 @@ TEST_F(BacktestReportTest, AnExportThatCannotBeWrittenIsToldAndLeavesNoFile) {
     dialogs.save_to = out.filePath(u("plain/x.xlsx"));
     c().excel->click();
     c().export_trades->click();
-    ASSERT_EQ(notifier.texts.size(), 2);
-    for (const QString& text : notifier.texts) EXPECT_TRUE(text.startsWith(u("無法寫入檔案："))) << text.toStdString();
+    ASSERT_EQ(notifier.messages.size(), 2);
+    for (const QString& text : notifier.messages) EXPECT_TRUE(text.startsWith(u("無法寫入檔案："))) << text.toStdString();
     EXPECT_TRUE(dialogs.opened.isEmpty());
     EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u("plain")});
 
     dialogs.save_to.clear();  // cancelled: nothing happens
     c().export_trades->click();
-    EXPECT_EQ(notifier.texts.size(), 2);
+    EXPECT_EQ(notifier.messages.size(), 2);
 }
 
 }  // namespace

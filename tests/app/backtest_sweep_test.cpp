@@ -1,5 +1,7 @@
 #include "backtest_window_fixture.h"
 
+#include "support/utf8.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,8 +10,13 @@
 #include <QTimer>
 #include <deque>
 
-using namespace kavo;
-using kavo::testing::u;
+using kavo::BacktestEnd;
+using kavo::BacktestWindowSetup;
+using kavo::OptimisationRow;
+using kavo::OptimisationValues;
+using kavo::Result;
+using kavo::SweepEnd;
+namespace db = kavo::db;
 
 namespace {
 
@@ -166,7 +173,7 @@ TEST_F(BacktestSweepTest, TheListButtonsActOnTheSelectedRowAndLeaveNoneSelected)
     const size_t before = edited.size();
     c.row_add->click();
     EXPECT_EQ(edited.size(), before);
-    EXPECT_EQ(notifier.texts, QStringList{u("最佳化搜尋迴圈最多為6層!!")});
+    EXPECT_EQ(notifier.messages, QStringList{u("最佳化搜尋迴圈最多為6層!!")});
     EXPECT_EQ(entries().size(), 6);
     c.rows_clear->click();
     EXPECT_EQ(window->optimisation().count(), 0);
@@ -184,7 +191,7 @@ TEST_F(BacktestSweepTest, YesSweepsTwoParametersIntoTableOptmAndLeavesTheLastVal
     EXPECT_EQ(dialogs.asked, QStringList{u("注意: 執行最佳化掃描?")});
     ASSERT_TRUE(window->last_sweep());
     ASSERT_EQ(window->last_sweep()->end, SweepEnd::Finished) << window->last_sweep()->failure.message.toStdString();
-    EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u'\n').toStdString();
     EXPECT_TRUE(locked_during_run);
 
     const std::vector<OptmRow> rows = optm_rows();
@@ -257,16 +264,16 @@ TEST_F(BacktestSweepTest, TheRunButtonStopsTheSweepAndKeepsTheRowsWritten) {
     EXPECT_EQ(window->controls().status->text(), u("回測完成!!"));
     expect_idle_and_unlocked();
     // The combination the stop caught under way, when a worker had begun it, tells of it once.
-    EXPECT_LE(notifier.texts.size(), 1);
-    EXPECT_EQ(notifier.texts.count(u("回測處理程序中止!!")), notifier.texts.size());
-    notifier.texts.clear();
+    EXPECT_LE(notifier.messages.size(), 1);
+    EXPECT_EQ(notifier.messages.count(u("回測處理程序中止!!")), notifier.messages.size());
+    notifier.messages.clear();
 
     // A click during the first combination: the engine tells of the stop, and no row is written.
     on_values = nullptr;
     QTimer::singleShot(0, window.get(), [this] { window->run_clicked(); });
     window->run_clicked();
     EXPECT_EQ(window->last_sweep()->end, SweepEnd::Stopped);
-    EXPECT_EQ(notifier.texts, QStringList{u("回測處理程序中止!!")});
+    EXPECT_EQ(notifier.messages, QStringList{u("回測處理程序中止!!")});
     EXPECT_TRUE(optm_rows().empty());
     EXPECT_EQ(window->controls().status->text(), u("回測完成!!"));
     expect_idle_and_unlocked();

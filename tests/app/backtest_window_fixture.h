@@ -8,16 +8,13 @@
 #include "qt_app.h"
 #include "report_dialogs_fake.h"
 #include "strategy/program/program_file.h"
+#include "support/recording_notifier.h"
+#include "support/utf8.h"
 
 #include <QPushButton>
 #include <memory>
 #include <string>
 #include <vector>
-
-struct RecordingNotifier : kavo::Notifier {
-    QStringList texts;
-    void message(const QString& text, const QString&) override { texts << text; }
-};
 
 class BacktestWindowFixture : public InstallationFixture {
 protected:
@@ -26,8 +23,8 @@ protected:
         drives = std::make_unique<kavo::DriveMapper>(root.path());
         kavo::BacktestWindowSetup setup;
         setup.drives = drives.get();
-        setup.base_folder = kavo::testing::u("c:\\mirvap");
-        setup.instance_no = kavo::testing::u("1");
+        setup.base_folder = u("c:\\mirvap");
+        setup.instance_no = u("1");
         setup.db_key = config.db_key;
         setup.pick_program = [this] { return picked; };
         setup.pick_date = [this] { return picked_date; };
@@ -48,8 +45,8 @@ protected:
         const kavo::StrategyProgram p = kavo::testing::program_of(lines);
         QList<kavo::TokenLine> body;
         for (int i = 1; i <= p.line_count; ++i) body << p.line(i);
-        picked = kavo::testing::u("c:\\mirvap\\") + kavo::testing::u(file);
-        ASSERT_TRUE(kavo::write_program_file(*drives, picked, kavo::testing::u("回測"), kavo::testing::u("102"), body, QString(),
+        picked = u("c:\\mirvap\\") + u(file);
+        ASSERT_TRUE(kavo::write_program_file(*drives, picked, u("回測"), u("102"), body, QString(),
                                              kavo::CodePage::big5())
                         .ok());
         window->controls().program_open->click();

@@ -1,6 +1,7 @@
 #include "app/backtest_window_state.h"
 #include "backtest_window_fixture.h"
 #include "chart/ui/picture_box.h"
+#include "support/utf8.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,8 +11,10 @@
 #include <QTableWidget>
 #include <QTimer>
 
-using namespace kavo;
-using kavo::testing::u;
+using kavo::BacktestEnd;
+using kavo::BacktestTrade;
+using kavo::kMonthButtons;
+using kavo::roc_today_text;
 
 namespace {
 
@@ -66,7 +69,7 @@ TEST_F(BacktestWindowTest, ARunWritesItsTradesAndShowsItsMonths) {
     window->run_clicked();
     EXPECT_EQ(window->controls().first_date->text(), u("1150202"));
     ASSERT_EQ(window->last_outcome().end, BacktestEnd::Finished) << window->last_outcome().failure.message.toStdString();
-    EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u'\n').toStdString();
     const auto r = rows();
     ASSERT_GT(r.size(), 50u);
     EXPECT_EQ(visible_months(), (QStringList{u("11502"), u("11503")}));
@@ -94,7 +97,7 @@ TEST_F(BacktestWindowTest, TheDemoProgramsTradeTheDemoHistoryWithoutRefusals) {
         dates("1150202", "1150313");
         window->run_clicked();
         ASSERT_EQ(window->last_outcome().end, BacktestEnd::Finished) << window->last_outcome().failure.message.toStdString();
-        EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(u'\n').toStdString();
+        EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u'\n').toStdString();
         const auto r = rows();
         ASSERT_GT(r.size(), 10u);
         // Every close after the first opens the other side: the kinds alternate.
@@ -114,7 +117,7 @@ TEST_F(BacktestWindowTest, ASecondClickStopsTheRunAndKeepsTheMonthsOfTheLastOne)
     QTimer::singleShot(0, window.get(), [this] { window->run_clicked(); });
     window->run_clicked();
     EXPECT_EQ(window->last_outcome().end, BacktestEnd::Stopped);
-    EXPECT_EQ(notifier.texts, QStringList{u("回測處理程序中止!!")});
+    EXPECT_EQ(notifier.messages, QStringList{u("回測處理程序中止!!")});
     EXPECT_EQ(visible_months().size(), 2);
     EXPECT_EQ(window->controls().status->text(), u("回測完成!!"));
     EXPECT_TRUE(window->state().run_idle);
@@ -124,14 +127,14 @@ TEST_F(BacktestWindowTest, BadDatesAndFaultsEndWithTheFailureMessage) {
     choose(kTrader);
     dates("115/02/02", "1150313");
     window->run_clicked();
-    EXPECT_EQ(notifier.texts, QStringList{u("回測處理失敗!!")});
+    EXPECT_EQ(notifier.messages, QStringList{u("回測處理失敗!!")});
     EXPECT_TRUE(window->state().run_idle);
-    notifier.texts.clear();
+    notifier.messages.clear();
     choose({"Va = @0340Z"});
     dates("1150202", "1150313");
     window->run_clicked();
     EXPECT_EQ(window->last_outcome().end, BacktestEnd::RunFault);
-    EXPECT_EQ(notifier.texts, QStringList{u("回測處理失敗!!")});
+    EXPECT_EQ(notifier.messages, QStringList{u("回測處理失敗!!")});
     EXPECT_FALSE(window->controls().status->text().isEmpty());
 }
 
@@ -142,7 +145,7 @@ TEST_F(BacktestWindowTest, AnEvaluationFillsTheGridWithItsSignals) {
     const auto& c = window->controls();
     c.evaluate->click();
     ASSERT_EQ(window->last_outcome().end, BacktestEnd::Finished) << window->last_outcome().failure.message.toStdString();
-    EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u'\n').toStdString();
     ASSERT_FALSE(c.evaluation->isHidden());
     const int n = window->state().evaluation_row_count;
     EXPECT_EQ(n, int(rows().size()));

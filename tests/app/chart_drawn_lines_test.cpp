@@ -6,18 +6,13 @@
 #include "chart/ui/chart_area.h"
 #include "installation_fixture.h"
 #include "qt_app.h"
+#include "support/recording_notifier.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
-
-class RecordingNotifier : public kavo::Notifier {
-public:
-    void message(const QString& text, const QString&) override { messages << text; }
-    QStringList messages;
-};
 
 // The main window of a fresh installation whose demo program runs over the chart.
 class ChartDrawnLinesTest : public InstallationFixture {

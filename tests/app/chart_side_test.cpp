@@ -8,17 +8,12 @@
 #include "common/basic_number.h"
 #include "installation_fixture.h"
 #include "qt_app.h"
+#include "support/recording_notifier.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
-
-class QuietNotifier : public kavo::Notifier {
-public:
-    void message(const QString& text, const QString&) override { messages << text; }
-    QStringList messages;
-};
 
 // The main window of a fresh installation, running programs given as token lines.
 class ChartSideTest : public InstallationFixture {
@@ -45,7 +40,7 @@ protected:
         return *kavo::SettingsTable(open("qupon.fan")).read(QLatin1String(key));
     }
 
-    QuietNotifier notifier;
+    RecordingNotifier notifier;
     std::unique_ptr<kavo::MainWindow> window;
 };
 

@@ -4,8 +4,8 @@
 #include "chart/ui/chart_area.h"
 #include "installation_fixture.h"
 #include "loopback_http_server.h"
-#include "platform/instance_lock.h"
 #include "qt_app.h"
+#include "support/recording_notifier.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,13 +13,7 @@
 
 namespace {
 
-class RecordingNotifier : public kavo::Notifier {
-public:
-    void message(const QString& text, const QString&) override { messages << text; }
-    QStringList messages;
-};
-
-const QByteArray kTwoBars = bar_page({bar("B50312", "1345", "100"), bar("B50313", "0850", "101")});
+const QByteArray kBarsOfTwoDays = bar_page({bar("B50312", "1345", "100"), bar("B50313", "0850", "101")});
 
 // Stage two of a copy whose server bases are the loopback server, with the default-program rows given.
 class DefaultProgramTest : public InstallationFixture {
@@ -29,7 +23,7 @@ protected:
         ASSERT_TRUE(server.listening());
         put(QStringLiteral("site1"), server.base() + QStringLiteral("h1/"));
         put(QStringLiteral("site2"), server.base() + QStringLiteral("h2/"));
-        server.serve(QStringLiteral("h1/qupon11.asp"), FixturePage::ok(kTwoBars));
+        server.serve(QStringLiteral("h1/qupon11.asp"), FixturePage::ok(kBarsOfTwoDays));
     }
 
     void put(const QString& key, const QString& value) {
@@ -115,29 +109,18 @@ TEST_P(DefaultProgram, SwitchesLoadsAndStartsOrLeavesAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, DefaultProgram,
     ::testing::Values(
-        DefaultCase{"AnotherProduct", true, "TE", "demo.rda", FixturePage::ok(kTwoBars), {"h2/qupon11.asp"}, "TE", true, {}},
+        DefaultCase{"AnotherProduct", true, "TE", "demo.rda", FixturePage::ok(kBarsOfTwoDays), {"h2/qupon11.asp"}, "TE", true, {}},
         DefaultCase{"ThisProductIsNotFetchedAgain", true, "TX", "demo.rda", std::nullopt, {}, "TX", true, {}},
-        DefaultCase{"SwitchedOff", false, "TE", "demo.rda", FixturePage::ok(kTwoBars), {}, "TX", false, {}},
-        DefaultCase{"NoFileForThisSlot", true, "TE", "", FixturePage::ok(kTwoBars), {}, "TX", false, {}},
+        DefaultCase{"SwitchedOff", false, "TE", "demo.rda", FixturePage::ok(kBarsOfTwoDays), {}, "TX", false, {}},
+        DefaultCase{"NoFileForThisSlot", true, "TE", "", FixturePage::ok(kBarsOfTwoDays), {}, "TX", false, {}},
         DefaultCase{"AFailedSwitchIsToldAndRunsNothing", true, "TE", "demo.rda", FixturePage::error(500),
                     {"h2/qupon11.asp"}, "TX", false, {"Error: 500: Internal Server Error"}},
         DefaultCase{"AnUnknownProductRunsNothing", true, "XYZ", "demo.rda", std::nullopt, {}, "TX", false,
                     {"商品代碼錯誤：XYZ"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Another running copy: it holds a live handle.
-struct LiveCopy {
-    explicit LiveCopy(const QString& root) : locks(std::make_unique<kavo::InstanceLocks>(root)) {
-        EXPECT_TRUE(locks->begin_decision().ok());
-        handle = *locks->claim_handle();
-        locks->end_decision();
-    }
-    std::unique_ptr<kavo::InstanceLocks> locks;
-    qint64 handle = 0;
-};
-
 TEST_F(DefaultProgramTest, CopyThreeTakesTheThirdSlot) {
-    server.serve(QStringLiteral("h2/qupon11.asp"), FixturePage::ok(kTwoBars));
+    server.serve(QStringLiteral("h2/qupon11.asp"), FixturePage::ok(kBarsOfTwoDays));
     default_programs(true, {{{"DJ", "demo.rda"}, {"NK", "demo.rda"}, {"TE", "demo.rda"}}});
     std::vector<std::unique_ptr<LiveCopy>> copies;
     for (int k = 1; k <= 2; ++k) {

@@ -1,6 +1,7 @@
 #include "app/equity_chart.h"
 
 #include "qt_printers.h"
+#include "support/equity_trade.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,14 +13,6 @@ namespace {
 using kavo::BacktestTrade;
 using kavo::EquityChart;
 using kavo::EquitySeries;
-
-BacktestTrade trade(float profit, float out_date = 1150105, float qty = 1) {
-    BacktestTrade t;
-    t.out_date = out_date;
-    t.profit = profit;
-    t.qty = qty;
-    return t;
-}
 
 std::vector<BacktestTrade> trades(std::initializer_list<float> profits) {
     std::vector<BacktestTrade> rows;

@@ -5,6 +5,8 @@
 #include "chart/ui/picture_box.h"
 #include "qt_app.h"
 #include "qt_printers.h"
+#include "support/equity_trade.h"
+#include "support/recording_notifier.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -15,20 +17,6 @@
 namespace {
 
 using kavo::BacktestTrade;
-
-class RecordingNotifier : public kavo::Notifier {
-public:
-    void message(const QString& text, const QString&) override { messages << text; }
-    QStringList messages;
-};
-
-BacktestTrade trade(float profit, float out_date) {
-    BacktestTrade t;
-    t.profit = profit;
-    t.qty = 1;
-    t.out_date = out_date;
-    return t;
-}
 
 class EquityChartWindowTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "installation_fixture.h"
 #include "loopback_http_server.h"
 #include "marketdata/server_page.h"
+#include "support/recording_notifier.h"
 
 namespace {
 
@@ -188,12 +189,6 @@ public:
     void hide_download_status() override { calls << QStringLiteral("hide"); }
     void show_history_range(const QString& caption) override { calls << QStringLiteral("range ") + caption; }
     QStringList calls;
-};
-
-class RecordingNotifier : public kavo::Notifier {
-public:
-    void message(const QString& text, const QString&) override { messages << text; }
-    QStringList messages;
 };
 
 class HistoryDownload : public HistoryTablesTest {

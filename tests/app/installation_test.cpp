@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QProcess>
 #include <set>
+#include <utility>
 #include <sys/stat.h>
 
 using kavo::db::Database;
@@ -122,7 +123,9 @@ TEST_F(InstallationTest, ConfigurationIsPrivateAndComplete) {
               (QStringList{QStringLiteral("c"), QStringLiteral("kavo.ini")}));
     EXPECT_EQ(config.db_key.size(), 64);
     EXPECT_EQ(config.code_page, QStringLiteral("Big5"));
-    EXPECT_TRUE(config.default_password_hash.startsWith(QStringLiteral("pbkdf2-sha256$200000$")));
+    // The fixture's installation hashes in one round; a setup left at its options uses the full count.
+    EXPECT_TRUE(config.default_password_hash.startsWith(QStringLiteral("pbkdf2-sha256$1$")));
+    EXPECT_EQ(kavo::InstallationOptions{}.password_iterations, kavo::kPasswordIterations);
     for (const QString& code : config.default_connection_codes) EXPECT_EQ(code.size(), 12);
     EXPECT_EQ(config.default_sms_password.size(), 6);
 }
@@ -168,9 +171,7 @@ protected:
     }
 
     static kavo::InstallationOptions small(std::function<void(const QString&)> progress = {}) {
-        kavo::InstallationOptions options;
-        options.bars.count = 120;
-        options.bars.last_day = QDate(2026, 3, 13);
+        kavo::InstallationOptions options = throwaway_options();
         options.progress = std::move(progress);
         return options;
     }
@@ -411,6 +412,18 @@ TEST(PasswordHash, OlderFormsVerifyAndAskForAnUpgrade) {
         EXPECT_FALSE(wrong.upgrade_due) << stored.toStdString();
     }
     EXPECT_EQ(kavo::PasswordCheck(single_round).enter(QStringLiteral("Ab7")), kavo::PasswordCheck::Answer::Accepted);
+}
+
+// A count asked of the hash outside what verification accepts is brought inside it.
+TEST(PasswordHash, AskedCountsStayVerifiable) {
+    for (const auto& [asked, written] : {std::pair{1, 1}, {0, 1}, {-5, 1}, {1000, 1000}}) {
+        const QString stored = kavo::hash_password(QStringLiteral("Ab7"), asked);
+        EXPECT_TRUE(stored.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(written))) << stored.toStdString();
+        const kavo::PasswordVerdict verdict = kavo::verify_password(stored, QStringLiteral("Ab7"));
+        EXPECT_TRUE(verdict.matches) << asked;
+        EXPECT_TRUE(verdict.upgrade_due) << asked;
+        EXPECT_FALSE(kavo::verify_password(stored, QStringLiteral("ab7")).matches) << asked;
+    }
 }
 
 TEST(PasswordHash, MalformedStoredFormsAreRefused) {

@@ -10,6 +10,7 @@
 #include "installation_fixture.h"
 #include "loopback_http_server.h"
 #include "qt_app.h"
+#include "support/recording_notifier.h"
 
 #include <algorithm>
 #include <QComboBox>
@@ -24,12 +25,6 @@
 #include <QResizeEvent>
 
 namespace {
-
-class RecordingNotifier : public kavo::Notifier {
-public:
-    void message(const QString& text, const QString&) override { messages << text; }
-    QStringList messages;
-};
 
 class MainWindowTest : public InstallationFixture {
 protected:

@@ -40,9 +40,9 @@ private:
     QStringList& calls_;
 };
 
-class FakeWindow : public kavo::OnlineWindow {
+class FakeOnlineWindow : public kavo::OnlineWindow {
 public:
-    explicit FakeWindow(QStringList& calls) : calls_(calls) {}
+    explicit FakeOnlineWindow(QStringList& calls) : calls_(calls) {}
     QString product_combo_text() const override { return combo; }
     void enable_product_combo(bool enabled) override { combo_enabled = enabled; }
     void product_changed(const kavo::InstanceProduct& product) override { label = product.label; }
@@ -185,7 +185,7 @@ protected:
     QStringList calls;
     FakeHooks hooks{calls};
     RecordingChart chart{calls};
-    FakeWindow window{calls};
+    FakeOnlineWindow window{calls};
     FakeRemote remote;
     struct NoPicker : kavo::DateRangePicker {
         kavo::DateRangeChoice pick_date_range() override { return {}; }
@@ -537,19 +537,19 @@ TEST_F(LivePollTest, APageMissingACellLeavesTheBarsAsTheyWere) {
     EXPECT_EQ(ts5(), stored);
 }
 
-struct ReloadCase {
+struct OnlineReloadCase {
     const char* name;
     bool unreachable;  // no server behind either base
     Page host1, host2;
     bool replaced;     // else ts5 keeps the old bars
 };
 
-void PrintTo(const ReloadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OnlineReloadCase& c, std::ostream* os) { *os << c.name; }
 
-class OnlineReload : public LivePollTest, public ::testing::WithParamInterface<ReloadCase> {};
+class OnlineReload : public LivePollTest, public ::testing::WithParamInterface<OnlineReloadCase> {};
 
 TEST_P(OnlineReload, StoresTheNewBarsOnlyOnceTheyCame) {
-    const ReloadCase& c = GetParam();
+    const OnlineReloadCase& c = GetParam();
     if (c.unreachable) make_online(LoopbackHttpServer::refused_base(), LoopbackHttpServer::refused_base());
     server.serve(QStringLiteral("h1/qupon11.asp"), c.host1);
     server.serve(QStringLiteral("h2/qupon11.asp"), c.host2);
@@ -584,12 +584,12 @@ TEST_P(OnlineReload, StoresTheNewBarsOnlyOnceTheyCame) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, OnlineReload,
     ::testing::Values(
-        ReloadCase{"HostsUnreachable", true, Page::ok(""), Page::ok(""), false},
-        ReloadCase{"ErrorReplies", false, Page::error(500), Page::error(503), false},
-        ReloadCase{"ConnectionsDropped", false, Page::closed(), Page::closed(), false},
-        ReloadCase{"EmptyPages", false, Page::ok(""), Page::ok("<td>Error</td>"), false},
-        ReloadCase{"APageMissingACell", false, Page::ok(missing_cell_page()), Page::ok(""), false},
-        ReloadCase{"TheSecondHostBringsTheBars", false, Page::error(500),
+        OnlineReloadCase{"HostsUnreachable", true, Page::ok(""), Page::ok(""), false},
+        OnlineReloadCase{"ErrorReplies", false, Page::error(500), Page::error(503), false},
+        OnlineReloadCase{"ConnectionsDropped", false, Page::closed(), Page::closed(), false},
+        OnlineReloadCase{"EmptyPages", false, Page::ok(""), Page::ok("<td>Error</td>"), false},
+        OnlineReloadCase{"APageMissingACell", false, Page::ok(missing_cell_page()), Page::ok(""), false},
+        OnlineReloadCase{"TheSecondHostBringsTheBars", false, Page::error(500),
                    Page::ok(bar_page({bar("B50313", "1345", "100"), bar("B50316", "0850", "101")})), true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -2,6 +2,8 @@
 
 #include "program_words.h"
 #include "qt_app.h"
+#include "support/recording_notifier.h"
+#include "support/utf8.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -9,15 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using namespace kavo;
-using kavo::testing::u;
+using kavo::OptimisationRow;
+using kavo::OptimisationRowDialog;
+using kavo::optimisation_entry_text;
 
 namespace {
-
-struct RecordingNotifier : Notifier {
-    QStringList texts;
-    void message(const QString& text, const QString&) override { texts << text; }
-};
 
 OptimisationRow row_of(const std::array<const char*, 9>& texts) {
     OptimisationRow r;
@@ -53,7 +51,7 @@ TEST(OptimisationRowDialog, ANewRowOffersTheDefaultsAndTheLevelReferences) {
     ASSERT_TRUE(dialog.accepted_row());
     EXPECT_EQ(*dialog.accepted_row(), OptimisationRow{});
     EXPECT_EQ(optimisation_entry_text(1, *dialog.accepted_row()), u("sys1= 1 To 1 Step 1"));
-    EXPECT_TRUE(notifier.texts.isEmpty());
+    EXPECT_TRUE(notifier.messages.isEmpty());
 }
 
 TEST(OptimisationRowDialog, AnEditedRowComesBackAsTypedInFieldOrder) {
@@ -99,7 +97,7 @@ TEST(OptimisationRowDialog, ABoxThatIsNoNumberAndNoReferenceKeepsTheDialogOpen) 
         }
         dialog.show();
         c.ok->click();
-        EXPECT_EQ(notifier.texts, QStringList{u("輸入錯誤，非數字內容!!")});
+        EXPECT_EQ(notifier.messages, QStringList{u("輸入錯誤，非數字內容!!")});
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_FALSE(dialog.accepted_row());
         EXPECT_EQ(dialog.entered(), row_of(k.texts));
@@ -137,7 +135,7 @@ TEST(OptimisationRowDialog, EnterAndEscActInTheValueBoxesOnly) {
     type_into(dialog.controls().operands[2], u("?"));
     press(dialog.controls().values[0], Qt::Key_Enter);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(notifier.texts, QStringList{u("輸入錯誤，非數字內容!!")});
+    EXPECT_EQ(notifier.messages, QStringList{u("輸入錯誤，非數字內容!!")});
 }
 
 }  // namespace

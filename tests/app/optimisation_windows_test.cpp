@@ -7,6 +7,8 @@
 #include "program_words.h"
 #include "qt_app.h"
 #include "report_dialogs_fake.h"
+#include "support/recording_notifier.h"
+#include "support/utf8.h"
 #include "xlsx_reader.h"
 
 #include <QFile>
@@ -16,15 +18,21 @@
 #include <QTableWidget>
 #include <QTimer>
 
-using namespace kavo;
-using kavo::testing::u;
+using kavo::BacktestWindow;
+using kavo::BacktestWindowSetup;
+using kavo::DriveMapper;
+using kavo::OptimisationAnalysisWindow;
+using kavo::OptimisationSummaryWindow;
+using kavo::OptimisationWindowSetup;
+using kavo::Result;
+using kavo::fail;
+using kavo::kTwipsPerPixel;
+using kavo::kUnusedParameter;
+using kavo::summary_row;
+using kavo::to_pixels;
+namespace db = kavo::db;
 
 namespace {
-
-struct RecordingNotifier : Notifier {
-    QStringList texts;
-    void message(const QString& text, const QString&) override { texts << text; }
-};
 
 constexpr float X = kUnusedParameter;
 
@@ -124,9 +132,9 @@ TEST_F(OptimisationWindowsTest, TheListButtons) {
     EXPECT_TRUE(c.list->selectedItems().isEmpty());
 
     for (int i = 0; i < 8; ++i) c.parameters[0]->click();
-    EXPECT_TRUE(notifier.texts.isEmpty());
+    EXPECT_TRUE(notifier.messages.isEmpty());
     c.figures[74]->click();
-    EXPECT_EQ(notifier.texts, QStringList{u("報表欄位數量不可超過10個!!")});
+    EXPECT_EQ(notifier.messages, QStringList{u("報表欄位數量不可超過10個!!")});
     EXPECT_EQ(w.columns().count(), 10);
     c.clear->click();
     EXPECT_EQ(c.list->count(), 0);
@@ -137,12 +145,12 @@ TEST_F(OptimisationWindowsTest, RefusalsLeaveTheGrid) {
     auto& w = analysis();
     const auto& c = w.controls();
     c.start->click();
-    EXPECT_EQ(notifier.texts, QStringList{u("未輸入報表欄位!!")});
+    EXPECT_EQ(notifier.messages, QStringList{u("未輸入報表欄位!!")});
     EXPECT_FALSE(w.report().has_value());
 
     c.row_count->setText(u("abc"));
     EXPECT_FALSE(w.check_row_count());
-    EXPECT_EQ(notifier.texts.last(), u("資料筆數必須為數字!!"));
+    EXPECT_EQ(notifier.messages.last(), u("資料筆數必須為數字!!"));
     c.parameters[0]->click();
     c.start->click();
     EXPECT_FALSE(w.report().has_value());
@@ -278,7 +286,7 @@ TEST_F(OptimisationWindowsTest, TheSummaryPrintsAndExportsAsDrawn) {
     QFile pdf(out.filePath(u("summary.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
-    EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u'\n').toStdString();
 }
 
 TEST_F(OptimisationWindowsTest, NoWindowForACombinationThatIsNotThere) {

@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <functional>
 
-using namespace kavo;
+using kavo::HistoryMonthChoice;
+using kavo::HistoryMonthDialog;
+using kavo::pick_calendar_date;
 
 namespace {
 

@@ -8,17 +8,12 @@
 #include "installation_fixture.h"
 #include "marketdata/sample_bars.h"
 #include "qt_app.h"
+#include "support/recording_notifier.h"
 
 #include <QFile>
 #include <QLineEdit>
 
 namespace {
-
-class QuietNotifier : public kavo::Notifier {
-public:
-    void message(const QString& text, const QString&) override { messages << text; }
-    QStringList messages;
-};
 
 // The demo's index change of the newest day and of the day before, of the installation's
 // sample bars.
@@ -49,7 +44,7 @@ protected:
         return runner.last_end();
     }
 
-    QuietNotifier notifier;
+    RecordingNotifier notifier;
     std::unique_ptr<kavo::MainWindow> window;
 };
 

@@ -4,6 +4,8 @@
 #include "qt_app.h"
 #include "qt_printers.h"
 #include "report_dialogs_fake.h"
+#include "support/recording_notifier.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +15,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-using namespace kavo;
+using kavo::ImageCanvas;
+using kavo::draw_report_frame;
+using kavo::report_image;
+using kavo::with_suffix;
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-struct RecordingNotifier : Notifier {
-    QStringList texts;
-    void message(const QString& text, const QString&) override { texts << text; }
-};
 
 QByteArray contents(const QString& path) {
     QFile f(path);
@@ -58,7 +56,7 @@ protected:
 TEST_F(ReportPrinting, WithoutAPrinterTheReportGoesToTheChosenPdfOnOneLandscapePage) {
     dialogs.save_to = dir.filePath(u("績效報表"));
     print_report(drawn_report(), dialogs, notifier);
-    EXPECT_TRUE(notifier.texts.isEmpty()) << notifier.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u'\n').toStdString();
     EXPECT_EQ(dialogs.asked, QStringList{u("列印績效報表 | 績效報表.pdf | PDF (*.pdf)")});
     EXPECT_EQ(files(), QStringList{u("績效報表.pdf")});
     const QByteArray pdf = contents(dir.filePath(u("績效報表.pdf")));
@@ -76,7 +74,7 @@ TEST_F(ReportPrinting, APrinterChosenInThePrintDialogGetsThePage) {
     dialogs.print_to = dir.filePath(u("printer.pdf"));
     print_report(drawn_report(), dialogs, notifier);
     EXPECT_EQ(dialogs.asked, QStringList{u("printer")});
-    EXPECT_TRUE(notifier.texts.isEmpty());
+    EXPECT_TRUE(notifier.messages.isEmpty());
     EXPECT_EQ(pdf_pages(contents(dialogs.print_to)), 1);
 }
 
@@ -86,27 +84,27 @@ TEST_F(ReportPrinting, CancelledDialogsPrintNothing) {
     print_report(drawn_report(), dialogs, notifier);
     EXPECT_EQ(dialogs.asked.size(), 2);
     EXPECT_TRUE(files().isEmpty());
-    EXPECT_TRUE(notifier.texts.isEmpty());
+    EXPECT_TRUE(notifier.messages.isEmpty());
 }
 
 TEST_F(ReportPrinting, APdfThatCannotBeWrittenIsToldAndLeavesNoFile) {
     dialogs.save_to = dir.filePath(u("missing/績效報表.pdf"));
     print_report(drawn_report(), dialogs, notifier);
-    ASSERT_EQ(notifier.texts.size(), 1);
-    EXPECT_TRUE(notifier.texts[0].startsWith(u("無法寫入檔案："))) << notifier.texts[0].toStdString();
-    EXPECT_TRUE(notifier.texts[0].contains(u("績效報表.pdf")));
+    ASSERT_EQ(notifier.messages.size(), 1);
+    EXPECT_TRUE(notifier.messages[0].startsWith(u("無法寫入檔案："))) << notifier.messages[0].toStdString();
+    EXPECT_TRUE(notifier.messages[0].contains(u("績效報表.pdf")));
 
     QFile plain(dir.filePath(u("plain")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
     dialogs.save_to = dir.filePath(u("plain/績效報表.pdf"));
     print_report(drawn_report(), dialogs, notifier);
-    EXPECT_EQ(notifier.texts.size(), 2);
+    EXPECT_EQ(notifier.messages.size(), 2);
     // A folder where the file should be: the page is written, then cannot take its place.
     ASSERT_TRUE(QDir().mkpath(dir.filePath(u("taken.pdf/inner"))));
     dialogs.save_to = dir.filePath(u("taken.pdf"));
     print_report(drawn_report(), dialogs, notifier);
-    EXPECT_EQ(notifier.texts.size(), 3);
+    EXPECT_EQ(notifier.messages.size(), 3);
     EXPECT_EQ(files(), QStringList{u("plain")});
 }
 

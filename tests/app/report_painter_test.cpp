@@ -3,17 +3,34 @@
 #include "chart/ui/picture_box.h"
 #include "qt_app.h"
 #include "qt_printers.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-using namespace kavo;
+using kavo::ImageCanvas;
+using kavo::PerformanceStats;
+using kavo::PerformanceTexts;
+using kavo::ReportCanvas;
+using kavo::ReportHeader;
+using kavo::all_trades;
+using kavo::draw_report;
+using kavo::draw_report_frame;
+using kavo::kReportWidthTwips;
+using kavo::kStatsFigures;
+using kavo::kStatsKinds;
+using kavo::long_trades;
+using kavo::performance_texts;
+using kavo::report_column;
+using kavo::report_image;
+using kavo::report_row;
+using kavo::short_trades;
+using kavo::to_pixels;
+namespace figure = kavo::figure;
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 struct Drawn {
     double x;

@@ -9,6 +9,7 @@
 #include "installation_fixture.h"
 #include "platform/item_file.h"
 #include "qt_app.h"
+#include "support/recording_notifier.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,12 +20,6 @@
 #include <QTimer>
 
 namespace {
-
-class RecordingNotifier : public kavo::Notifier {
-public:
-    void message(const QString& text, const QString&) override { messages << text; }
-    QStringList messages;
-};
 
 // The main window of a fresh installation, with the alarm switches of setting errstr.
 class RunOutputsTest : public InstallationFixture {

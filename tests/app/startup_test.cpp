@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "installation_fixture.h"
+#include "support/recording_notifier.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,23 +15,6 @@ using kavo::StartupStageOne;
 using Outcome = StartupStageOne::Outcome;
 
 namespace {
-
-class RecordingNotifier : public kavo::Notifier {
-public:
-    void message(const QString& text, const QString&) override { messages << text; }
-    QStringList messages;
-};
-
-// Another running copy: it holds a live handle.
-struct LiveCopy {
-    explicit LiveCopy(const QString& root) : locks(std::make_unique<InstanceLocks>(root)) {
-        EXPECT_TRUE(locks->begin_decision().ok());
-        handle = *locks->claim_handle();
-        locks->end_decision();
-    }
-    std::unique_ptr<InstanceLocks> locks;
-    qint64 handle = 0;
-};
 
 class StartupTest : public InstallationFixture {
 protected:

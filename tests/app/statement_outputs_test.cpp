@@ -14,6 +14,7 @@
 #include "installation_fixture.h"
 #include "loopback_http_server.h"
 #include "qt_app.h"
+#include "support/utf8.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,14 +25,12 @@ namespace {
 
 using kavo::ProgramRowEntry;
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+constexpr const char* kStatementPassword = "pw&=secret";
 
-constexpr const char* kPassword = "pw&=secret";
-
-kavo::SystemSmsInputs inputs_for(const QString& gateway) {
+kavo::SystemSmsInputs statement_inputs_for(const QString& gateway) {
     kavo::SystemSmsInputs in;
     in.account = QStringLiteral("kavo01");
-    in.password = QLatin1String(kPassword);
+    in.password = QLatin1String(kStatementPassword);
     in.gateway = gateway;
     return in;
 }
@@ -41,7 +40,7 @@ TEST(StatementSms, OneGetToTheStatementsNumberWithEveryValueEncoded) {
     ASSERT_TRUE(server.listening());
     server.serve(QStringLiteral("send_sms.php"), FixturePage::ok("OK"));
     kavo::StatementSms sms;
-    const kavo::Status sent = sms.send(inputs_for(server.base()), QStringLiteral("0911&x"), u("09:05:07 策略：買"));
+    const kavo::Status sent = sms.send(statement_inputs_for(server.base()), QStringLiteral("0911&x"), u("09:05:07 策略：買"));
     ASSERT_TRUE(sent.ok()) << sent.error().toStdString();
     QElapsedTimer clock;
     clock.start();
@@ -60,7 +59,7 @@ TEST(StatementSms, ARequestThatCannotBeMadeNamesTheStatementNotThePassword) {
     for (const Case& c : {Case{"", "x"}, Case{"ftp://h/", "x"}, Case{"http://h/", "\U0001F600"}}) {
         SCOPED_TRACE(c.gateway);
         kavo::StatementSms sms;
-        const kavo::Status sent = sms.send(inputs_for(QLatin1String(c.gateway)), QStringLiteral("0911"), u(c.message));
+        const kavo::Status sent = sms.send(statement_inputs_for(QLatin1String(c.gateway)), QStringLiteral("0911"), u(c.message));
         ASSERT_FALSE(sent.ok());
         EXPECT_TRUE(sent.error().startsWith(u("發送簡訊未送出："))) << sent.error().toStdString();
         EXPECT_FALSE(sent.error().contains(QLatin1String("secret")));

@@ -15,6 +15,7 @@
 #include "installation_fixture.h"
 #include "qt_app.h"
 #include "strategy/program/program_file.h"
+#include "support/recording_notifier.h"
 
 #include <QFile>
 #include <QLabel>
@@ -30,13 +31,6 @@
 namespace {
 
 using kavo::RunEnd;
-
-class RecordingNotifier : public kavo::Notifier {
-public:
-    void message(const QString& text, const QString&) override { messages << text; }
-    QStringList messages;
-};
-
 
 class StrategyButtonsTest : public InstallationFixture {
 protected:
@@ -431,7 +425,7 @@ TEST_F(StrategyButtonsTest, TheCrossDemoMarksItsTurnsAndOrdersOnTheNewestBar) {
 
 namespace {
 
-int pixels_of(const QImage& image, const QColor& colour) {
+int pixels_coloured(const QImage& image, const QColor& colour) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
@@ -463,8 +457,8 @@ TEST_F(StrategyButtonsTest, TheDrawingDemoDrawsOnTheChartAndInTheFirstPane) {
 
     // The yellow step line on the chart, the red one in the first pane, the read-out beside
     // the chart.
-    EXPECT_GT(pixels_of(window->chart().back_buffer(), QColor(255, 255, 0)), 100);
-    EXPECT_GT(pixels_of(window->chart().pane_picture(0)->image(), QColor(255, 0, 0)), 50);
+    EXPECT_GT(pixels_coloured(window->chart().back_buffer(), QColor(255, 255, 0)), 100);
+    EXPECT_GT(pixels_coloured(window->chart().pane_picture(0)->image(), QColor(255, 0, 0)), 50);
     // The first pane shows the program's indicator under the program's name for it.
     EXPECT_EQ(window->chart().pane_indicator[0], 13);
     EXPECT_EQ(window->chart_side()->model().pane_names[0], QStringLiteral("均線差值"));

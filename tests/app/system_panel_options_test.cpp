@@ -3,6 +3,7 @@
 #include "app/ui/system_panel.h"
 #include "installation_fixture.h"
 #include "qt_app.h"
+#include "support/recording_notifier.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -17,16 +18,6 @@ using kavo::SystemPanel;
 using kavo::SystemText;
 
 namespace {
-
-class RecordingNotifier : public kavo::Notifier {
-public:
-    void message(const QString& text, const QString&) override {
-        messages << text;
-        if (after) after();
-    }
-    QStringList messages;
-    std::function<void()> after;
-};
 
 class SystemPanelOptionsTest : public InstallationFixture {
 protected:

@@ -6,6 +6,7 @@
 #include "installation_fixture.h"
 #include "loopback_http_server.h"
 #include "qt_app.h"
+#include "support/recording_notifier.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,12 +24,6 @@ using kavo::SettingsTable;
 using kavo::SystemPanel;
 
 namespace {
-
-class RecordingNotifier : public kavo::Notifier {
-public:
-    void message(const QString& text, const QString&) override { messages << text; }
-    QStringList messages;
-};
 
 using Rows = QMap<QString, std::optional<QString>>;  // nullopt: the row is missing
 

@@ -1,6 +1,7 @@
 #include "app/system_sms.h"
 
 #include "loopback_http_server.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@ using kavo::CodePage;
 using kavo::Status;
 using kavo::SystemSms;
 using kavo::SystemSmsInputs;
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 constexpr const char* kPassword = "s3cr&t=x";
 

@@ -5,8 +5,15 @@
 #include "backtest_fixture.h"
 #include "strategy/runtime/run_error.h"
 
-using namespace kavo;
-using namespace kavo::testing;
+using kavo::BacktestEnd;
+using kavo::RunFault;
+using kavo::StrategyArray;
+using kavo::StrategyRuntime;
+using kavo::WindowView;
+using kavo::testing::BacktestFixture;
+using kavo::testing::bar_at;
+using kavo::testing::history_days;
+using kavo::testing::july_days;
 
 namespace {
 

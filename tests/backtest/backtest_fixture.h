@@ -60,6 +60,9 @@ struct HistoryBar {
 std::vector<HistoryBar> history_days(const std::vector<QString>& dates);
 // "A507dd" for the days from..to of July ROC 105.
 std::vector<QString> july_days(int from, int to);
+// Over july_days(1, 10), a run from July 5, the request's first date, starts after 200 warm-up
+// bars, at bar 201.
+constexpr int kFirstBar = 201;
 
 class BacktestFixture : public ::testing::Test {
 protected:

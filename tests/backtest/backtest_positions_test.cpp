@@ -7,17 +7,26 @@
 
 #include "qt_printers.h"
 #include "strategy/runtime/run_error.h"
+#include "support/utf8.h"
 
 #include <tuple>
 
-using namespace kavo;
-using namespace kavo::testing;
+using kavo::BacktestEnd;
+using kavo::BacktestOutcome;
+using kavo::BacktestTrade;
+using kavo::PositionBook;
+using kavo::PositionEntry;
+using kavo::RunFault;
+using kavo::testing::BacktestFixture;
+using kavo::testing::BarAt;
+using kavo::testing::bar_at;
+using kavo::testing::history_days;
+using kavo::testing::july_days;
+using kavo::testing::kFirstBar;
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-constexpr int kFirstBar = 201;
 
 // A line run on bar `bar` of the run alone.
 struct Step {
@@ -46,7 +55,7 @@ std::string act(int sub_action, const std::string& quantity, const std::string& 
 }
 
 // A row in bars of the run; its seq is its place in the list.
-struct Row {
+struct RowInBars {
     int kind;
     int in_bar;
     float in_price;
@@ -66,7 +75,7 @@ struct Held {
 struct PositionCase {
     const char* name;
     std::vector<Step> steps;
-    std::vector<Row> rows;
+    std::vector<RowInBars> rows;
     std::vector<Held> book;
     std::vector<const char*> messages;  // as shown
 };
@@ -255,7 +264,7 @@ TEST_P(BacktestPositions, LeaveTheBookRowsAndMessages) {
               (std::vector<float>{1050705, 850, 1240.5f, 1243, 1238, 1241}));
 
     std::vector<BacktestTrade> expected_rows;
-    for (const Row& r : c.rows) {
+    for (const RowInBars& r : c.rows) {
         const int in_k = kFirstBar - 1 + r.in_bar, out_k = kFirstBar - 1 + r.out_bar;
         const BarAt in = bar_at(*engine, in_k), at = bar_at(*engine, out_k);
         expected_rows.push_back({int32_t(expected_rows.size() + 1), int16_t(r.kind), in.date, in.time, float(in_k), r.in_price,

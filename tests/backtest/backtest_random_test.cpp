@@ -2,8 +2,11 @@
 
 #include "qt_printers.h"
 
-using namespace kavo;
-using namespace kavo::testing;
+using kavo::BacktestEnd;
+using kavo::BacktestTrade;
+using kavo::testing::BacktestFixture;
+using kavo::testing::history_days;
+using kavo::testing::july_days;
 
 namespace {
 

@@ -2,11 +2,23 @@
 
 #include "qt_printers.h"
 #include "strategy/program/container.h"
+#include "support/utf8.h"
 
 #include <QRandomGenerator>
 
-using namespace kavo;
-using namespace kavo::testing;
+using kavo::BacktestEnd;
+using kavo::BacktestEngine;
+using kavo::BacktestMode;
+using kavo::BacktestTrade;
+using kavo::CodePage;
+using kavo::PerformTable;
+using kavo::StrategyRuntime;
+using kavo::write_container;
+using kavo::testing::BacktestFixture;
+using kavo::testing::BarAt;
+using kavo::testing::bar_at;
+using kavo::testing::history_days;
+using kavo::testing::july_days;
 
 namespace {
 

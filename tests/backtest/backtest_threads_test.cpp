@@ -2,11 +2,24 @@
 
 #include "app/installation.h"
 #include "qt_printers.h"
+#include "support/utf8.h"
 
 #include <thread>
 
-using namespace kavo;
-using namespace kavo::testing;
+using kavo::BacktestEnd;
+using kavo::BacktestEngine;
+using kavo::BacktestOutcome;
+using kavo::BacktestRequest;
+using kavo::BacktestTrade;
+using kavo::CodePage;
+using kavo::PerformTable;
+using kavo::create_perform_table;
+using kavo::read_perform_rows;
+using kavo::testing::BacktestFixture;
+using kavo::testing::RecordingHost;
+using kavo::testing::history_days;
+using kavo::testing::july_days;
+namespace db = kavo::db;
 
 namespace {
 

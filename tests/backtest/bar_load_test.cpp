@@ -1,6 +1,7 @@
 #include "backtest/bar_load.h"
 
 #include "app/installation.h"
+#include "backtest_fixture.h"
 #include "platform/database.h"
 #include "qt_printers.h"
 
@@ -10,7 +11,23 @@
 #include <memory>
 #include <vector>
 
-using namespace kavo;
+using kavo::BacktestBars;
+using kavo::BacktestLoadInput;
+using kavo::BacktestLoadReport;
+using kavo::BarTable;
+using kavo::ErrorKind;
+using kavo::Result;
+using kavo::create_history_table;
+using kavo::kBacktestCapacity;
+using kavo::kBarChange;
+using kavo::kBarClose;
+using kavo::kBarDate;
+using kavo::kBarLow;
+using kavo::kBarOpen;
+using kavo::kBarTime;
+using kavo::kBarVolume;
+using kavo::testing::july_days;
+namespace db = kavo::db;
 
 namespace {
 
@@ -42,12 +59,6 @@ std::vector<StoredBar> days(const std::vector<QString>& dates) {
         }
     }
     return bars;
-}
-
-std::vector<QString> july_days(int from, int to) {
-    std::vector<QString> dates;
-    for (int d = from; d <= to; ++d) dates.push_back(QStringLiteral("A507%1").arg(d, 2, 10, QLatin1Char('0')));
-    return dates;
 }
 
 QStringList starts_every(int minutes) {

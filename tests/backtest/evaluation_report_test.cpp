@@ -1,14 +1,24 @@
 #include "backtest/evaluation_report.h"
 
 #include "qt_printers.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
-using namespace kavo;
+using kavo::BacktestTrade;
+using kavo::BarTable;
+using kavo::EvaluationRow;
+using kavo::build_evaluation_report;
+using kavo::figure_field;
+using kavo::kBarClose;
+using kavo::kBarDate;
+using kavo::kBarHigh;
+using kavo::kBarLow;
+using kavo::kBarTime;
+using kavo::kEvaluationRowsLast;
+using kavo::score_colour_code;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 struct Bar {
     float high, low, close;

@@ -2,18 +2,26 @@
 
 #include "common/basic_number.h"
 #include "qt_printers.h"
+#include "support/utf8.h"
 
-using namespace kavo;
-using namespace kavo::testing;
+using kavo::BacktestEnd;
+using kavo::BacktestMode;
+using kavo::BacktestOutcome;
+using kavo::BacktestTrade;
+using kavo::single_text;
+using kavo::testing::BacktestFixture;
+using kavo::testing::BarAt;
+using kavo::testing::bar_at;
+using kavo::testing::history_days;
+using kavo::testing::july_days;
+using kavo::testing::kFirstBar;
 
 namespace {
 
 using Lines = std::vector<std::string>;
 using Message = std::pair<QString, QString>;
 
-// July 1 to 10 of ROC 105; a run from July 5 starts after 200 warm-up bars, at bar 201, and the
-// history ends at bar 560 (July 10, 13:45).
-constexpr int kFirstBar = 201;
+// Over July 1 to 10 of ROC 105 the history ends at bar 560 (July 10, 13:45).
 constexpr int kLastBar = 560;
 
 class EvaluationRun : public BacktestFixture {
@@ -277,3 +285,6 @@ TEST_F(EvaluationRun, AStopKeepsTheRowsAndLinesSoFarAndSaysSoOnce) {
 }
 
 }  // namespace
+
+// Kept from the sources a unity build batches after this one.
+#undef ASSERT_RAN

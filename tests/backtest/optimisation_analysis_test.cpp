@@ -1,6 +1,7 @@
 #include "backtest/optimisation_analysis.h"
 
 #include "app/installation.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,31 @@
 
 namespace {
 
-using namespace kavo;
-
-QString u(const char* text) { return QString::fromUtf8(text); }
+using kavo::AnalysisReport;
+using kavo::OptimisationSummary;
+using kavo::PerformanceSheet;
+using kavo::PerformanceTexts;
+using kavo::ReportColumn;
+using kavo::ReportColumnList;
+using kavo::Status;
+using kavo::Worksheet;
+using kavo::create_optm_table;
+using kavo::figure_column;
+using kavo::figure_short_name;
+using kavo::find_optimisation_summary;
+using kavo::generate_analysis_report;
+using kavo::joined_parameters;
+using kavo::kFigureButtons;
+using kavo::kOptmParameters;
+using kavo::kReportRowLimit;
+using kavo::kStatsFigures;
+using kavo::kUnusedParameter;
+using kavo::parameter_column;
+using kavo::put_analysis_sheet;
+using kavo::report_cell_text;
+using kavo::report_query;
+using kavo::summary_parameter_line;
+namespace db = kavo::db;
 
 constexpr float X = kUnusedParameter;
 

@@ -6,14 +6,51 @@
 #include "qt_printers.h"
 #include "strategy/eval/fundamentals.h"
 #include "strategy/runtime/run_error.h"
+#include "support/utf8.h"
 
 #include <bit>
 #include <iomanip>
 #include <numeric>
 #include <set>
 
-using namespace kavo;
-using namespace kavo::testing;
+using kavo::BacktestEnd;
+using kavo::BacktestEngine;
+using kavo::BacktestOutcome;
+using kavo::BacktestTrade;
+using kavo::CodePage;
+using kavo::Combination;
+using kavo::CombinationCursor;
+using kavo::OptimisationList;
+using kavo::OptimisationRow;
+using kavo::OptimisationSweep;
+using kavo::OptimisationValues;
+using kavo::PerformanceStats;
+using kavo::ReferenceData;
+using kavo::Result;
+using kavo::RunFault;
+using kavo::StatsSettings;
+using kavo::SweepEnd;
+using kavo::SweepHost;
+using kavo::SweepOutcome;
+using kavo::SweepRequest;
+using kavo::TradeList;
+using kavo::create_optm_table;
+using kavo::first_rejected_field;
+using kavo::installed_reference_data;
+using kavo::kAllMonths;
+using kavo::kCombinationsMax;
+using kavo::kOptimisationLevels;
+using kavo::kStatsFigures;
+using kavo::kStatsKinds;
+using kavo::kUnvariedParameter;
+using kavo::optimisation_entry_text;
+using kavo::optimisation_status_line;
+using kavo::read_number;
+using kavo::single_text;
+using kavo::testing::BacktestFixture;
+using kavo::testing::RecordingHost;
+using kavo::testing::history_days;
+using kavo::testing::july_days;
 
 namespace {
 
@@ -267,16 +304,16 @@ TEST(OptimisationLevels, TheStopIsAskedWhenALevelRunsOut) {
 // ---- the sweep ----
 
 // Table optm as read back, the numbers as their bits.
-struct OptmRow {
+struct StoredOptmRow {
     std::array<uint64_t, 6> par{};
     std::array<uint64_t, 75> fld{};
     QString prg, prod, m1, period;
-    friend bool operator==(const OptmRow&, const OptmRow&) = default;
+    friend bool operator==(const StoredOptmRow&, const StoredOptmRow&) = default;
     float par_value(int k) const { return float(std::bit_cast<double>(par[size_t(k - 1)])); }
     double fld_value(int k) const { return std::bit_cast<double>(fld[size_t(k - 1)]); }
 };
 
-void PrintTo(const OptmRow& r, std::ostream* os) {
+void PrintTo(const StoredOptmRow& r, std::ostream* os) {
     *os << std::setprecision(17) << "{par";
     for (int k = 1; k <= 6; ++k) *os << ' ' << r.par_value(k);
     *os << ", fld";
@@ -357,20 +394,20 @@ protected:
         return s.run(host, sweep_request(std::move(rows), workers), history.get(), *working);
     }
 
-    std::vector<OptmRow> optm_rows() {
+    std::vector<StoredOptmRow> optm_rows() {
         QStringList columns;
         for (int k = 1; k <= 6; ++k) columns << QStringLiteral("par%1").arg(k);
         for (int k = 1; k <= 75; ++k) columns << QStringLiteral("fld%1").arg(k);
         columns << u("prg") << u("prod") << u("m1") << u("period");
         auto st = working->prepare(QStringLiteral("SELECT %1 FROM optm ORDER BY rowid").arg(columns.join(u',')));
         EXPECT_TRUE(st.ok()) << st.error().toStdString();
-        std::vector<OptmRow> out;
+        std::vector<StoredOptmRow> out;
         if (!st) return out;
         for (;;) {
             Result<bool> more = st->step();
             EXPECT_TRUE(more.ok()) << more.error().toStdString();
             if (!more || !*more) break;
-            OptmRow r;
+            StoredOptmRow r;
             for (int k = 0; k < 6; ++k) r.par[size_t(k)] = std::bit_cast<uint64_t>(st->real(k));
             for (int k = 0; k < 75; ++k) r.fld[size_t(k)] = std::bit_cast<uint64_t>(st->real(6 + k));
             r.prg = st->text(81);
@@ -419,7 +456,7 @@ TEST_F(OptimisationSweepTest, RowsOfSeveralWorkersAreThoseOfOneBitForBit) {
         const SweepOutcome one = sweep(c.rows, 1, alone);
         ASSERT_EQ(one.end, SweepEnd::Finished) << one.failure.message.toStdString();
         EXPECT_EQ(one.rows_written, c.combinations);
-        const std::vector<OptmRow> one_rows = optm_rows();
+        const std::vector<StoredOptmRow> one_rows = optm_rows();
         ASSERT_EQ(int(one_rows.size()), c.combinations);
 
         // The rows are the combinations in order, each with a single back-test's figures.
@@ -466,7 +503,7 @@ TEST_F(OptimisationSweepTest, EachSweepReplacesTheRowsAndLeavesTheLastCombinatio
     SweepRecorder host;
     const SweepOutcome done = sweep({range("4", "2", "-1"), range("1", "2", "1")}, 3, host);
     ASSERT_EQ(done.end, SweepEnd::Finished);
-    const std::vector<OptmRow> rows = optm_rows();
+    const std::vector<StoredOptmRow> rows = optm_rows();
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows.front().par_value(1), 4);
     EXPECT_EQ(host.status_lines.back(), u("最佳化參數 : 2 , 2"));
@@ -495,7 +532,7 @@ TEST_F(OptimisationSweepTest, AStopKeepsTheRowsWrittenBeforeIt) {
         const SweepOutcome stopped = sweep({range("2", "11", "1")}, workers, host);
         EXPECT_EQ(stopped.end, SweepEnd::Stopped);
         EXPECT_EQ(stopped.rows_written, 2);
-        const std::vector<OptmRow> rows = optm_rows();
+        const std::vector<StoredOptmRow> rows = optm_rows();
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0].par_value(1), 2);
         EXPECT_EQ(rows[1].par_value(1), 3);
@@ -528,7 +565,7 @@ TEST_F(OptimisationSweepTest, FailuresNameTheirCombinationAndKeepTheRowsBefore) 
         EXPECT_EQ(failed.run.end, BacktestEnd::RunFault);
         EXPECT_EQ(failed.failure.kind, failed.run.failure.kind);
         EXPECT_TRUE(failed.failure.message.contains(u("combination 3 (sys1=4)"))) << failed.failure.message.toStdString();
-        const std::vector<OptmRow> rows = optm_rows();
+        const std::vector<StoredOptmRow> rows = optm_rows();
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[1].par_value(1), 3);
         EXPECT_EQ(failed.values, (OptimisationValues{0, 4, 0, 0, 0, 0, 0}));
@@ -574,7 +611,7 @@ TEST_F(OptimisationSweepTest, AStepOfZeroOverwritesItsRowUntilTheCombinationLimi
     EXPECT_EQ(limit.failure.kind, RunFault::Overflow);
     EXPECT_EQ(limit.rows_written, kCombinationsMax);
     EXPECT_EQ(host.written.size(), size_t(kCombinationsMax));
-    const std::vector<OptmRow> rows = optm_rows();
+    const std::vector<StoredOptmRow> rows = optm_rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].par_value(1), 5);
     EXPECT_EQ(limit.values, (OptimisationValues{0, 5, 0, 0, 0, 0, 0}));

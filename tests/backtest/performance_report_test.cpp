@@ -1,16 +1,29 @@
 #include "backtest/performance_report.h"
 
 #include "qt_printers.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-using namespace kavo;
+using kavo::BacktestTrade;
+using kavo::PerformanceSheet;
+using kavo::PerformanceTexts;
+using kavo::ReportHeader;
+using kavo::Workbook;
+using kavo::Worksheet;
+using kavo::column_letters;
+using kavo::figure_table;
+using kavo::kStatsFigures;
+using kavo::kStatsKinds;
+using kavo::performance_sheet;
+using kavo::put_performance_sheet;
+using kavo::put_trade_list;
+using kavo::trade_net_points;
+using kavo::trades_of_month;
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 ReportHeader header(const char* month = "全部") {
     ReportHeader h;

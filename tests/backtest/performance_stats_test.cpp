@@ -7,7 +7,22 @@
 #include <initializer_list>
 #include <vector>
 
-using namespace kavo;
+using kavo::BacktestTrade;
+using kavo::ErrorKind;
+using kavo::PerformanceStats;
+using kavo::PerformanceTexts;
+using kavo::Result;
+using kavo::StatsSettings;
+using kavo::all_trades;
+using kavo::compute_statistics;
+using kavo::figure_table;
+using kavo::figure_text;
+using kavo::kAllMonths;
+using kavo::kStatsFigures;
+using kavo::kStatsKinds;
+using kavo::long_trades;
+using kavo::month_keys;
+using kavo::short_trades;
 namespace fig = kavo::figure;
 
 namespace {

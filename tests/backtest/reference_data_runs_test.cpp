@@ -5,9 +5,18 @@
 #include "common/basic_number.h"
 #include "qt_printers.h"
 #include "strategy/eval/fundamentals.h"
+#include "support/utf8.h"
 
-using namespace kavo;
-using namespace kavo::testing;
+using kavo::BacktestEnd;
+using kavo::BacktestMode;
+using kavo::BacktestOutcome;
+using kavo::ReferenceData;
+using kavo::installed_reference_data;
+using kavo::single_text;
+using kavo::testing::BacktestFixture;
+using kavo::testing::history_days;
+using kavo::testing::july_days;
+namespace db = kavo::db;
 
 namespace {
 
@@ -40,11 +49,12 @@ protected:
 };
 
 // On the first bar of July 5 and of July 6: the day's change and the one before it.
-const Lines kProgram = {"Vz = Vz + 1", "Va = @1590A", "Vb = @1591A", "If Vz = 1 Or Vz = 61 Then", "@258x/&Va", "@258y/&Vb", "EndIf"};
+const Lines kChangesProgram = {"Vz = Vz + 1", "Va = @1590A", "Vb = @1591A", "If Vz = 1 Or Vz = 61 Then",
+                               "@258x/&Va", "@258y/&Vb", "EndIf"};
 
 TEST_F(ReferenceDataRun, EachBarReadsTheChangeOfItsOwnDay) {
     store_index_changes({{u("A50704"), 1.5f}, {u("A50705"), -2.25f}, {u("A50706"), 3}, {u("A50707"), 9}});
-    const BacktestOutcome out = run(kProgram, BacktestMode::Evaluation);
+    const BacktestOutcome out = run(kChangesProgram, BacktestMode::Evaluation);
     ASSERT_EQ(out.end, BacktestEnd::Finished) << out.failure.message.toStdString();
     auto line = [](const char* when, const char* name, float value) { return u(when) + u("  ") + u(name) + u(" --> ") + single_text(value); };
     EXPECT_EQ(debug_lines(), (QStringList{line("1050705 850", "x", -2.25f), line("1050705 850", "y", 1.5f),
@@ -52,7 +62,7 @@ TEST_F(ReferenceDataRun, EachBarReadsTheChangeOfItsOwnDay) {
 }
 
 TEST_F(ReferenceDataRun, AMissingDataBaseEndsTheRunAsAFault) {
-    const BacktestOutcome out = run(kProgram, BacktestMode::Evaluation);
+    const BacktestOutcome out = run(kChangesProgram, BacktestMode::Evaluation);
     EXPECT_EQ(out.end, BacktestEnd::RunFault);
     EXPECT_TRUE(out.failure.message.contains(u("user.fan"))) << out.failure.message.toStdString();
 }

@@ -58,8 +58,6 @@ protected:
     std::unique_ptr<kavo::ChartArea> area;
 };
 
-}  // namespace
-
 TEST_F(ChartAreaCursorTest, TheCrossHairFollowsTheMouseOverTheChartAndThePanes) {
     for (const char* name : {"C_cross", "C_line", "C_unlock"}) EXPECT_TRUE(tool(name)->isEnabled()) << name;
     tool("C_cross")->click();
@@ -193,3 +191,5 @@ TEST_F(ChartAreaCursorTest, AShiftClickShowsTheProjectionUntilTheCrossHairGoes) 
     tool("C_cross")->click();
     for (int i = 0; i < 2; ++i) EXPECT_FALSE(area->projection_line(i)->isVisibleTo(area.get())) << i;
 }
+
+}  // namespace

@@ -41,8 +41,6 @@ protected:
     std::unique_ptr<kavo::ChartArea> area;
 };
 
-}  // namespace
-
 TEST_F(ChartAreaTest, PaintsCandlesIntoTheBackBufferAndPresentsThem) {
     area->redraw_all();
     area->present_chart();
@@ -129,3 +127,5 @@ TEST_F(ChartAreaTest, WindowSizeRule) {
         EXPECT_EQ(area->view().view_span_width, c.span) << c.width;
     }
 }
+
+}  // namespace

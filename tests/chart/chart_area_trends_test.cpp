@@ -44,8 +44,6 @@ protected:
     std::unique_ptr<kavo::ChartArea> area;
 };
 
-}  // namespace
-
 TEST_F(ChartAreaTrendsTest, TheTipsNameTheRightClicks) {
     EXPECT_EQ(area->tools().trend_line->toolTip(), QStringLiteral("趨勢線（右鍵：K線型態）"));
     EXPECT_EQ(area->tools().volume_pivots->toolTip(), QStringLiteral("量能轉折（右鍵：整理區間）"));
@@ -67,3 +65,5 @@ TEST_F(ChartAreaTrendsTest, TheTrendButtonDrawsTheLinesOverTheCandles) {
     area->tools().trend_line->click();
     EXPECT_GT(count_pixels(along_highs), 0);
 }
+
+}  // namespace

@@ -9,29 +9,29 @@
 
 namespace {
 
-struct Bar {
+struct HlcBar {
     float h, l, c;
 };
-using Bars = std::vector<Bar>;
+using HlcBars = std::vector<HlcBar>;
 
-Bars operator+(Bars a, const Bars& b) {
+HlcBars operator+(HlcBars a, const HlcBars& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 // Bars 20 points apart, so that no two of them overlap.
-Bars trend(int n, float from, float step) {
-    Bars out;
+HlcBars trend(int n, float from, float step) {
+    HlcBars out;
     for (int j = 0; j < n; ++j) out.push_back({from + step * j + 3, from + step * j - 3, from + step * j});
     return out;
 }
-Bars band(int n) { return Bars(size_t(n), Bar{1010, 1000, 1005}); }
-const Bars kBefore = trend(10, 1300, 20);
-const Bars kRisingAfter = trend(5, 1100, 20);
-const Bars kFallingAfter = trend(5, 900, -20);
+HlcBars band(int n) { return HlcBars(size_t(n), HlcBar{1010, 1000, 1005}); }
+const HlcBars kBefore = trend(10, 1300, 20);
+const HlcBars kRisingAfter = trend(5, 1100, 20);
+const HlcBars kFallingAfter = trend(5, 900, -20);
 
 // Bar k is centred at x = 100 k - 70; a price v lies at y = 6000 - 10 (v - 900).
-QStringList boxes(const Bars& bars, int last = 0, int first = 1) {
+QStringList boxes(const HlcBars& bars, int last = 0, int first = 1) {
     kavo::BarTable t(1000);
     t.count = int16_t(bars.size());
     for (size_t j = 0; j < bars.size(); ++j) {
@@ -62,11 +62,11 @@ const QString kBoxOf11To23 = QStringLiteral("box 2280.0,4900.0 980.0,5000.0 ");
 // Every search below ends at bar 1, whose walk would reach below row 0; the boxes found before
 // stay drawn.
 TEST(ConsolidationBoxes, ABoxNeedsThirteenBarsAndTakesTheColourOfItsBreakOut) {
-    Bars tall_end = kBefore + band(13) + kRisingAfter;
+    HlcBars tall_end = kBefore + band(13) + kRisingAfter;
     tall_end[22].h = 1036;  // too tall to start the box, it joins it as its newest bar
     struct Case {
         const char* what;
-        Bars bars;
+        HlcBars bars;
         QStringList calls;
     } cases[] = {
         {"12 bars", kBefore + band(12) + kRisingAfter, {}},
@@ -83,23 +83,23 @@ TEST(ConsolidationBoxes, ABoxLastingToTheLastVisibleBarIsYellow) {
         QStringList calls;
     } cases[] = {{1100, {kBoxOf11To23 + kYellow}}, {900, {kBoxOf11To23 + kYellow}}, {1005, {}}};
     for (const Case& c : cases) {
-        const Bars bars = kBefore + band(13) + Bars{{c.next_close, c.next_close, c.next_close}};
+        const HlcBars bars = kBefore + band(13) + HlcBars{{c.next_close, c.next_close, c.next_close}};
         EXPECT_EQ(boxes(bars, 23), c.calls) << c.next_close;
     }
 }
 
 TEST(ConsolidationBoxes, BarsOutsideTheRangeOfTheNewestBar) {
-    const Bar above{1200, 1190, 1195}, below{800, 790, 795};
+    const HlcBar above{1200, 1190, 1195}, below{800, 790, 795};
     // Bars 11 to 24 with outside bars among them; bar 24 is position 1, bar 20 position 5.
-    auto with = [](std::vector<std::pair<int, Bar>> outside) {
-        Bars bars = kBefore + band(14) + kRisingAfter;
+    auto with = [](std::vector<std::pair<int, HlcBar>> outside) {
+        HlcBars bars = kBefore + band(14) + kRisingAfter;
         for (const auto& [row, bar] : outside) bars[size_t(row - 1)] = bar;
         return bars;
     };
     const QStringList box_of_11_to_24{QStringLiteral("box 2380.0,4900.0 980.0,5000.0 ") + kWhite};
     struct Case {
         const char* what;
-        Bars bars;
+        HlcBars bars;
         QStringList calls;
     } cases[] = {
         {"one alone does not end the walk", with({{20, above}}), box_of_11_to_24},
@@ -122,7 +122,7 @@ TEST(ConsolidationBoxes, LimitsOfTheSearch) {
         {"851 bars after the first visible one", 887, 13, 851, {}},
     };
     for (const Case& c : cases) {
-        const Bars bars = trend(c.before, 1300, 20) + band(c.band_bars);
+        const HlcBars bars = trend(c.before, 1300, 20) + band(c.band_bars);
         const int last = int(bars.size());
         EXPECT_EQ(boxes(bars, last, last - c.visible_after_first), c.calls) << c.what;
     }

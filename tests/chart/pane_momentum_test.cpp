@@ -2,6 +2,7 @@
 
 #include "chart/pane_calculators.h"
 #include "figure_recorder.h"
+#include "pane_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@ namespace kavo::testing {
 namespace {
 
 constexpr float kLeftover = 777;  // what an earlier paint left in the store
-constexpr uint32_t kYellow = 65535, kRed = 255, kGreen = 32768;
 
 // A pane 1200 twips high under a chart whose last bar is the newest, pitch 140, body 105.
 struct PaneFixture {

@@ -2,6 +2,7 @@
 
 #include "chart/pane_calculators.h"
 #include "figure_recorder.h"
+#include "pane_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,7 @@
 namespace kavo::testing {
 namespace {
 
-constexpr uint32_t kYellow = 255 + 256 * 255;
-constexpr uint32_t kBlue = 256 * 128 + 65536 * 255;
-constexpr uint32_t kRed = 255;
-constexpr uint32_t kGreen = 256 * 128;
-constexpr uint32_t kOrange = 255 + 256 * 128 + 65536 * 64;
-constexpr float kUntouched = -77;
+constexpr float kStale = -77;  // what an earlier paint left in the store
 
 PaneFrame frame_over(const BarTable& bars, int first_bar, int16_t n, int16_t m = 0) {
     PaneFrame f;
@@ -86,7 +82,7 @@ struct Pane {
 
     Pane(const PaneFrame& f, int pane) : frame(f), context{pane, frame, values, picture, box, {}, false, false} {
         for (int column = 0; column < kPaneColumns; ++column)
-            for (int row = 0; row <= kPaneCountRow; ++row) values.at(column, row) = kUntouched;
+            for (int row = 0; row <= kPaneCountRow; ++row) values.at(column, row) = kStale;
     }
     double y(double v) const { return 1200 - 20 - (v + 5) * (1160.0 / 110); }
     void expect_segment(int call, int bar, double from, double to, uint32_t colour) const {
@@ -135,7 +131,7 @@ TEST(KdPane, KMovesAThirdTowardsTheRawValueAndDATowardsK) {
         double k, d, rsv;
     } rows[] = {
         {0, 50, 50, 50},
-        {18, 50, 50, kUntouched},  // a flat window repeats K and D and leaves RSV
+        {18, 50, 50, kStale},  // a flat window repeats K and D and leaves RSV
         {19, 66.6667, 55.5556, 100},
         {20, 61.1111, 57.4074, 50},
         {21, 40.7407, 51.8519, 0},
@@ -145,7 +141,7 @@ TEST(KdPane, KMovesAThirdTowardsTheRawValueAndDATowardsK) {
         EXPECT_NEAR(pane.values.at(4, r.row), r.d, 1e-3) << r.row;
         EXPECT_NEAR(pane.values.at(5, r.row), r.rsv, 1e-3) << r.row;
     }
-    EXPECT_EQ(pane.values.at(0, 19), kUntouched);  // another pane's column
+    EXPECT_EQ(pane.values.at(0, 19), kStale);  // another pane's column
 
     // Each bar draws K, D and J (3K - 2D, not stored) in that order, over the levels.
     ASSERT_EQ(pane.picture.calls.size(), 3 + 3 * 21);
@@ -164,7 +160,7 @@ TEST(KdPane, StopsAtTheLastRowOfTheStoreWithoutCountingIt) {
     // Windows from bar 3: row 850 is bar 852, the rows beyond are never reached.
     EXPECT_NEAR(pane.values.at(0, 850), 66.6667, 1e-3);
     EXPECT_NEAR(pane.values.at(0, 849), 50, 1e-6);
-    EXPECT_EQ(pane.values.at(0, kPaneCountRow), kUntouched);
+    EXPECT_EQ(pane.values.at(0, kPaneCountRow), kStale);
     ASSERT_EQ(pane.picture.calls.size(), 3 + 3 * 850);
     pane.expect_segment(3 + 3 * 849, 852, 50, 66.6667, kRed);
 }
@@ -201,14 +197,14 @@ TEST(RelativeStrengthPanes, BothPeriodsFillTheirOwnColumnsAndCounts) {
         EXPECT_EQ(pane.values.at(4, 0), 50);
         for (const auto& [row, v] : c.first) EXPECT_NEAR(pane.values.at(3, row), v, 1e-3) << row;
         for (const auto& [row, v] : c.second) EXPECT_NEAR(pane.values.at(4, row), v, 1e-3) << row;
-        EXPECT_EQ(pane.values.at(5, 1), kUntouched);
+        EXPECT_EQ(pane.values.at(5, 1), kStale);
 
         // The first line whole, then the second; both end at the view's last bar.
         ASSERT_EQ(pane.picture.calls.size(), 3 + 15 + 14);
         pane.expect_segment(3, 16, 50, c.first[0].second, kYellow);
         pane.expect_segment(3 + 14, 30, c.first[5].second, c.first[5].second, kYellow);
-        pane.expect_segment(3 + 15, 17, 50, c.second[0].second, kBlue);
-        pane.expect_segment(3 + 15 + 13, 30, c.second[4].second, c.second[4].second, kBlue);
+        pane.expect_segment(3 + 15, 17, 50, c.second[0].second, kSkyBlue);
+        pane.expect_segment(3 + 15 + 13, 30, c.second[4].second, c.second[4].second, kSkyBlue);
     }
 }
 
@@ -236,9 +232,9 @@ TEST(RelativeStrengthPanes, EdgeCasesOfTheChanges) {
         c.paint(pane.context);
         for (const auto& [row, v] : c.rows) EXPECT_NEAR(pane.values.at(0, row), v, 1e-3) << row;
         // No second period: one line, and the second column keeps what it had.
-        EXPECT_EQ(pane.values.at(1, 0), kUntouched);
-        EXPECT_EQ(pane.values.at(1, 1), kUntouched);
-        EXPECT_EQ(pane.values.at(1, kPaneCountRow), kUntouched);
+        EXPECT_EQ(pane.values.at(1, 0), kStale);
+        EXPECT_EQ(pane.values.at(1, 1), kStale);
+        EXPECT_EQ(pane.values.at(1, kPaneCountRow), kStale);
         const int rows = pane.values.row_count(0);
         EXPECT_EQ(pane.picture.calls.size(), 3 + rows);
         for (const QString& call : pane.picture.calls.mid(3)) EXPECT_EQ(segment_of(call).colour, kYellow);

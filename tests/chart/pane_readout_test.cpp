@@ -3,6 +3,7 @@
 #include "chart/pane_readout.h"
 #include "chart/ui/chart_area.h"
 
+#include "pane_colours.h"
 #include "qt_app.h"
 #include "qt_printers.h"
 
@@ -13,8 +14,6 @@
 
 namespace kavo::testing {
 namespace {
-
-constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r + 256 * g + 65536 * b; }
 
 // Pane 1 (columns 3, 4, 5 and 10) after a paint of five rows whose last is bar 40's; bar 39 is
 // row 4, read against row 3.
@@ -65,8 +64,8 @@ void expect_pair(const ReadoutPair& got, const Pair& want, int k) {
     else EXPECT_FALSE(got.name_colour);
 }
 
-constexpr uint32_t kDarkRed = rgb(128, 0, 0);
-constexpr uint32_t kOrange = rgb(255, 100, 25);
+// The name colour of the panes that read out one value.
+constexpr uint32_t kReadoutOrange = rgb(255, 100, 25);
 
 TEST(PaneReadout, EachCodeNamesItsOutputsAndReadsThemAtTheBarsRow) {
     const Store s;
@@ -86,11 +85,11 @@ TEST(PaneReadout, EachCodeNamesItsOutputsAndReadsThemAtTheBarsRow) {
                       {"D-M", "11.50↑", 'S', rgb(255, 128, 64)}, hidden}}},
         {kPaneMtm, {{{"MTM9", "81.50↑", 'S', rgb(255, 0, 0)}, {"Avg3", "70.00", 'S', rgb(0, 128, 0)},
                      {"M-A", "11.50↑", 'S', rgb(255, 128, 64)}, hidden}}},
-        {kPaneWr, {{{"W%R9", "81.50↑", 'S', kOrange}, hidden_red, hidden, hidden}}},
-        {kPaneBias, {{{"BIAS9", "81.50↑", 'S', kOrange}, hidden_red, hidden, hidden}}},
-        {kPaneObv, {{{"OBV", "81.50↑", 'S', kOrange}, hidden_red, hidden, hidden}}},
-        {kPanePsy, {{{"PSY9", "81.50↑", 'S', kOrange}, hidden_red, hidden, hidden}}},
-        {kPaneCci, {{{"CCI9", "81.50↑", 'S', kOrange}, hidden_red, hidden, hidden}}},
+        {kPaneWr, {{{"W%R9", "81.50↑", 'S', kReadoutOrange}, hidden_red, hidden, hidden}}},
+        {kPaneBias, {{{"BIAS9", "81.50↑", 'S', kReadoutOrange}, hidden_red, hidden, hidden}}},
+        {kPaneObv, {{{"OBV", "81.50↑", 'S', kReadoutOrange}, hidden_red, hidden, hidden}}},
+        {kPanePsy, {{{"PSY9", "81.50↑", 'S', kReadoutOrange}, hidden_red, hidden, hidden}}},
+        {kPaneCci, {{{"CCI9", "81.50↑", 'S', kReadoutOrange}, hidden_red, hidden, hidden}}},
         // Only DMI shows a fourth pair, from column 9 + p.
         {kPaneDmi, {{{"+DI9", "81.50↑", 'S', rgb(255, 0, 0)}, {"-DI9", "70.00", 'S', rgb(0, 128, 0)},
                      {"ADX9", "11.00↓", 'S', rgb(128, 128, 255)}, {"ADXR9", "6.00↑", 'S', rgb(0, 0, 255)}}}},
@@ -162,7 +161,7 @@ TEST(PaneReadout, TheSecondRsiPeriodReadsItsOwnRows) {
         s.values.set_row_count(4, c.second_count);
         const PaneReadout r = s.at(c.code, 39, {14, c.m, 0});
         const char* first = c.code == kPaneRsi ? "RSI14" : "wRSI14";
-        expect_pair(r.pairs[0], {first, "81.50↑", 'S', kOrange}, 0);
+        expect_pair(r.pairs[0], {first, "81.50↑", 'S', kReadoutOrange}, 0);
         const Pair& want = c.pair2;
         // Emptied captions are written as empty texts.
         const ReadoutPair& got = r.pairs[1];

@@ -4,6 +4,7 @@
 #include "chart/pane_calculators.h"
 #include "common/single_math.h"
 #include "figure_recorder.h"
+#include "pane_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@
 namespace kavo::testing {
 namespace {
 
-constexpr uint32_t kOrange = 255 + 256 * 128 + 65536 * 64;
-constexpr uint32_t kCyan = 256 * 255 + 65536 * 255;
 
 // Bars 1 to `count` from a rule; the view shows first..last with a right margin of 4, pitch 140,
 // body 105, in a pane 1200 twips high.

@@ -3,6 +3,7 @@
 #include "chart/pane_calculators.h"
 #include "common/basic_number.h"
 #include "figure_recorder.h"
+#include "pane_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,11 @@
 namespace kavo::testing {
 namespace {
 
-constexpr uint32_t kRed = 255, kGreen = 32768, kGrey = 12632256, kOrange = 33023, kYellow = 65535,
-                   kSkyBlue = 16744448;
+constexpr uint32_t kAverageOrange = rgb(255, 128, 0);  // the volume average
 constexpr float kUntouched = 77;
 
 // A pane 1200 twips high under a chart of a 140-twip bar pitch and 105-twip bodies.
-struct PaneFixture {
+struct VolumePane {
     BarTable bars{1000};
     PaneFrame frame;
     PaneValues values;
@@ -25,7 +25,7 @@ struct PaneFixture {
     PaneAxis axis;
     bool axis_set = false;
 
-    PaneFixture(int first_bar, int last_bar, int n = 0) {
+    VolumePane(int first_bar, int last_bar, int n = 0) {
         bars.count = int16_t(last_bar);
         frame.bar_count = last_bar;
         frame.first_bar = first_bar;
@@ -73,8 +73,8 @@ struct PaneFixture {
 };
 
 // Volume 100 i on bar i; the close against the open cycles up, down, level.
-PaneFixture volume_fixture(int n) {
-    PaneFixture f(6, 30, n);
+VolumePane volume_fixture(int n) {
+    VolumePane f(6, 30, n);
     for (int i = 1; i <= 30; ++i) {
         const float close = i % 3 == 0 ? 10.0f : i % 3 == 1 ? 12.0f : 8.0f;
         f.bar(i, 10, 13, 7, close, float(100 * i));
@@ -83,7 +83,7 @@ PaneFixture volume_fixture(int n) {
 }
 
 TEST(VolumePane, AverageRowsStartFromTheBarsBeforeTheFirstRow) {
-    PaneFixture f = volume_fixture(10);
+    VolumePane f = volume_fixture(10);
     f.paint(paint_volume_pane, 1);
     // First bar 5: rows 1 to 26 are bars 5 to 30, row 0 the volumes of bars 1 to 4 over ten.
     ASSERT_EQ(f.values.row_count(3), 26);
@@ -114,13 +114,13 @@ TEST(VolumePane, AverageRowsStartFromTheBarsBeforeTheFirstRow) {
                                               .arg(RecordingCanvas::n(left11), RecordingCanvas::n(f.y(1100)),
                                                    RecordingCanvas::n(left11 + 105), RecordingCanvas::n(f.y(0)))
                                               .arg(kGreen));
-    EXPECT_EQ(f.picture.calls[4 + 2 * 6], f.line(left11 - 140 + 52.5, 0, left11 + 52.5, 650, kOrange));
+    EXPECT_EQ(f.picture.calls[4 + 2 * 6], f.line(left11 - 140 + 52.5, 0, left11 + 52.5, 650, kAverageOrange));
     // The first segment starts from row 0.
-    EXPECT_EQ(f.picture.calls[4], f.line(f.frame.left(5) - 87.5, 100, f.frame.left(5) + 52.5, 0, kOrange));
+    EXPECT_EQ(f.picture.calls[4], f.line(f.frame.left(5) - 87.5, 100, f.frame.left(5) + 52.5, 0, kAverageOrange));
 }
 
 TEST(VolumePane, BarColourComparesCloseWithOpen) {
-    PaneFixture f = volume_fixture(10);
+    VolumePane f = volume_fixture(10);
     f.paint(paint_volume_pane, 0);
     const struct {
         int bar;
@@ -144,7 +144,7 @@ TEST(VolumePane, LevelStepIsTheFirstDigitOfHalfTheHighestVolume) {
         {1, {}},               // h 0
     };
     for (const auto& c : cases) {
-        PaneFixture f(6, 25, 5);
+        VolumePane f(6, 25, 5);
         for (int i = 1; i <= 25; ++i) f.bar(i, 10, 11, 9, 10, i == 20 ? c.highest : std::min(c.highest, 1.0f));
         f.paint(paint_volume_pane, 2);
         const float widened = to_single(double(c.highest) * 1.2);
@@ -161,7 +161,7 @@ TEST(VolumePane, LevelStepIsTheFirstDigitOfHalfTheHighestVolume) {
         }
     }
     // 7345 exactly: the levels' offsets are whole twips.
-    PaneFixture f(6, 25, 5);
+    VolumePane f(6, 25, 5);
     for (int i = 1; i <= 25; ++i) f.bar(i, 10, 11, 9, 10, i == 20 ? 7345 : 10);
     f.paint(paint_volume_pane, 0);
     EXPECT_FLOAT_EQ(f.axis.scale, to_single(1160 / (8814 + 440.7)));
@@ -171,16 +171,16 @@ TEST(VolumePane, LevelStepIsTheFirstDigitOfHalfTheHighestVolume) {
 
 TEST(VolumePane, WithoutAnAverageOrAnyVolume) {
     // n = 0: bars and levels, no average line; the column keeps its rows, the count is written.
-    PaneFixture f = volume_fixture(0);
+    VolumePane f = volume_fixture(0);
     f.paint(paint_volume_pane, 1);
     EXPECT_EQ(f.values.row_count(3), 26);
     for (int row = 0; row <= 26; ++row) EXPECT_FLOAT_EQ(f.values.at(3, row), kUntouched);
-    EXPECT_EQ(f.count_colour(kOrange), 0);
+    EXPECT_EQ(f.count_colour(kAverageOrange), 0);
     EXPECT_EQ(f.picture.calls.size(), 3 + 26);
     EXPECT_EQ(f.box.calls.size(), 3);
 
     // All volumes zero: scale 1 on base 0, the bars and the average on the base line, no level.
-    PaneFixture z(6, 30, 4);
+    VolumePane z(6, 30, 4);
     for (int i = 1; i <= 30; ++i) z.bar(i, 10, 11, 9, 11, 0);
     z.paint(paint_volume_pane, 0);
     EXPECT_FLOAT_EQ(z.axis.scale, 1);
@@ -191,7 +191,7 @@ TEST(VolumePane, WithoutAnAverageOrAnyVolume) {
 }
 
 TEST(VolumePane, AVolumeBeyondTheSingleRangeStopsThePaneAfterItsRows) {
-    PaneFixture f(6, 30, 2);
+    VolumePane f(6, 30, 2);
     for (int i = 1; i <= 30; ++i) f.bar(i, 10, 11, 9, 11, i == 30 ? 3e38f : 5);
     f.paint(paint_volume_pane, 0);
     EXPECT_EQ(f.values.row_count(0), 26);
@@ -202,8 +202,8 @@ TEST(VolumePane, AVolumeBeyondTheSingleRangeStopsThePaneAfterItsRows) {
 }
 
 // The flow of a bar: where its close lies between its low and high, times its volume.
-PaneFixture flow_fixture() {
-    PaneFixture f(4, 7);  // first computed bar 2
+VolumePane flow_fixture() {
+    VolumePane f(4, 7);  // first computed bar 2
     f.bar(1, 0, 10, 0, 10, 50);   // at the high: +50, before the first row
     f.bar(2, 5, 5, 5, 5, 999);    // high = low: unchanged
     f.bar(3, 0, 10, 0, 0, 30);    // at the low: -30
@@ -215,7 +215,7 @@ PaneFixture flow_fixture() {
 }
 
 TEST(ObvPane, CumulativeFlowFromBarOneInWholeNumbers) {
-    PaneFixture f = flow_fixture();
+    VolumePane f = flow_fixture();
     f.paint(paint_obv_pane, 2);
     ASSERT_EQ(f.values.row_count(6), 6);
     const float expected[] = {50, 20, 21, 22, 122, 122};
@@ -236,7 +236,7 @@ TEST(ObvPane, CumulativeFlowFromBarOneInWholeNumbers) {
 }
 
 TEST(ObvPane, AFlatLineLiesOnTheBaseLine) {
-    PaneFixture f(10, 40);
+    VolumePane f(10, 40);
     for (int i = 1; i <= 40; ++i) f.bar(i, 5, 5, 5, 5, 100);
     f.bar(3, 0, 10, 0, 10, 40);  // before the rows: every row holds 40
     f.paint(paint_obv_pane, 0);
@@ -248,15 +248,15 @@ TEST(ObvPane, AFlatLineLiesOnTheBaseLine) {
 }
 
 // Volumes 100 200 300 300 100 200 200 200, window 3: rows from bar 3 to bar 8.
-PaneFixture vk_fixture() {
-    PaneFixture f(5, 8, 3);
+VolumePane vk_fixture() {
+    VolumePane f(5, 8, 3);
     const float volumes[] = {100, 200, 300, 300, 100, 200, 200, 200};
     for (int i = 1; i <= 8; ++i) f.bar(i, 10, 11, 9, 10, volumes[i - 1]);
     return f;
 }
 
 TEST(VkPane, StochasticOfVolumeCountsFromTheWindowsTop) {
-    PaneFixture f = vk_fixture();
+    VolumePane f = vk_fixture();
     f.paint(paint_vk_pane, 1);
     ASSERT_EQ(f.values.row_count(3), 6);
     EXPECT_FLOAT_EQ(f.values.at(3, 0), 50);
@@ -297,7 +297,7 @@ TEST(VkPane, StochasticOfVolumeCountsFromTheWindowsTop) {
     EXPECT_EQ(f.picture.calls[3 + 3 * 3 + 2], f.line(x6 - 140, f.values.at(4, 3), x6, f.values.at(4, 4), kGreen));
 
     // The window's lowest starts at 999999, so a window of larger volumes counts down to that.
-    PaneFixture big(3, 3, 3);
+    VolumePane big(3, 3, 3);
     big.bar(1, 10, 11, 9, 10, 2e6f);
     big.bar(2, 10, 11, 9, 10, 4e6f);
     big.bar(3, 10, 11, 9, 10, 3e6f);
@@ -308,7 +308,7 @@ TEST(VkPane, StochasticOfVolumeCountsFromTheWindowsTop) {
 
 TEST(VkPane, AWarmUpPastTheStoreIsCutSoTheLastRowIsTheLastBars) {
     // 850 visible bars and a window of 10 would want 852 rows.
-    PaneFixture f(11, 861, 10);
+    VolumePane f(11, 861, 10);
     for (int i = 1; i <= 861; ++i) f.bar(i, 10, 11, 9, 10, float(100 + i % 7 * 10));
     f.paint(paint_vk_pane, 0);
     EXPECT_EQ(f.values.row_count(0), kPaneLastRow);
@@ -332,7 +332,7 @@ TEST(VolumePanes, TooManyVisibleBarsLeaveThePaneAsItWas) {
         {"vk", paint_vk_pane, 10, false},         {"vk", paint_vk_pane, 11, true},          // 850 visible
     };
     for (const auto& c : cases) {
-        PaneFixture f(c.first_bar, 861, 5);
+        VolumePane f(c.first_bar, 861, 5);
         for (int i = 1; i <= 861; ++i) f.bar(i, 10, 12, 8, float(9 + i % 3), float(100 + i % 5));
         f.paint(c.calculator, 1);
         EXPECT_EQ(f.axis_set, c.paints) << c.name << " " << c.first_bar;

@@ -1,5 +1,7 @@
 #include "common/code_page.h"
 
+#include "support/utf8.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -9,8 +11,6 @@
 
 namespace kavo {
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TEST(CodePageNamed, KnowsIcuNamesAndKeepsTheirSpelling) {
     for (const char* name : {"Big5", "big5", "UTF-8", "windows-1252", " Big5 "}) {

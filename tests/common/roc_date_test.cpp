@@ -10,7 +10,7 @@
 namespace kavo {
 namespace {
 
-std::string str(const std::optional<QString>& s) { return s ? s->toStdString() : "<none>"; }
+std::string text_or_none(const std::optional<QString>& s) { return s ? s->toStdString() : "<none>"; }
 
 TEST(RocDate, NumberAndTextBothWays) {
     struct Case {
@@ -24,7 +24,7 @@ TEST(RocDate, NumberAndTextBothWays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(str(roc_date_text(c.number)), c.text);
+        EXPECT_EQ(text_or_none(roc_date_text(c.number)), c.text);
         EXPECT_EQ(roc_date_from_text(QString::fromLatin1(c.text)), c.number);
         const auto d = roc_date_from_number(c.number);
         ASSERT_TRUE(d.has_value());

@@ -1,5 +1,7 @@
 #include "common/text_file.h"
 
+#include "support/utf8.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,8 +12,6 @@
 
 namespace kavo {
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 class TextFileTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "qt_printers.h"
 #include "strategy/program/container.h"
 #include "strategy/program/program_file.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 
 namespace kavo {
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QString kGuid = QStringLiteral("0F3A9C2E-1B4D-4E8F-9A6B-3C5D7E9F1A2B");
 

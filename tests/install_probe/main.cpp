@@ -15,6 +15,7 @@ int main(int argc, char* argv[]) {
     kavo::InstallationOptions options;
     options.bars.count = 120;
     options.bars.last_day = QDate(2026, 3, 13);
+    options.password_iterations = 1;  // the steps, not the hash, are under test
     options.progress = [&](const QString& what) {
         if (what == step) ::kill(::getpid(), SIGKILL);
     };

@@ -96,8 +96,6 @@ int clock_after(int hhmm, int minutes) {
     return (total / 60) * 100 + total % 60;
 }
 
-}  // namespace
-
 TEST_F(BarBookTest, FoldsTxIntoEveryPeriod) {
     // date, time, open, high, low, close, change, volume of every period bar, oldest first.
     const std::pair<int, std::vector<Expected>> cases[] = {
@@ -423,3 +421,5 @@ TEST_F(LoadBarsTest, BadRowsLeaveTheTablesAsTheyWere) {
     EXPECT_FALSE(book.load_bars(*db).ok());
     EXPECT_EQ(book.base_bars.count, 1);
 }
+
+}  // namespace

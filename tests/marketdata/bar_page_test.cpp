@@ -201,11 +201,11 @@ TEST(PageRowsCapacity, MoreThanTenThousandRowsFail) {
 
 // ---- merge --------------------------------------------------------------------------------
 
-struct Bar {
+struct DatedClose {
     float date, time, close;
 };
 
-void set_bars(BarTable& table, const QList<Bar>& bars) {
+void set_bars(BarTable& table, const QList<DatedClose>& bars) {
     table.count = int16_t(bars.size());
     for (int i = 0; i < bars.size(); ++i) {
         table(i + 1, kavo::kBarDate) = bars[i].date;
@@ -214,24 +214,24 @@ void set_bars(BarTable& table, const QList<Bar>& bars) {
     }
 }
 
-QList<Bar> bars_of(const BarTable& table) {
-    QList<Bar> bars;
+QList<DatedClose> bars_of(const BarTable& table) {
+    QList<DatedClose> bars;
     for (int i = 1; i <= table.count; ++i) {
         bars.append({table(i, kavo::kBarDate), table(i, kavo::kBarTime), table(i, kavo::kBarClose)});
     }
     return bars;
 }
 
-bool operator==(const Bar& a, const Bar& b) { return a.date == b.date && a.time == b.time && a.close == b.close; }
-void PrintTo(const Bar& b, std::ostream* os) { *os << "(" << b.date << " " << b.time << " " << b.close << ")"; }
+bool operator==(const DatedClose& a, const DatedClose& b) { return a.date == b.date && a.time == b.time && a.close == b.close; }
+void PrintTo(const DatedClose& b, std::ostream* os) { *os << "(" << b.date << " " << b.time << " " << b.close << ")"; }
 
 PageRow row(float date, float time, float close) { return PageRow{date, time, close, close, close, close, 0, 1, 0}; }
 
 struct MergeCase {
     const char* name;
-    QList<Bar> before;
+    QList<DatedClose> before;
     QList<PageRow> rows;
-    QList<Bar> after;
+    QList<DatedClose> after;
 };
 
 void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
@@ -316,7 +316,7 @@ TEST_F(BarPageTest, TheBackupFileOverlaysTheBarsItHolds) {
     ASSERT_TRUE(parse.ok()) << parse.error().toStdString();
     EXPECT_EQ(parse->page_bar_count, 2);
     ASSERT_EQ(bars->count, 2);
-    EXPECT_EQ(bars_of(*bars), (QList<Bar>{{1050715, 850, 102}, {1050715, 855, 201.5f}}));
+    EXPECT_EQ(bars_of(*bars), (QList<DatedClose>{{1050715, 850, 102}, {1050715, 855, 201.5f}}));
     EXPECT_EQ((*bars)(2, kavo::kBarOpen), 202);
     EXPECT_EQ((*bars)(2, kavo::kBarVolume), 44);
 }
@@ -335,7 +335,7 @@ TEST_F(BarPageTest, ABrokenBackupStopsThePageBeforeTheMerge) {
     const kavo::Result<kavo::PageParse> parse = kavo::parse_bar_page(QString::fromUtf8(page_html(kTwoBars)), context);
     ASSERT_FALSE(parse.ok());
     EXPECT_EQ(parse.error(), QStringLiteral("K線備份檔不完整：ksave5TX.dat 第 8 行"));
-    EXPECT_EQ(bars_of(*bars), (QList<Bar>{{1050714, 1345, 7}}));
+    EXPECT_EQ(bars_of(*bars), (QList<DatedClose>{{1050714, 1345, 7}}));
 
     values << kavo::FileValue::text_value(QStringLiteral("x"));
     write_backup(values);
@@ -362,7 +362,7 @@ TEST_F(BarPageTest, APageMissingACellLeavesTheBarsAsTheyWere) {
             data_page ? kavo::parse_data_page(page, context) : kavo::parse_bar_page(QString::fromUtf8(page), context);
         ASSERT_FALSE(parse.ok());
         EXPECT_EQ(parse.error(), error);
-        EXPECT_EQ(bars_of(*bars), (QList<Bar>{{1050714, 1345, 7}, {1050715, 850, 8}}));
+        EXPECT_EQ(bars_of(*bars), (QList<DatedClose>{{1050714, 1345, 7}, {1050715, 850, 8}}));
         EXPECT_EQ((*bars)(2, kavo::kBarOpen), 0);
         EXPECT_TRUE(pending);
     }
@@ -384,12 +384,12 @@ TEST_P(DataPages, FindTheirFirstGroup) {
     const kavo::Result<kavo::PageParse> parse = kavo::parse_data_page(c.page, context);
     if (c.first_date == 0) {
         EXPECT_FALSE(parse.ok());
-        EXPECT_EQ(bars_of(*bars), (QList<Bar>{{1000101, 850, 1}}));
+        EXPECT_EQ(bars_of(*bars), (QList<DatedClose>{{1000101, 850, 1}}));
         return;
     }
     ASSERT_TRUE(parse.ok()) << parse.error().toStdString();
     EXPECT_EQ(parse->page_bar_count, 1);
-    EXPECT_EQ(bars_of(*bars), (QList<Bar>{{1000101, 850, 1}, {float(c.first_date), 900, 5}}));
+    EXPECT_EQ(bars_of(*bars), (QList<DatedClose>{{1000101, 850, 1}, {float(c.first_date), 900, 5}}));
 }
 
 QByteArray big5(const QString& text) { return *kavo::CodePage::big5().encode(text); }
@@ -428,7 +428,7 @@ TEST_F(BarPageTest, DownloadsFromTheServer) {
     ASSERT_TRUE(page.ok()) << page.error().toStdString();
     EXPECT_EQ(page->page_bar_count, 2);
     EXPECT_TRUE(server.requests.last().startsWith(QStringLiteral("qupon11.asp?dte=999999&tme=0900&prod=TX&NoCache=")));
-    const QList<Bar> two{{1050715, 850, 102}, {1050715, 855, 101}};
+    const QList<DatedClose> two{{1050715, 850, 102}, {1050715, 855, 101}};
     EXPECT_EQ(bars_of(*bars), two);
 
     for (const char* name : {"empty.asp", "garbage.asp"}) {

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace kavo;
-using pg_test::PgServer;
-
+namespace kavo {
 namespace {
+
+using pg_test::PgServer;
 
 // ---- merge -----------------------------------------------------------------------------------
 
@@ -324,3 +324,4 @@ TEST_F(RemoteSqlPoll, AHostThatRefusesTheConnectionFailsWithoutThePassword) {
 }
 
 }  // namespace
+}  // namespace kavo

@@ -2,6 +2,7 @@
 
 #include "platform/durable_file.h"
 #include "qt_printers.h"
+#include "support/utf8.h"
 #include "xlsx_reader.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,17 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-using namespace kavo;
+using kavo::PendingFile;
+using kavo::Result;
+using kavo::Status;
+using kavo::Workbook;
+using kavo::Worksheet;
+using kavo::column_letters;
+using kavo::parse_cell_address;
 using kavo::testing::read_xlsx;
 using kavo::testing::sheet_names;
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TEST(Spreadsheet, CellAddressesAndColumnLetters) {
     struct Case {

@@ -10,8 +10,6 @@
 namespace kavo::testing {
 namespace {
 
-constexpr float kMark = 7;
-
 // Six days at positions 245 to 250, outer = inner volume (no split correction) unless noted:
 //   245 close 100: the close before lies outside the window (0), so the line restarts at 0
 //   246 close 150, volume 1000: day value 0.75 x 0.5 x 1000 = 375, line 375

@@ -50,7 +50,7 @@ std::string at(const char* what, int cell) { return std::string(what) + ", cell 
 }
 
 // array_result cell by cell against `expected`, which answers kBefore for a cell left alone.
-void expect_result(const StrategyRuntime& rt, const std::function<float(int)>& expected, const char* what) {
+void expect_array_result(const StrategyRuntime& rt, const std::function<float(int)>& expected, const char* what) {
     for (int k = 0; k <= kArrayResultLast; ++k) EXPECT_EQ(rt.array_result[size_t(k)], expected(k)) << at(what, k);
 }
 
@@ -62,8 +62,6 @@ std::function<float(int)> cells(std::map<int, float> written) {
 }
 
 constexpr std::optional<RunFault> kFine = std::nullopt;
-constexpr RunFault kSubscript = RunFault::Subscript;
-
 // ---- sort ----
 
 struct SortCase {
@@ -108,7 +106,7 @@ TEST(ArraySort, ValuesMoveDownAndCellNumbersStay) {
 
         std::map<int, float> written = c.also;
         for (size_t i = 0; i < c.sorted.size(); ++i) written[int(i) + 1] = c.sorted[i];
-        expect_result(rt, cells(written), c.what);
+        expect_array_result(rt, cells(written), c.what);
         EXPECT_EQ(rt.variables.strategy_arrays[1], source) << c.what;
 
         for (int a : {2, 4}) {
@@ -148,7 +146,7 @@ TEST(ArraySort, FailsOutsideTheStores) {
 
 // ---- the token functions ----
 
-struct TokenCase {
+struct ArrayTokenCase {
     const char* what;
     const char* token;
     std::optional<RunFault> fault;
@@ -157,7 +155,7 @@ struct TokenCase {
 
 // Array 1 holds k in cell k, array 2 holds k - 3 (0 in cell 3), array 3 a shuffle with
 // repeats; Va 2.5, Vb -2, Vc 0.25, Vd 6, Ve 1e38.
-void prepare(StrategyRuntime& rt) {
+void prepare_arrays(StrategyRuntime& rt) {
     scribble(rt);
     counting(rt, 1);
     for (int k = 0; k <= kArrayCellLast; ++k) {
@@ -171,12 +169,12 @@ void prepare(StrategyRuntime& rt) {
     rt.variables.numeric[4] = 1e38f;
 }
 
-void run_token_cases(const std::vector<TokenCase>& cases, const std::function<Status(StrategyRuntime&, QStringView)>& call) {
-    for (const TokenCase& c : cases) {
+void run_token_cases(const std::vector<ArrayTokenCase>& cases, const std::function<Status(StrategyRuntime&, QStringView)>& call) {
+    for (const ArrayTokenCase& c : cases) {
         StrategyRuntime rt(RuntimeKind::Main);
-        prepare(rt);
+        prepare_arrays(rt);
         EXPECT_TRUE(ends_as(call(rt, u(c.token)), c.fault)) << c.what;
-        expect_result(rt, c.result, c.what);
+        expect_array_result(rt, c.result, c.what);
     }
 }
 
@@ -249,7 +247,7 @@ TEST(ArrayRangeSum, SumsInSinglePrecisionCellByCell) {
         put(rt, 4, 1, {16777216.0f, 1, 1});
         put(rt, 5, 1, {3e38f, 3e38f});
         EXPECT_TRUE(same_outcome(c.expected, array_range_sum(rt, u(c.token)), {})) << c.what;
-        expect_result(rt, kUnwritten, c.what);
+        expect_array_result(rt, kUnwritten, c.what);
     }
 }
 
@@ -320,7 +318,7 @@ TEST(ArrayRank, PercentWithTwoDecimalsCutDown) {
         scribble(rt);
         put(rt, 6, c.first_cell, c.values);
         EXPECT_TRUE(ends_as(array_rank(rt, u(c.token)), c.fault)) << c.what;
-        expect_result(rt, cells(c.written), c.what);
+        expect_array_result(rt, cells(c.written), c.what);
     }
 }
 
@@ -378,8 +376,8 @@ TEST(ArrayBasicEvaluated, TokensGiveTheDirectCallsInBothRuntimes) {
     for (const EvaluatedCase& c : kEvaluatedCases) {
         for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
             StrategyRuntime direct(kind), evaluated(kind);
-            prepare(direct);
-            prepare(evaluated);
+            prepare_arrays(direct);
+            prepare_arrays(evaluated);
             const Result<float> got = evaluate_operand(evaluated, u(c.token));
             EXPECT_TRUE(same_outcome(c.expected, got, {})) << c.token;
             if (!c.direct) continue;

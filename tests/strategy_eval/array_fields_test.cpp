@@ -4,6 +4,7 @@
 
 #include "strategy/eval/array_fields.h"
 #include "strategy/runtime/run_error.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 
 namespace kavo {
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A value, or the fault it fails with.
 struct Want {

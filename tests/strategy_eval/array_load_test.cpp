@@ -22,9 +22,8 @@
 namespace kavo::testing {
 namespace {
 
-constexpr float kMark = -7;         // what every array cell holds before a load
+constexpr float kCellMark = -7;         // what every array cell holds before a load
 constexpr float kSeriesMark = 42;   // what every series field holds before a load
-constexpr int kBars = 250;
 
 using MinuteRow = std::array<float, kMinutePlanes>;
 using LongRow = std::array<float, kLongPlanes>;
@@ -72,7 +71,7 @@ public:
         for (WindowView& v : rt.windows.minute) v = WindowView::of_rows(minute, count);
     }
     void mark() {
-        for (StrategyArray& a : rt.variables.strategy_arrays) a.fill(kMark);
+        for (StrategyArray& a : rt.variables.strategy_arrays) a.fill(kCellMark);
         for (IndicatorPoint& p : rt.indicators.series()) p = {kSeriesMark, kSeriesMark, kSeriesMark, kSeriesMark};
         rt.indicators.series_changed();
     }
@@ -97,7 +96,7 @@ Status load(StrategyRuntime& rt, char letter, const char* block, const char* out
 
 bool untouched(const StrategyArray& a) {
     for (float v : a) {
-        if (v != kMark) return false;
+        if (v != kCellMark) return false;
     }
     return true;
 }
@@ -111,7 +110,7 @@ bool untouched(const StrategyArray& a) {
 
 // Cells 1 to 250 as `want` gives them, cells 0 and 251 untouched.
 ::testing::AssertionResult loaded(const StrategyArray& a, const std::function<float(int)>& want) {
-    if (a[0] != kMark || a[251] != kMark) return ::testing::AssertionFailure() << "cell 0 or 251 was written";
+    if (a[0] != kCellMark || a[251] != kCellMark) return ::testing::AssertionFailure() << "cell 0 or 251 was written";
     for (int k = 1; k <= 250; ++k) {
         if (a[size_t(k)] != want(k))
             return ::testing::AssertionFailure() << "cell " << k << ": " << a[size_t(k)] << ", wanted " << want(k);
@@ -206,7 +205,7 @@ TEST(ArrayLoad, MeanVolumeOfFiveBars) {
         ASSERT_TRUE(load(f.rt, letter, "20005均量", "03").ok());
         auto volume = [&](int k) { return letter == 'D' ? f.minute_plane(k, 7) : f.long_plane(0, k, 5); };
         EXPECT_TRUE(loaded(f.array(3), [&](int k) {
-            if (k < 5) return kMark;
+            if (k < 5) return kCellMark;
             double sum = 0;
             for (int j = k - 4; j <= k; ++j) sum += double(volume(j));
             return float(sum / 5);
@@ -225,7 +224,7 @@ TEST(ArrayLoad, MeanVolumeKeepsAWholeRunningSum) {
     f.show_minute(kBars);
     ASSERT_TRUE(load(f.rt, 'D', "20003", "01").ok());
     EXPECT_TRUE(loaded(f.array(1), [](int k) {
-        if (k < 3) return kMark;
+        if (k < 3) return kCellMark;
         if (k == 249) return float(2.0 / 3);
         if (k == 250) return float(4.0 / 3);
         return 0.0f;
@@ -243,7 +242,7 @@ TEST(ArrayLoad, MeanCloseKeepsASingleRunningSum) {
     f.show_minute(kBars);
     ASSERT_TRUE(load(f.rt, 'D', "21002", "01").ok());
     EXPECT_TRUE(loaded(f.array(1), [](int k) {
-        if (k < 2) return kMark;
+        if (k < 2) return kCellMark;
         if (k == 248 || k == 249) return 8388608.0f;
         if (k == 250) return 2.5f;
         return 0.0f;
@@ -259,8 +258,8 @@ TEST(ArrayLoad, MeansOf250BarsWriteOnlyCell250) {
     }
     ASSERT_TRUE(load(f.rt, 'D', "21250", "01").ok());
     ASSERT_TRUE(load(f.rt, 'D', "20250", "02").ok());
-    EXPECT_TRUE(loaded(f.array(1), [](int k) { return k < 250 ? kMark : 125.5f; }));
-    EXPECT_TRUE(loaded(f.array(2), [](int k) { return k < 250 ? kMark : 251.0f; }));
+    EXPECT_TRUE(loaded(f.array(1), [](int k) { return k < 250 ? kCellMark : 125.5f; }));
+    EXPECT_TRUE(loaded(f.array(2), [](int k) { return k < 250 ? kCellMark : 251.0f; }));
 }
 
 TEST(ArrayLoad, MeanLengthsOutside1To250Fail) {

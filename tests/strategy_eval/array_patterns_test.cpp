@@ -23,7 +23,7 @@
 namespace kavo::testing {
 namespace {
 
-constexpr float kMark = 77;  // what a cell held before the call
+constexpr float kOldCell = 77;  // what a cell held before the call
 
 // Whole numbers zero-padded to their widths, as the token's fields hold them.
 QString digits(std::initializer_list<std::pair<int, int>> fields) {
@@ -49,8 +49,8 @@ QString box_token(char letter, int d, int w, int h) {
 StrategyArray& array_of(StrategyRuntime& rt, int a) { return rt.variables.strategy_arrays[size_t(a)]; }
 
 void mark_stores(StrategyRuntime& rt) {
-    rt.array_result.fill(kMark);
-    rt.array_cell_index.fill(int16_t(kMark));
+    rt.array_result.fill(kOldCell);
+    rt.array_cell_index.fill(int16_t(kOldCell));
 }
 
 using CellValues = std::map<int, float>;
@@ -70,7 +70,7 @@ struct DivergenceCase {
     CellValues x, y;  // every other cell 0
     int from, to, f;
     CellValues expected;  // cells of c or d; every other cell 1 to 250 holds e
-    float before = kMark;  // what array_result held before the call
+    float before = kOldCell;  // what array_result held before the call
 };
 
 // The table of cells 1 to 251: e or what the case expects, cell 251 keeps what it held unless
@@ -153,7 +153,7 @@ TEST(ArrayDivergence, BacktestReadsLookBacksAndTestsNoPeak) {
             EXPECT_EQ(rt.array_result[size_t(c.only)], c.expected.at(c.only)) << c.what;
             continue;
         }
-        expect_table(rt, c.expected, kMark, c.what);
+        expect_table(rt, c.expected, kOldCell, c.what);
     }
 }
 
@@ -168,7 +168,7 @@ TEST(ArrayDivergence, SameTokenMarksOtherCellsInEachRuntime) {
         const Result<float> got = evaluate_operand(rt, u("1990102090100400007000800090002"));
         ASSERT_TRUE(got.ok()) << got.error().toStdString();
         EXPECT_EQ(*got, 0.0f);
-        expect_table(rt, kind == RuntimeKind::Main ? CellValues{{40, kTop}} : CellValues{{80, kBottom}}, kMark,
+        expect_table(rt, kind == RuntimeKind::Main ? CellValues{{40, kTop}} : CellValues{{80, kBottom}}, kOldCell,
                      kind == RuntimeKind::Main ? "main" : "back-test");
     }
 }
@@ -248,7 +248,7 @@ TEST(ArrayTurningPoints, LowsThenHighsNewestFirstWithTheirCells) {
         StrategyArray& a = array_of(rt, kSource);
         for (int k = 0; k <= kArrayCellLast; ++k) a[size_t(k)] = c.value(k);
         mark_stores(rt);
-        array_of(rt, kIndex).fill(kMark);
+        array_of(rt, kIndex).fill(kOldCell);
         const Status s = array_turning_points(rt, turning_token(kSource, kIndex, c.from, c.to, c.w));
         ASSERT_TRUE(s.ok()) << c.what << ": " << s.error().toStdString();
 
@@ -258,12 +258,12 @@ TEST(ArrayTurningPoints, LowsThenHighsNewestFirstWithTheirCells) {
         for (size_t n = 0; n < c.highs.size(); ++n) want[101 + n] = c.highs[n];
         for (int k = 0; k <= kArrayResultLast; ++k) {
             const int cell = want[size_t(k)];
-            const float value = cell == -2 ? kMark : cell == -1 ? -1.0f : c.value(cell);
-            const int16_t index = int16_t(cell == -2 ? int(kMark) : cell);
+            const float value = cell == -2 ? kOldCell : cell == -1 ? -1.0f : c.value(cell);
+            const int16_t index = int16_t(cell == -2 ? int(kOldCell) : cell);
             ASSERT_EQ(rt.array_result[size_t(k)], value) << c.what << ", cell " << k;
             ASSERT_EQ(rt.array_cell_index[size_t(k)], index) << c.what << ", cell " << k;
             if (k <= kArrayCellLast) {
-                ASSERT_EQ(array_of(rt, kIndex)[size_t(k)], k >= 1 && k <= 250 ? float(index) : kMark) << c.what << ", cell " << k;
+                ASSERT_EQ(array_of(rt, kIndex)[size_t(k)], k >= 1 && k <= 250 ? float(index) : kOldCell) << c.what << ", cell " << k;
             }
         }
     }
@@ -273,12 +273,12 @@ TEST(ArrayTurningPoints, NoIndexArrayWritesNoArray) {
     StrategyRuntime rt(RuntimeKind::Main);
     for (int k = 0; k <= kArrayCellLast; ++k) array_of(rt, kSource)[size_t(k)] = float(k % 2);
     for (int a = 0; a <= kStrategyArrays; ++a)
-        if (a != kSource) array_of(rt, a).fill(kMark);
+        if (a != kSource) array_of(rt, a).fill(kOldCell);
     ASSERT_TRUE(array_turning_points(rt, turning_token(kSource, 0, 1, 250, 1)).ok());
     EXPECT_EQ(rt.array_cell_index[1], 248);  // cell 249 holds 1: the newest low is 248
     for (int a = 0; a <= kStrategyArrays; ++a)
         if (a != kSource) {
-            EXPECT_EQ(array_of(rt, a)[100], kMark) << a;
+            EXPECT_EQ(array_of(rt, a)[100], kOldCell) << a;
         }
 }
 
@@ -336,12 +336,10 @@ TEST(ArrayTurningPoints, TokenAnswersZeroAlikeInBothRuntimes) {
 
 // ---- consolidation boxes ----
 
-constexpr int kBars = 250;
-
 // 250 bars of the five-minute window, all open = close = high = low = level; bar p is at
 // position p.
 std::vector<Bar> flat_bars(float level) { return std::vector<Bar>(kBars, Bar{level, level, level, 0, 0, level}); }
-Bar& at_position(std::vector<Bar>& bars, int p) { return bars[size_t(p - 1)]; }
+Bar& bar_at_position(std::vector<Bar>& bars, int p) { return bars[size_t(p - 1)]; }
 
 void set_minute_bars(StrategyRuntime& rt, const std::vector<Bar>& bars) {
     auto& rows = rt.windows.minute_bars[0];
@@ -376,7 +374,7 @@ std::vector<Record> operator+(std::vector<Record> a, const std::vector<Record>& 
 // Cells 1 to 250 hold -1 where no record lies; cells of records past 250 hold their values,
 // every other cell what it held.
 void expect_records(const StrategyRuntime& rt, const std::vector<Record>& records, const char* what) {
-    std::vector<float> want(kArrayResultLast + 1, kMark);
+    std::vector<float> want(kArrayResultLast + 1, kOldCell);
     for (int k = 1; k <= 250; ++k) want[size_t(k)] = -1;
     for (const Record& r : records)
         for (int j = 0; j < 4; ++j)
@@ -393,7 +391,7 @@ struct BoxCase {
 
 void five_bar_box(std::vector<Bar>& bars) {
     for (Bar& b : bars) b = Bar{200, 200, 200, 0, 0, 200};
-    for (int p = 246; p <= 250; ++p) at_position(bars, p) = Bar{p % 2 ? 102.0f : 100.0f, 103, 99, 0, 0, p % 2 ? 100.0f : 102.0f};
+    for (int p = 246; p <= 250; ++p) bar_at_position(bars, p) = Bar{p % 2 ? 102.0f : 100.0f, 103, 99, 0, 0, p % 2 ? 100.0f : 102.0f};
 }
 
 void all_zero(std::vector<Bar>& bars) { bars = flat_bars(0); }
@@ -407,14 +405,14 @@ const std::vector<BoxCase> kBoxCases = {
     {"a height above h only before rounding to single precision stays in the box",
      [](std::vector<Bar>& bars) {
          for (Bar& b : bars) b = Bar{2, 2, 2, 0, 0, 2};
-         at_position(bars, 245) = Bar{-1e-8f, -1e-8f, -1e-8f, 0, 0, -1e-8f};
+         bar_at_position(bars, 245) = Bar{-1e-8f, -1e-8f, -1e-8f, 0, 0, -1e-8f};
      },
      0, 3, 2, {{1, {0, 19, 2, -1e-8f}}, {26, {0, 19, 2, -1e-8f}}}},
     {"a high two bars after the box breaks its top; the bar right after it is not examined",
-     [](std::vector<Bar>& bars) { at_position(bars, 250).high = 105; }, 2, 3, 2,
+     [](std::vector<Bar>& bars) { bar_at_position(bars, 250).high = 105; }, 2, 3, 2,
      run_of(1, 3, 0, 19, 100, 100) + run_of(26, 2, 0, 19, 100, 100)},
     {"a low two bars after the box breaks its bottom",
-     [](std::vector<Bar>& bars) { at_position(bars, 250).low = 95; }, 2, 3, 2,
+     [](std::vector<Bar>& bars) { bar_at_position(bars, 250).low = 95; }, 2, 3, 2,
      run_of(1, 2, 0, 19, 100, 100) + run_of(26, 3, 0, 19, 100, 100)},
     {"more than 25 unbroken bottoms: the newest 25; the tops go on", [](std::vector<Bar>&) {}, 40, 3, 2,
      run_of(1, 25, 0, 19, 100, 100) + run_of(26, 41, 0, 19, 100, 100)},
@@ -464,7 +462,7 @@ TEST(ConsolidationBox, WindowsWithoutBarsAndFaultsWriteNoBox) {
         mark_stores(rt);
         consolidation_box(rt, c.window, c.token);
         for (int k = 0; k <= kArrayResultLast; ++k)
-            ASSERT_EQ(rt.array_result[size_t(k)], c.reset && k >= 1 && k <= 250 ? -1.0f : kMark) << c.what << ", cell " << k;
+            ASSERT_EQ(rt.array_result[size_t(k)], c.reset && k >= 1 && k <= 250 ? -1.0f : kOldCell) << c.what << ", cell " << k;
     }
 }
 

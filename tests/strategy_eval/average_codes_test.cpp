@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kFiveMinutesCode = 4;
 
-struct Case {
+struct AverageCase {
     const char* token;
     Outcome expected;
 };
@@ -18,7 +18,7 @@ struct Case {
 // The fixture's D window: closes 101 to 120, volumes 1001 to 1020; E closes 0 and 5; F 100 and
 // 103; day volumes 5001 to 5005. Va 2.5, Vc 3.5; named a 10, up 7.5, n250 250.
 TEST(AverageCodes, MeanVolumeAndAverageOfTheClose) {
-    const std::vector<Case> cases = {
+    const std::vector<AverageCase> cases = {
         {"0590D003", num(1019)},
         {"0590D002", num(1020)},  // 1019.5 to even
         {"0591D002", num(1018)},  // 1018.5 to even
@@ -44,7 +44,7 @@ TEST(AverageCodes, MeanVolumeAndAverageOfTheClose) {
     };
     for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
         Runtimes rts;
-        for (const Case& c : cases) {
+        for (const AverageCase& c : cases) {
             EXPECT_TRUE(same_outcome(c.expected, evaluate_operand(rts.of(kind), u(c.token)), {})) << c.token;
         }
     }
@@ -80,7 +80,7 @@ TEST(AverageCodes, CrossOfTwoAverages) {
 // The fixture's D window: 20 bars, closes 101 to 120, high close + 1, low close - 1; the day
 // window 5 bars.
 TEST(OscillatorCodes, SentinelsErrorsAndValues) {
-    const std::vector<Case> cases = {
+    const std::vector<AverageCase> cases = {
         {"0690D011", num(-1)},        // KD needs 2n + m = 22 bars
         {"0700D011", num(-1)},
         {"0710D011", num(0)},
@@ -103,7 +103,7 @@ TEST(OscillatorCodes, SentinelsErrorsAndValues) {
     };
     for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
         Runtimes rts;
-        for (const Case& c : cases) {
+        for (const AverageCase& c : cases) {
             rts.of(kind).indicators.cross_direction = 7;
             EXPECT_TRUE(same_outcome(c.expected, evaluate_operand(rts.of(kind), u(c.token)), {})) << c.token;
             const bool cross = QString(c.token).startsWith("071") || QString(c.token).startsWith("074") ||

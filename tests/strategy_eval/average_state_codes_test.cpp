@@ -8,13 +8,12 @@
 #include "eval_fixture.h"
 #include "indicator_window.h"
 #include "qt_printers.h"
+#include "window_codes.h"
 
 #include <gtest/gtest.h>
 
 namespace kavo::testing {
 namespace {
-
-constexpr int kD = 4;  // the five-minute window
 
 // A five-minute window of 60 bars that rise and fall, so that averages of different lengths,
 // offsets and kinds part.

@@ -14,12 +14,10 @@
 namespace kavo::testing {
 namespace {
 
-constexpr RunFault kSubscript = RunFault::Subscript;
-
 // Six five-minute bars over two days. The run stands on bar 3 and the chart shows bars up to 5,
 // so bar 6 is the newest bar but lies beyond the view.
-struct Bars {
-    explicit Bars(RuntimeKind kind = RuntimeKind::Main) : rt(kind) {
+struct SixBars {
+    explicit SixBars(RuntimeKind kind = RuntimeKind::Main) : rt(kind) {
         const float rows[][6] = {
             // date, time, open, high, low, close
             {1130510, 905, 100, 101, 99, 100.5f}, {1130510, 910, 100, 104, 95, 98}, {1130510, 915, 98, 103, 97, 102},
@@ -71,24 +69,24 @@ struct Bars {
     StrategyRuntime rt;
 };
 
-struct Case {
+struct BarValueCase {
     const char* token;
     Outcome main;
     Outcome backtest;
 };
 
-void run_cases(const std::vector<Case>& cases, const std::function<void(Bars&)>& setup = {}) {
-    for (const Case& c : cases) {
+void run_cases(const std::vector<BarValueCase>& cases, const std::function<void(SixBars&)>& setup = {}) {
+    for (const BarValueCase& c : cases) {
         for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
-            Bars bars(kind);
+            SixBars bars(kind);
             if (setup) setup(bars);
             EXPECT_TRUE(same_outcome(kind == RuntimeKind::Main ? c.main : c.backtest, bars.value(c.token), {}))
                 << c.token << (kind == RuntimeKind::Main ? " (main)" : " (back-test)");
         }
     }
 }
-void run_same(const std::vector<std::pair<const char*, Outcome>>& cases, const std::function<void(Bars&)>& setup = {}) {
-    std::vector<Case> both;
+void run_same(const std::vector<std::pair<const char*, Outcome>>& cases, const std::function<void(SixBars&)>& setup = {}) {
+    std::vector<BarValueCase> both;
     for (const auto& [token, outcome] : cases) both.push_back({token, outcome, outcome});
     run_cases(both, setup);
 }
@@ -135,7 +133,7 @@ TEST(BarFacts, DatesTimesShadowsAndBodies) {
 TEST(BarFacts, TimeOfTheLongWindowsIsTheirDate) {
     run_same({{"2180A", num(1130513)}, {"2181A", num(1130510)}, {"2180B", num(1130512)}, {"2180C", num(1130501)},
               {"2170A", num(1130513)}, {"2370A", num(3)},       {"2371A", num(-1)}},
-             [](Bars& b) {
+             [](SixBars& b) {
                  PeriodWindows& w = b.rt.windows;
                  auto fill = [&](LongWindow which, std::initializer_list<std::array<float, 5>> rows) {
                      auto& bars = w.long_bars[int(which)];
@@ -156,7 +154,7 @@ TEST(BarFacts, TimeOfTheLongWindowsIsTheirDate) {
 // The reads at a fixed position skip the value function; they must read the same.
 TEST(BarFacts, FixedReadsEqualTheValueFunction) {
     std::mt19937 random(2171);
-    Bars bars;
+    SixBars bars;
     PeriodWindows& w = bars.rt.windows;
     for (int slot = 0; slot < kMinuteSlots; ++slot) {
         auto& rows = w.minute_bars[size_t(slot)];
@@ -238,25 +236,25 @@ TEST(BarNumbers, IndexOfTheBarByDateAndTime) {
         {"240/910/0", err(RunFault::TypeMismatch), err(RunFault::TypeMismatch)},
     });
     // The scan starts at the newest bar it may see and takes the first match going down.
-    run_same({{"2401130510/910/0", num(5)}}, [](Bars& b) {
+    run_same({{"2401130510/910/0", num(5)}}, [](SixBars& b) {
         b.table(5, kBarDate) = 1130510;
         b.table(5, kBarTime) = 910;
     });
     run_same({{"2401130510/910/0", num(0)}, {"2381130510/910/2/0", num(0)}},
-             [](Bars& b) { b.rt.view_last_bar = b.rt.bar_table_count = 1; });
+             [](SixBars& b) { b.rt.view_last_bar = b.rt.bar_table_count = 1; });
 }
 
 TEST(BarNumbers, AnArgumentPastTheLastPieceIsWhatTheListHolds) {
     // The main runtime empties the entry after the last piece; the back-test leaves it.
     for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
-        Bars bars(kind);
+        SixBars bars(kind);
         bars.rt.arg_list[3] = u("1");
         const bool main = kind == RuntimeKind::Main;
         EXPECT_TRUE(same_outcome(num(main ? 2 : 3), bars.value("2401130510/910"), {})) << int(kind);
         EXPECT_EQ(bars.rt.arg_list[1], u("1130510"));
         EXPECT_EQ(bars.rt.arg_list[3], main ? QString() : u("1"));
     }
-    Bars bars;
+    SixBars bars;
     const QString twenty = u("240") + QStringList(20, u("1")).join(u'/');
     EXPECT_TRUE(same_outcome(err(kSubscript), evaluate_operand(bars.rt, twenty), {}));
 }
@@ -264,8 +262,8 @@ TEST(BarNumbers, AnArgumentPastTheLastPieceIsWhatTheListHolds) {
 TEST(BarTableEdges, MissingOrTooLargeTables) {
     // A runtime without a bar table reads an empty one.
     run_same({{"2401130510/910/0", num(0)}, {"2381130510/910/2/0", num(0)}, {"239", num(0)}, {"2409/Va/1", num(0)}},
-             [](Bars& b) { b.rt.bar_table = nullptr; });
-    run_same({{"2401130510/910/0", err(kSubscript)}, {"239", err(kSubscript)}}, [](Bars& b) {
+             [](SixBars& b) { b.rt.bar_table = nullptr; });
+    run_same({{"2401130510/910/0", err(kSubscript)}, {"239", err(kSubscript)}}, [](SixBars& b) {
         b.rt.view_last_bar = kBarCapacity + 1;
         b.rt.bar_table_count = kBarCapacity + 1;
     });
@@ -273,7 +271,7 @@ TEST(BarTableEdges, MissingOrTooLargeTables) {
 
 TEST(LastBar, OnlyTheNewestBarOfTheTable) {
     for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
-        Bars bars(kind);
+        SixBars bars(kind);
         for (int bar = 1; bar <= 6; ++bar) {
             bars.stand_on(bar);
             EXPECT_TRUE(same_outcome(num(bar == 6 ? 1 : 0), bars.value("239"), {})) << bar;
@@ -289,17 +287,17 @@ TEST(LastBar, OnlyTheNewestBarOfTheTable) {
 
 const char* const kPrice = "4第                               次成本價位";
 
-PositionEntry entry(float date, float time, float bar, float direction, float price, float quantity) {
+PositionEntry book_entry(float date, float time, float bar, float direction, float price, float quantity) {
     return {date, time, bar, direction, price, quantity};
 }
 
 // Long: 2 contracts at 100 on bar 1, 1 contract at 103 on bar 3; the run stands on bar 4 (close
 // 104, highs 101, 104, 103, 105). Row 3 holds what an entry closed earlier left behind.
-void long_book(Bars& b) {
+void long_book(SixBars& b) {
     b.stand_on(4);
-    b.rt.positions.append(entry(1130510, 905, 1, 1, 100, 2));
-    b.rt.positions.append(entry(1130510, 915, 3, 1, 103, 1));
-    b.rt.positions.entries[3] = entry(1130513, 905, 4, 1, 99, 4);
+    b.rt.positions.append(book_entry(1130510, 905, 1, 1, 100, 2));
+    b.rt.positions.append(book_entry(1130510, 915, 3, 1, 103, 1));
+    b.rt.positions.entries[3] = book_entry(1130513, 905, 4, 1, 99, 4);
 }
 
 TEST(CurrentPosition, FiguresOfALongPosition) {
@@ -342,7 +340,7 @@ TEST(CurrentPosition, FiguresOfALongPosition) {
             {"242nothing#/1", num(101)},  // a name without a value is item 0
         },
         long_book);
-    Bars bars;
+    SixBars bars;
     long_book(bars);
     EXPECT_TRUE(same_outcome(num(103), evaluate_operand(bars.rt, u("242") + u(kPrice) + u("/2")), {}));
 }
@@ -357,29 +355,29 @@ TEST(CurrentPosition, FiguresOfAShortPosition) {
               {"242A/1", num(-2)},
               {"242B/1", num(3)},
               {"242B/2", num(0)}},  // no bar went below 96
-             [](Bars& b) {
+             [](SixBars& b) {
                  b.stand_on(6);
-                 b.rt.positions.append(entry(1130513, 905, 4, -1, 100, 1));
-                 b.rt.positions.append(entry(1130513, 905, 4, -1, 96, 2));
+                 b.rt.positions.append(book_entry(1130513, 905, 4, -1, 100, 1));
+                 b.rt.positions.append(book_entry(1130513, 905, 4, -1, 96, 2));
              });
 }
 
 // Long positions on bar 4 (close 104).
-void long_entries(Bars& b, std::initializer_list<std::pair<float, float>> price_and_quantity) {
+void long_entries(SixBars& b, std::initializer_list<std::pair<float, float>> price_and_quantity) {
     b.stand_on(4);
-    for (const auto& [price, quantity] : price_and_quantity) b.rt.positions.append(entry(1130510, 905, 1, 1, price, quantity));
+    for (const auto& [price, quantity] : price_and_quantity) b.rt.positions.append(book_entry(1130510, 905, 1, 1, price, quantity));
 }
 
 TEST(CurrentPosition, CutsAndRoundings) {
     // 300.5 / 3 cut, not rounded, to three decimals.
-    run_same({{"2420/1", num(100.166f)}}, [](Bars& b) { long_entries(b, {{100, 2}, {100.5f, 1}}); });
+    run_same({{"2420/1", num(100.166f)}}, [](SixBars& b) { long_entries(b, {{100, 2}, {100.5f, 1}}); });
     // The contracts add up as 1.5 to 2, then 3.5 to 4; the open points 4 + 1.6875 to two decimals.
     run_same({{"2423/1", num(4)}, {"2420/1", num(75.867f)}, {"242A/1", num(5.69f)}},
-             [](Bars& b) { long_entries(b, {{100, 1.5f}, {102.3125f, 1.5f}}); });
+             [](SixBars& b) { long_entries(b, {{100, 1.5f}, {102.3125f, 1.5f}}); });
     run_same({{"2423/1", num(0)}, {"2420/1", err(RunFault::DivisionByZero)}},
-             [](Bars& b) { long_entries(b, {{100, 0.5f}, {100, 0.5f}}); });
+             [](SixBars& b) { long_entries(b, {{100, 0.5f}, {100, 0.5f}}); });
     // Points below zero cut downwards too: -1.6875 + 0.005 gives -1.69.
-    run_same({{"242A/1", num(-1.69f)}}, [](Bars& b) { long_entries(b, {{105.6875f, 1}}); });
+    run_same({{"242A/1", num(-1.69f)}}, [](SixBars& b) { long_entries(b, {{105.6875f, 1}}); });
 }
 
 TEST(CurrentPosition, AnEmptyBookGivesZeroForEveryItem) {
@@ -389,8 +387,8 @@ TEST(CurrentPosition, AnEmptyBookGivesZeroForEveryItem) {
         cases.push_back({token, num(0)});
     run_same(cases);
     // A book of leftover rows with a count of 0 is empty too.
-    run_same({{"2421/1", num(0)}, {"2424/1", num(0)}}, [](Bars& b) {
-        b.rt.positions.entries[1] = entry(1130510, 905, 1, 1, 100, 2);
+    run_same({{"2421/1", num(0)}, {"2424/1", num(0)}}, [](SixBars& b) {
+        b.rt.positions.entries[1] = book_entry(1130510, 905, 1, 1, 100, 2);
         b.rt.positions.count = 0;
     });
 }

@@ -118,13 +118,13 @@ TEST(ConditionTrigger, ProfitOrLossOfTheOpenPositions) {
     }
 }
 
-struct TokenCase {
+struct TriggerCase {
     const char* token;
     Outcome outcome;  // in both runtimes
 };
 
-void expect_on_chart(const TokenCase* begin, const TokenCase* end) {
-    for (const TokenCase* c = begin; c != end; ++c) {
+void expect_on_chart(const TriggerCase* begin, const TriggerCase* end) {
+    for (const TriggerCase* c = begin; c != end; ++c) {
         for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
             Chart chart;
             EXPECT_TRUE(same_outcome(c->outcome, evaluate_operand(chart.rts.of(kind), u(c->token)), {}))
@@ -135,7 +135,7 @@ void expect_on_chart(const TokenCase* begin, const TokenCase* end) {
 
 // The evaluated bar: high 104, low 99, close 100.
 TEST(ConditionTrigger, PriceTouchIsStrict) {
-    const TokenCase cases[] = {
+    const TriggerCase cases[] = {
         {"2661/大於/104/0", num(0)},
         {"2661/大於/103.5/0", num(1)},
         {"2661/小於/99/0", num(0)},
@@ -150,7 +150,7 @@ TEST(ConditionTrigger, PriceTouchIsStrict) {
 
 // Highs of bars 1 to 5: 130, 110, 112, 111, 104; lows 90, 100, 101, 102, 99; the close is 100.
 TEST(ConditionTrigger, MoveAwayFromTheRecentExtreme) {
-    const TokenCase cases[] = {
+    const TriggerCase cases[] = {
         {"2662/3/高點下跌/10", num(1)},      // 112 - 10 above 100
         {"2662/3/高點下跌/12", num(0)},      // exactly 100; bar 6 is not in the range
         {"2662/1/高點下跌/3", num(1)},       // the evaluated bar alone
@@ -172,7 +172,7 @@ TEST(ConditionTrigger, MoveAwayFromTheRecentExtreme) {
 
 // Closes of bars 1 to 5: 100, 105, 108, 104, 100.
 TEST(ConditionTrigger, TouchOfTheMovingAverage) {
-    const TokenCase cases[] = {
+    const TriggerCase cases[] = {
         {"2663/大於/3/0", num(0)},    // the mean 104 equals the high
         {"2663/大於/2/0", num(1)},    // 102
         {"2663/小於/2/0", num(1)},
@@ -186,7 +186,7 @@ TEST(ConditionTrigger, TouchOfTheMovingAverage) {
 }
 
 TEST(ConditionTrigger, OtherKindsGiveZero) {
-    const TokenCase cases[] = {
+    const TriggerCase cases[] = {
         {"2664/大於/1/0", num(0)}, {"266", num(0)}, {"266/大於/1/0", num(0)}, {"26600/任一筆單/虧損/10", num(0)},
         {"266 1/大於/1/0", num(0)},
     };
@@ -194,7 +194,7 @@ TEST(ConditionTrigger, OtherKindsGiveZero) {
 }
 
 TEST(ConditionTrigger, NumericArguments) {
-    const TokenCase cases[] = {
+    const TriggerCase cases[] = {
         {"2661/小於/Vxy/0", num(1)},      // the last character: Vy 99.5
         {"2661/小於/Vx/0", num(0)},       // Vx 0
         {"2661/大於/price#/0", num(1)},   // 100

@@ -211,7 +211,7 @@ std::vector<Bar> reflected_at(std::vector<Bar> bars, float axis) {
     return bars;
 }
 
-constexpr float kUntouched = 42;
+constexpr float kDistanceBefore = 42;
 
 // The bars between a swing 9 bars back and the tested bar: the plateau, then the bars given.
 std::vector<Ohlc> plateau_then(const std::vector<Ohlc>& last) {
@@ -236,28 +236,28 @@ TEST(IndicatorDivergence, HigherHighOnALowerDifferenceLine) {
     const std::vector<IndicatorCase> cases = {
         {"a plateau after the swing", {}, 1, 6},
         {"c = 40", {.count = 40}, 1, 6},
-        {"c = 39", {.count = 39}, 0, kUntouched},
+        {"c = 39", {.count = 39}, 0, kDistanceBefore},
         {"m bars back", {.m = 7}, 1, 6},
-        {"e - s = 5", {.gap = 5}, 0, kUntouched},
+        {"e - s = 5", {.gap = 5}, 0, kDistanceBefore},
         {"e - s = 9", {.gap = 9}, 1, 9},
         {"the line dips below 0 between the two highs", {.gap = 8, .between = dip, .now = {108, 111, 107.5f}}, 1, -8},
-        {"7.5 % above the swing", {.now = {109, 118.25f, 108.5f}}, 0, kUntouched},
+        {"7.5 % above the swing", {.now = {109, 118.25f, 108.5f}}, 0, kDistanceBefore},
         {"6.5 % above the swing", {.now = {109, 117.15f, 108.5f}}, 1, 6},
-        {"not above the swing", {.now = {109, 110, 108.5f}}, 0, kUntouched},
-        {"not above the bar before", {.gap = 9, .between = plateau_then({{108, 111.2f, 107.5f}})}, 0, kUntouched},
-        {"not above the bar two before", {.gap = 9, .between = plateau_then({{108, 111.2f, 107.5f}, {108, 109, 107.5f}})}, 0, kUntouched},
-        {"closing at its high 2.5 % up", {.now = {110.7f, 110.7f, 108.5f}}, 0, kUntouched},
+        {"not above the swing", {.now = {109, 110, 108.5f}}, 0, kDistanceBefore},
+        {"not above the bar before", {.gap = 9, .between = plateau_then({{108, 111.2f, 107.5f}})}, 0, kDistanceBefore},
+        {"not above the bar two before", {.gap = 9, .between = plateau_then({{108, 111.2f, 107.5f}, {108, 109, 107.5f}})}, 0, kDistanceBefore},
+        {"closing at its high 2.5 % up", {.now = {110.7f, 110.7f, 108.5f}}, 0, kDistanceBefore},
         {"closing 2.5 % up below its high", {.now = {110.7f, 111.5f, 108.5f}}, 1, 6},
-        {"closing 3.2 % up", {.now = {111.5f, 112, 108.5f}}, 0, kUntouched},
+        {"closing 3.2 % up", {.now = {111.5f, 112, 108.5f}}, 0, kDistanceBefore},
         {"closing at its high 1.9 % up", {.now = {110.1f, 110.1f, 108.5f}}, 1, 6},
-        {"a pull-back of 2.3 % is no swing", {.flat = {107.5f, 108, 107}, .rise = {{108, 108.5f, 107.5f}, {108.5f, 109, 108}, {109, 110, 108.5f}}}, 0, kUntouched},
+        {"a pull-back of 2.3 % is no swing", {.flat = {107.5f, 108, 107}, .rise = {{108, 108.5f, 107.5f}, {108.5f, 109, 108}, {109, 110, 108.5f}}}, 0, kDistanceBefore},
     };
     for (const IndicatorCase& c : cases) {
         for (bool high_side : {true, false}) {
             const std::vector<Bar> bars = shape_bars(c.shape);
             TestWindows t = windows_of(high_side ? bars : reflected_at(bars, 220));
             RangeExtremeInfo& info = t.stores.range_extremes;
-            info.second_extreme_value = kUntouched;
+            info.second_extreme_value = kDistanceBefore;
             const int16_t r = high_side ? high_indicator_divergence(t.windows, info, kFiveMinutes, c.shape.m, 9, 3, 6)
                                         : low_indicator_divergence(t.windows, info, kFiveMinutes, c.shape.m, 9, 3, 6);
             EXPECT_EQ(r, c.result) << c.what << (high_side ? "" : " (low)");
@@ -286,7 +286,7 @@ TEST(IndicatorDivergence, SwingSearchDetails) {
 TEST(IndicatorDivergence, FaultsGiveZero) {
     TestWindows t(shape_bars({}));
     RangeExtremeInfo& info = t.stores.range_extremes;
-    info.second_extreme_value = kUntouched;
+    info.second_extreme_value = kDistanceBefore;
     for (int m : {300, -1, 251}) EXPECT_EQ(high_indicator_divergence(t.windows, info, kFiveMinutes, m, 9, 3, 6), 0) << m;
     EXPECT_EQ(high_indicator_divergence(t.windows, info, 14, 0, 9, 3, 6), 0);
     EXPECT_EQ(low_indicator_divergence(t.windows, info, 0, 0, 9, 3, 6), 0);
@@ -294,7 +294,7 @@ TEST(IndicatorDivergence, FaultsGiveZero) {
     EXPECT_EQ(high_indicator_divergence(t.windows, info, kFiveMinutes, 0, 9, 0, 6), 0);
     EXPECT_EQ(high_indicator_divergence(t.windows, info, kFiveMinutes, 0, 9, -1, 6), 0);  // p + 1 = 0
     EXPECT_EQ(high_indicator_divergence(t.windows, info, kFiveMinutes, 0, 9, 3, 250), 0);  // seeds past 250
-    EXPECT_EQ(info.second_extreme_value, kUntouched);
+    EXPECT_EQ(info.second_extreme_value, kDistanceBefore);
     // With more than 70 bars the range starts 70 bars before e: position 0 for e = 70, below
     // it for e = 60.
     TestWindows at70 = windows_of(shape_bars({.m = 180}));
@@ -392,13 +392,13 @@ struct Tokens {
     StrategyRuntime rt{RuntimeKind::Main};
 };
 
-struct TokenCase {
+struct DivergenceTokenCase {
     const char* token;
     float value;
 };
 
-void expect_values(const std::vector<Bar>& bars, const std::vector<TokenCase>& cases) {
-    for (const TokenCase& c : cases) {
+void expect_values(const std::vector<Bar>& bars, const std::vector<DivergenceTokenCase>& cases) {
+    for (const DivergenceTokenCase& c : cases) {
         Tokens t(bars);
         const Result<float> got = evaluate_operand(t.rt, u(c.token));
         ASSERT_TRUE(got.ok()) << c.token;
@@ -455,9 +455,9 @@ TEST(DivergenceTokens, IndicatorTakesThreeFieldsAndLeavesTheDistance) {
     expect_values(reflected_at(bars, 220), {{"173#D009003006[a", 1}, {"172#D009003006[a", 0}});
 
     Tokens t(bars);
-    t.rt.indicators.range_extremes.second_extreme_value = kUntouched;
+    t.rt.indicators.range_extremes.second_extreme_value = kDistanceBefore;
     ASSERT_EQ(*evaluate_operand(t.rt, u("1720D009003006")), 0);
-    EXPECT_EQ(*evaluate_operand(t.rt, u("165")), kUntouched);
+    EXPECT_EQ(*evaluate_operand(t.rt, u("165")), kDistanceBefore);
     ASSERT_EQ(*evaluate_operand(t.rt, u("172#D009003006[a")), 1);
     EXPECT_EQ(*evaluate_operand(t.rt, u("165")), 6);
 }
@@ -466,8 +466,8 @@ TEST(DivergenceTokens, ManipulationWarningKeepsItsOffsetAndReadsTheDay) {
     Tokens t({});
     t.rt.windows.long_bars[0] = day_bars({.volume = 3000, .day_trade = 699, .e = 249});
     t.rt.windows.long_windows[0] = WindowView::of_rows(t.rt.windows.long_bars[0], 60);
-    const std::vector<TokenCase> cases = {{"1741D", 1}, {"1740D", 0}, {"1741N", 1}, {"174#D", 0}, {"174aD", 0}};
-    for (const TokenCase& c : cases) {
+    const std::vector<DivergenceTokenCase> cases = {{"1741D", 1}, {"1740D", 0}, {"1741N", 1}, {"174#D", 0}, {"174aD", 0}};
+    for (const DivergenceTokenCase& c : cases) {
         const Result<float> got = evaluate_operand(t.rt, u(c.token));
         ASSERT_TRUE(got.ok()) << c.token;
         EXPECT_EQ(*got, c.value) << c.token;

@@ -13,14 +13,8 @@
 namespace kavo::testing {
 namespace {
 
-constexpr float kMark = 7;
-
-Bar hlc(float high, float low, float close) { return Bar{close, high, low, 0, 0}; }
 
 bool same_point(const IndicatorPoint& a, const IndicatorPoint& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool same_series(const IndicatorStores& a, const IndicatorStores& b) {
-    return std::memcmp(a.series().data(), b.series().data(), sizeof(IndicatorStores::Series)) == 0;
-}
 
 // ---- DMI ----
 

@@ -31,13 +31,13 @@ void draw_lines(StrategyRuntime& rt) {
     (void)v.assign_named(u("back"), 30);
 }
 
-struct Case {
+struct DrawnLineCase {
     const char* token;
     Outcome main;
 };
 
 TEST(DrawnLine, PriceOfTheLineAtTheBar) {
-    const Case cases[] = {
+    const DrawnLineCase cases[] = {
         {"27301", num(7200)},  // 7000 + 10 x 20
         {"27302", num(0)},
         {"27303", num(7200)},
@@ -61,7 +61,7 @@ TEST(DrawnLine, PriceOfTheLineAtTheBar) {
         {"2730!", err(RunFault::Subscript)},
         {"2730", err(RunFault::InvalidArgument)},
     };
-    for (const Case& c : cases) {
+    for (const DrawnLineCase& c : cases) {
         Runtimes rts;
         draw_lines(rts.main);
         EXPECT_TRUE(same_outcome(c.main, evaluate_operand(rts.main, u(c.token)), {})) << c.token;

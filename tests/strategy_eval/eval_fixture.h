@@ -5,6 +5,7 @@
 #include "strategy/eval/value_functions.h"
 #include "strategy/runtime/run_error.h"
 #include "strategy/runtime/strategy_runtime.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace kavo::testing {
-
-inline QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Words separated by blanks: operator symbols, "(" and ")", Va..Vz, S1$..S10$, numbers (025),
 // "text" (223), #name (270), P<n> (326), and @<token> for a token as it stands ("@" alone is an
@@ -47,6 +46,11 @@ struct Runtimes {
     StrategyRuntime backtest{RuntimeKind::Backtest};
     StrategyRuntime& of(RuntimeKind kind) { return kind == RuntimeKind::Main ? main : backtest; }
 };
+
+inline constexpr RunFault kSubscript = RunFault::Subscript;
+
+// The positions of a full window.
+inline constexpr int kBars = 250;
 
 // What an evaluation gives: a value and the text left in string_result, or a fault.
 struct Outcome {

@@ -11,14 +11,14 @@ namespace {
 
 constexpr RunFault kMismatch = RunFault::TypeMismatch;
 
-struct Case {
+struct ExpressionCase {
     const char* words;
     Outcome main;
     Outcome backtest;
 };
 
-void run_table(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void run_expressions(const std::vector<ExpressionCase>& cases) {
+    for (const ExpressionCase& c : cases) {
         Runtimes rts;
         for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
             StrategyRuntime& rt = rts.of(kind);
@@ -39,7 +39,7 @@ void run_table(const std::vector<Case>& cases) {
 
 TEST(Expression, OperatorsLevelsAndNumbers) {
     const float no_value_plus_5 = float(double(kNoValue) + 5);
-    run_table({
+    run_expressions({
         {"1 + 2 * 3", num(7), num(7)},
         {"2 ^ 3 ^ 2", num(64), num(64)},
         {"2 * 3 ^ 2", num(18), num(18)},
@@ -86,7 +86,7 @@ TEST(Expression, OperatorsLevelsAndNumbers) {
 }
 
 TEST(Expression, TextsAndTheTextRegister) {
-    run_table({
+    run_expressions({
         {"\"abc\" = \"abc\"", num(1), num(1)},
         {"\"abc\" = \"abd\"", num(0), num(0)},
         {"\"abc\" < \"abd\"", num(1), err(kMismatch)},
@@ -117,7 +117,7 @@ TEST(Expression, TextsAndTheTextRegister) {
 }
 
 TEST(Expression, MalformedLists) {
-    run_table({
+    run_expressions({
         {"", err(kMismatch), err(kMismatch)},
         {"- 5", err(kMismatch), err(kMismatch)},
         {"= 5", err(kMismatch), err(kMismatch)},

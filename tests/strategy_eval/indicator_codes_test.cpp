@@ -10,6 +10,7 @@
 
 #include "eval_fixture.h"
 #include "qt_printers.h"
+#include "window_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 namespace kavo::testing {
 namespace {
 
-constexpr int kD = 4;  // the five-minute window
 // A series entry 250 - m after the calculator ran.
 Outcome entry(StrategyRuntime& rt, const Status& run, int m, float IndicatorPoint::*field) {
     if (!run.ok()) return err(RunFault(run.kind()));

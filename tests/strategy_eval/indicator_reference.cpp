@@ -39,14 +39,14 @@ bool positions_ok(int lo, int hi) { return lo >= 0 && hi <= kNewestPosition; }
 bool entry_ok(int e) { return e >= 0 && e <= kSeriesLast; }
 
 // Lengths and offsets are 16-bit; a sum that leaves 16 bits is the run's overflow.
-#define KAVO_SUM16(var, expr)                         \
+#define KAVO_REF_SUM16(var, expr)                     \
     const long var##_wide = long(expr);               \
     if (!fits16(var##_wide)) return overflow_error(); \
     const int var = int(var##_wide)
 
-#define KAVO_WINDOW(var, windows, code)             \
+#define KAVO_REF_WINDOW(var, windows, code)                        \
     auto var##_found = reference::indicator_window(windows, code); \
-    if (!var##_found.ok()) return var##_found.failure(); \
+    if (!var##_found.ok()) return var##_found.failure();           \
     const WindowView& var = **var##_found
 
 float simple_mean(const WindowView& v, int lo, int hi, int n) {
@@ -95,7 +95,7 @@ private:
 
 template <class Calc>
 Result<bool> cross_of(IndicatorStores& s, int m, int a, int b, Calc calc) {
-    KAVO_SUM16(before, m + 1);
+    KAVO_REF_SUM16(before, m + 1);
     auto a0 = calc(m, a);
     if (!a0.ok()) return a0.failure();
     auto b0 = calc(m, b);
@@ -152,7 +152,7 @@ Result<float> series_level(const WindowView& v, IndicatorStores& s, int code, in
     const int j = kNewestPosition - m;
     if (!entry_ok(j)) return entry_error(j);
     if (s.series()[size_t(j)].value1 == sentinel) return -1.0f;
-    KAVO_SUM16(first, long(j) - N + 1);
+    KAVO_REF_SUM16(first, long(j) - N + 1);
     if (first < 0) return entry_error(first);
     const bool dated = code <= 3;
     float high = -9999, low = 9999;
@@ -181,8 +181,8 @@ Result<const WindowView*> indicator_window(const PeriodWindows& windows, int cod
 // ---- moving averages -------------------------------------------------------------------------
 
 Result<int32_t> calc_avg_volume(const PeriodWindows& w, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(need, n + m);
+    KAVO_REF_WINDOW(v, w, code);
+    KAVO_REF_SUM16(need, n + m);
     if (n < 1 || v.count() < need) return 0;
     const int lo = 251 - need, hi = 250 - m;
     if (!positions_ok(lo, hi)) return position_error(lo < 0 ? lo : hi);
@@ -199,8 +199,8 @@ Result<int32_t> calc_avg_volume(const PeriodWindows& w, int code, int m, int n) 
 }
 
 Result<float> calc_ma(const PeriodWindows& w, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(need, n + m);
+    KAVO_REF_WINDOW(v, w, code);
+    KAVO_REF_SUM16(need, n + m);
     if (n < 1 || v.count() < need) return 0.0f;
     const int lo = 251 - need, hi = 250 - m;
     if (!positions_ok(lo, hi)) return position_error(lo < 0 ? lo : hi);
@@ -208,8 +208,8 @@ Result<float> calc_ma(const PeriodWindows& w, int code, int m, int n) {
 }
 
 Result<float> calc_ema(const PeriodWindows& w, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(need, n + m);
+    KAVO_REF_WINDOW(v, w, code);
+    KAVO_REF_SUM16(need, n + m);
     if (n < 1 || v.count() < need) return 0.0f;
     const int lo = 231 - need, hi = 250 - m;
     if (!positions_ok(lo, hi)) return position_error(lo < 0 ? lo : hi);
@@ -231,8 +231,8 @@ struct SumPair {
     float before = 0;
 };
 Result<SumPair> ma_sums(const PeriodWindows& w, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(need, n + m);
+    KAVO_REF_WINDOW(v, w, code);
+    KAVO_REF_SUM16(need, n + m);
     if (n < 1 || v.count() < need) return SumPair{};
     const int lo = 250 - need, hi = 250 - m;
     if (!positions_ok(lo, hi)) return position_error(lo < 0 ? lo : hi);
@@ -254,10 +254,10 @@ Result<AveragePair> ma_pair(const PeriodWindows& w, int code, int m, int n) {
     return AveragePair{true, to_single(double(sums->now) / n), to_single(double(sums->before) / n)};
 }
 Result<AveragePair> ema_pair(const PeriodWindows& w, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(need, n + m);
+    KAVO_REF_WINDOW(v, w, code);
+    KAVO_REF_SUM16(need, n + m);
     if (n < 1 || v.count() < need) return AveragePair{};
-    KAVO_SUM16(before, m + 1);
+    KAVO_REF_SUM16(before, m + 1);
     auto cur = reference::calc_ema(w, code, m, n);
     if (!cur.ok()) return cur.failure();
     auto prev = reference::calc_ema(w, code, before, n);
@@ -334,14 +334,14 @@ Result<float> chart_ema(const BarTable& bars, int k, int n) {
 // ---- KD ----------------------------------------------------------------------------------------
 
 Status calc_kd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(need, 2L * n + m);
+    KAVO_REF_WINDOW(v, w, code);
+    KAVO_REF_SUM16(need, 2L * n + m);
     auto& series = s.series();
     if (n < 1 || v.count() < need) {
         for (int e = 240; e <= 250; ++e) series[size_t(e)].value1 = series[size_t(e)].value2 = -1;
         return {};
     }
-    KAVO_SUM16(warm, 3L * n + m + 5);
+    KAVO_REF_SUM16(warm, 3L * n + m + 5);
     const int first = std::min(int(v.count()), warm);
     if (first - n + 1 < 0 || first - 1 < 0) return position_error(std::min(first - n + 1, first - 1));
     // J of the seed entry as the later bars define it, so that a flat start copies no old value.
@@ -393,9 +393,9 @@ Result<int16_t> kd_cross_state(const PeriodWindows& w, IndicatorStores& s, int c
 // ---- MACD --------------------------------------------------------------------------------------
 
 Status calc_macd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(wanted, 6L * sig + m + slow + 6);
-    KAVO_SUM16(reach, 250L - 3L * sig);
+    KAVO_REF_WINDOW(v, w, code);
+    KAVO_REF_SUM16(wanted, 6L * sig + m + slow + 6);
+    KAVO_REF_SUM16(reach, 250L - 3L * sig);
     auto& series = s.series();
     const int taken = std::min(wanted, int(v.count()));
     int c = 250 - taken;
@@ -451,8 +451,8 @@ Result<int16_t> macd_cross_state(const PeriodWindows& w, IndicatorStores& s, int
 }
 Result<float> macd_fast_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow,
                               int N) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(deeper, long(m) + N);
+    KAVO_REF_WINDOW(v, w, code);
+    KAVO_REF_SUM16(deeper, long(m) + N);
     const Status run = reference::calc_macd(w, s, code, deeper, sig, fast, slow);
     if (!run.ok()) return run.failure();
     return series_level(v, s, code, m, N, 100);
@@ -461,8 +461,8 @@ Result<float> macd_fast_level(const PeriodWindows& w, IndicatorStores& s, int co
 // ---- momentum ----------------------------------------------------------------------------------
 
 Status calc_mtm(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(first, 2L * n + m);
+    KAVO_REF_WINDOW(v, w, code);
+    KAVO_REF_SUM16(first, 2L * n + m);
     auto& series = s.series();
     if (n <= 0 || v.count() < first || k <= 0) {
         const float low = -100;
@@ -502,15 +502,15 @@ Result<int16_t> mtm_cross_state(const PeriodWindows& w, IndicatorStores& s, int 
     return series_state(s, b, first_value, second_value, dif_valued);
 }
 Result<float> mtm_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k, int N) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(deeper, long(m) + N);
+    KAVO_REF_WINDOW(v, w, code);
+    KAVO_REF_SUM16(deeper, long(m) + N);
     const Status run = reference::calc_mtm(w, s, code, deeper, n, k);
     if (!run.ok()) return run.failure();
     return series_level(v, s, code, m, N, 100);
 }
 
 Result<int16_t> gap_type(const PeriodWindows& w, int code, int m) {
-    KAVO_WINDOW(v, w, code);
+    KAVO_REF_WINDOW(v, w, code);
     const int b = 250 - m;
     if (!positions_ok(b - 1, b)) return position_error(b > 250 ? b : b - 1);
     if (v.at(b, kLow) > v.at(b - 1, kHigh)) return int16_t(1);
@@ -521,8 +521,8 @@ Result<int16_t> gap_type(const PeriodWindows& w, int code, int m) {
 // ---- RSI ---------------------------------------------------------------------------------------
 
 Status calc_rsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(first, long(m) + 2L * n);
+    KAVO_REF_WINDOW(v, w, code);
+    KAVO_REF_SUM16(first, long(m) + 2L * n);
     auto& series = s.series();
     if (n <= 0 || v.count() < first) {
         fill_tail(s, -1, nullptr);
@@ -556,8 +556,8 @@ Status calc_rsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int
 }
 
 Status calc_wrsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(need, long(m) + 2L * n + 70);
+    KAVO_REF_WINDOW(v, w, code);
+    KAVO_REF_SUM16(need, long(m) + 2L * n + 70);
     auto& series = s.series();
     if (n <= 0 || v.count() < need) {
         fill_tail(s, -1, nullptr);
@@ -586,8 +586,8 @@ Status calc_wrsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, in
 // ---- W%R and PSY --------------------------------------------------------------------------------
 
 Status calc_williams_r(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(need, 2L * n + m);
+    KAVO_REF_WINDOW(v, w, code);
+    KAVO_REF_SUM16(need, 2L * n + m);
     auto& series = s.series();
     if (n <= 0 || v.count() < need) {
         for (int e = 1; e <= kNewestPosition; ++e) series[size_t(e)].value1 = -1;
@@ -606,13 +606,13 @@ Status calc_williams_r(const PeriodWindows& w, IndicatorStores& s, int code, int
 }
 
 Status calc_psy(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    KAVO_SUM16(need, long(m) + 2L * n);
+    KAVO_REF_WINDOW(v, w, code);
+    KAVO_REF_SUM16(need, long(m) + 2L * n);
     if (n <= 0 || v.count() < need) {
         fill_tail(s, -1, nullptr);
         return {};
     }
-    KAVO_SUM16(start, 250L - need);
+    KAVO_REF_SUM16(start, 250L - need);
     int t = start;
     if (t == 0) t = 1;
     if (t <= kNewestPosition && t - n < 0) return position_error(t - n);
@@ -624,6 +624,10 @@ Status calc_psy(const PeriodWindows& w, IndicatorStores& s, int code, int m, int
     }
     return {};
 }
+
+// The sources batched after this one have macros of their own.
+#undef KAVO_REF_SUM16
+#undef KAVO_REF_WINDOW
 
 }  // namespace kavo::reference
 

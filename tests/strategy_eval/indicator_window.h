@@ -4,13 +4,13 @@
 
 #include "strategy/eval/indicators.h"
 #include "strategy/runtime/period_windows.h"
+#include "window_codes.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace kavo::testing {
-
-inline constexpr int kFiveMinutes = 4;
 
 struct Bar {
     float close = 0;
@@ -22,6 +22,8 @@ struct Bar {
     float date = 0;  // ROC yyymmdd
     float time = 0;  // hhmm
 };
+
+inline Bar hlc(float high, float low, float close) { return Bar{close, high, low, 0, 0}; }
 
 // One bar of a day, week or month window: its 26 planes, 0 date, 1 open, 2 high, 3 low, 4 close,
 // 5 volume and the day figures after them.
@@ -76,6 +78,14 @@ public:
     }
     const IndicatorPoint& at(int entry) const { return stores.series()[size_t(entry)]; }
 };
+
+// What mark_series writes in the indicator tests.
+inline constexpr float kMark = 7;
+
+// Bit for bit, so that a calculator that writes the same values again shows no change.
+inline bool same_series(const IndicatorStores& a, const IndicatorStores& b) {
+    return std::memcmp(a.series().data(), b.series().data(), sizeof(IndicatorStores::Series)) == 0;
+}
 
 // Long-window bars with high = low = close, oldest first, dated 1130001 on: bar k of the
 // vector (from 1) is dated 1130000 + k, so a full window's position p is dated 1130000 + p.

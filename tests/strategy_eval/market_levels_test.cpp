@@ -2,6 +2,7 @@
 #include "indicator_window.h"
 #include "strategy/eval/market_levels.h"
 #include "strategy/runtime/run_error.h"
+#include "window_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,7 @@
 namespace kavo::testing {
 namespace {
 
-constexpr int kDay = 1;
-
-void scribble(RangeExtremeInfo& info) {
+void scribble_levels(RangeExtremeInfo& info) {
     info.extreme_date = info.second_extreme_date = info.level_max_date = info.level_min_date = QStringLiteral("x");
     info.second_extreme_value = info.range_max_volume = info.range_min_volume = info.range_max_daytrade = 55;
     info.max_bars_ago = info.min_bars_ago = 77;
@@ -65,7 +64,7 @@ TEST(PriceLevel, DatesOnTheDayWindowOnly) {
     std::vector<DayBar> days;
     for (const Bar& b : kPriceBars) days.push_back({.close = b.close, .high = b.high, .low = b.low});
     set_days(t, days);
-    scribble(t.stores.range_extremes);
+    scribble_levels(t.stores.range_extremes);
     EXPECT_FLOAT_EQ(*price_level(t.windows, t.stores, kDay, 0, 5), 700.0f / 9);
     EXPECT_EQ(text(t.stores.range_extremes.level_max_date), day_text(1));
     EXPECT_EQ(text(t.stores.range_extremes.level_min_date), day_text(2));
@@ -89,7 +88,7 @@ std::vector<Bar> volume_bars(const std::vector<float>& volumes) {
 
 TEST(VolumeLevel, DistancesOnAMinuteWindow) {
     TestWindows t(volume_bars(kVolumes));
-    scribble(t.stores.range_extremes);
+    scribble_levels(t.stores.range_extremes);
     EXPECT_FLOAT_EQ(*volume_level(t.windows, t.stores, kFiveMinutes, 0, 6), 50);
     const RangeExtremeInfo& info = t.stores.range_extremes;
     EXPECT_FLOAT_EQ(info.range_max_volume, 80);
@@ -110,7 +109,7 @@ TEST(VolumeLevel, DatesOnADayWindow) {
     std::vector<DayBar> days;
     for (float v : kVolumes) days.push_back({.close = 10, .volume = v});
     set_days(t, days);
-    scribble(t.stores.range_extremes);
+    scribble_levels(t.stores.range_extremes);
     EXPECT_FLOAT_EQ(*volume_level(t.windows, t.stores, kDay, 0, 6), 50);
     const RangeExtremeInfo& info = t.stores.range_extremes;
     EXPECT_EQ(text(info.extreme_date), day_text(1));
@@ -145,7 +144,7 @@ TEST(VolumeLevel, LargestAtTheBarMBack) {
 TEST(VolumeLevel, EmptyRangeKeepsTheDistances) {
     for (int code : {kFiveMinutes, kDay}) {
         TestWindows t(volume_bars(kVolumes));
-        scribble(t.stores.range_extremes);
+        scribble_levels(t.stores.range_extremes);
         // n = 0 on the minute window; nothing held in the day window.
         EXPECT_EQ(*volume_level(t.windows, t.stores, code, 0, code == kDay ? 5 : 0), -1) << code;
         const RangeExtremeInfo& info = t.stores.range_extremes;
@@ -174,7 +173,7 @@ TestWindows daytrade_window(const std::vector<float>& trades) {
 
 TEST(DaytradeLevel, SixBarSumWithinSingleDays) {
     TestWindows t = daytrade_window(kDayTrades);
-    scribble(t.stores.range_extremes);
+    scribble_levels(t.stores.range_extremes);
     EXPECT_FLOAT_EQ(*daytrade_volume_level(t.windows, t.stores, 0, 8), 100.0f * 95 / 35);
     const RangeExtremeInfo& info = t.stores.range_extremes;
     EXPECT_FLOAT_EQ(info.range_max_daytrade, 40);
@@ -194,7 +193,7 @@ TEST(DaytradeLevel, SixBarSumWithinSingleDays) {
 
 TEST(DaytradeLevel, NoSumOrFlatRange) {
     TestWindows zero = daytrade_window(std::vector<float>(8, 0.0f));
-    scribble(zero.stores.range_extremes);
+    scribble_levels(zero.stores.range_extremes);
     EXPECT_EQ(*daytrade_volume_level(zero.windows, zero.stores, 0, 8), -1);
     EXPECT_EQ(zero.stores.range_extremes.range_max_daytrade, 0);
     EXPECT_EQ(text(zero.stores.range_extremes.extreme_date), "0");
@@ -214,7 +213,7 @@ TestWindows closes_window(const std::vector<float>& closes) {
     return t;
 }
 
-std::vector<float> rising(int count, float from) {
+std::vector<float> rising_closes(int count, float from) {
     std::vector<float> closes;
     for (int i = 0; i < count; ++i) closes.push_back(from + float(i));
     return closes;
@@ -228,12 +227,12 @@ TEST(ShortTermChange, FromTheLastSwing) {
         float change;
     };
     const std::vector<Case> cases = {
-        {"rising closes confirm no swing: the rise from the oldest scanned close 110", rising(20, 100), 0, 10,
+        {"rising closes confirm no swing: the rise from the oldest scanned close 110", rising_closes(20, 100), 0, 10,
          float((119 - 110.0) / 110 * 100)},
-        {"m + n + 5 beyond the bars held: back to the sixth bar held (105)", rising(12, 100), 0, 10,
+        {"m + n + 5 beyond the bars held: back to the sixth bar held (105)", rising_closes(12, 100), 0, 10,
          float((111 - 105.0) / 105 * 100)},
-        {"offset 2: reference 117, scan back to 108", rising(20, 100), 2, 10, float((117 - 108.0) / 108 * 100)},
-        {"six bars scan nothing", rising(6, 100), 0, 10, 0},
+        {"offset 2: reference 117, scan back to 108", rising_closes(20, 100), 2, 10, float((117 - 108.0) / 108 * 100)},
+        {"six bars scan nothing", rising_closes(6, 100), 0, 10, 0},
         {"swing high 110 over the five before it", {100, 101, 102, 103, 104, 110, 108, 107, 106, 105}, 0, 5,
          float((105 - 110.0) / 110 * 100)},
         {"swing low 100 under the five before it", {110, 109, 108, 107, 106, 100, 102, 104, 105}, 0, 4, 5},
@@ -316,7 +315,7 @@ TEST(FigureLevels, EachColumnWithItsDates) {
     for (const Case& c : cases) {
         TestWindows t;
         set_days(t, balance_days());
-        scribble(t.stores.range_extremes);
+        scribble_levels(t.stores.range_extremes);
         auto r = c.level(t.windows, t.stores, c.m, c.n);
         ASSERT_TRUE(r.ok()) << c.what;
         EXPECT_FLOAT_EQ(*r, c.value) << c.what;
@@ -339,7 +338,7 @@ TEST(FigureLevels, StartOfTheLowestAndNoValue) {
     // A current value of 0 answers -1 and leaves both dates "0".
     days.back().short_balance = 0;
     set_days(t, days);
-    scribble(t.stores.range_extremes);
+    scribble_levels(t.stores.range_extremes);
     EXPECT_EQ(*short_level(t.windows, t.stores, 0, 4), -1);
     EXPECT_EQ(text(t.stores.range_extremes.level_max_date), "0");
     EXPECT_EQ(text(t.stores.range_extremes.level_min_date), "0");

@@ -9,7 +9,7 @@
 namespace kavo::testing {
 namespace {
 
-constexpr int kIndex = 1;
+constexpr int kFlowIndex = 1;
 constexpr int kLocation = 2;
 
 // Bars with high = low = close (the typical price is the close) and the given volumes.
@@ -26,15 +26,15 @@ std::vector<Bar> located(const std::vector<float>& closes, const std::vector<flo
     return bars;
 }
 
-struct Case {
+struct MfiCase {
     const char* what;
     std::vector<Bar> bars;
     int m, variant, n;
     float value;
 };
 
-void expect_cases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void expect_cases(const std::vector<MfiCase>& cases) {
+    for (const MfiCase& c : cases) {
         TestWindows t(c.bars);
         auto r = calc_mfi(t.windows, kFiveMinutes, c.m, c.variant, c.n);
         ASSERT_TRUE(r.ok()) << c.what;
@@ -47,18 +47,18 @@ TEST(MoneyFlow, Index) {
     // Typical prices 12 (up from 10, volume 2), 11 (down, 3), 13 (up, 4): 100 - 33 x 100 / 109.
     const std::vector<Bar> mixed = priced({10, 12, 11, 13}, {1, 2, 3, 4});
     expect_cases({
-        {"all rising", priced({10, 11, 12, 13, 14}, ones), 0, kIndex, 4, 100},
-        {"all falling", priced({14, 13, 12, 11, 10}, ones), 0, kIndex, 4, 0},
-        {"all equal: no flow", priced({10, 10, 10, 10, 10}, ones), 0, kIndex, 4, 0},
-        {"down to 2 decimals: 69.7247...", mixed, 0, kIndex, 3, 69.72f},
+        {"all rising", priced({10, 11, 12, 13, 14}, ones), 0, kFlowIndex, 4, 100},
+        {"all falling", priced({14, 13, 12, 11, 10}, ones), 0, kFlowIndex, 4, 0},
+        {"all equal: no flow", priced({10, 10, 10, 10, 10}, ones), 0, kFlowIndex, 4, 0},
+        {"down to 2 decimals: 69.7247...", mixed, 0, kFlowIndex, 3, 69.72f},
         {"the first bar against a 14 before the range: 100 - 57 x 100 / 109 = 47.706...",
-         priced({14, 12, 11, 13}, {1, 2, 3, 4}), 0, kIndex, 3, 47.70f},
-        {"c = m + n: the first bar against the 0 before the first bar held", priced({12, 11, 13}, {2, 3, 4}), 0, kIndex,
+         priced({14, 12, 11, 13}, {1, 2, 3, 4}), 0, kFlowIndex, 3, 47.70f},
+        {"c = m + n: the first bar against the 0 before the first bar held", priced({12, 11, 13}, {2, 3, 4}), 0, kFlowIndex,
          3, 69.72f},
-        {"one bar back: 12 after 10, 11 after 12: 100 - 33 x 100 / 57", mixed, 1, kIndex, 2, 42.10f},
-        {"n = 2 is enough", priced({10, 11, 12}, ones), 0, kIndex, 2, 100},
-        {"n = 1 gives 0", priced({10, 11, 12}, ones), 0, kIndex, 1, 0},
-        {"too few bars", priced({10, 11, 12}, ones), 1, kIndex, 3, 0},
+        {"one bar back: 12 after 10, 11 after 12: 100 - 33 x 100 / 57", mixed, 1, kFlowIndex, 2, 42.10f},
+        {"n = 2 is enough", priced({10, 11, 12}, ones), 0, kFlowIndex, 2, 100},
+        {"n = 1 gives 0", priced({10, 11, 12}, ones), 0, kFlowIndex, 1, 0},
+        {"too few bars", priced({10, 11, 12}, ones), 1, kFlowIndex, 3, 0},
     });
 }
 
@@ -81,10 +81,10 @@ TEST(MoneyFlow, CloseLocation) {
 
 TEST(MoneyFlow, EmptyLongWindowAndBadArguments) {
     TestWindows t(priced({10, 11, 12, 13, 14}, std::vector<float>(5, 1.0f)));
-    EXPECT_EQ(*calc_mfi(t.windows, 1, 0, kIndex, 3), 0);
+    EXPECT_EQ(*calc_mfi(t.windows, 1, 0, kFlowIndex, 3), 0);
     EXPECT_EQ(*calc_mfi(t.windows, 3, 0, kLocation, 3), 0);
-    EXPECT_EQ(calc_mfi(t.windows, 14, 0, kIndex, 3).kind(), RunFault::Subscript);
-    EXPECT_EQ(calc_mfi(t.windows, kFiveMinutes, -1, kIndex, 3).kind(), RunFault::Subscript);
+    EXPECT_EQ(calc_mfi(t.windows, 14, 0, kFlowIndex, 3).kind(), RunFault::Subscript);
+    EXPECT_EQ(calc_mfi(t.windows, kFiveMinutes, -1, kFlowIndex, 3).kind(), RunFault::Subscript);
     EXPECT_EQ(calc_mfi(t.windows, kFiveMinutes, 2, kLocation, 32766).kind(), RunFault::Overflow);
 }
 

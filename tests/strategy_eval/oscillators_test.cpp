@@ -13,8 +13,6 @@
 namespace kavo::testing {
 namespace {
 
-constexpr float kMark = 7;
-
 // ---- KD ----
 
 // Three bars ending at 250: (H 12, L 8, C 12), a flat bar (10), (H 12, L 8, C 8). With n = 1 the
@@ -555,10 +553,6 @@ const std::vector<SeriesCalc>& series_calcs() {
          }},
     };
     return calcs;
-}
-
-bool same_series(const IndicatorStores& a, const IndicatorStores& b) {
-    return std::memcmp(a.series().data(), b.series().data(), sizeof(IndicatorStores::Series)) == 0;
 }
 
 // Every input plane of the view's bars changes in place, the view itself does not. The shift

@@ -8,6 +8,7 @@
 
 #include "eval_fixture.h"
 #include "qt_printers.h"
+#include "window_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@ namespace {
 
 // The filled runtime's five-minute window holds 20 bars, its day window 5; "up" is 7.5 (8 as an
 // offset), "a" 10, Va 2.5, Vc 3.5.
-constexpr int kD = 4, kDay = 1;
 
 TEST(RangeCodes, RangeAndBandTakeAPieceOffsetAndAnUntrimmedLength) {
     expect_calls({

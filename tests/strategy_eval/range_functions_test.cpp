@@ -7,6 +7,7 @@
 #include "strategy/eval/oscillators.h"
 #include "strategy/eval/range_functions.h"
 #include "strategy/runtime/run_error.h"
+#include "window_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,7 @@
 namespace kavo::testing {
 namespace {
 
-constexpr int kDay = 1, kWeek = 2, kMonth = 3;
-
-void scribble(RangeExtremeInfo& info) {
+void scribble_extremes(RangeExtremeInfo& info) {
     info.extreme_date = info.second_extreme_date = QStringLiteral("x");
     info.second_extreme_value = 55;
     info.extreme_bars_ago = 77;
@@ -64,7 +63,7 @@ TEST(RangeExtremes, ValueRunnerUpAndWhereTheyLay) {
         };
         // A minute window: the distance from 250 to the extreme, no dates.
         TestWindows minute(c.prices);
-        scribble(minute.stores.range_extremes);
+        scribble_extremes(minute.stores.range_extremes);
         const RangeExtremeInfo& mi = minute.stores.range_extremes;
         auto r = call(minute, kFiveMinutes);
         ASSERT_TRUE(r.ok()) << c.what;
@@ -77,7 +76,7 @@ TEST(RangeExtremes, ValueRunnerUpAndWhereTheyLay) {
         // A day window: the dates, and the distance left as it was.
         TestWindows day;
         day.set_long(LongWindow::Day, dated_long_bars(c.prices));
-        scribble(day.stores.range_extremes);
+        scribble_extremes(day.stores.range_extremes);
         const RangeExtremeInfo& di = day.stores.range_extremes;
         r = call(day, kDay);
         ASSERT_TRUE(r.ok()) << c.what;
@@ -108,7 +107,7 @@ TEST(RangeExtremes, ScansTheNBarsEndingMBack) {
 TEST(RangeExtremes, FaultsOfTheWindowAndTheOffset) {
     TestWindows t(std::vector<float>{1, 2, 3});
     RangeExtremeInfo& info = t.stores.range_extremes;
-    scribble(info);
+    scribble_extremes(info);
     auto r = range_low(t.windows, info, 14, 0, 2);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.kind(), RunFault::Subscript);
@@ -305,7 +304,7 @@ TEST(SwingPoints, NewestSwingHighOfTheDayWindow) {
         c.change(bars);
         TestWindows t;
         t.set_long(LongWindow::Day, bars);
-        scribble(t.stores.range_extremes);
+        scribble_extremes(t.stores.range_extremes);
         auto r = prev_swing_high(t.windows, t.stores.range_extremes, kDay, c.m);
         ASSERT_TRUE(r.ok()) << c.what;
         EXPECT_EQ(*r, c.value) << c.what;
@@ -349,7 +348,7 @@ TEST(SwingPoints, PullBackNeededByWindowAndTheLowMirror) {
 TEST(SwingPoints, MinuteWindowsAndFaults) {
     TestWindows t(std::vector<float>(60, 100));
     RangeExtremeInfo& info = t.stores.range_extremes;
-    scribble(info);
+    scribble_extremes(info);
     EXPECT_EQ(*prev_swing_high(t.windows, info, kFiveMinutes, 0), 0);
     EXPECT_EQ(text(info.extreme_date), "0");
     EXPECT_EQ(*prev_swing_low(t.windows, info, 13, 0), 0);

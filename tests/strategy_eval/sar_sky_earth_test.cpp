@@ -14,10 +14,6 @@
 namespace kavo::testing {
 namespace {
 
-constexpr float kMark = 7;
-
-Bar hlc(float high, float low, float close) { return Bar{close, high, low, 0, 0}; }
-
 // 250 bars (high 100, low 90, close 95) with some replaced, by position.
 std::vector<Bar> bars_with(const std::map<int, Bar>& at) {
     std::vector<Bar> bars(250, hlc(100, 90, 95));

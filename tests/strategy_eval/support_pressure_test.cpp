@@ -258,12 +258,12 @@ TEST(SupportPressureOutput, SupportPastCell100IsOverwrittenByPressure) {
 // ---- whole calls on hundred-bar windows ----
 
 // Bars 1 to 100 (index 0 to 99), the newest last.
-struct Bars {
+struct HundredBars {
     std::vector<float> high, low;
     float close = 0;
 };
 
-void set_bars(StrategyRuntime& rt, LongWindow which, const Bars& b) {
+void set_bars(StrategyRuntime& rt, LongWindow which, const HundredBars& b) {
     auto& rows = rt.windows.long_bars[size_t(which)];
     rows.assign(b.high.size(), LongBar{});
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -307,8 +307,8 @@ int distance(int j, std::initializer_list<int> touches) {
 // - Checks: all other swing points lie on the lines, and bar 1 (entry 0 of the wide checks)
 //   lies inside the channel.
 // So support short {}, medium {120}, long {120}; pressure long {130}.
-Bars channel(double shift = 0) {
-    Bars b;
+HundredBars channel(double shift = 0) {
+    HundredBars b;
     b.low = series([&](int j) { return shift + 100.005 + 0.2 * j + std::min(0.5 * distance(j, {21, 41, 81}), 3.0); });
     b.high = series([&](int j) { return shift + 110.005 + 0.2 * j - std::min(0.5 * distance(j, {40, 60, 80}), 3.0); });
     b.close = float(125 + shift);
@@ -422,22 +422,22 @@ TEST(SupportPressureLines, LetterAReadsTheDayWindowAnyOtherTheWeek) {
 
 TEST(SupportPressureLines, FailuresLeaveCells1To250At0) {
     auto swing_highs = [](int last) {  // bars 4 to `last` are swing highs at 200, out of the band
-        Bars b = channel();
+        HundredBars b = channel();
         b.high = series([&](int j) { return j <= last ? 200.0 : 199.9 - 0.1 * (j - last); });
         return b;
     };
-    Bars flat;
+    HundredBars flat;
     flat.high = flat.low = rising(100, 0);
     flat.close = 100;
-    Bars equal_highs = channel();
+    HundredBars equal_highs = channel();
     equal_highs.high = rising(200, 0);
-    Bars tiny;  // a range of 1e-37 puts the scale beyond the single range
+    HundredBars tiny;  // a range of 1e-37 puts the scale beyond the single range
     tiny.low = rising(1e-37, 1e-40);
     tiny.high = rising(2e-37, 1e-40);
     tiny.close = 1.5e-37f;
     struct Case {
         const char* what;
-        std::optional<Bars> bars;
+        std::optional<HundredBars> bars;
         std::vector<float> support;
     };
     const std::vector<Case> cases = {
@@ -482,7 +482,7 @@ const std::vector<MergeCase> kMergeCases = {
 
 TEST(SupportPressureLines, CloseAnchorsThatRunAlikeMerge) {
     for (const MergeCase& c : kMergeCases) {
-        Bars b;
+        HundredBars b;
         b.high = c.pressure ? peaks(c.points, 1) : rising(200, 0.01);
         b.low = c.pressure ? rising(50, 0.01) : valleys(c.points, 1);
         b.close = 100;
@@ -535,7 +535,7 @@ TEST(SupportPressureLines, AgeClassesByTheFirstAnchor) {
     for (const Case& c : std::vector<Case>{{70, "0A010"}, {71, "0A100"}, {40, "0A001"}, {41, "0A010"}}) {
         for (const char* payload : {"0A100", "0A010", "0A001"}) {
             const int k = c.first;
-            Bars b{rising(160, 0.01), valleys({{k, 100.005 + 0.1 * k}, {k + 23, 100.005 + 0.1 * (k + 23)}}, 1), 120};
+            HundredBars b{rising(160, 0.01), valleys({{k, 100.005 + 0.1 * k}, {k + 23, 100.005 + 0.1 * (k + 23)}}, 1), 120};
             StrategyRuntime rt(RuntimeKind::Main);
             set_bars(rt, LongWindow::Day, b);
             mark(rt);
@@ -555,7 +555,7 @@ TEST(SupportPressureLines, ALineAtTheBandsEdgeIsNotKept) {
         std::vector<float> support, pressure;
     };
     for (const Case& c : std::vector<Case>{{114, 86, {}, {}}, {113.995, 86.005, {86}, {113.99f}}}) {
-        Bars b{peaks({{30, c.high}, {60, c.high}}, 0.1), valleys({{30, c.low}, {60, c.low}}, 0.1), 100};
+        HundredBars b{peaks({{30, c.high}, {60, c.high}}, 0.1), valleys({{30, c.low}, {60, c.low}}, 0.1), 100};
         StrategyRuntime rt(RuntimeKind::Main);
         set_bars(rt, LongWindow::Day, b);
         mark(rt);

@@ -9,14 +9,14 @@
 namespace kavo::testing {
 namespace {
 
-struct Case {
+struct ValueCase {
     const char* token;
     Outcome expected;
 };
 
 // Both runtimes read their own stores alike.
-void run_table(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void run_tokens(const std::vector<ValueCase>& cases) {
+    for (const ValueCase& c : cases) {
         Runtimes rts;
         for (StrategyRuntime* rt : {&rts.main, &rts.backtest}) {
             const Result<float> got = evaluate_operand(*rt, u(c.token));
@@ -25,10 +25,8 @@ void run_table(const std::vector<Case>& cases) {
     }
 }
 
-constexpr RunFault kSubscript = RunFault::Subscript;
-
 TEST(ValueFunctions, LiteralsIntAndRound) {
-    run_table({
+    run_tokens({
         {"02512.5", num(12.5f)},
         {"025 -3 ", num(-3)},
         {"025abc", err(RunFault::TypeMismatch)},
@@ -56,7 +54,7 @@ TEST(ValueFunctions, LiteralsIntAndRound) {
 }
 
 TEST(ValueFunctions, PriceSeries) {
-    run_table({
+    run_tokens({
         {"0340D", num(120)},
         {"0343D", num(117)},
         {"0349D", num(111)},
@@ -90,7 +88,7 @@ TEST(ValueFunctions, PriceSeries) {
 }
 
 TEST(ValueFunctions, MarketFiguresAndLimitStates) {
-    run_table({
+    run_tokens({
         {"0380D", num(0)},
         {"0380A", num(65)},
         {"0381A", num(64)},
@@ -115,7 +113,7 @@ TEST(ValueFunctions, MarketFiguresAndLimitStates) {
 }
 
 TEST(ValueFunctions, MaxMinAbs) {
-    run_table({
+    run_tokens({
         {"0960002", num(3.5f)},
         {"0970002", num(2.5f)},
         {"096", num(-100000000)},

@@ -124,7 +124,7 @@ TEST(WavePoints, PositionsOutsideTheWindowFail) {
 
 // ---- code 282 ----
 
-struct TokenCase {
+struct WavePointCase {
     const char* token;
     Outcome main;
 };
@@ -132,7 +132,7 @@ struct TokenCase {
 TEST(WavePointCode, ArgumentsOfTheToken) {
     TestWindows t(wave_bars());
     TestWindows other(std::vector<float>{1, 9, 1, 1});  // slot M
-    const TokenCase cases[] = {
+    const WavePointCase cases[] = {
         {"282高點/1/2/3/D", num(5)},
         {"282高點/1/2/1/D", num(25)},
         {"282低點/1/2/3/D", num(6)},
@@ -162,7 +162,7 @@ TEST(WavePointCode, ArgumentsOfTheToken) {
         {"282高點/1/2/3/", err(RunFault::InvalidArgument)},
         {"282高點/1/2/3", err(RunFault::InvalidArgument)},  // the entry after the last is emptied
     };
-    for (const TokenCase& c : cases) {
+    for (const WavePointCase& c : cases) {
         Runtimes rts;
         rts.main.windows.minute[0] = t.windows.minute[0];
         rts.main.windows.minute[9] = other.windows.minute[0];

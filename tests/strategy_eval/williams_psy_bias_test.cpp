@@ -10,10 +10,6 @@
 namespace kavo::testing {
 namespace {
 
-constexpr float kMark = 7;
-
-Bar hlc(float high, float low, float close) { return Bar{close, high, low, 0, 0}; }
-
 // ---- W%R ----
 
 TEST(WilliamsR, EachEntryScansItsOwnBars) {

@@ -3,18 +3,16 @@
 #include "program_fixture.h"
 #include "qt_printers.h"
 #include "strategy/program/author_code.h"
+#include "support/utf8.h"
 
 #include <QSet>
 
 namespace kavo {
 namespace {
 
+using testing::kGuid;
 using testing::ProgramFileTest;
 using testing::stream_layout;
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-const QString kGuid = QStringLiteral("0F3A9C2E-1B4D-4E8F-9A6B-3C5D7E9F1A2B");
 
 QStringList many_items(int count) {
     QStringList items{QStringLiteral("102")};

@@ -1,6 +1,7 @@
 #include "strategy/program/line_check.h"
 
 #include "qt_printers.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@
 
 namespace kavo {
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QStringList tokens(const char* spaced) {
     const QString text = u(spaced);

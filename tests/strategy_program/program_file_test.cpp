@@ -3,15 +3,14 @@
 #include "program_fixture.h"
 #include "qt_printers.h"
 #include "strategy/program/container.h"
+#include "support/utf8.h"
 
 #include <optional>
 
 namespace kavo {
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-const QString kGuid = QStringLiteral("0F3A9C2E-1B4D-4E8F-9A6B-3C5D7E9F1A2B");
+using testing::kGuid;
 
 struct RecordingWindow : ProgramWindow {
     void show_program_title(const QString& title) override { caption = title; }

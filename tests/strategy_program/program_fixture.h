@@ -15,6 +15,9 @@
 
 namespace kavo::testing {
 
+// The author identity the tests write into containers and expect back.
+inline const QString kGuid = QStringLiteral("0F3A9C2E-1B4D-4E8F-9A6B-3C5D7E9F1A2B");
+
 class ProgramFileTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("c/mirvap"))); }

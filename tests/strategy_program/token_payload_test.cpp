@@ -1,13 +1,12 @@
 #include "strategy/program/token_payload.h"
 
 #include "qt_printers.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
 namespace kavo {
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TEST(TokenPayload, CodesAreThreeDigits) {
     const struct {

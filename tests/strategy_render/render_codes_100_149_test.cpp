@@ -5,7 +5,7 @@
 namespace kavo::testing {
 namespace {
 
-QString repeated(const char* piece, int times) { return utf8(piece).repeated(times); }
+QString repeated_text(const char* piece, int times) { return utf8(piece).repeated(times); }
 
 TEST_F(RenderTest, VariablesArraysAndWordsShowTheirCaptionWhateverFollows) {
     expect_texts({
@@ -29,10 +29,10 @@ TEST_F(RenderTest, FreeTextsShowTheirTextCutToTheirLength) {
         {"126c:\\bin\\a.exe", "外部程式( c:\\bin\\a.exe )"},
         {"129c:\\a.txt", "刪除檔案( c:\\a.txt )"},
     });
-    const QString sixty = repeated("0123456789", 6);
+    const QString sixty = repeated_text("0123456789", 6);
     EXPECT_EQ(*render(utf8("114") + sixty), utf8("// ") + sixty.left(50));
     EXPECT_EQ(*render(utf8("124") + sixty), utf8("輸入方塊( ") + sixty.left(50) + utf8(" )"));
-    const QString ninety = repeated("abcdefghi/", 9);
+    const QString ninety = repeated_text("abcdefghi/", 9);
     EXPECT_EQ(*render(utf8("129") + ninety), utf8("刪除檔案( ") + ninety.left(80) + utf8(" )"));
 
     Token token = utf8("114") + sixty;
@@ -48,7 +48,7 @@ TEST_F(RenderTest, SoundPlaysOnceOnlyWhenTheTokenEndsWithTheMark) {
         {"125單", "播放聲音(  , 單次 )"},
         {"125", "播放聲音(  , 不限 )"},
     });
-    const QString sixty = repeated("0123456789", 6);
+    const QString sixty = repeated_text("0123456789", 6);
     EXPECT_EQ(*render(utf8("125") + sixty), utf8("播放聲音( ") + sixty.left(50) + utf8(" , 不限 )"));
 }
 

@@ -11,8 +11,6 @@
 namespace kavo::testing {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // ---- marks and colours ----
 
 TEST(ShowMark, RecordsWithTheirDefaults) {

@@ -7,7 +7,6 @@
 namespace kavo::testing {
 namespace {
 
-using Lines = std::vector<std::string>;
 using Look = RunHost::InfoRowLook;
 using Align = Look::Align;
 

@@ -15,8 +15,6 @@
 namespace kavo::testing {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // Closes that are whole, fractions, beyond seven digits, near the top of the singles, no number
 // and infinite, so that reads leave the ordinary numbers now and then.
 void awkward_bars(RunnerFixture& f) {

@@ -11,33 +11,6 @@
 namespace kavo::testing {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::vector<std::string> texts(const QStringList& list) {
-    std::vector<std::string> out;
-    for (const QString& t : list) out.push_back(t.toStdString());
-    return out;
-}
-
-QByteArray file_bytes(const QString& host_path) {
-    QFile file(host_path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-QByteArray big5(const char* utf8) { return *CodePage::big5().encode(u(utf8)); }
-
-// Vx holds the index of the bar being executed.
-void track_bars(RunnerFixture& f) {
-    f.host.on_view = [&f] { f.runner.runtime.variables.numeric[size_t('x' - 'a')] = float(f.runner.run_bar); };
-}
-
-void run_fresh_over(RunnerFixture& f, const Lines& program, int last_bar) {
-    f.load(program_of(program));
-    track_bars(f);
-    f.view(1, last_bar);
-    f.run_fresh();
-}
-
 // Monday 2 March 2026 is the fixture's first day, 1150302.
 const QDateTime kMorning(QDate(2026, 3, 2), QTime(9, 5, 7));
 

@@ -5,7 +5,6 @@
 
 #include "runner_fixture.h"
 
-#include "common/code_page.h"
 #include "strategy/runtime/run_error.h"
 
 #include <QFile>
@@ -14,19 +13,12 @@
 namespace kavo::testing {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 struct Entry {
     int bar;
     int direction;
     float price;
     float quantity;
 };
-
-// Vx holds the index of the bar being executed, so that a program can act on chosen bars.
-void track_bars(RunnerFixture& f) {
-    f.host.on_view = [&f] { f.runner.runtime.variables.numeric[size_t('x' - 'a')] = float(f.runner.run_bar); };
-}
 
 // The lines of `token` executed on bar `bar` only.
 Lines on_bar(int bar, const std::string& token) { return {"If Vx = " + std::to_string(bar) + " Then", token, "EndIf"}; }
@@ -61,27 +53,7 @@ void expect_book(const RunnerFixture& f, const std::vector<Entry>& expected) {
     }
 }
 
-std::vector<std::string> texts(const std::vector<QString>& list) {
-    std::vector<std::string> out;
-    for (const QString& t : list) out.push_back(t.toStdString());
-    return out;
-}
-
 std::vector<std::string> records(const RunnerFixture& f, int bar) { return texts(f.runner.runtime.action_log.records(bar)); }
-
-QByteArray file_bytes(const QString& host_path) {
-    QFile file(host_path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-QByteArray big5(const char* utf8) { return *CodePage::big5().encode(u(utf8)); }
-
-void run_fresh_over(RunnerFixture& f, const Lines& program, int last_bar) {
-    f.load(program_of(program));
-    track_bars(f);
-    f.view(1, last_bar);
-    f.run_fresh();
-}
 
 // ---- statement 250 ----
 

@@ -1,6 +1,9 @@
 #include "runner_fixture.h"
 
+#include "common/code_page.h"
+
 #include <QDir>
+#include <QFile>
 #include <QMap>
 
 namespace kavo::testing {
@@ -69,5 +72,23 @@ float RunnerFixture::history(char letter, int back) const {
     auto v = runner.runtime.history.numeric(letter - 'a', back);
     return v ? *v : -99999.0f;
 }
+
+void track_bars(RunnerFixture& f) {
+    f.host.on_view = [&f] { f.runner.runtime.variables.numeric[size_t('x' - 'a')] = float(f.runner.run_bar); };
+}
+
+void run_fresh_over(RunnerFixture& f, const Lines& program, int last_bar) {
+    f.load(program_of(program));
+    track_bars(f);
+    f.view(1, last_bar);
+    f.run_fresh();
+}
+
+QByteArray file_bytes(const QString& host_path) {
+    QFile file(host_path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+QByteArray big5(const char* utf8) { return *CodePage::big5().encode(u(utf8)); }
 
 }  // namespace kavo::testing

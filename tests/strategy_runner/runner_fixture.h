@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 #include <QStringList>
@@ -176,5 +177,24 @@ inline void expect_failure(const RunnerFixture& f, RunFault fault) {
 }
 // The chart-mark records of a bar.
 inline std::vector<QString> log_of(const RunnerFixture& f, int bar) { return f.runner.runtime.action_log.records(bar); }
+
+using Lines = std::vector<std::string>;
+
+// Vx holds the index of the bar being executed, so that a program can act on chosen bars.
+void track_bars(RunnerFixture& f);
+// Loads the program, tracks the bars in Vx and runs it fresh over bars 1 to last_bar.
+void run_fresh_over(RunnerFixture& f, const Lines& program, int last_bar);
+
+// A file the run wrote, or "<none>" when there is none.
+QByteArray file_bytes(const QString& host_path);
+QByteArray big5(const char* utf8);
+
+// Qt texts as std::string, so that a failed comparison prints them.
+template <class List>
+std::vector<std::string> texts(const List& list) {
+    std::vector<std::string> out;
+    for (const QString& t : list) out.push_back(t.toStdString());
+    return out;
+}
 
 }  // namespace kavo::testing

@@ -11,8 +11,6 @@
 namespace kavo::testing {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // ---- the bar loop, history and reruns ----
 
 TEST(BarLoop, FreshRunRerunAndNewBar) {

@@ -3,6 +3,7 @@
 #include "common/text_file.h"
 #include "import_boxes_fake.h"
 #include "strategy/runtime/imported_info.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 
 namespace kavo {
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Ten five-minute bars of one day, 09:00 to 09:25 and 10:10 to 10:25, on drive c: of a temporary root.
 struct Fixture {

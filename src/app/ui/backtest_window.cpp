@@ -1,5 +1,6 @@
 #include "app/ui/backtest_window.h"
 
+#include "app/ui/twips_rect.h"
 #include "backtest/evaluation_report.h"
 #include "strategy/eval/fundamentals.h"
 
@@ -37,10 +38,6 @@ const QString kRunningColour = QStringLiteral("background: rgb(255,0,255);");
 const QString kIdleColour = QStringLiteral("background: rgb(128,255,128);");
 const QString kAllMonthsColour = QStringLiteral("background: rgb(255,255,0);");
 const QString kEvaluationIdleColour = QStringLiteral("background: rgb(255,168,120);");
-
-QRect twips(double left, double top, double width, double height) {
-    return QRect(to_pixels(left), to_pixels(top), std::max(1, to_pixels(width)), std::max(1, to_pixels(height)));
-}
 
 }  // namespace
 

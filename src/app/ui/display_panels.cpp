@@ -12,7 +12,7 @@ namespace kavo {
 
 namespace {
 
-constexpr int kButtonWidth = 52;
+constexpr int kChooserButtonWidth = 52;
 constexpr int kRow = 22;
 
 }  // namespace
@@ -20,7 +20,7 @@ constexpr int kRow = 22;
 PaneChooserPanel::PaneChooserPanel(IndicatorChooser& model, ChartArea& chart, std::function<void(int, int)> choose)
     : QFrame(&chart), model_(model), chart_(chart), choose_(std::move(choose)) {
     form_panel_look(this, "P_pt");
-    const int inner = 2 * kButtonWidth + 4;
+    const int inner = 2 * kChooserButtonWidth + 4;
     form_title(QString::fromUtf16(kChooserTitle), "Label_pt", this, QRect(4, 4, inner - 24, 20));
     close_ = new QPushButton(QStringLiteral("x"), this);
     close_->setObjectName(QStringLiteral("C_pt_cancle"));
@@ -29,7 +29,7 @@ PaneChooserPanel::PaneChooserPanel(IndicatorChooser& model, ChartArea& chart, st
     for (int code = 0; code < kIndicatorCount; ++code) {
         auto* b = new QPushButton(QString::fromUtf16(kChooserCaptions[size_t(code)]), this);
         b->setObjectName(QStringLiteral("C_pt_%1").arg(code));
-        b->setGeometry(4 + (code % 2) * (kButtonWidth + 4), 28 + (code / 2) * kRow, kButtonWidth, kRow - 2);
+        b->setGeometry(4 + (code % 2) * (kChooserButtonWidth + 4), 28 + (code / 2) * kRow, kChooserButtonWidth, kRow - 2);
         connect(b, &QPushButton::clicked, this, [this, code] { pt_click(code); });
         buttons_[size_t(code)] = b;
     }

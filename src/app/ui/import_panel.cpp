@@ -1,6 +1,7 @@
 #include "app/ui/import_panel.h"
 
 #include "app/ui/panel_look.h"
+#include "chart/ui/picture_box.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,17 +10,19 @@ namespace kavo {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr int kRowPixels = 300 / kTwipsPerPixel;
-constexpr int kTitlePixels = 450 / kTwipsPerPixel;
-constexpr int kColumnPixels = 2100 / kTwipsPerPixel;
+// Whole pixels, the part of a pixel dropped.
+constexpr int pixels(int twips) { return twips / int(kTwipsPerPixel); }
+
+constexpr int kRowPixels = pixels(300);
+constexpr int kTitlePixels = pixels(450);
+constexpr int kColumnPixels = pixels(2100);
 constexpr int kCaptionPixels = 62;
 
 }  // namespace
 
 ImportPanel::ImportPanel(QWidget* parent) : QFrame(parent) {
     form_panel_look(this, "P_dde");
-    title_ = form_title(QString::fromUtf16(kImportPanelTitle), "", this, QRect(4, 4, 2200 / kTwipsPerPixel, kRowPixels));
+    title_ = form_title(QString::fromUtf16(kImportPanelTitle), "", this, QRect(4, 4, pixels(2200), kRowPixels));
     for (int b = 0; b < kImportBoxCount; ++b) {
         const int x = 4 + (b / kImportBoxesPerColumn) * kColumnPixels;
         const int y = kTitlePixels + (b % kImportBoxesPerColumn) * kRowPixels;
@@ -54,8 +57,8 @@ void ImportPanel::set_link(int box, const QString& topic, const QString& item) {
 Status ImportPanel::link_automatic(int box) { return links_[size_t(box)]->open(); }
 
 void ImportPanel::set_panel_size(int width, int title_width, int height) {
-    resize(width / kTwipsPerPixel, height / kTwipsPerPixel);
-    title_->resize(title_width / kTwipsPerPixel, title_->height());
+    resize(pixels(width), pixels(height));
+    title_->resize(pixels(title_width), title_->height());
 }
 
 void ImportPanel::show_panel(bool shown) {

@@ -64,7 +64,7 @@ const QString kChoice = QStringLiteral(
     "QRadioButton::indicator { border-radius: 5px; }"
     "QCheckBox::indicator:checked, QRadioButton::indicator:checked { background: rgb(255,255,128); }");
 const QString kBox = QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid gray; font-size: 11px; }");
-const QString kIdleColour = QStringLiteral("QPushButton { background: rgb(192,255,192); color: black; }");
+const QString kUnarmedColour = QStringLiteral("QPushButton { background: rgb(192,255,192); color: black; }");
 const QString kArmedColour = QStringLiteral("QPushButton { background: rgb(255,45,150); color: black; }");
 
 }  // namespace
@@ -254,7 +254,7 @@ void ManualOrderPanel::arming_changed() {
     const ManualArming state = model_->arming();
     const bool armed = state == ManualArming::Armed;
     start_->setText(armed ? QStringLiteral("中止執行") : QStringLiteral("開始執行"));
-    start_->setStyleSheet(armed ? kArmedColour : kIdleColour);
+    start_->setStyleSheet(armed ? kArmedColour : kUnarmedColour);
     start_->setEnabled(state != ManualArming::Confirming);
     confirm_->setEnabled(state == ManualArming::Confirming);
     cancel_->setEnabled(!armed);

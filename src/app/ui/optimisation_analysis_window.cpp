@@ -2,6 +2,7 @@
 
 #include "app/ui/message_box_notifier.h"
 #include "app/ui/report_outputs.h"
+#include "app/ui/twips_rect.h"
 #include "chart/ui/picture_box.h"
 #include "common/basic_number.h"
 
@@ -20,10 +21,6 @@ namespace {
 
 constexpr int kGridColumns = kReportColumnLimit;
 constexpr int kEmptyGridRows = 35;
-
-QRect twips(double left, double top, double width, double height) {
-    return QRect(to_pixels(left), to_pixels(top), std::max(1, to_pixels(width)), std::max(1, to_pixels(height)));
-}
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QRect& r) {
     auto* b = new QPushButton(text, parent);

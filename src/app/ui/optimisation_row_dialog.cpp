@@ -1,5 +1,6 @@
 #include "app/ui/optimisation_row_dialog.h"
 
+#include "app/ui/twips_rect.h"
 #include "chart/ui/picture_box.h"
 
 #include <QComboBox>
@@ -13,10 +14,6 @@
 namespace kavo {
 
 namespace {
-
-QRect twips(double left, double top, double width, double height) {
-    return QRect(to_pixels(left), to_pixels(top), std::max(1, to_pixels(width)), std::max(1, to_pixels(height)));
-}
 
 QStringList level_references() {
     return {QStringLiteral("上1層"), QStringLiteral("上2層"), QStringLiteral("上3層"), QStringLiteral("上4層"),

@@ -12,14 +12,6 @@
 
 namespace kavo {
 
-namespace {
-
-const QColor kCaption(0, 64, 128);
-const QColor kValue(48, 48, 48);
-const QColor kNegative(192, 0, 0);
-
-}  // namespace
-
 double summary_row(int fig) {
     double y = 1200 + 300 * fig;
     for (int threshold : {6, 10, 14, 18, 21}) y += fig > threshold ? 300 : 0;
@@ -29,16 +21,16 @@ double summary_row(int fig) {
 PerformanceTexts draw_optimisation_summary(ReportCanvas& canvas, const OptimisationSummary& summary) {
     draw_report_frame(canvas, ReportFrameLayout{4200, 7100, 9800, summary_row});
 
-    canvas.text(1200, 500, summary.program, kValue, true, 10);
-    canvas.text(4600, 500, summary.product_name, kValue, true, 10);
-    canvas.text(8100, 500, summary.cost + QStringLiteral(" 點"), kValue, true, 10);
-    canvas.text(1200, 800, summary.period, kValue, true, 10);
-    canvas.text(6700, 800, summary_parameter_line(summary.parameters), kCaption, false, 10);
+    canvas.text(1200, 500, summary.program, kReportValue, true, 10);
+    canvas.text(4600, 500, summary.product_name, kReportValue, true, 10);
+    canvas.text(8100, 500, summary.cost + QStringLiteral(" 點"), kReportValue, true, 10);
+    canvas.text(1200, 800, summary.period, kReportValue, true, 10);
+    canvas.text(6700, 800, summary_parameter_line(summary.parameters), kReportCaption, false, 10);
 
     const PerformanceTexts texts = performance_texts(summary.stats);
     for (int fig = 1; fig <= kStatsFigures; ++fig) {
         for (int kind = 0; kind < kStatsKinds; ++kind) {
-            const QColor& colour = summary.stats.at(kind, fig) < 0 ? kNegative : kValue;
+            const QColor& colour = summary.stats.at(kind, fig) < 0 ? kReportNegative : kReportValue;
             canvas.text(4000 + 2700 * kind, summary_row(fig), texts[size_t(kind)][size_t(fig)], colour, false, 10);
         }
     }

@@ -13,31 +13,31 @@ namespace kavo {
 namespace {
 
 constexpr int kWidth = 150;
-constexpr int kRow = 24;
+constexpr int kParamRow = 24;
 
 }  // namespace
 
 ParamPanelView::ParamPanelView(ChartArea& chart, ParamPanel& model, Hooks hooks)
     : QFrame(&chart), chart_(chart), model_(model), hooks_(std::move(hooks)) {
     form_panel_look(this, "P_par");
-    caption_ = form_title(QString::fromUtf16(kParamPanelCaption), "L_par_cap", this, QRect(3, 3, kWidth - 6, kRow - 4));
+    caption_ = form_title(QString::fromUtf16(kParamPanelCaption), "L_par_cap", this, QRect(3, 3, kWidth - 6, kParamRow - 4));
     for (int k = 0; k < 3; ++k) {
         labels_[size_t(k)] = new QLabel(QStringLiteral("參數"), this);
         labels_[size_t(k)]->setObjectName(QStringLiteral("L_par_%1").arg(k));
-        labels_[size_t(k)]->setGeometry(6, kRow + 2 + k * kRow, 70, kRow - 4);
+        labels_[size_t(k)]->setGeometry(6, kParamRow + 2 + k * kParamRow, 70, kParamRow - 4);
         boxes_[size_t(k)] = new QLineEdit(QStringLiteral("10"), this);
         boxes_[size_t(k)]->setObjectName(QStringLiteral("T_par_%1").arg(k));
-        boxes_[size_t(k)]->setGeometry(80, kRow + 2 + k * kRow, kWidth - 86, kRow - 4);
+        boxes_[size_t(k)]->setGeometry(80, kParamRow + 2 + k * kParamRow, kWidth - 86, kParamRow - 4);
     }
     ok_ = new QPushButton(QStringLiteral("確定"), this);
     ok_->setObjectName(QStringLiteral("C_par_ok"));
-    ok_->setGeometry(6, 4 * kRow + 4, kWidth / 2 - 9, kRow);
+    ok_->setGeometry(6, 4 * kParamRow + 4, kWidth / 2 - 9, kParamRow);
     cancel_ = new QPushButton(QStringLiteral("取消"), this);
     cancel_->setObjectName(QStringLiteral("C_par_cancle"));
-    cancel_->setGeometry(kWidth / 2 + 3, 4 * kRow + 4, kWidth / 2 - 9, kRow);
+    cancel_->setGeometry(kWidth / 2 + 3, 4 * kParamRow + 4, kWidth / 2 - 9, kParamRow);
     connect(ok_, &QPushButton::clicked, this, &ParamPanelView::ok_click);
     connect(cancel_, &QPushButton::clicked, this, &ParamPanelView::cancel_click);
-    resize(kWidth, 5 * kRow + 10);
+    resize(kWidth, 5 * kParamRow + 10);
     for (int p = 0; p < 3; ++p) {
         auto* scale = chart_.findChild<PictureBox*>(QStringLiteral("P_d1_r_%1").arg(p));
         auto* button = new QPushButton(QStringLiteral("參"), scale);

@@ -10,9 +10,6 @@ namespace kavo {
 namespace {
 
 const QColor kTitleBar(0, 128, 255);
-const QColor kCaption(0, 64, 128);
-const QColor kValue(48, 48, 48);
-const QColor kNegative(192, 0, 0);
 
 QFont report_font(bool bold, int point_size) {
     QFont font(QStringLiteral("AR PL UMing TW"));
@@ -54,27 +51,27 @@ void draw_report_frame(ReportCanvas& canvas, const ReportFrameLayout& layout) {
     canvas.clear();
     canvas.fill(QRectF(0, 0, canvas.width_twips(), 300), kTitleBar);
     canvas.text(layout.title_x, 30, QStringLiteral("KAVO Performance Summary"), Qt::white, true, 12);
-    canvas.text(200, 500, QStringLiteral("回測程式 : "), kCaption, false, 10);
-    canvas.text(4000, 500, QStringLiteral("商品 : "), kCaption, false, 10);
-    canvas.text(6700, 500, QStringLiteral("交易手續費用 : "), kCaption, false, 10);
-    canvas.text(200, 800, QStringLiteral("回測期間 : "), kCaption, false, 10);
-    canvas.text(4400, 1100, QStringLiteral("全部"), kCaption, true, 10);
-    canvas.text(layout.long_x, 1100, QStringLiteral("多單"), kCaption, true, 10);
-    canvas.text(layout.short_x, 1100, QStringLiteral("空單"), kCaption, true, 10);
+    canvas.text(200, 500, QStringLiteral("回測程式 : "), kReportCaption, false, 10);
+    canvas.text(4000, 500, QStringLiteral("商品 : "), kReportCaption, false, 10);
+    canvas.text(6700, 500, QStringLiteral("交易手續費用 : "), kReportCaption, false, 10);
+    canvas.text(200, 800, QStringLiteral("回測期間 : "), kReportCaption, false, 10);
+    canvas.text(4400, 1100, QStringLiteral("全部"), kReportCaption, true, 10);
+    canvas.text(layout.long_x, 1100, QStringLiteral("多單"), kReportCaption, true, 10);
+    canvas.text(layout.short_x, 1100, QStringLiteral("空單"), kReportCaption, true, 10);
     for (int fig = 1; fig <= kStatsFigures; ++fig)
-        canvas.text(200, layout.row(fig), QString::fromUtf16(figure_table()[size_t(fig)].caption), kCaption, false, 10);
+        canvas.text(200, layout.row(fig), QString::fromUtf16(figure_table()[size_t(fig)].caption), kReportCaption, false, 10);
 }
 
 void draw_report(ReportCanvas& canvas, const ReportHeader& header, const PerformanceStats& stats,
                  const PerformanceTexts& texts) {
     draw_report_frame(canvas);
-    canvas.text(1200, 500, header.program, kValue, true, 10);
-    canvas.text(4600, 500, header.product_name, kValue, true, 10);
-    canvas.text(8100, 500, header.cost + QStringLiteral(" 點"), kValue, true, 10);
-    canvas.text(1200, 800, header.period() + header.month_suffix(), kValue, true, 10);
+    canvas.text(1200, 500, header.program, kReportValue, true, 10);
+    canvas.text(4600, 500, header.product_name, kReportValue, true, 10);
+    canvas.text(8100, 500, header.cost + QStringLiteral(" 點"), kReportValue, true, 10);
+    canvas.text(1200, 800, header.period() + header.month_suffix(), kReportValue, true, 10);
     for (int fig = 1; fig <= kStatsFigures; ++fig) {
         for (int kind = 0; kind < kStatsKinds; ++kind) {
-            const QColor& colour = stats.at(kind, fig) < 0 ? kNegative : kValue;
+            const QColor& colour = stats.at(kind, fig) < 0 ? kReportNegative : kReportValue;
             canvas.text(report_column(kind), report_row(fig), texts[size_t(kind)][size_t(fig)], colour, true, 10);
         }
     }

@@ -15,6 +15,11 @@ namespace kavo {
 inline constexpr double kReportWidthTwips = 15375;
 inline constexpr double kReportHeightTwips = 10095;
 
+// The texts of the report and of the optimisation summary: captions, figures, figures below 0.
+inline const QColor kReportCaption(0, 64, 128);
+inline const QColor kReportValue(48, 48, 48);
+inline const QColor kReportNegative(192, 0, 0);
+
 // Where the report is drawn; the painter only fills boxes and places texts by their top-left corner.
 class ReportCanvas {
 public:

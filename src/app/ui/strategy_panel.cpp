@@ -32,7 +32,8 @@ namespace {
 // by the event loop and the window still answers.
 constexpr int kYieldMs = 40;
 
-QRect twips(double left, double top, double width, double height) {
+// A fraction of a pixel is dropped here, where the back-test's windows round it.
+QRect truncated_twips(double left, double top, double width, double height) {
     return QRect(int(left / 15), int(top / 15), std::max(1, int(width / 15)), std::max(1, int(height / 15)));
 }
 
@@ -49,7 +50,7 @@ StrategyPanel::StrategyPanel(Parts parts, StrategyRunner& runner) : parts_(std::
     frame_->setStyleSheet(QStringLiteral("QFrame#策略參數 { border: 1px solid rgb(96,96,96); }"
                                          "QLabel { color: white; border: none; } QLineEdit { max-height: 18px; }"));
     auto* title = new QLabel(QStringLiteral("策略參數"), frame_);
-    title->setGeometry(twips(60, 0, 1200, 255));
+    title->setGeometry(truncated_twips(60, 0, 1200, 255));
     for (int i = 0; i < 8; ++i) {
         labels_[size_t(i)] = new QLabel(frame_);
         labels_[size_t(i)]->setObjectName(QStringLiteral("L_spar%1").arg(i));
@@ -66,20 +67,20 @@ StrategyPanel::StrategyPanel(Parts parts, StrategyRunner& runner) : parts_(std::
     prompt_->setFrameShape(QFrame::Box);
     prompt_->setStyleSheet(QStringLiteral("QFrame#P_spar { background: rgb(0,0,96); border: 2px solid rgb(160,160,255); }"
                                           "QLabel { color: white; }"));
-    prompt_->setGeometry(twips(3000, 900, 4200, 4500));
+    prompt_->setGeometry(truncated_twips(3000, 900, 4200, 4500));
     auto* heading = new QLabel(QStringLiteral("請輸入策略參數"), prompt_);
-    heading->setGeometry(twips(150, 90, 3900, 300));
+    heading->setGeometry(truncated_twips(150, 90, 3900, 300));
     for (int i = 0; i < 8; ++i) {
         prompt_labels_[size_t(i)] = new QLabel(prompt_);
         prompt_labels_[size_t(i)]->setObjectName(QStringLiteral("L_spari%1").arg(i));
-        prompt_labels_[size_t(i)]->setGeometry(twips(150, 480 + i * 420, 2000, 330));
+        prompt_labels_[size_t(i)]->setGeometry(truncated_twips(150, 480 + i * 420, 2000, 330));
         prompt_boxes_[size_t(i)] = new QLineEdit(prompt_);
         prompt_boxes_[size_t(i)]->setObjectName(QStringLiteral("T_spari%1").arg(i));
-        prompt_boxes_[size_t(i)]->setGeometry(twips(2200, 480 + i * 420, 1800, 330));
+        prompt_boxes_[size_t(i)]->setGeometry(truncated_twips(2200, 480 + i * 420, 1800, 330));
     }
     prompt_ok_ = new QPushButton(QStringLiteral("確      認"), prompt_);
     prompt_ok_->setObjectName(QStringLiteral("C_spari"));
-    prompt_ok_->setGeometry(twips(1200, 3900, 1800, 420));
+    prompt_ok_->setGeometry(truncated_twips(1200, 3900, 1800, 420));
     connect(prompt_ok_, &QPushButton::clicked, this, [this] { parameter_prompt_waiting_ = false; });
     prompt_->hide();
     place(3915);
@@ -89,13 +90,13 @@ StrategyPanel::StrategyPanel(Parts parts, StrategyRunner& runner) : parts_(std::
 StrategyPanel::~StrategyPanel() = default;
 
 void StrategyPanel::place(double width) {
-    program_label_->setGeometry(twips(60, 3500, width - 120, 300));
-    frame_->setGeometry(twips(30, 3840, width - 60, 1350));
+    program_label_->setGeometry(truncated_twips(60, 3500, width - 120, 300));
+    frame_->setGeometry(truncated_twips(30, 3840, width - 60, 1350));
     const double column = (width - 60) / 2;
     for (int i = 0; i < 8; ++i) {
         const double left = 60 + (i / 4) * column, top = 270 + (i % 4) * 265;
-        labels_[size_t(i)]->setGeometry(twips(left, top, 900, 255));
-        boxes_[size_t(i)]->setGeometry(twips(left + 930, top, column - 1050, 255));
+        labels_[size_t(i)]->setGeometry(truncated_twips(left, top, 900, 255));
+        boxes_[size_t(i)]->setGeometry(truncated_twips(left + 930, top, column - 1050, 255));
     }
 }
 

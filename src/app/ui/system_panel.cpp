@@ -19,7 +19,6 @@ namespace kavo {
 
 namespace {
 
-constexpr int kRow = 22;
 constexpr int kSourceFrameWidth = 440;
 constexpr int kOptionWidth = 140;
 

@@ -75,6 +75,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The height of a row of boxes, on both halves of the panel.
+    static constexpr int kRow = 22;
+
     void build_default_programs();
     void build_source_frame();
     void build_options();

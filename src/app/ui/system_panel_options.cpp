@@ -14,12 +14,11 @@ namespace kavo {
 
 namespace {
 
-constexpr int kRow = 22;
 constexpr int kLeft = 452;
 constexpr int kColumn = 270;
 constexpr int kSecond = kLeft + kColumn + 6;
 
-QLabel* label(const QString& text, QWidget* parent, const QRect& where) {
+QLabel* option_label(const QString& text, QWidget* parent, const QRect& where) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(where);
     return l;
@@ -60,17 +59,17 @@ void SystemPanel::build_options() {
         texts_[size_t(which)] = box;
         return box;
     };
-    label(QStringLiteral("單K最多下單次數        次"), this, QRect(kLeft, y, kColumn, kRow - 2));
+    option_label(QStringLiteral("單K最多下單次數        次"), this, QRect(kLeft, y, kColumn, kRow - 2));
     text_box(SystemText::OrdersPerBar, "T_kords", this, QRect(kLeft + 112, y, 36, kRow - 2));
     y += kRow;
-    label(QStringLiteral("固定資料源"), this, QRect(kLeft, y, 80, kRow - 2));
+    option_label(QStringLiteral("固定資料源"), this, QRect(kLeft, y, 80, kRow - 2));
     fixed_source_ = new QComboBox(this);
     fixed_source_->setObjectName(QStringLiteral("Cb_fixdde"));
     fixed_source_->setGeometry(kLeft + 80, y, kColumn - 80, kRow - 2);
     connect(fixed_source_, &QComboBox::activated, this,
             [this] { report_options(options_model_->fixed_source_clicked(fixed_source_->currentText())); });
     y += kRow;
-    label(QStringLiteral("美股日光時間結束日(民國)"), this, QRect(kLeft, y, 170, kRow - 2));
+    option_label(QStringLiteral("美股日光時間結束日(民國)"), this, QRect(kLeft, y, 170, kRow - 2));
     text_box(SystemText::DaylightEnd, "T_daylight", this, QRect(kLeft + 170, y, kColumn - 170, kRow - 2));
     y += kRow + 6;
 
@@ -108,28 +107,28 @@ void SystemPanel::build_options() {
     const int gap = 24 + alarms_[2]->fontMetrics().horizontalAdvance(QStringLiteral("交易停滯 "));
     text_box(SystemText::StallSeconds, "T_pricestop", alarm_frame, QRect(8 + gap, 20 + 2 * kRow + 1, 46, kRow - 2));
     int ay = 20 + kAlarmCount * kRow;
-    label(QStringLiteral("最多通知次數         次"), alarm_frame, QRect(8, ay, kColumn - 16, kRow - 2));
+    option_label(QStringLiteral("最多通知次數         次"), alarm_frame, QRect(8, ay, kColumn - 16, kRow - 2));
     text_box(SystemText::SmsLimit, "T_errtimes", alarm_frame, QRect(8 + 88, ay, 50, kRow - 2));
     ay += kRow;
-    label(QStringLiteral("手機"), alarm_frame, QRect(8, ay, 40, kRow - 2));
+    option_label(QStringLiteral("手機"), alarm_frame, QRect(8, ay, 40, kRow - 2));
     text_box(SystemText::Mobile, "T_mobil", alarm_frame, QRect(48, ay, kColumn - 64, kRow - 2));
     y = alarm_frame->geometry().bottom() + 4;
 
     auto* sms_frame = new QGroupBox(QStringLiteral("簡訊傳送"), this);
     sms_frame->setObjectName(QStringLiteral("Frame_sms"));
     sms_frame->setGeometry(kSecond, y, kColumn, 20 + 2 * kRow + 4);
-    label(QStringLiteral("帳號"), sms_frame, QRect(8, 20, 40, kRow - 2));
+    option_label(QStringLiteral("帳號"), sms_frame, QRect(8, 20, 40, kRow - 2));
     // Shown only: no handler stores an edit of the account.
     sms_account_ = new QLineEdit(sms_frame);
     sms_account_->setObjectName(QStringLiteral("T_smsid"));
     sms_account_->setGeometry(48, 20, kColumn - 64, kRow - 2);
-    label(QStringLiteral("密碼"), sms_frame, QRect(8, 20 + kRow, 40, kRow - 2));
+    option_label(QStringLiteral("密碼"), sms_frame, QRect(8, 20 + kRow, 40, kRow - 2));
     text_box(SystemText::SmsPassword, "T_smspwd", sms_frame, QRect(48, 20 + kRow, kColumn - 64, kRow - 2))
         ->setEchoMode(QLineEdit::Password);
     y = sms_frame->geometry().bottom() + 6;
 
     for (int host = 1; host <= 4; ++host) {
-        label(QStringLiteral("國內外商品主機%1 連接碼").arg(host), this, QRect(kSecond, y, 150, kRow - 2));
+        option_label(QStringLiteral("國內外商品主機%1 連接碼").arg(host), this, QRect(kSecond, y, 150, kRow - 2));
         text_box(SystemText(int(SystemText::Host1) + host - 1), qPrintable(QStringLiteral("T_ip%1").arg(host)), this,
                  QRect(kSecond + 150, y, kColumn - 150, kRow - 2));
         y += kRow;

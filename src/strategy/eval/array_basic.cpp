@@ -6,7 +6,6 @@
 #include "strategy/runtime/run_error.h"
 
 #include <cstdint>
-#include <limits>
 #include <utility>
 
 namespace kavo {
@@ -14,11 +13,9 @@ namespace kavo {
 namespace {
 
 constexpr int kFirstDataCell = 1;
-constexpr int kLastDataCell = 250;
 
 bool is_array_cell(int cell) { return cell >= 0 && cell <= kArrayCellLast; }
 bool is_result_cell(int cell) { return cell >= 0 && cell <= kArrayResultLast; }
-bool fits_int16(int v) { return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max(); }
 
 // A source array: the field reader lets "0 or less" through for the optional outputs, a source
 // has no such case.

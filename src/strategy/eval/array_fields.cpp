@@ -7,7 +7,7 @@ namespace kavo {
 
 namespace {
 
-Error not_a_number(const char* what, QStringView field) {
+Error field_not_a_number(const char* what, QStringView field) {
     return run_error(RunFault::TypeMismatch, QStringLiteral("%1 that is no number: \"%2\"").arg(QLatin1String(what), field.toString()));
 }
 
@@ -22,7 +22,7 @@ Result<int> slot_number_of(double slot_number, QStringView field) {
 
 Result<int> array_number_field(QStringView field) {
     const std::optional<double> number = read_number(field);
-    if (!number) return not_a_number("an array number", field);
+    if (!number) return field_not_a_number("an array number", field);
     const std::optional<int16_t> whole = to_int16(*number);
     if (!whole) return run_error(RunFault::Overflow, QStringLiteral("an array number beyond 16 bits: ") + field.toString());
     if (*whole > kStrategyArrays) return run_error(RunFault::Subscript, QStringLiteral("array %1, beyond %2").arg(*whole).arg(kStrategyArrays));
@@ -36,7 +36,7 @@ Result<int> optional_array_field(QStringView field) {
 
 Result<int> cell_ref(const VariableStore& vars, QStringView field) {
     const std::optional<double> number = read_number(field);
-    if (!number) return not_a_number("a cell field", field);
+    if (!number) return field_not_a_number("a cell field", field);
     const std::optional<int16_t> whole = to_int16(*number);
     if (!whole) return run_error(RunFault::Overflow, QStringLiteral("a cell field beyond 16 bits: ") + field.toString());
     if (*whole <= 900) return int(*whole);
@@ -49,7 +49,7 @@ Result<int> cell_ref(const VariableStore& vars, QStringView field) {
 
 Result<float> argument_ref(const VariableStore& vars, QStringView field) {
     const std::optional<double> number = read_number(field);
-    if (!number) return not_a_number("a constant", field);
+    if (!number) return field_not_a_number("a constant", field);
     const std::optional<float> value = checked_single(*number);
     if (!value) return run_error(RunFault::Overflow, QStringLiteral("a constant beyond single precision: ") + field.toString());
     if (*value <= 9999900.0f) return *value;

@@ -8,8 +8,15 @@
 #include "strategy/runtime/strategy_runtime.h"
 
 #include <QStringView>
+#include <cstdint>
 
 namespace kavo {
+
+// The array built-ins work on cells 1 to 250 of an array.
+inline constexpr int kLastDataCell = 250;
+
+// Positions, cells and their sums are 16-bit integers: one that does not fit fails.
+inline bool fits_int16(int v) { return v >= INT16_MIN && v <= INT16_MAX; }
 
 // Two digits, "00" to "10"; a number of 0 or less means no array where an output may be
 // omitted. No number fails (type mismatch), above 10 fails (subscript).

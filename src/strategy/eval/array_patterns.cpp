@@ -12,14 +12,11 @@ namespace kavo {
 
 namespace {
 
-constexpr int kLastDataCell = 250;
 constexpr int kLowSlots = 100;      // lows in cells 1 to 100, highs from 101 on
 constexpr int kBottomRecords = 25;  // unbroken-bottom boxes are records 1 to 25, unbroken tops from 26 on
 constexpr int kBoxReach = 15;       // a box may reach 15 bars beyond its least length
 
-// Positions, cells and their sums are 16-bit integers: one that does not fit fails.
-bool fits16(int v) { return v >= INT16_MIN && v <= INT16_MAX; }
-Error overflow(const char* what) { return run_error(RunFault::Overflow, QStringLiteral("%1 beyond 16 bits").arg(QLatin1String(what))); }
+Error cell_overflow(const char* what) { return run_error(RunFault::Overflow, QStringLiteral("%1 beyond 16 bits").arg(QLatin1String(what))); }
 
 // A whole-number field of the token.
 struct Fields {
@@ -52,7 +49,7 @@ Status divergence_backtest(StrategyRuntime& rt, const StrategyArray& x, const St
     for (int k = kLastDataCell; k >= 5; --k) {
         const int first = k - near;
         const int last = std::max(k - far, 1);
-        if (!fits16(first) || !fits16(k - far)) return overflow("a look-back cell");
+        if (!fits_int16(first) || !fits_int16(k - far)) return cell_overflow("a look-back cell");
         for (int i = first; i >= last; --i) {
             if (Status s = check_array_cell(0, i); !s) return s;
             if (x[k] >= x[k - 1] && x[k] > x[i] && y[i] > y[k]) {
@@ -90,7 +87,7 @@ Status array_divergence(StrategyRuntime& rt, QStringView token) {
     if (from > to) return {};
     if (from < 1 || to > kArrayCellLast)
         return run_error(RunFault::Subscript, QStringLiteral("divergence range %1 to %2, outside 1 to %3").arg(from).arg(to).arg(kArrayCellLast));
-    if (!fits16(3 * f) || !fits16(to - 3 * f) || !fits16(from - 3 * f)) return overflow("a reference cell");
+    if (!fits_int16(3 * f) || !fits_int16(to - 3 * f) || !fits_int16(from - 3 * f)) return cell_overflow("a reference cell");
     for (int k = to; k >= from; --k) {
         const int last = std::max(k - 3 * f, 1);
         for (int i = k - f; i >= last; --i) {
@@ -128,13 +125,13 @@ Status array_turning_points(StrategyRuntime& rt, QStringView token) {
     std::fill(values.begin() + 1, values.begin() + kLastDataCell + 1, -1.0f);
     std::fill(cells.begin() + 1, cells.begin() + kLastDataCell + 1, int16_t(-1));
 
-    if (!fits16(to - 1) || !fits16(from + w)) return overflow("a turning-point cell");
+    if (!fits_int16(to - 1) || !fits_int16(from + w)) return cell_overflow("a turning-point cell");
     // Windows stop short of the newest cell, so the newest bar never shapes a turning point.
     constexpr int kWindowEnd = kLastDataCell - 1;
     int lows = 0, highs = 0;
     for (int i = to - 1; i >= from + w; --i) {
         if (Status s = check_array_cell(source, i); !s) return s;
-        if (!fits16(i - w) || !fits16(i + w)) return overflow("a turning-point window");
+        if (!fits_int16(i - w) || !fits_int16(i + w)) return cell_overflow("a turning-point window");
         const int lo = std::max(i - w, 1), hi = std::min(i + w, kWindowEnd);
         const float v = a[size_t(i)];
         bool low = true, high = true;
@@ -193,13 +190,13 @@ void consolidation_box(StrategyRuntime& rt, int window, QStringView token) {
         return true;
     };
 
-    if (!fits16(c - d)) return;
+    if (!fits_int16(c - d)) return;
     int bottoms = 0, tops = kBottomRecords;
     for (int e = c; e >= c - d; --e) {
         if (!inside(e)) return;
         float top = std::max(plane(e, kOpen), plane(e, kClose));
         float bottom = std::min(plane(e, kOpen), plane(e, kClose));
-        if (!fits16(e - w) || !fits16(e - w - kBoxReach)) return;
+        if (!fits_int16(e - w) || !fits_int16(e - w - kBoxReach)) return;
         const int reach = e - w - kBoxReach;
         int oldest = reach;
         for (int s = e - 1; s >= reach; --s) {

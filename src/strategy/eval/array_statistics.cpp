@@ -14,11 +14,9 @@ namespace kavo {
 
 namespace {
 
-constexpr int kLastDataCell = 250;
-
 // The fields the three range statistics share. Nothing when one of them faults: these
 // built-ins swallow their faults, so the reason is not wanted.
-struct RangeFields {
+struct StatisticFields {
     int array = 0;
     int from = 0;
     int to = 0;
@@ -27,7 +25,7 @@ struct RangeFields {
     bool outside(int cell) const { return cell < from || cell > to; }
 };
 
-std::optional<RangeFields> range_fields(const VariableStore& vars, QStringView token) {
+std::optional<StatisticFields> statistic_fields(const VariableStore& vars, QStringView token) {
     const Result<int> array = array_number_field(token_field(token, 4, 2));
     if (!array || !check_array_cell(*array, 0)) return std::nullopt;
     const Result<int> from = cell_ref(vars, token_field(token, 6, 3));
@@ -36,7 +34,7 @@ std::optional<RangeFields> range_fields(const VariableStore& vars, QStringView t
     if (!to) return std::nullopt;
     const Result<float> n = argument_ref(vars, token_field(token, 12, 10));
     if (!n) return std::nullopt;
-    return RangeFields{*array, *from, *to, *n};
+    return StatisticFields{*array, *from, *to, *n};
 }
 
 // A single-precision running sum; false when the sum leaves the single range.
@@ -65,7 +63,7 @@ std::optional<int> window_start(double position) {
 }  // namespace
 
 void array_mean(StrategyRuntime& rt, QStringView token) {
-    const std::optional<RangeFields> f = range_fields(rt.variables, token);
+    const std::optional<StatisticFields> f = statistic_fields(rt.variables, token);
     if (!f) return;
     const float n = f->n;
     // The back-test runtime lacks this guard: there a negative n empties every window.
@@ -93,7 +91,7 @@ void array_mean(StrategyRuntime& rt, QStringView token) {
 }
 
 void array_ema(StrategyRuntime& rt, QStringView token) {
-    const std::optional<RangeFields> f = range_fields(rt.variables, token);
+    const std::optional<StatisticFields> f = statistic_fields(rt.variables, token);
     if (!f) return;
     const float n = f->n;
     if (n <= 0) return;
@@ -123,7 +121,7 @@ void array_ema(StrategyRuntime& rt, QStringView token) {
 }
 
 void array_stddev(StrategyRuntime& rt, QStringView token) {
-    const std::optional<RangeFields> f = range_fields(rt.variables, token);
+    const std::optional<StatisticFields> f = statistic_fields(rt.variables, token);
     if (!f) return;
     const float n = f->n;
     if (n <= 0) return;

@@ -3,6 +3,7 @@
 // raises, the 16-bit argument rule, single-precision stores and the reuse of a series call.
 // For the calculators' own sources only.
 
+#include "common/basic_number.h"
 #include "common/result.h"
 #include "common/single_math.h"
 #include "strategy/runtime/indicator_stores.h"
@@ -80,6 +81,13 @@ inline const WindowView* window_of(const PeriodWindows& windows, int code) {
 // The later of equal values wins, as in SlidingExtreme; only -0 and +0 can tell the difference.
 inline float later_max(float earlier, float later) { return earlier > later ? earlier : later; }
 inline float later_min(float earlier, float later) { return earlier < later ? earlier : later; }
+
+// The dates a calculator reports are the text of a long window's date number; "0" for none.
+inline const QString kNoDate = QStringLiteral("0");
+inline QString date_text(const WindowView& v, int p) { return p < 0 ? kNoDate : single_text(v.at(p, kDate)); }
+
+inline float first_value(const IndicatorPoint& p) { return p.value1; }
+inline float second_value(const IndicatorPoint& p) { return p.value2; }
 
 inline void fill_tail(IndicatorStores& s, float v1, const float* v2) {
     IndicatorStores::Series& series = s.series();

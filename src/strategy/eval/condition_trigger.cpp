@@ -38,7 +38,7 @@ Result<float> single_of(double value) {
     return *single;
 }
 
-Result<int> whole(double value, const char* what) {
+Result<int> int32_of(double value, const char* what) {
     const std::optional<int32_t> n = to_int32(value);
     if (!n) return run_error(RunFault::Overflow, QStringLiteral("%1 %2 is no whole number that fits").arg(QLatin1String(what), double_text(value)));
     return int(*n);
@@ -81,7 +81,7 @@ struct Trigger {
     Result<float> bar(int column) const { return bar_value(rt, rt.evaluated_bar, column); }
     // The first of the last `bars` bars, the evaluated one included; never before bar 1.
     Result<int> first_of_last(double bars) const {
-        KAVO_TRY(first, whole(double(rt.evaluated_bar) - bars + 1, "first bar"));
+        KAVO_TRY(first, int32_of(double(rt.evaluated_bar) - bars + 1, "first bar"));
         return std::max(first, 1);
     }
 
@@ -209,7 +209,7 @@ Result<float> drawn_line_price(const StrategyRuntime& rt, const DrawnLineRef& re
     switch (ref.line) {
     case Line::Digit: break;
     case Line::Slot: {
-        KAVO_TRY(rounded, whole(rt.variables.numeric[size_t(ref.number)], "line number"));
+        KAVO_TRY(rounded, int32_of(rt.variables.numeric[size_t(ref.number)], "line number"));
         k = rounded;
         break;
     }

@@ -222,8 +222,6 @@ int carried_rows(SeriesBatch& b, const float* row0, int stride) {
     return kept;
 }
 
-float first_value(const IndicatorPoint& p) { return p.value1; }
-float second_value(const IndicatorPoint& p) { return p.value2; }
 bool line_valued(const IndicatorPoint& p) { return p.value1 != 100; }
 
 }  // namespace

@@ -13,20 +13,16 @@ using namespace calc;
 
 namespace {
 
-const QString kNoDate = QStringLiteral("0");
-
 Status position_at(int p) {
     if (p < 0 || p > kNewestPosition) return position_error(p);
     return {};
 }
 
-QString date_text(const WindowView& v, int p) { return single_text(v.at(p, kDate)); }
-
 // Where a scan found its extremes; their date texts are made once, when the scan is done.
 struct ExtremeBars {
     int extreme = -1, second = -1, level_max = -1, level_min = -1;  // -1: none ("0")
 
-    static QString text(const WindowView& v, int p) { return p < 0 ? kNoDate : date_text(v, p); }
+    static QString text(const WindowView& v, int p) { return date_text(v, p); }
     void write_levels(const WindowView& v, RangeExtremeInfo& info) const {
         info.level_max_date = text(v, level_max);
         info.level_min_date = text(v, level_min);

@@ -18,9 +18,6 @@ namespace {
 
 using Series = std::array<IndicatorPoint, kSeriesLast + 1>;
 
-float first_value(const IndicatorPoint& p) { return p.value1; }
-float second_value(const IndicatorPoint& p) { return p.value2; }
-
 // Level of one line at entry 250 - m among its values of the N entries ending there, the dates
 // of the extremes on the long windows.
 template <class Line>

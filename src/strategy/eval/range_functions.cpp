@@ -14,10 +14,6 @@ using namespace calc;
 
 namespace {
 
-const QString kNoDate = QStringLiteral("0");
-
-QString date_text(const WindowView& v, int p) { return p < 0 ? kNoDate : single_text(v.at(p, kDate)); }
-
 // The n bars ending m back, as positions; an offset that reaches past either end of the window
 // is the run's subscript fault.
 struct Span {

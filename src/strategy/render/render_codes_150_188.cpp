@@ -70,7 +70,7 @@ const Member* find_member(int code) {
 }
 
 // No field of these codes names a variable by code: a number shows as itself, 901 included.
-QString parameter_text(RenderCall& call, const QString& text, NameSource source) {
+QString member_parameter_text(RenderCall& call, const QString& text, NameSource source) {
     if (std::optional<QString> whole = whole_number_text(text)) return *whole;
     if (source == NameSource::Bracketed && text.startsWith(u'#')) return call.next_name();
     return trim_spaces(text);
@@ -86,7 +86,7 @@ Result<QString> member_text(RenderCall& call, const Member& member) {
     text += kOpen;
     for (int i = 0; i < payload.field_count; ++i) {
         if (i > 0) text += kComma;
-        text += parameter_text(call, payload.fields[std::size_t(i)], member.source);
+        text += member_parameter_text(call, payload.fields[std::size_t(i)], member.source);
     }
     return text + kClose;
 }

@@ -36,14 +36,6 @@ private:
     std::optional<Error> failure_;
 };
 
-// An array number or a count written in digits, shown without leading zeros.
-Result<QString> whole_field(QStringView token, int first, int width) {
-    const QString text = field(token, first, width);
-    std::optional<QString> whole = whole_number_text(text);
-    if (!whole) return conversion_failure(text);
-    return *whole;
-}
-
 Result<QString> array_field(QStringView token, int first) { return whole_field(token, first, 2); }
 Result<QString> cell_field(QStringView token, int first) { return number_field_text(field(token, first, 3)); }
 Result<QString> four_field(QStringView token, int first) { return number_field_text(field(token, first, 4)); }

@@ -8,13 +8,6 @@ namespace kavo::render {
 
 namespace {
 
-Result<QString> whole_field(QStringView token, int first, int width) {
-    const QString text = field(token, first, width);
-    const std::optional<QString> whole = whole_number_text(text);
-    if (!whole) return conversion_failure(text);
-    return *whole;
-}
-
 Result<QString> array_points_text(QStringView token) {
     Result<QString> array = whole_field(token, 4, 2);
     if (!array) return array;

@@ -34,7 +34,7 @@ QString parameter_field_text(RenderCall& call, QString field_text) {
     return field_text.trimmed();
 }
 
-Result<QString> indicator_text(int code, const char16_t* name, RenderCall& call) {
+Result<QString> named_indicator_text(int code, const char16_t* name, RenderCall& call) {
     const QStringView token = call.token();
     Result<QString> prefix = call.bar_prefix(token, NameSource::Bracketed);
     if (!prefix) return prefix;
@@ -110,7 +110,7 @@ QString history_variable_text(QStringView token) {
 }  // namespace
 
 Result<QString> render_codes_246_262(int code, RenderCall& call) {
-    if (const char16_t* name = indicator_name(code)) return indicator_text(code, name, call);
+    if (const char16_t* name = indicator_name(code)) return named_indicator_text(code, name, call);
     const QStringView token = call.token();
     switch (code) {
     case fn::Signal:

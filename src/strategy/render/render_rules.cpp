@@ -48,6 +48,13 @@ Error conversion_failure(QStringView text) {
     return fail(QStringLiteral("型態不符合: %1").arg(text), ErrorKind::TypeMismatch);
 }
 
+Result<QString> whole_field(QStringView token, int first, int width) {
+    const QString text = field(token, first, width);
+    const std::optional<QString> whole = whole_number_text(text);
+    if (!whole) return conversion_failure(text);
+    return *whole;
+}
+
 Result<int> integer_field(QStringView text) {
     const std::optional<double> value = read_number(text);
     if (!value) return conversion_failure(text);

@@ -46,6 +46,10 @@ std::optional<QString> whole_number_text(QStringView text);
 // A single-precision value in its shortest form ("0.20" gives "0.2").
 std::optional<QString> single_number_text(QStringView text);
 
+// Characters first to first + width - 1 of a token as whole_number_text shows them, an array
+// number or a count without its leading zeros; no number fails as a conversion.
+Result<QString> whole_field(QStringView token, int first, int width);
+
 // A field read as one of the editor's 16-bit integers (rounded half to even): no number fails as a
 // conversion, one too large as an overflow.
 Result<int> integer_field(QStringView text);
