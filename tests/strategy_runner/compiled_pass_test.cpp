@@ -167,7 +167,8 @@ Outcome run(const Lines& program, bool compiled) {
     return o;
 }
 
-void expect_same(const Lines& program) {
+// Gives the compiled pass's outcome.
+Outcome expect_same(const Lines& program) {
     std::string listing;
     for (const std::string& l : program) listing += l + "\n";
     SCOPED_TRACE(listing);
@@ -180,8 +181,13 @@ void expect_same(const Lines& program) {
     EXPECT_EQ(compiled.waits, plain.waits);
     EXPECT_EQ(compiled.names, plain.names);
     EXPECT_EQ(compiled.texts, plain.texts);
-    ASSERT_EQ(compiled.bits.size(), plain.bits.size());
-    for (size_t i = 0; i < plain.bits.size(); ++i) ASSERT_EQ(compiled.bits[i], plain.bits[i]) << "value " << i;
+    EXPECT_EQ(compiled.bits.size(), plain.bits.size());
+    if (compiled.bits.size() != plain.bits.size()) return compiled;
+    for (size_t i = 0; i < plain.bits.size(); ++i) {
+        EXPECT_EQ(compiled.bits[i], plain.bits[i]) << "value " << i;
+        if (compiled.bits[i] != plain.bits[i]) break;
+    }
+    return compiled;
 }
 
 // Twenty Ifs around `innermost`, the 21st, each closed.
@@ -197,10 +203,8 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesOnGeneratedPrograms) {
     int normal = 0;
     int failed = 0;
     for (uint32_t seed = 1; seed <= 300; ++seed) {
-        const Lines program = ProgramMaker(seed, false).make();
-        expect_same(program);
+        const Outcome o = expect_same(ProgramMaker(seed, false).make());
         if (::testing::Test::HasFailure()) return;
-        const Outcome o = run(program, true);
         normal += o.end == RunEnd::Normal;
         failed += o.end == RunEnd::RunFailure;
     }

@@ -9,7 +9,6 @@
 #include "kavo-quote-server/quote_items.h"
 #include "loopback_http_server.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <set>
 
@@ -17,13 +16,6 @@ namespace {
 
 using kavo::testing::PeerThread;
 using kavo::testing::wait_for;
-
-// Runs events for a while.
-void settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 class IntakeOverDde : public FeedFixture {
 protected:
@@ -75,6 +67,11 @@ TEST_F(IntakeOverDde, TheSimulatorsTicksBuildTheSlotBarsOfEveryLinkingKind) {
         bool failed = false;
         kavo::QuoteIntakeWindow window(bars, slot_of_minute, failed);
         window.today = [this] { return today; };
+        int folds = 0;
+        window.fold = [&folds](int source, const auto& fields, auto& state, auto& slot_bars, const auto& minutes) {
+            ++folds;
+            return kavo::fold_quote(source, fields, state, slot_bars, minutes);
+        };
         kavo::IntakeSetup setup;
         setup.source = source;
         setup.product = QStringLiteral("TX");
@@ -95,7 +92,9 @@ TEST_F(IntakeOverDde, TheSimulatorsTicksBuildTheSlotBarsOfEveryLinkingKind) {
                                   window.field(kavo::kVolumeField) == kavo::feed_number_text(quote.day_volume));
             })) << "at " << ms << " ms the intake never read slot " << slot;
             ASSERT_FALSE(failed);
-            settle(3 * kavo::kIntakeTickMs);  // a tick or two folds what the fields hold
+            // The next tick folds what the fields hold.
+            const int folds_read = folds;
+            ASSERT_TRUE(wait_for([&] { return failed || folds > folds_read; })) << "no tick after " << ms << " ms";
             if (bars(slot, kavo::kSlotOpen) == 0) continue;
             folded.insert(slot);
             EXPECT_EQ(bars(slot, kavo::kSlotClose), float(quote.bar.close)) << ms;
