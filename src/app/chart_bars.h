@@ -57,6 +57,10 @@ public:
     virtual void select_quote_source(int option) = 0;
     virtual bool strategy_running() const = 0;
     virtual void rerun_strategy() = 0;
+    // The tables gave way at their old end: the oldest k five-minute bars, or k display bars,
+    // left them; what the window keeps by bar follows.
+    virtual void base_bars_dropped(int k) { (void)k; }
+    virtual void display_bars_dropped(int k) { (void)k; }
     // Gives the focus to the chart picture P_main_s.
     virtual void focus_chart() = 0;
 };

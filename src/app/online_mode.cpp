@@ -8,6 +8,7 @@
 #include "marketdata/quote_sources.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <utility>
 
 namespace kavo {
@@ -299,7 +300,14 @@ void OnlineMode::update_live_bars() {
     const Status done = poll_steps();
     if (!*alive) return;
     window_.set_lamp(done ? Lamp::Black : Lamp::Yellow);
-    if (!done) qWarning().noquote() << "live poll:" << done.error();
+    if (!done) {
+        qWarning().noquote() << "live poll:" << done.error();
+        // Once for each run of failed polls: the chart may stand still meanwhile.
+        if (!poll_failure_shown_) window_.show_poll_failure(QStringLiteral("報價更新失敗：") + done.error());
+        poll_failure_shown_ = true;
+    } else {
+        poll_failure_shown_ = false;
+    }
     live_poll_busy_ = false;
 }
 
@@ -309,8 +317,11 @@ Status OnlineMode::poll_steps() {
         hooks_.select_quote_source(kSourceHost2);
         window_.set_feed_interval(hooks_.strategy_running() ? 1000 : 3000);
     }
-    // A full table gives way at its old end, or no new bar could come in.
-    if (make_room(book_.base_bars, kLiveRoomRows) > 0) book_.build_day_index();
+    // What is kept by bar follows the bars when the tables give way at their old end: to the
+    // room made here or to a merge that brought more bars than there was room for.
+    const BarAnchor base_anchor = anchor_bar(book_.base_bars);
+    const BarAnchor display_anchor = anchor_bar(book_.display_bars);
+    make_room(book_.base_bars, kLiveRoomRows);
     const int source = hooks_.quote_source();
     const LiveRequest request = live_request(book_.base_bars, source, book_.view.shown_bar_count, today());
     Result<bool> came = false;
@@ -322,8 +333,12 @@ Status OnlineMode::poll_steps() {
     } else {
         came = poll_bar_page(request);
     }
-    if (!came) return came.failure();
     if (!*alive) return fail(QStringLiteral("window closed"));
+    if (const int dropped = rows_given_way(book_.base_bars, base_anchor); dropped > 0) {
+        book_.base_rows_dropped(dropped);
+        hooks_.base_bars_dropped(dropped);
+    }
+    if (!came) return came.failure();
     if (reload_pending_ && *came) {
         // The reload's bars have come: now they replace the old ones in ts5, in one transaction.
         if (Status stored = store_bars(setup_.working, book_.base_bars); !stored) return stored;
@@ -337,6 +352,10 @@ Status OnlineMode::poll_steps() {
     }
 
     if (Status built = book_.build_display_bars(); !built) return built;
+    if (const int dropped = rows_given_way(book_.display_bars, display_anchor); dropped > 0) {
+        import_capture_row = std::max(0, import_capture_row - dropped);
+        hooks_.display_bars_dropped(dropped);
+    }
     chart_.redraw_all();
     if (hooks_.strategy_running() && !window_.run_in_progress()) {
         hooks_.rerun_strategy();
@@ -384,10 +403,7 @@ Result<bool> OnlineMode::poll_bar_page(const LiveRequest& request) {
     const std::shared_ptr<bool> alive = alive_;
     auto fetch = [&](const QString& base) -> Result<int> {
         Result<PageParse> got = bar_buttons_.poll_bar_page(base, request.dte, request.tme(), page_timeout_ms);
-        if (got) {
-            if (got->full) return fail(QStringLiteral("K線已達上限 %1 根").arg(kBarCapacity));
-            return int(got->page_bar_count);
-        }
+        if (got) return int(got->page_bar_count);
         // A page that failed or never came brought no bars: the other host is asked then too.
         if (got.kind() == ErrorKind::Request || got.kind() == ErrorKind::NotFound) {
             qWarning().noquote() << "live poll:" << got.error();

@@ -49,6 +49,8 @@ public:
     virtual void fill_readout_white() = 0;                  // P_main_r
     virtual ReloadAnswer ask_reload() = 0;                  // kReloadQuestion
     virtual void message(const QString& text) = 0;
+    // A live poll failed: said where the chart shows it, without waiting for the user.
+    virtual void show_poll_failure(const QString& text) = 0;
     // Lets pending events run; with `wait_ms` it first waits up to that long for one.
     virtual void process_events(int wait_ms = 0) = 0;
     virtual void set_feed_interval(int ms) = 0;      // Timer4
@@ -154,6 +156,7 @@ private:
     bool online_mode_ = false;
     bool auto_online_waiting_ = false;
     bool auto_online_go_ = false;
+    bool poll_failure_shown_ = false;
     bool live_poll_busy_ = false;
     // Going online asked for all bars again; the poll that brings them stores them in ts5.
     bool reload_pending_ = false;

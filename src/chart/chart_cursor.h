@@ -31,6 +31,14 @@ struct ChartDrawnLine {
 struct ChartDrawnLines {
     int count = 0;
     std::array<ChartDrawnLine, kDrawnLineLimit + 1> rows{};  // 1 to count; 0 unused
+    // The oldest k bars left the table: the lines stay on their bars, those of bars gone at
+    // rows 0 and below, and keep their numbers, by which strategies read them.
+    void drop_oldest_bars(int k) {
+        for (int n = 1; n <= count; ++n) {
+            rows[std::size_t(n)].bar1 -= k;
+            rows[std::size_t(n)].bar2 -= k;
+        }
+    }
 };
 
 struct CursorSegment {

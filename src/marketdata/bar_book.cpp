@@ -305,4 +305,16 @@ void BarBook::build_day_index() {
     day_index.push_back({current, float(base_bars.count)});
 }
 
+void BarBook::base_rows_dropped(int k) {
+    if (k <= 0) return;
+    build_day_index();
+    QList<PracticeTrade> kept;
+    for (PracticeTrade trade : practice_trades) {
+        if (trade.row <= k) continue;
+        trade.row = int16_t(trade.row - k);
+        kept.append(trade);
+    }
+    practice_trades = std::move(kept);
+}
+
 }  // namespace kavo

@@ -57,6 +57,8 @@ public:
     // new bar for the runner. Live updates call it on every tick.
     Status build_display_bars();
     void build_day_index();
+    // The oldest k five-minute bars left base_bars: the day index and the practice trades follow.
+    void base_rows_dropped(int k);
 
 private:
     struct PeriodBar {

@@ -4,6 +4,7 @@
 #include "common/roc_date.h"
 #include "common/text_file.h"
 #include "marketdata/bar_checks.h"
+#include "marketdata/live_bars.h"
 #include "marketdata/server_page.h"
 #include "marketdata/table_cells.h"
 #include "platform/virtual_drive.h"
@@ -30,10 +31,7 @@ Result<PageParse> run_row_steps(const QStringList& cells, int first, const BarPa
         if (!backup) return backup.failure();
         overlay_backup(*rows, *backup);
     }
-    if (!merge_page_rows(*context.bars, *rows)) {
-        parse.full = true;
-        return parse;
-    }
+    merge_page_rows(*context.bars, *rows);
     const SlotSeeding& seed = context.seeding;
     if (seed.pending && *seed.pending && seed.slot_bars && seed.slot_of_minute) {
         seed_slot_bars(*seed.slot_bars, *context.bars, *seed.slot_of_minute, seed.today);
@@ -143,9 +141,13 @@ void overlay_backup(QList<PageRow>& rows, const QList<BackupBar>& backup) {
     }
 }
 
-bool merge_page_rows(BarTable& bars, const QList<PageRow>& rows) {
+void merge_page_rows(BarTable& bars, const QList<PageRow>& rows) {
     std::unordered_map<quint64, int> at;
-    for (int i = 1; i <= bars.count; ++i) at.emplace(bar_key(bars(i, kBarDate), bars(i, kBarTime)), i);
+    auto index = [&] {
+        at.clear();
+        for (int i = 1; i <= bars.count; ++i) at.emplace(bar_key(bars(i, kBarDate), bars(i, kBarTime)), i);
+    };
+    index();
     for (const PageRow& row : rows) {
         const quint64 key = bar_key(row.date, row.time);
         int target = 0;
@@ -153,7 +155,10 @@ bool merge_page_rows(BarTable& bars, const QList<PageRow>& rows) {
             target = it->second;
         } else {
             if (bars.count > 0 && bars(bars.count, kBarDate) > row.date) continue;
-            if (bars.count >= kBarCapacity) return false;
+            if (bars.count >= kBarCapacity) {
+                make_room(bars, kLiveRoomRows);
+                index();
+            }
             target = ++bars.count;
             at.emplace(key, target);
         }
@@ -167,7 +172,6 @@ bool merge_page_rows(BarTable& bars, const QList<PageRow>& rows) {
         bar[kBarChange] = row.change;
         bar[kBarVolume] = row.volume;
     }
-    return true;
 }
 
 Result<PageParse> parse_bar_page(const QString& page, const BarPageContext& context) {

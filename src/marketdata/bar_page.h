@@ -50,9 +50,8 @@ Result<QList<BackupBar>> read_backup_bars(const QString& host_path, const CodePa
 void overlay_backup(QList<PageRow>& rows, const QList<BackupBar>& backup);
 
 // Overwrites the bar of the same date and time, else appends, unless the last bar is of a later
-// date (then the row is dropped). False when a row needed a new bar beyond kBarCapacity: the
-// merge stops there and the rows merged before stay.
-bool merge_page_rows(BarTable& bars, const QList<PageRow>& rows);
+// date (then the row is dropped). A full table gives way at its old end, as a live poll's does.
+void merge_page_rows(BarTable& bars, const QList<PageRow>& rows);
 
 // The slot bars a parse seeds while `pending` is set (and then clears).
 struct SlotSeeding {
@@ -73,7 +72,6 @@ struct BarPageContext {
 
 struct PageParse {
     int16_t page_bar_count = 0;  // rows built from the page
-    bool full = false;           // the merge stopped at a full table; nothing seeded
     bool seeded = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Bars in memory: single-precision rows 1 to count, oldest first; row 0 never holds a bar.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -50,6 +51,24 @@ public:
 private:
     std::vector<Row> rows_;
 };
+
+// What is kept per bar follows the bars when the oldest `k` of them leave the table: entry k + 1
+// becomes entry 1, and the k entries freed at the end take `empty`. Entry 0 holds no bar.
+template <class It, class T>
+void drop_oldest_bars(It bar0, It end, int k, const T& empty) {
+    if (k <= 0 || end - bar0 <= 1) return;
+    const It first = bar0 + 1;
+    if (k >= end - first) {
+        std::fill(first, end, empty);
+        return;
+    }
+    std::move(first + k, end, first);
+    std::fill(end - k, end, empty);
+}
+template <class T>
+void drop_oldest_bars(std::vector<T>& per_bar, int k) {
+    drop_oldest_bars(per_bar.begin(), per_bar.end(), k, T{});
+}
 
 // (date, row of that date's last five-minute bar) in date order, with a leading (0, 0).
 struct DayIndexEntry {

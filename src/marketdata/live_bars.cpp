@@ -3,6 +3,8 @@
 #include "common/basic_number.h"
 #include "common/roc_date.h"
 
+#include <algorithm>
+
 namespace kavo {
 
 namespace {
@@ -44,7 +46,7 @@ LiveRequest live_request(const BarTable& base, int source, int shown_bar_count, 
 }
 
 int make_room(BarTable& bars, int free_rows) {
-    const int drop = bars.count - (kBarCapacity - free_rows);
+    const int drop = std::min(int(bars.count), bars.count - (kBarCapacity - free_rows));
     if (drop <= 0) return 0;
     for (int i = 1; i + drop <= bars.count; ++i) bars.row(i) = bars.row(i + drop);
     for (int i = bars.count - drop + 1; i <= bars.count; ++i) bars.row(i) = {};
@@ -52,7 +54,7 @@ int make_room(BarTable& bars, int free_rows) {
     return drop;
 }
 
-Result<bool> copy_current_slot(BarTable& base, const SlotBarTable& slot_table, int today_roc) {
+bool copy_current_slot(BarTable& base, const SlotBarTable& slot_table, int today_roc) {
     const int s = slot_table.current_slot;
     if (s < 0 || s >= kSlotRowCount) return false;
     const float end = slot_table(s, kSlotTime), close = slot_table(s, kSlotClose), low = slot_table(s, kSlotLow);
@@ -65,7 +67,7 @@ Result<bool> copy_current_slot(BarTable& base, const SlotBarTable& slot_table, i
         }
     }
     if (row == 0) {
-        if (base.count >= kBarCapacity) return fail(QStringLiteral("K線已達上限 %1 根").arg(kBarCapacity));
+        if (base.count >= kBarCapacity) make_room(base, kLiveRoomRows);
         row = ++base.count;
     }
     BarTable::Row& bar = base.row(row);
@@ -78,6 +80,21 @@ Result<bool> copy_current_slot(BarTable& base, const SlotBarTable& slot_table, i
     bar[kBarChange] = to_single(double(close) - double(base(row - 1, kBarClose)));
     bar[kBarVolume] = slot_table(s, kSlotVolume);
     return true;
+}
+
+BarAnchor anchor_bar(const BarTable& bars) {
+    if (bars.count < 2) return {};
+    const int row = bars.count - 1;
+    return {bars(row, kBarDate), bars(row, kBarTime), row};
+}
+
+int rows_given_way(const BarTable& bars, const BarAnchor& anchor) {
+    if (anchor.row < 1) return 0;
+    const uint64_t key = bar_key(anchor.date, anchor.time);
+    for (int i = std::min(anchor.row, int(bars.count)); i >= 1; --i) {
+        if (bar_key(bars(i, kBarDate), bars(i, kBarTime)) == key) return anchor.row - i;
+    }
+    return 0;
 }
 
 }  // namespace kavo

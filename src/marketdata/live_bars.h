@@ -30,8 +30,8 @@ LiveRequest live_request(const BarTable& base, int source, int shown_bar_count, 
 
 // The slot bar of the intake becomes today's bar of its end time (appended when there is none):
 // only a slot with an end time, a close and a low above 10. False when nothing was written.
-// Fails when a new bar would pass kBarCapacity.
-Result<bool> copy_current_slot(BarTable& base, const SlotBarTable& slot_table, int today_roc);
+// A full table gives way at its old end.
+bool copy_current_slot(BarTable& base, const SlotBarTable& slot_table, int today_roc);
 
 // A day of five-minute bars and then some: the room a live poll keeps at the table's end.
 inline constexpr int kLiveRoomRows = 64;
@@ -39,5 +39,17 @@ inline constexpr int kLiveRoomRows = 64;
 // Drops the oldest bars so that `free_rows` rows are left below kBarCapacity, as a load keeps the
 // newest bars; the number of bars dropped.
 int make_room(BarTable& bars, int free_rows);
+
+// Where a bar stood in a table, so that after a poll the rows the table gave way by are known.
+struct BarAnchor {
+    float date = 0;
+    float time = 0;
+    int row = 0;  // 0: no anchor
+};
+// The second newest bar, which a poll no longer changes (the newest may still take ticks).
+BarAnchor anchor_bar(const BarTable& bars);
+// How many rows toward row 1 the anchored bar has moved since; 0 when it stands where it stood,
+// or cannot be found, or moved the other way.
+int rows_given_way(const BarTable& bars, const BarAnchor& anchor);
 
 }  // namespace kavo

@@ -3,6 +3,7 @@
 #include "common/basic_number.h"
 #include "common/roc_date.h"
 #include "marketdata/bar_checks.h"
+#include "marketdata/live_bars.h"
 #include "platform/install_config.h"
 #include "platform/odbc.h"
 
@@ -152,8 +153,12 @@ Status merge_remote_rows(BarTable& bars, const std::vector<RemoteBarRow>& rows) 
     }
     // The first bar of each (date, time), as a scan from row 1 would find it.
     std::unordered_map<quint64, int> first_row;
-    first_row.reserve(size_t(bars.count) + rows.size());
-    for (int i = 1; i <= bars.count; ++i) first_row.emplace(bar_key(bars(i, kBarDate), bars(i, kBarTime)), i);
+    auto index = [&] {
+        first_row.clear();
+        first_row.reserve(size_t(bars.count) + rows.size());
+        for (int i = 1; i <= bars.count; ++i) first_row.emplace(bar_key(bars(i, kBarDate), bars(i, kBarTime)), i);
+    };
+    index();
 
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const RemoteBarRow& row = *it;
@@ -164,8 +169,11 @@ Status merge_remote_rows(BarTable& bars, const std::vector<RemoteBarRow>& rows) 
         if (const auto found = first_row.find(key); found != first_row.end()) {
             target = found->second;
         } else {
-            if (bars.count >= kBarCapacity)
-                return fail(QStringLiteral("K棒已達 %1 根上限，%2 %3 的K棒無法加入").arg(kBarCapacity).arg(row.date).arg(row.time));
+            // A full table gives way at its old end, as a live poll's does.
+            if (bars.count >= kBarCapacity) {
+                make_room(bars, kLiveRoomRows);
+                index();
+            }
             target = ++bars.count;
             first_row.emplace(key, target);
         }

@@ -61,8 +61,7 @@ private:
 // Merges poll rows (newest first) into `bars`, oldest first: a bar of the same date and time is
 // overwritten, else the row is appended; change = close minus the close of the bar before,
 // rounded to four decimals. A row whose prices are out of order (price_order_fault) refuses the
-// whole poll before anything is merged. Fails at a row that needs a bar beyond kBarCapacity;
-// rows merged before stay.
+// whole poll before anything is merged. A full table gives way at its old end.
 Status merge_remote_rows(BarTable& bars, const std::vector<RemoteBarRow>& rows);
 
 }  // namespace kavo

@@ -32,6 +32,8 @@ public:
     bool strategy_running() const override { return running; }
     void rerun_strategy() override { calls_ << "rerun"; }
     void focus_chart() override {}
+    void base_bars_dropped(int k) override { calls_ << QStringLiteral("base dropped %1").arg(k); }
+    void display_bars_dropped(int k) override { calls_ << QStringLiteral("display dropped %1").arg(k); }
 
     int source = 4;
     bool running = false;
@@ -57,6 +59,7 @@ public:
         return answer;
     }
     void message(const QString& text) override { calls_ << QStringLiteral("message ") + text; }
+    void show_poll_failure(const QString& text) override { calls_ << QStringLiteral("poll failure ") + text; }
     void process_events(int wait_ms) override {
         if (wait_ms > 0) ++waits;
         if (on_events) on_events();
@@ -663,6 +666,86 @@ TEST_F(LivePollTest, AFullTableStillTakesTheNewBar) {
     EXPECT_EQ(window.lamps.last(), int(Lamp::Black));
     EXPECT_EQ(book.base_bars.count, kavo::kBarCapacity - kavo::kLiveRoomRows + 1);
     EXPECT_EQ(book.base_bars(book.base_bars.count, kavo::kBarClose), 101.0f);
+}
+
+// A night's gap or a fast feed brings more bars than the room kept: the table gives way for all
+// of them, the window hears by how many rows, and the next poll goes on from the newest bar.
+TEST_F(LivePollTest, APollIntoAFullTableMakesAllTheRoomItsBarsNeed) {
+    go_online();
+    controller->seed_slot_bars = false;
+    const int sample = book.base_bars.count;
+    for (int i = sample; i >= 1; --i) book.base_bars.row(kavo::kBarCapacity - sample + i) = book.base_bars.row(i);
+    for (int i = 1; i <= kavo::kBarCapacity - sample; ++i) {
+        book.base_bars.row(i) = book.base_bars.row(kavo::kBarCapacity - sample + 1);
+        book.base_bars(i, kavo::kBarDate) = float(1100101 + i / 60);
+    }
+    book.base_bars.count = kavo::kBarCapacity;
+    ASSERT_TRUE(book.build_display_bars().ok());
+
+    QList<QStringList> bars = {bar("B50313", "1345", "100")};
+    for (int k = 0; k < 500; ++k) {
+        const int day = 16 + k / 60, minutes = 8 * 60 + 50 + 5 * (k % 60);
+        const QString close = QString::number(200 + k);
+        bars.append({QStringLiteral("B503%1").arg(day), QStringLiteral("%1").arg((minutes / 60) * 100 + minutes % 60, 4, 10, QChar(u'0')),
+                     close, close, close, close, QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("1")});
+    }
+    server.serve(QStringLiteral("h1/qupon11.asp"), Page::ok(bar_page(bars)));
+    online->update_live_bars();
+
+    EXPECT_EQ(window.lamps.last(), int(Lamp::Black));
+    const int count = book.base_bars.count;
+    ASSERT_LE(count, kavo::kBarCapacity);
+    EXPECT_EQ(book.base_bars(count, kavo::kBarClose), 699.0f);
+    EXPECT_EQ(book.base_bars(count - 499, kavo::kBarClose), 200.0f);
+    EXPECT_EQ(book.display_bars.count, count);
+    const int dropped = kavo::kBarCapacity + 500 - count;
+    EXPECT_TRUE(calls.contains(QStringLiteral("base dropped %1").arg(dropped))) << calls.join(u'|').toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("display dropped %1").arg(dropped))) << calls.join(u'|').toStdString();
+    EXPECT_EQ(book.day_index.back().last_row, float(count));
+
+    calls.clear();
+    server.serve(QStringLiteral("h1/qupon11.asp"), Page::ok(bar_page({bar("B50324", "1345", "700"), bar("B50325", "0850", "701")})));
+    online->update_live_bars();
+    EXPECT_EQ(window.lamps.last(), int(Lamp::Black));
+    EXPECT_EQ(book.base_bars(book.base_bars.count, kavo::kBarClose), 701.0f);
+}
+
+// The intake's slot bar, too, goes into a full table, and the rows given way are told.
+TEST_F(LivePollTest, TheSlotCopyAtCapacity) {
+    go_online();
+    hooks.source = 0;
+    controller->seed_slot_bars = false;
+    today = QDate(2026, 3, 16);
+    for (int i = 1; i <= kavo::kBarCapacity; ++i) {
+        book.base_bars(i, kavo::kBarDate) = float(1100101 + i / 60);
+        book.base_bars(i, kavo::kBarTime) = float(850 + i % 60);
+        book.base_bars(i, kavo::kBarClose) = 100;
+    }
+    book.base_bars.count = kavo::kBarCapacity;
+    ASSERT_TRUE(book.build_display_bars().ok());
+    slot_bars.current_slot = 2;
+    const float slot[] = {855, 101, 103, 100, 102, 0, 12};
+    for (int column = 0; column < 7; ++column) slot_bars(2, column) = slot[column];
+    online->update_live_bars();
+    EXPECT_EQ(window.lamps.last(), int(Lamp::Black));
+    ASSERT_EQ(book.base_bars.count, kavo::kBarCapacity - kavo::kLiveRoomRows + 1);
+    EXPECT_EQ(book.base_bars(book.base_bars.count, kavo::kBarClose), 102.0f);
+    EXPECT_TRUE(calls.contains(QStringLiteral("base dropped %1").arg(kavo::kLiveRoomRows)));
+    EXPECT_TRUE(calls.contains(QStringLiteral("display dropped %1").arg(kavo::kLiveRoomRows)));
+}
+
+// A chart that stands still says why, once for each run of failed polls.
+TEST_F(LivePollTest, FailedPollsAreShownOnceARun) {
+    go_online();
+    auto failures = [&] { return calls.filter(QStringLiteral("poll failure ")).size(); };
+    const QByteArray bad = bar_page({bar("B50313", "1345", "x")});
+    const QByteArray good = bar_page({bar("B50313", "1345", "100")});
+    for (const QByteArray& page : {bad, bad, good, bad}) {
+        server.serve(QStringLiteral("h1/qupon11.asp"), Page::ok(page));
+        online->update_live_bars();
+    }
+    EXPECT_EQ(failures(), 2);
+    EXPECT_TRUE(calls.filter(QStringLiteral("poll failure ")).first().contains(QStringLiteral("K線網頁資料錯誤")));
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ TEST_P(MergeRows, ByDateAndTime) {
     const MergeCase& c = GetParam();
     auto table = std::make_unique<BarTable>();
     set_bars(*table, c.before);
-    EXPECT_TRUE(kavo::merge_page_rows(*table, c.rows));
+    kavo::merge_page_rows(*table, c.rows);
     EXPECT_EQ(bars_of(*table), c.after);
 }
 
@@ -260,19 +260,38 @@ INSTANTIATE_TEST_SUITE_P(
                   {{1050715, 850, 2}, {1050715, 855, 3}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MergeRowsFull, StopsAtTheFirstRowThatNeedsANewBar) {
-    auto table = std::make_unique<BarTable>();
-    table->count = kavo::kBarCapacity;
-    for (int i = 1; i <= kavo::kBarCapacity; ++i) {
-        (*table)(i, kavo::kBarDate) = 1050715;
-        (*table)(i, kavo::kBarTime) = float(i);
+// A full table gives way at its old end for every row that needs a new bar, however many come.
+TEST(MergeRowsFull, TheOldestBarsMakeRoomForEveryNewOne) {
+    const struct {
+        const char* name;
+        int new_bars;
+    } cases[] = {{"one", 1}, {"more than the room kept", 65}, {"a night's gap", 500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto table = std::make_unique<BarTable>();
+        table->count = kavo::kBarCapacity;
+        for (int i = 1; i <= kavo::kBarCapacity; ++i) {
+            (*table)(i, kavo::kBarDate) = 1050715;
+            (*table)(i, kavo::kBarTime) = float(i);
+            (*table)(i, kavo::kBarClose) = float(i);
+        }
+        QList<kavo::PageRow> rows = {row(1050715, float(kavo::kBarCapacity), 7)};  // the newest bar again
+        for (int k = 1; k <= c.new_bars; ++k) rows.append(row(1050716, float(k), float(100 + k)));
+        kavo::merge_page_rows(*table, rows);
+        const int count = table->count;
+        ASSERT_LE(count, kavo::kBarCapacity);
+        ASSERT_GT(count, c.new_bars);
+        for (int k = 1; k <= c.new_bars; ++k) {
+            const int at = count - c.new_bars + k;
+            ASSERT_EQ((*table)(at, kavo::kBarDate), 1050716.0f) << k;
+            ASSERT_EQ((*table)(at, kavo::kBarClose), float(100 + k)) << k;
+        }
+        // The old bars that stay are the newest ones, in order, up to the bar the page replaced.
+        const int old_kept = count - c.new_bars;
+        EXPECT_EQ((*table)(old_kept, kavo::kBarClose), 7.0f);
+        EXPECT_EQ((*table)(1, kavo::kBarTime), float(kavo::kBarCapacity - old_kept + 1));
+        EXPECT_EQ((*table)(count + 1, kavo::kBarDate), 0.0f);
     }
-    (*table)(1, kavo::kBarMarkers) = 5;
-    EXPECT_FALSE(kavo::merge_page_rows(*table, {row(1050715, 1, 7), row(1050716, 850, 8), row(1050715, 2, 9)}));
-    EXPECT_EQ(table->count, kavo::kBarCapacity);
-    EXPECT_EQ((*table)(1, kavo::kBarClose), 7);
-    EXPECT_EQ((*table)(1, kavo::kBarMarkers), 5);  // the columns a page has no value for stay
-    EXPECT_EQ((*table)(2, kavo::kBarClose), 0);
 }
 
 // ---- whole pages ------------------------------------------------------------------------------

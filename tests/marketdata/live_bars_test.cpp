@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QString>
 
 namespace {
@@ -107,9 +109,7 @@ TEST(CurrentSlot, OnlyAValidSlotIsCopied) {
     for (const kavo::SlotBarTable& slot_table : invalid) {
         BarTable bars;
         add_bar(bars, 1151215, 900);
-        const auto copied = kavo::copy_current_slot(bars, slot_table, 1151215);
-        ASSERT_TRUE(copied.ok());
-        EXPECT_FALSE(*copied);
+        EXPECT_FALSE(kavo::copy_current_slot(bars, slot_table, 1151215));
         EXPECT_EQ(bars.count, 1);
     }
 }
@@ -120,9 +120,7 @@ TEST(CurrentSlot, ReplacesTodaysBarOfItsTimeElseAppends) {
     add_bar(bars, 1151215, 900, 99.5f);
     const kavo::SlotBarTable slot_table = slot_with(905, 100, 102, 98, 101.25f, 7);
 
-    auto copied = kavo::copy_current_slot(bars, slot_table, 1151215);
-    ASSERT_TRUE(copied.ok());
-    EXPECT_TRUE(*copied);
+    EXPECT_TRUE(kavo::copy_current_slot(bars, slot_table, 1151215));
     ASSERT_EQ(bars.count, 3);
     EXPECT_EQ(bars(3, kavo::kBarDate), 1151215.0f);
     EXPECT_EQ(bars(3, kavo::kBarTime), 905.0f);
@@ -133,19 +131,21 @@ TEST(CurrentSlot, ReplacesTodaysBarOfItsTimeElseAppends) {
 
     // The next tick of the same slot replaces the bar it made.
     kavo::SlotBarTable later = slot_with(905, 100, 103, 98, 102.5f, 9);
-    copied = kavo::copy_current_slot(bars, later, 1151215);
-    ASSERT_TRUE(copied.ok());
+    EXPECT_TRUE(kavo::copy_current_slot(bars, later, 1151215));
     EXPECT_EQ(bars.count, 3);
     EXPECT_EQ(bars(3, kavo::kBarClose), 102.5f);
     EXPECT_EQ(bars(3, kavo::kBarVolume), 9.0f);
 }
 
-TEST(CurrentSlot, AFullTableFails) {
+TEST(CurrentSlot, AFullTableGivesWayAtItsOldEnd) {
     auto bars = std::make_unique<BarTable>();
-    bars->count = kavo::kBarCapacity;
-    const auto copied = kavo::copy_current_slot(*bars, slot_with(905, 100, 102, 98, 101, 7), 1151215);
-    EXPECT_FALSE(copied.ok());
-    EXPECT_EQ(bars->count, kavo::kBarCapacity);
+    for (int i = 1; i <= kavo::kBarCapacity; ++i) add_bar(*bars, 1151214, float(i), float(i));
+    EXPECT_TRUE(kavo::copy_current_slot(*bars, slot_with(905, 100, 102, 98, 101, 7), 1151215));
+    ASSERT_EQ(bars->count, kavo::kBarCapacity - kavo::kLiveRoomRows + 1);
+    EXPECT_EQ((*bars)(1, kavo::kBarClose), float(kavo::kLiveRoomRows + 1));
+    EXPECT_EQ((*bars)(bars->count, kavo::kBarDate), 1151215.0f);
+    EXPECT_EQ((*bars)(bars->count, kavo::kBarClose), 101.0f);
+    EXPECT_EQ((*bars)(bars->count, kavo::kBarChange), float(101 - kavo::kBarCapacity));
 }
 
 }  // namespace
@@ -162,6 +162,44 @@ TEST(LiveRoom, AFullTableDropsItsOldestBars) {
     EXPECT_EQ((*bars)(bars->count + 1, kavo::kBarClose), 0.0f);
     EXPECT_EQ(kavo::make_room(*bars, 64), 0);  // room enough: nothing moves
     EXPECT_EQ(bars->count, kavo::kBarCapacity - 64);
+    const int all = bars->count;
+    EXPECT_EQ(kavo::make_room(*bars, kavo::kBarCapacity + 5), all);  // more room than bars: all go
+    EXPECT_EQ(bars->count, 0);
+}
+
+// The second newest bar is the anchor: the newest may still be replaced by the next poll.
+TEST(LiveRoom, TheRowsATableGaveWayByAreFoundFromItsAnchor) {
+    auto bars = std::make_unique<BarTable>();
+    for (int i = 1; i <= 100; ++i) add_bar(*bars, 1151215, float(i), float(i));
+    const kavo::BarAnchor anchor = kavo::anchor_bar(*bars);
+    EXPECT_EQ(anchor.row, 99);
+    const struct {
+        const char* name;
+        std::function<void(BarTable&)> change;
+        int given_way;
+    } cases[] = {
+        {"nothing", [](BarTable&) {}, 0},
+        {"a new bar", [](BarTable& b) { add_bar(b, 1151215, 101, 101); }, 0},
+        {"room made", [](BarTable& b) {
+             for (int i = 1; i + 3 <= b.count; ++i) b.row(i) = b.row(i + 3);
+             b.count = int16_t(b.count - 3);
+         }, 3},
+        {"the anchor gone", [](BarTable& b) { b.count = 10; }, 0},
+        {"bars before it came", [](BarTable& b) {
+             for (int i = b.count; i >= 1; --i) b.row(i + 2) = b.row(i);
+             b.count = int16_t(b.count + 2);
+         }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto changed = std::make_unique<BarTable>(*bars);
+        c.change(*changed);
+        EXPECT_EQ(kavo::rows_given_way(*changed, anchor), c.given_way);
+    }
+    auto one = std::make_unique<BarTable>();
+    add_bar(*one, 1151215, 900, 1);
+    EXPECT_EQ(kavo::anchor_bar(*one).row, 0);
+    EXPECT_EQ(kavo::rows_given_way(*one, kavo::anchor_bar(*one)), 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "marketdata/remote_sql.h"
 
+#include "marketdata/live_bars.h"
+
 #include "platform/install_config.h"
 #include "platform/odbc.h"
 
@@ -85,21 +87,21 @@ TEST(MergeRemoteRows, ChangeIsRoundedToFourDecimalsHalfToEven) {
     }
 }
 
-TEST(MergeRemoteRows, AFullTableKeepsWhatWasMergedBeforeTheRowThatDidNotFit) {
+TEST(MergeRemoteRows, AFullTableGivesWayAtItsOldEnd) {
     BarTable bars;
     for (int i = 1; i < kBarCapacity; ++i) put_bar(bars, 1000000 + i / 100, i % 100, 10);
     const std::vector<RemoteBarRow> rows = {
         bar_row(1100106, 900, 30),  // needs row 16001
-        bar_row(1000000, 5, 20),    // an existing bar, replaced
+        bar_row(1000000, 5, 20),    // an existing bar, replaced, and then among the oldest that go
         bar_row(1100105, 900, 40),  // takes the last row
     };
-    const Status merged = merge_remote_rows(bars, rows);
-    EXPECT_FALSE(merged.ok());
-    EXPECT_FALSE(merged.error().isEmpty());
-    ASSERT_EQ(bars.count, kBarCapacity);
-    EXPECT_EQ(bars(kBarCapacity, kBarDate), 1100105.0f);
-    EXPECT_EQ(bars(kBarCapacity, kBarClose), 40.0f);
-    EXPECT_EQ(bars(5, kBarClose), 20.0f);
+    ASSERT_TRUE(merge_remote_rows(bars, rows).ok());
+    ASSERT_EQ(bars.count, kBarCapacity - kLiveRoomRows + 1);
+    EXPECT_EQ(bars(bars.count - 1, kBarDate), 1100105.0f);
+    EXPECT_EQ(bars(bars.count - 1, kBarClose), 40.0f);
+    EXPECT_EQ(bars(bars.count, kBarDate), 1100106.0f);
+    EXPECT_EQ(bars(bars.count, kBarChange), -10.0f);
+    for (int i = 1; i <= bars.count; ++i) ASSERT_NE(bars(i, kBarClose), 20.0f) << i;
 }
 
 TEST(MergeRemoteRows, ARowWithItsPricesOutOfOrderRefusesThePollBeforeAnyMerge) {

@@ -1,6 +1,7 @@
 #include "strategy/runtime/strategy_runtime.h"
 
 #include "qt_printers.h"
+#include "strategy/program/function_codes.h"
 #include "strategy/runtime/run_error.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,92 @@ TEST(PeriodWindows, ViewsReadTheNewestBarsAndZeroBeforeThem) {
     StrategyRuntime rt(RuntimeKind::Backtest);
     EXPECT_EQ(rt.history.last_index(), kBacktestHistoryLast);
     EXPECT_EQ(rt.windows.long_window(LongWindow::Month).count(), 0);
+}
+
+}  // namespace
+}  // namespace kavo
+
+namespace kavo {
+namespace {
+
+// The oldest bars leave the table: what is kept by bar follows, and the freed end is empty.
+TEST(DroppedBars, PerBarStoresFollowTheBars) {
+    StrategyRuntime rt(RuntimeKind::Main);
+    for (int bar = 1; bar <= 6; ++bar) {
+        rt.bar_slots.at(3, bar) = float(bar);
+        rt.bar_output_counts.command_files[size_t(bar)] = int16_t(bar);
+        ASSERT_TRUE(rt.action_log.append(bar, QString::number(bar)).ok());
+        ASSERT_TRUE(rt.debug_rows.append(bar, QString::number(bar)));
+    }
+    rt.bar_slots.at(3, kBarCapacity) = 99;
+    rt.once_sound_bar = 6;
+    rt.last_snapshot_bar = 6;
+    rt.positions.append(PositionEntry{1150302, 900, 4, 1, 100, 1});
+    rt.drop_oldest_bars(2);
+    for (int bar = 1; bar <= 4; ++bar) {
+        EXPECT_EQ(rt.bar_slots.at(3, bar), float(bar + 2)) << bar;
+        EXPECT_EQ(rt.bar_output_counts.command_files[size_t(bar)], bar + 2) << bar;
+        EXPECT_EQ(rt.action_log.records(bar), std::vector<QString>{QString::number(bar + 2)}) << bar;
+        EXPECT_EQ(rt.debug_rows.rows(bar), QStringList{QString::number(bar + 2)}) << bar;
+    }
+    EXPECT_EQ(rt.bar_slots.at(3, 5), 0.0f);
+    EXPECT_EQ(rt.bar_slots.at(3, kBarCapacity - 2), 99.0f);
+    EXPECT_EQ(rt.bar_slots.at(3, kBarCapacity), 0.0f);
+    EXPECT_EQ(rt.action_log.count(5), 0);
+    EXPECT_EQ(rt.once_sound_bar, 4);
+    EXPECT_EQ(rt.last_snapshot_bar, 4);
+    EXPECT_EQ(rt.positions.entry(1).bar, 2.0f);
+
+    // Bars that left the table are no bars any more.
+    rt.drop_oldest_bars(10);
+    EXPECT_EQ(rt.once_sound_bar, 0);
+    EXPECT_EQ(rt.last_snapshot_bar, -1);
+    EXPECT_EQ(rt.positions.entry(1).bar, -8.0f) << "bars since the opening stay true";
+    EXPECT_EQ(rt.action_log.count(1), 0);
+}
+
+TEST(DroppedBars, PaneEntriesTextsAndReadOutsFollowTheBars) {
+    ProgramPlot plot;
+    auto entry = [](double kind, double y) {
+        PlotEntry e{};
+        e[0] = kind;
+        e[3] = e[5] = y;
+        return e;
+    };
+    for (int bar = 1; bar <= 5; ++bar) {
+        plot.begin_bar(bar, false);
+        const PlotPass pass{bar, 5, true, false};
+        ASSERT_TRUE(plot.append(0, pass, entry(fn::DrawLine, bar == 1 ? 1000 : bar)).ok());
+        ASSERT_TRUE(plot.append(0, pass, entry(fn::DrawText, bar), QStringLiteral("t%1").arg(bar), QStringLiteral("f")).ok());
+    }
+    EXPECT_EQ(plot.highest(0), 1000.0f);
+    plot.drop_oldest_bars(2);
+    ASSERT_EQ(plot.count(0), 6);
+    EXPECT_EQ(plot.text_count(), 6);
+    for (int e = 1; e <= 6; ++e) {
+        const PlotEntry& got = plot.entry(0, e);
+        const int bar = (e + 1) / 2;
+        EXPECT_EQ(got[1], double(bar)) << e;
+        EXPECT_EQ(got[3], double(bar + 2)) << e;
+        if (int(got[0]) == fn::DrawText) {
+            EXPECT_EQ(plot.text(int(got[4])), QStringLiteral("t%1").arg(bar + 2)) << e;
+            EXPECT_EQ(plot.text(int(got[9])), QStringLiteral("f")) << e;
+        }
+    }
+    // The range is the remaining figures' own: the dropped bar's high value went with it.
+    EXPECT_EQ(plot.lowest(0), 3.0f);
+    EXPECT_EQ(plot.highest(0), 5.0f);
+
+    // A rerun of the newest bar rolls back to that bar's own start, as before the drop.
+    plot.begin_bar(3, true);
+    ASSERT_TRUE(plot.append(0, PlotPass{3, 3, false, false}, entry(fn::DrawLine, 7)).ok());
+    EXPECT_EQ(plot.count(0), 5);
+
+    ShownValueTable shown;
+    for (int bar = 3; bar <= 8; ++bar) ASSERT_TRUE(shown.record(0, QStringLiteral("v"), 0, float(bar), true).ok());
+    shown.drop_oldest_bars(4, 8);  // rows of bars 3 and 4 go; bar 5 is bar 1 now
+    ASSERT_EQ(shown.count(0), 4);
+    for (int row = 1; row <= 4; ++row) EXPECT_EQ(shown.value(0, row), float(row + 4)) << row;
 }
 
 }  // namespace

@@ -84,6 +84,14 @@ public:
         if (w_.strategy_control_) w_.strategy_control_->rerun();
     }
     void focus_chart() override { w_.chart_->visible_chart()->setFocus(); }
+    void base_bars_dropped(int k) override {
+        if (w_.strategy_) w_.strategy_->bars_dropped(0, k);
+    }
+    void display_bars_dropped(int k) override {
+        if (w_.strategy_) w_.strategy_->bars_dropped(k, 0);
+        if (w_.imported_info_) w_.imported_info_->drop_oldest_rows(k);
+        w_.chart_->drop_oldest_bars(k);
+    }
 
 private:
     MainWindow& w_;
@@ -157,6 +165,11 @@ public:
         return answer == QMessageBox::Yes ? ReloadAnswer::Yes : answer == QMessageBox::No ? ReloadAnswer::No : ReloadAnswer::Cancel;
     }
     void message(const QString& text) override { w_.notifier_.message(text); }
+    void show_poll_failure(const QString& text) override {
+        QLabel* label = w_.chart_->error_label();
+        label->setText(text);
+        label->show();
+    }
     void process_events(int wait_ms) override {
         if (wait_ms > 0) {
             QEventLoop loop;

@@ -271,6 +271,7 @@ public:
     void cursor_event(int area, QEvent::Type type, Qt::MouseButton button, Qt::KeyboardModifiers keys, QPointF twips);
     const ChartCursor& cursor() const { return cursor_; }
     const ChartDrawnLines& drawn_lines() const { return cursor_.drawn_lines; }
+    void drop_oldest_bars(int k) { cursor_.drawn_lines.drop_oldest_bars(k); }
     QLabel* tip_label(int i) const { return tips_[size_t(i)]; }
     QLabel* cross_label(int area) const { return cross_labels_[size_t(area)]; }
     QWidget* cross_line_x(int area) const { return cross_x_[size_t(area)]; }

@@ -240,6 +240,15 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
     run_in_progress = false;
 }
 
+void StrategyRunner::bars_dropped(int display_rows, int base_rows) {
+    if (display_rows > 0) {
+        runtime.drop_oldest_bars(display_rows);
+        sniper_start_bar = std::max(1, sniper_start_bar - display_rows);
+    }
+    // The period windows hold base rows: the next run folds them again from the first.
+    if (base_rows > 0) folded_base_count_ = 1;
+}
+
 void StrategyRunner::restore_bar_slots(int first_bar, int last_bar) {
     if (!bar_slot_file_enabled || loaded_slot_rows.empty()) return;
     const BarTable& bars = bars_.display_bars;

@@ -226,6 +226,10 @@ public:
     // Clears what loading a program clears.
     void clear_stores();
 
+    // The chart's tables gave way at their old end: `display_rows` display bars and `base_rows`
+    // five-minute bars left them. What the runner keeps by bar follows the bars.
+    void bars_dropped(int display_rows, int base_rows);
+
 private:
     bool prepare(RunHost& host);
     void restore_bar_slots(int first_bar, int last_bar);

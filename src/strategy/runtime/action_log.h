@@ -35,6 +35,7 @@ public:
     Status append(int bar, const QString& record);
     void clear_bar(int bar) { records_[size_t(bar)].clear(); }
     void clear();
+    void drop_oldest_bars(int k) { kavo::drop_oldest_bars(records_, k); }
 
 private:
     std::vector<std::vector<QString>> records_;

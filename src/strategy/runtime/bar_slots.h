@@ -28,6 +28,10 @@ public:
     int last_slot() const { return last_slot_; }
     int last_bar() const { return last_bar_; }
     void clear() { std::fill(cells_.begin(), cells_.end(), 0.0f); }
+    void drop_oldest_bars(int k) {
+        const auto row = std::ptrdiff_t(last_bar_ + 1);
+        for (int s = 0; s <= last_slot_; ++s) kavo::drop_oldest_bars(cells_.begin() + s * row, cells_.begin() + (s + 1) * row, k, 0.0f);
+    }
 
 private:
     int last_slot_;
@@ -42,6 +46,10 @@ struct BarOutputCounts {
     void clear() {
         std::fill(command_files.begin(), command_files.end(), int16_t(0));
         std::fill(sms.begin(), sms.end(), int16_t(0));
+    }
+    void drop_oldest_bars(int k) {
+        kavo::drop_oldest_bars(command_files, k);
+        kavo::drop_oldest_bars(sms, k);
     }
 };
 

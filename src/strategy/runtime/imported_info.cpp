@@ -192,4 +192,11 @@ Status ImportedInfoTable::save_history(int link) const {
     return write_values(*path, values, code_page_);
 }
 
+void ImportedInfoTable::drop_oldest_rows(int k) {
+    const auto column = std::ptrdiff_t(kImportLastRow + 1);
+    for (std::vector<float>* table : {&values_, &fallback_values_}) {
+        for (auto at = table->begin(); table->end() - at >= column; at += column) drop_oldest_bars(at, at + column, k, 0.0f);
+    }
+}
+
 }  // namespace kavo

@@ -94,6 +94,8 @@ public:
     float value(int column, int row) const { return values_[index(column, row)]; }
     float fallback_value(int column, int row) const { return fallback_values_[index(column, row)]; }
     void set_value(int column, int row, float v) { values_[index(column, row)] = v; }
+    // The oldest k display bars left the chart: every column's rows follow the bars.
+    void drop_oldest_rows(int k);
 
 private:
     static size_t index(int column, int row) { return size_t(column) * (kImportLastRow + 1) + size_t(row); }

@@ -30,6 +30,7 @@ public:
         return true;
     }
     void clear_bar(int bar) { rows_[size_t(bar)].clear(); }
+    void drop_oldest_bars(int k) { kavo::drop_oldest_bars(rows_, k); }
 
 private:
     std::vector<QStringList> rows_;

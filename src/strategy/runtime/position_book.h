@@ -52,6 +52,11 @@ struct PositionBook {
     Status close_all(Taken&& taken);
     // Copies count and entries 1 to count, nothing beyond.
     void copy_from(const PositionBook& other);
+    // The oldest k bars left the bar table: the opening bars' indexes follow; the bars before
+    // the table's first come out as 0 and below, so that bars since an opening stay true.
+    void drop_oldest_bars(int k) {
+        for (int n = 1; n <= count; ++n) entries[std::size_t(n)].bar -= float(k);
+    }
 
 private:
     // The first entry that still holds contracts becomes entry 1, the later ones follow it.

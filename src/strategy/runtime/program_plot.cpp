@@ -16,6 +16,30 @@ std::array<int, kPlotPanes> none_taken() { return {-1, -1, -1}; }
 
 }  // namespace
 
+void ProgramPlot::widen_range(size_t pane, const PlotEntry& entry, bool first_entry) {
+    double first = entry[3];
+    std::vector<double> values;
+    switch (int(entry[0])) {
+        case kLine:
+        case kBox: values = {entry[3], entry[5]}; break;
+        case kStep:
+        case kBarLine:
+            first = entry[2];
+            values = {entry[3], entry[2]};
+            break;
+        case kCircle:
+        case kEllipse:
+        case kText: values = {entry[3]}; break;
+        default: values = {}; break;
+    }
+    auto& range = range_[pane];
+    if (first_entry) range[0] = range[1] = float(first);
+    for (double v : values) {
+        range[0] = std::min(range[0], float(v));
+        range[1] = std::max(range[1], float(v));
+    }
+}
+
 ProgramPlot::ProgramPlot()
     : bar_start_(size_t(kBarCapacity) + 1, none_taken()), bar_reset_(size_t(kBarCapacity) + 1) {}
 
@@ -56,27 +80,7 @@ Status ProgramPlot::append(int pane, const PlotPass& pass, PlotEntry entry, cons
     if (int(list.size()) < e) list.push_back(entry);
     else list[size_t(e - 1)] = entry;
 
-    double first = entry[3];
-    std::vector<double> values;
-    switch (kind) {
-        case kLine:
-        case kBox: values = {entry[3], entry[5]}; break;
-        case kStep:
-        case kBarLine:
-            first = entry[2];
-            values = {entry[3], entry[2]};
-            break;
-        case kCircle:
-        case kEllipse:
-        case kText: values = {entry[3]}; break;
-        default: values = {}; break;
-    }
-    auto& range = range_[p];
-    if (e == 1) range[0] = range[1] = float(first);
-    for (double v : values) {
-        range[0] = std::min(range[0], float(v));
-        range[1] = std::max(range[1], float(v));
-    }
+    widen_range(p, entry, e == 1);
     return {};
 }
 
@@ -87,6 +91,45 @@ void ProgramPlot::start_fresh() {
     std::fill(bar_start_.begin(), bar_start_.end(), none_taken());
 }
 
+void ProgramPlot::drop_oldest_bars(int k) {
+    if (k <= 0) return;
+    // Entries lie in bar order: a rerun rolls a bar back with everything after it.
+    int texts_gone = 0;
+    for (size_t p = 0; p < size_t(kPlotPanes); ++p) {
+        auto& list = entries_[p];
+        const auto active = list.begin() + count_[p];
+        const auto kept = std::find_if(list.begin(), active, [k](const PlotEntry& e) { return e[1] > k; });
+        for (auto it = list.begin(); it != kept; ++it) {
+            if (int((*it)[0]) == kText) texts_gone = std::max(texts_gone, int((*it)[9]));
+        }
+        const int gone = int(kept - list.begin());
+        std::move(kept, active, list.begin());
+        count_[p] -= gone;
+        for (auto& start : bar_start_) {
+            if (start[p] >= 0) start[p] = std::max(0, start[p] - gone);
+        }
+    }
+    // Texts, too, lie in the order of their entries: the dropped ones hold the first slots.
+    if (texts_gone > 0) {
+        texts_.erase(texts_.begin(), texts_.begin() + std::min<std::ptrdiff_t>(texts_gone, std::ptrdiff_t(texts_.size())));
+        text_count_ = std::max(0, text_count_ - texts_gone);
+        bar_text_start_ = std::max(0, bar_text_start_ - texts_gone);
+    }
+    for (size_t p = 0; p < size_t(kPlotPanes); ++p) {
+        for (int e = 0; e < count_[p]; ++e) {
+            PlotEntry& entry = entries_[p][size_t(e)];
+            entry[1] -= k;
+            if (int(entry[0]) == kText) {
+                entry[4] -= texts_gone;
+                entry[9] -= texts_gone;
+            }
+            widen_range(p, entry, e == 0);
+        }
+    }
+    kavo::drop_oldest_bars(bar_start_.begin(), bar_start_.end(), k, none_taken());
+    kavo::drop_oldest_bars(bar_reset_.begin(), bar_reset_.end(), k, std::array<bool, kPlotPanes>{});
+}
+
 void ProgramPlot::begin_bar(int bar, bool repeat) {
     if (repeat) text_count_ = bar_text_start_;
     else bar_text_start_ = text_count_;
@@ -95,6 +138,17 @@ void ProgramPlot::begin_bar(int bar, bool repeat) {
 
 ShownValueTable::ShownValueTable() {
     for (auto& v : values_) v.assign(size_t(kBarCapacity) + 1, 0.0f);
+}
+
+void ShownValueTable::drop_oldest_bars(int k, int last_bar) {
+    for (size_t s = 0; s < size_t(kShownSeries); ++s) {
+        // Row count + bar - last_bar shows the bar: the rows of bars 1 to k go.
+        const int gone = std::clamp(count_[s] - last_bar + k, 0, count_[s]);
+        if (gone == 0) continue;
+        auto& rows = values_[s];
+        std::move(rows.begin() + 1 + gone, rows.begin() + 1 + count_[s], rows.begin() + 1);
+        count_[s] -= gone;
+    }
 }
 
 Status ShownValueTable::record(int series, const QString& name, uint32_t colour, float value, bool new_row) {

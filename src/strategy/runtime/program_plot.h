@@ -54,8 +54,11 @@ public:
     // A bar starts executing: its panes may roll back once more; a repeat of the bar last
     // started gets its text count back, any other bar's text count is remembered.
     void begin_bar(int bar, bool repeat);
+    // The oldest k bars left the bar table: their entries and texts go, the others follow.
+    void drop_oldest_bars(int k);
 
 private:
+    void widen_range(size_t pane, const PlotEntry& entry, bool first_entry);
     std::array<std::vector<PlotEntry>, kPlotPanes> entries_;
     std::array<int, kPlotPanes> count_{};
     std::array<std::array<float, 2>, kPlotPanes> range_{};
@@ -84,6 +87,8 @@ public:
     // The value of the executed bar: a new row when `new_row`, else the last row again.
     Status record(int series, const QString& name, uint32_t colour, float value, bool new_row);
     void start_fresh() { count_.fill(0); }
+    // The oldest k bars left the bar table, whose newest bar was `last_bar`.
+    void drop_oldest_bars(int k, int last_bar);
 
 private:
     std::array<std::vector<float>, kShownSeries> values_;  // rows 0 to the bar table's size

@@ -131,6 +131,10 @@ public:
     // the system sets it yet.
     QString stock_code;
     RandomNumbers random;
+
+    // The oldest k display bars left the bar table: bar k + 1 is bar 1 now. Everything kept by
+    // bar follows, so that a live run goes on acting on, and drawing at, the bars it knew.
+    void drop_oldest_bars(int k);
 };
 
 }  // namespace kavo
