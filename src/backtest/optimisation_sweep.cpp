@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -84,22 +85,29 @@ QString parameters_text(const Combination& c) {
 }
 
 // Table optm as the sweep writes it: a row per distinct six values, a repeat overwriting its row.
+// The rows go to a table of their own, which takes the place of optm's rows in one transaction
+// when the sweep ends, so that a killed sweep leaves the previous one whole.
 class OptmTable {
 public:
-    OptmTable(db::Database& db, const SweepRequest& request) : db_(db), request_(request) {
+    OptmTable(db::Database& db, const SweepRequest& request, const std::function<void(SweepCommit)>& committed)
+        : db_(db), request_(request), committed_(committed) {
         QStringList columns;
         for (int i = 1; i <= kOptimisationLevels; ++i) columns << QStringLiteral("par%1").arg(i);
         for (int i = 1; i <= kStatsKinds * kStatsFigures; ++i) columns << QStringLiteral("fld%1").arg(i);
         columns << QStringLiteral("prg") << QStringLiteral("prod") << QStringLiteral("m1") << QStringLiteral("period");
-        insert_ = QStringLiteral("INSERT INTO optm (%1) VALUES (%2)")
+        insert_ = QStringLiteral("INSERT INTO optm_new (%1) VALUES (%2)")
                       .arg(columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
         QStringList sets;
         for (const QString& c : columns) sets << c + QStringLiteral(" = ?");
-        update_ = QStringLiteral("UPDATE optm SET %1 WHERE rowid = ?").arg(sets.join(u','));
+        update_ = QStringLiteral("UPDATE optm_new SET %1 WHERE rowid = ?").arg(sets.join(u','));
         column_count_ = int(columns.size());
     }
 
-    Status clear() { return db_.exec(QStringLiteral("DELETE FROM optm")); }
+    // An empty table for the rows, with optm's columns; what a killed sweep left there goes.
+    Status stage() {
+        return in_one_transaction({"DROP TABLE IF EXISTS optm_new", "CREATE TABLE optm_new AS SELECT * FROM optm WHERE 0"},
+                                  SweepCommit::Staged);
+    }
 
     // Rows go in batches: one transaction for the rows that are ready together.
     Status write(const Combination& c, const PerformanceStats& stats) {
@@ -129,18 +137,40 @@ public:
         rows_.emplace(key, *row ? id->integer(0) : 0);
         return {};
     }
-    // The rows written so far stay, whatever ends the sweep.
     Status commit() {
         if (!batch_) return {};
         Status done = batch_->commit();
         batch_.reset();
-        return done;
+        return committed(std::move(done), SweepCommit::Rows);
+    }
+    // Drops a batch that is not to be kept.
+    void abandon() { batch_.reset(); }
+
+    // The sweep's rows become optm's, in the order they were written.
+    Status replace() {
+        return in_one_transaction(
+            {"DELETE FROM optm", "INSERT INTO optm SELECT * FROM optm_new ORDER BY rowid", "DROP TABLE optm_new"},
+            SweepCommit::Replaced);
     }
 
 private:
     using Key = std::array<float, kOptimisationLevels>;  // compared as single-precision numbers
+
+    Status in_one_transaction(std::initializer_list<const char*> statements, SweepCommit what) {
+        Result<db::Transaction> t = db_.begin();
+        if (!t) return t.failure();
+        for (const char* sql : statements)
+            if (Status done = db_.exec(QString::fromLatin1(sql)); !done) return done;
+        return committed(t->commit(), what);
+    }
+    Status committed(Status done, SweepCommit what) {
+        if (done && committed_) committed_(what);
+        return done;
+    }
+
     db::Database& db_;
     const SweepRequest& request_;
+    const std::function<void(SweepCommit)>& committed_;
     QString insert_;
     QString update_;
     int column_count_ = 0;
@@ -259,11 +289,12 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
         out.end = end;
         out.failure = std::move(failure);
     };
-    OptmTable optm(working, request);
-    if (Status cleared = optm.clear(); !cleared) {
-        failed(SweepEnd::Failed, cleared.failure());
+    OptmTable optm(working, request, committed);
+    if (Status staged = optm.stage(); !staged) {
+        failed(SweepEnd::Failed, staged.failure());
         return out;
     }
+    bool table_failed = false;
 
     bool user_stop = false;
     auto stop_check = [&] {
@@ -299,7 +330,8 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
             return false;
         }
         if (Status written = optm.write(run.combination, *run.stats); !written) {
-            (void)optm.commit();
+            optm.abandon();
+            table_failed = true;
             failed(SweepEnd::Failed, written.failure());
             return false;
         }
@@ -354,6 +386,7 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
             if (!run) {
                 // Nothing ready: the rows so far go in, and the window's events are served.
                 if (Status kept = optm.commit(); !kept) {
+                    table_failed = true;
                     failed(SweepEnd::Failed, kept.failure());
                     going = false;
                     break;
@@ -384,10 +417,17 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
         }
     }
 
-    if (Status kept = optm.commit(); !kept && out.ok()) {
-        failed(SweepEnd::Failed, kept.failure());
-        going = false;
+    // Rows that could not all be written would pass for a whole sweep: the last sweep's stay.
+    if (!table_failed) {
+        Status kept = optm.commit();
+        if (kept) kept = optm.replace();
+        if (!kept) {
+            table_failed = true;
+            if (out.ok()) failed(SweepEnd::Failed, kept.failure());
+            going = false;
+        }
     }
+    if (table_failed) out.rows_written = 0;
     if (going) {
         if (user_stop) {
             out.end = SweepEnd::Stopped;

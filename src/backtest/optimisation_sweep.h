@@ -14,6 +14,7 @@
 #include "platform/virtual_drive.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -47,8 +48,15 @@ public:
 enum class SweepEnd {
     Finished,           // the levels ran out (or level 1 could not be entered: nothing ran)
     Stopped,            // the user stopped it; the rows of the combinations before stay
-    Failed,             // a run fault of the loops or of table optm; the rows before it stay
+    Failed,             // a run fault of the loops, the rows before it stay; or of table optm, the last sweep's stay
     CombinationFailed,  // a combination's run did not end well: no row for it, the rows before stay
+};
+
+// What a commit of the sweep's writes made lasting.
+enum class SweepCommit {
+    Staged,    // the sweep's own table for its rows, empty
+    Rows,      // a batch of rows in that table
+    Replaced,  // optm's rows are the sweep's
 };
 
 struct SweepOutcome {
@@ -70,11 +78,13 @@ public:
     // `drives` outlives the sweep; `base_folder` is the install folder, "c:\mirvap".
     OptimisationSweep(const DriveMapper& drives, CodePage code_page, QString base_folder);
 
-    // Empties table optm of `working` and runs the sweep. `history` (qupon.fan) is read on the
-    // calling thread for the first combination's bars; the others reuse them. Table perform is
-    // left with the trades of the combination whose row came last. The first combination runs on
-    // `first_engine` when one is given (the window's, which then keeps its bars and stores), on an
-    // engine of the sweep's own otherwise.
+    // Runs the sweep; when it ends, stopped or failed included, its rows take the place of those
+    // of table optm of `working` at once. A killed sweep, or one whose rows could not be written,
+    // leaves the last sweep's rows. `history` (qupon.fan) is read on the calling thread for the
+    // first combination's bars; the others reuse them. Table perform is left with the trades of
+    // the combination whose row came last. The first combination runs on `first_engine` when one
+    // is given (the window's, which then keeps its bars and stores), on an engine of the sweep's
+    // own otherwise.
     SweepOutcome run(SweepHost& host, const SweepRequest& request, db::Database* history, db::Database& working,
                      BacktestEngine* first_engine = nullptr);
 
@@ -82,6 +92,9 @@ public:
     // workers share it, so it answers several threads at once (the installed one opens its data
     // bases per thread). A given first engine keeps its own.
     const ReferenceData* reference_data = nullptr;
+
+    // Called on the sweep's thread after each commit; tests end the process there as a kill would.
+    std::function<void(SweepCommit)> committed;
 
 private:
     class Pool;

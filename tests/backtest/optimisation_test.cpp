@@ -8,6 +8,9 @@
 #include "strategy/runtime/run_error.h"
 #include "support/utf8.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <bit>
 #include <iomanip>
 #include <numeric>
@@ -29,6 +32,7 @@ using kavo::ReferenceData;
 using kavo::Result;
 using kavo::RunFault;
 using kavo::StatsSettings;
+using kavo::SweepCommit;
 using kavo::SweepEnd;
 using kavo::SweepHost;
 using kavo::SweepOutcome;
@@ -389,9 +393,27 @@ protected:
         return r;
     }
 
-    SweepOutcome sweep(std::vector<OptimisationRow> rows, int workers, SweepRecorder& host) {
+    SweepOutcome sweep(std::vector<OptimisationRow> rows, int workers, SweepRecorder& host,
+                       std::function<void(SweepCommit)> committed = {}) {
         OptimisationSweep s(*drives, CodePage::big5(), u("c:\\mirvap"));
+        s.committed = std::move(committed);
         return s.run(host, sweep_request(std::move(rows), workers), history.get(), *working);
+    }
+
+    // The working data base as the next copy of the program opens it.
+    void reopen_working() {
+        working.reset();
+        kavo::db::Database::close_cached();
+        auto work = kavo::db::Database::open(host_path(u("c:\\mirvap\\qupon1.fan")), u("test key"));
+        ASSERT_TRUE(work.ok()) << work.error().toStdString();
+        working = std::make_unique<kavo::db::Database>(*work);
+    }
+
+    qint64 staged_rows() {
+        auto st = working->prepare(u("SELECT count(*) FROM optm_new"));
+        if (!st) return -1;
+        Result<bool> row = st->step();
+        return row && *row ? st->integer(0) : -1;
     }
 
     std::vector<StoredOptmRow> optm_rows() {
@@ -634,6 +656,117 @@ TEST_F(OptimisationSweepTest, FaultsOfTheLoopsAndOfTheTableEndTheSweep) {
     EXPECT_EQ(no_table.end, SweepEnd::Failed);
     EXPECT_EQ(no_table.values, std::nullopt);
     EXPECT_TRUE(missing.written.empty());
+}
+
+// How the sweep of a child process ended.
+enum class ChildEnd { Killed, Ended, Failed, Crashed };
+
+TEST_F(OptimisationSweepTest, AKillAtAnyCommitLeavesTheLastSweepOrTheNewOneWhole) {
+    const std::vector<OptimisationRow> old_levels = {range("2", "9", "1")};
+    const std::vector<OptimisationRow> new_levels = {range("4", "2", "-1"), range("1", "2", "1")};
+    SweepRecorder quiet;
+    ASSERT_EQ(sweep(new_levels, 2, quiet).end, SweepEnd::Finished);
+    const std::vector<StoredOptmRow> new_rows = optm_rows();
+    ASSERT_EQ(sweep(old_levels, 2, quiet).end, SweepEnd::Finished);
+    const std::vector<StoredOptmRow> old_rows = optm_rows();
+    ASSERT_EQ(old_rows.size(), 8u);
+    ASSERT_EQ(new_rows.size(), 6u);
+
+    // The new sweep in a child that ends at once after the nth commit of the kind, as a kill
+    // would: no destructor, no rollback, nothing of its memory left.
+    auto swept_until = [&](SweepCommit kind, int nth) {
+        const pid_t child = fork();
+        if (child == 0) {
+            SweepRecorder host;
+            int seen = 0;
+            const SweepOutcome out = sweep(new_levels, 2, host, [&](SweepCommit what) {
+                if (what == kind && ++seen == nth) _exit(int(ChildEnd::Killed));
+            });
+            _exit(int(out.ok() ? ChildEnd::Ended : ChildEnd::Failed));
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return ChildEnd::Crashed;
+        return ChildEnd(WEXITSTATUS(status));
+    };
+
+    struct Point {
+        const char* name;
+        SweepCommit kind;
+        int nth;  // 0: every batch of rows, until the sweep ends before the next
+    };
+    const std::vector<Point> points = {{"the empty table", SweepCommit::Staged, 1},
+                                       {"rows", SweepCommit::Rows, 0},
+                                       {"the replacement", SweepCommit::Replaced, 1}};
+    for (const Point& point : points) {
+        for (int nth = std::max(point.nth, 1); nth <= 1000; ++nth) {
+            SCOPED_TRACE(::testing::Message() << "a kill after " << point.name << " #" << nth);
+            const ChildEnd end = swept_until(point.kind, nth);
+            reopen_working();
+            if (point.nth == 0 && nth > 1 && end == ChildEnd::Ended) {
+                // The sweep cleared what the last kill left in its table before it wrote its own.
+                EXPECT_EQ(optm_rows(), new_rows);
+                EXPECT_FALSE(*working->table_exists(u("optm_new")));
+                ASSERT_EQ(sweep(old_levels, 2, quiet).end, SweepEnd::Finished);
+                break;
+            }
+            ASSERT_EQ(end, ChildEnd::Killed);
+            if (point.kind == SweepCommit::Replaced) {
+                EXPECT_EQ(optm_rows(), new_rows);
+                EXPECT_FALSE(*working->table_exists(u("optm_new")));
+            } else {
+                EXPECT_EQ(optm_rows(), old_rows);
+                // The rows so far are in the sweep's own table, which nothing reads.
+                if (point.kind == SweepCommit::Rows) {
+                    EXPECT_GT(staged_rows(), 0);
+                }
+            }
+            if (point.nth != 0) break;
+        }
+    }
+}
+
+TEST_F(OptimisationSweepTest, AWriteThatFailsKeepsTheLastSweepAndIsAFailure) {
+    const std::vector<OptimisationRow> levels = {range("2", "6", "1")};
+    SweepRecorder first;
+    ASSERT_EQ(sweep({range("4", "2", "-1")}, 2, first).end, SweepEnd::Finished);
+    const std::vector<StoredOptmRow> old_rows = optm_rows();
+    const std::vector<BacktestTrade> old_trades = this->rows();
+    ASSERT_EQ(old_rows.size(), 3u);
+
+    struct Case {
+        const char* name;
+        const char* before;  // SQL run before the sweep
+        const char* staged;  // SQL run once the sweep's table is there
+    };
+    const std::vector<Case> cases = {
+        {"the replacement", "CREATE TRIGGER refuse BEFORE INSERT ON optm BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+         ""},
+        {"the third row", "",
+         "CREATE TRIGGER refuse BEFORE INSERT ON optm_new WHEN (SELECT count(*) FROM optm_new) >= 2 "
+         "BEGIN SELECT RAISE(ABORT, 'disk full'); END"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.before) {
+            ASSERT_TRUE(working->exec(u(c.before)).ok());
+        }
+        SweepRecorder host;
+        const SweepOutcome out = sweep(levels, 2, host, [&](SweepCommit what) {
+            if (what == SweepCommit::Staged && *c.staged) {
+                ASSERT_TRUE(working->exec(u(c.staged)).ok());
+            }
+        });
+        EXPECT_EQ(out.end, SweepEnd::Failed);
+        EXPECT_TRUE(out.failure.message.contains(u("disk full"))) << out.failure.message.toStdString();
+        EXPECT_EQ(out.rows_written, 0);
+        EXPECT_GE(host.written.size(), 2u);
+        EXPECT_EQ(optm_rows(), old_rows);
+        EXPECT_EQ(this->rows(), old_trades);
+        ASSERT_TRUE(working->exec(u("DROP TRIGGER IF EXISTS refuse")).ok());
+    }
+    SweepRecorder again;
+    ASSERT_EQ(sweep(levels, 2, again).end, SweepEnd::Finished);
+    EXPECT_EQ(optm_rows().size(), 5u);
 }
 
 }  // namespace
