@@ -1,18 +1,42 @@
 #pragma once
-// What the tests of DDE conversations share: a thread for the publishing peer, names no other
-// test process uses, and a bounded wait for what the peer sends.
+// What the tests of DDE conversations share: a socket folder of the test process, a thread for
+// the publishing peer, names no other test process uses, and a bounded wait for what the peer
+// sends.
 
 #include "platform/dde_link.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace kavo::testing {
+
+// The sockets go to a private folder of the process (mode 0700, as a runtime folder is), so that
+// neither a program of the user nor the data root is touched.
+class DdeSocketFolderEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder_.emplace();
+        ASSERT_TRUE(folder_->isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder_->path()));
+    }
+    void TearDown() override { folder_.reset(); }
+
+private:
+    std::optional<QTemporaryDir> folder_;
+};
+
+inline ::testing::Environment* const dde_socket_folder_environment =
+    ::testing::AddGlobalTestEnvironment(new DdeSocketFolderEnvironment);
 
 inline constexpr int kWaitMs = 10000;
 

@@ -24,6 +24,8 @@ enum class ErrorKind : uint8_t {
     Cancelled,  // the wait ended because its window went away; nothing is to be told
     // Files.
     Unreadable,  // the file is there but does not open: a wrong key or damaged contents
+    // Local sockets and their folder.
+    Foreign,  // held by another user, or open to others: nothing of ours may be trusted to it
 };
 
 struct Error {

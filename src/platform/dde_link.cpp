@@ -1,12 +1,22 @@
 #include "platform/dde_link.h"
 
+#include "platform/virtual_drive.h"
+
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QtDebug>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace kavo {
@@ -15,6 +25,32 @@ namespace {
 
 // Connecting to a live local socket takes no time; this only bounds a full backlog.
 constexpr int kProbeMs = 1000;
+
+// The user a connected socket's other end ran as when it listened or connected.
+std::optional<uid_t> peer_uid(qintptr descriptor) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return std::nullopt;
+    return peer.uid;
+}
+
+Error folder_failure(const QString& folder, const QString& reason) {
+    return fail(QStringLiteral("DDE 通訊端資料夾 %1 不可用: %2").arg(folder, reason), ErrorKind::Foreign);
+}
+
+// Ours and closed to everyone else.
+Status check_private_folder(const QString& folder, const struct stat& st) {
+    if (!S_ISDIR(st.st_mode)) return folder_failure(folder, QStringLiteral("不是資料夾"));
+    if (st.st_uid != ::geteuid()) {
+        return folder_failure(folder, QStringLiteral("屬於另一個使用者 (uid %1)").arg(st.st_uid));
+    }
+    if ((st.st_mode & 077) != 0) {
+        return folder_failure(folder, QStringLiteral("群組或其他使用者可進入 (權限 %1)").arg(st.st_mode & 0777, 3, 8, QLatin1Char('0')));
+    }
+    return {};
+}
+
+QString errno_text() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 bool breaks_a_field(const QString& text) {
     return text.contains(u'\t') || text.contains(u'\r') || text.contains(u'\n');
@@ -63,6 +99,39 @@ QString dde_server_name(const QString& application) {
     return name;
 }
 
+Result<QString> dde_socket_folder(bool make_folder) {
+    struct stat st {};
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && ::stat(QFile::encodeName(runtime).constData(), &st) == 0 &&
+        S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700) {
+        return QDir::cleanPath(runtime);
+    }
+    const QString root = DriveMapper::default_root();
+    const QString folder = root + QStringLiteral("/dde");
+    const QByteArray native = QFile::encodeName(folder);
+    // lstat: a link there could be turned elsewhere after the look.
+    if (::lstat(native.constData(), &st) != 0) {
+        if (errno != ENOENT) return folder_failure(folder, errno_text());
+        if (!make_folder) return folder;
+        if (!QDir().mkpath(root)) return folder_failure(folder, QStringLiteral("無法建立資料根目錄"));
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return folder_failure(folder, errno_text());
+        if (::lstat(native.constData(), &st) != 0) return folder_failure(folder, errno_text());
+        // The umask may have taken the owner's bits too.
+        if (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0777) != 0700) {
+            if (::chmod(native.constData(), 0700) != 0) return folder_failure(folder, errno_text());
+            st.st_mode = (st.st_mode & ~mode_t(0777)) | 0700;
+        }
+    }
+    if (Status private_folder = check_private_folder(folder, st); !private_folder) return private_folder.failure();
+    return folder;
+}
+
+Result<QString> dde_socket_path(const QString& application, bool make_folder) {
+    Result<QString> folder = dde_socket_folder(make_folder);
+    if (!folder) return folder.failure();
+    return *folder + QLatin1Char('/') + dde_server_name(application);
+}
+
 struct DdeLink::State {
     QString topic, item, text;
     QLocalSocket* socket = nullptr;  // of the open conversation; a child, so the link moves whole
@@ -87,27 +156,36 @@ Status DdeLink::open(int answer_ms) {
     const qsizetype bar = s.topic.indexOf(u'|');
     const QString application = bar < 0 ? s.topic : s.topic.left(bar);
     const QString topic = bar < 0 ? QString() : s.topic.mid(bar + 1);
-    auto failure = [&](const QString& reason) {
-        return fail(QStringLiteral("DDE 連結失敗: %1 %2 (%3)").arg(s.topic, s.item, reason));
+    auto failure = [&](const QString& reason, ErrorKind kind = ErrorKind::General) {
+        return fail(QStringLiteral("DDE 連結失敗: %1 %2 (%3)").arg(s.topic, s.item, reason), kind);
     };
     if (breaks_a_field(topic) || breaks_a_field(s.item)) return failure(QStringLiteral("主題或項目含有定位字元或換行"));
+    const Result<QString> path = dde_socket_path(application);
+    if (!path) return failure(path.error(), path.kind());
 
     const QDeadlineTimer deadline(std::max(answer_ms, 0));
     // No handler is connected before the answer, so a failure just drops the socket.
     auto* socket = new QLocalSocket(this);
-    auto give_up = [&](const QString& reason) {
+    auto give_up = [&](const QString& reason, ErrorKind kind = ErrorKind::General) {
         socket->abort();
         delete socket;
-        return failure(reason);
+        return failure(reason, kind);
     };
     const QString late = QStringLiteral("對方未及時回應");
     const QString gone = QStringLiteral("對方中斷連線");
     const QString garbled = QStringLiteral("對方的回應無法辨識");
-    socket->connectToServer(dde_server_name(application));
+    socket->connectToServer(*path);
     if (!socket->waitForConnected(int(deadline.remainingTime()))) {
         return give_up(socket->error() == QLocalSocket::SocketTimeoutError
                            ? late
                            : QStringLiteral("沒有程式發佈 %1").arg(application));
+    }
+    // Another user's listener would feed us quotes of its own: nothing is asked of it.
+    const std::optional<uid_t> owner = peer_uid(socket->socketDescriptor());
+    if (!owner) return give_up(QStringLiteral("無法確認發佈 %1 的使用者").arg(application), ErrorKind::Foreign);
+    if (*owner != ::geteuid()) {
+        return give_up(QStringLiteral("發佈 %1 的是另一個使用者 (uid %2)，不予連結").arg(application, QString::number(*owner)),
+                       ErrorKind::Foreign);
     }
     socket->write("ADVISE\t" + topic.toUtf8() + '\t' + s.item.toUtf8() + '\n');
     socket->flush();
@@ -215,21 +293,35 @@ DdePublisher::~DdePublisher() { close(); }
 
 Status DdePublisher::listen(const QString& application) {
     close();
-    const QString name = dde_server_name(application);
-    auto failure = [&](const QString& reason) {
-        return fail(QStringLiteral("DDE 發佈失敗: %1 (%2)").arg(application, reason));
+    auto failure = [&](const QString& reason, ErrorKind kind = ErrorKind::General) {
+        return fail(QStringLiteral("DDE 發佈失敗: %1 (%2)").arg(application, reason), kind);
     };
+    const Result<QString> path = dde_socket_path(application, true);
+    if (!path) return failure(path.error(), path.kind());
+    const QString& name = *path;
     {
         // The server takes the name over rather than fail on it, so a live holder is asked first;
         // a file that no one answers on is what a killed publisher left.
         QLocalSocket probe;
         probe.connectToServer(name);
         if (probe.waitForConnected(kProbeMs)) {
+            const std::optional<uid_t> owner = peer_uid(probe.socketDescriptor());
             probe.abort();
-            return failure(QStringLiteral("另一個程式正在發佈此應用程式"));
+            if (owner && *owner == ::geteuid()) return failure(QStringLiteral("另一個程式正在發佈此應用程式"));
+            return failure(QStringLiteral("另一個使用者 (uid %1) 佔用此名稱").arg(owner ? QString::number(*owner) : QStringLiteral("?")),
+                           ErrorKind::Foreign);
         }
     }
-    QLocalServer::removeServer(name);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(name).constData(), &st) == 0) {
+        // Only our own leftovers go: another user's file is theirs to remove.
+        if (st.st_uid != ::geteuid()) {
+            return failure(QStringLiteral("另一個使用者 (uid %1) 的通訊端檔 %2 佔用此名稱").arg(QString::number(st.st_uid), name),
+                           ErrorKind::Foreign);
+        }
+        if (!S_ISSOCK(st.st_mode)) return failure(QStringLiteral("%1 不是通訊端檔").arg(name));
+        QLocalServer::removeServer(name);
+    }
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(name)) {

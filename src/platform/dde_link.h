@@ -25,6 +25,15 @@ inline constexpr int kDdeMaxLine = 4096;
 // of the sockets and no two names meet.
 QString dde_server_name(const QString& application);
 
+// The folder of the sockets, one that no other user may enter, so that none can publish under
+// our names: $XDG_RUNTIME_DIR when it is ours with mode 0700, otherwise "dde" under the data
+// root, made with mode 0700 when missing and make_folder is set (a missing one is returned as it
+// is: no one publishes there). A folder of another user, or one that group or others may enter,
+// is refused (ErrorKind::Foreign).
+Result<QString> dde_socket_folder(bool make_folder = false);
+// The socket of an application in that folder.
+Result<QString> dde_socket_path(const QString& application, bool make_folder = false);
+
 // The link of one text box to one item. In automatic mode (open) the text follows the item.
 class DdeLink : public QObject {
     Q_OBJECT
@@ -40,8 +49,10 @@ public:
 
     // Automatic mode: connects to the application and advises the item, waiting up to answer_ms
     // for the publisher's answer. Fails, and stays closed, when no program publishes the
-    // application, when it refuses the topic or item, or when it does not answer in time. Opening
-    // an open link closes it first. The wait blocks this thread: a publisher on it never answers.
+    // application, when it refuses the topic or item, or when it does not answer in time; and,
+    // with ErrorKind::Foreign, when the socket is another user's or its folder is not private.
+    // Opening an open link closes it first. The wait blocks this thread: a publisher on it never
+    // answers.
     Status open(int answer_ms = kDdeAnswerMs);
     // Mode none: the conversation ends; the text stays as it was.
     void close();
@@ -72,8 +83,9 @@ public:
     explicit DdePublisher(QObject* parent = nullptr);
     ~DdePublisher() override;
 
-    // Listens under the application's name; fails when another publisher holds it. A name left
-    // behind by a publisher that died is taken over.
+    // Listens under the application's name; fails when another publisher holds it, and with
+    // ErrorKind::Foreign when another user's socket does. A socket file of ours that no one
+    // listens on, as a killed publisher leaves it, is taken over.
     Status listen(const QString& application);
     // Stops listening and ends every conversation; the items keep their texts.
     void close();

@@ -615,6 +615,38 @@ TEST_F(StrategyButtonsTest, AnImportedItemNoProgramPublishesIsReadFromItsHistory
 
 namespace {
 
+// The boxes in automatic mode link again once their publisher is back; a box set to none does not.
+TEST(ImportPanelLinks, ABoxWhosePublisherWentAwayLinksAgainWhenItIsBack) {
+    using kavo::testing::wait_for;
+    kavo::testing::PeerThread peer;
+    kavo::testing::PeerPublisher publisher(peer);
+    const QString application = kavo::testing::unique_application();
+    ASSERT_TRUE(publisher.start(application).ok());
+    publisher.publish(QStringLiteral("QUOTE"), QStringLiteral("TX.close"), QStringLiteral("17000"));
+    kavo::ImportPanel panel;
+    for (int box : {0, 1}) {
+        panel.set_link(box, application + QStringLiteral("|QUOTE"), QStringLiteral("TX.close"));
+        ASSERT_TRUE(panel.link_automatic(box).ok());
+    }
+    int lost = 0;
+    QObject::connect(&panel.link(0), &kavo::DdeLink::lost, [&lost] { ++lost; });
+
+    publisher.stop();
+    ASSERT_TRUE(wait_for([&] { return !panel.link(0).is_open() && !panel.link(1).is_open(); }));
+    EXPECT_EQ(lost, 1);
+    panel.unlink(1);
+    EXPECT_EQ(panel.box(0)->text(), QStringLiteral("17000"));
+
+    ASSERT_TRUE(publisher.start(application).ok());
+    publisher.publish(QStringLiteral("QUOTE"), QStringLiteral("TX.close"), QStringLiteral("17100"));
+    ASSERT_TRUE(wait_for([&] { return panel.link(0).is_open(); }));
+    EXPECT_EQ(panel.box(0)->text(), QStringLiteral("17100"));
+    publisher.publish(QStringLiteral("QUOTE"), QStringLiteral("TX.close"), QStringLiteral("17101"));
+    ASSERT_TRUE(wait_for([&] { return panel.box(0)->text() == QStringLiteral("17101"); }));
+    EXPECT_FALSE(panel.link(1).is_open());
+    EXPECT_EQ(panel.box(1)->text(), QStringLiteral("17000"));
+}
+
 TEST_F(StrategyButtonsTest, AnImportedItemLinksItsBoxFollowsThePublisherAndIsSavedAtTheStop) {
     using kavo::testing::wait_for;
     kavo::testing::PeerThread peer;

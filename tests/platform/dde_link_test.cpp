@@ -8,14 +8,23 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <csignal>
 #include <functional>
+#include <grp.h>
 #include <memory>
+#include <optional>
+#include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "qt_printers.h"
@@ -24,12 +33,33 @@ namespace {
 
 using kavo::DdeLink;
 using kavo::DdePublisher;
+using kavo::ErrorKind;
 using kavo::kDdeMaxLine;
 using kavo::testing::PeerPublisher;
 using kavo::testing::PeerThread;
 using kavo::testing::unique_application;
 using kavo::testing::wait_for;
 using kavo::testing::kWaitMs;
+
+QString socket_path(const QString& application) {
+    const kavo::Result<QString> path = kavo::dde_socket_path(application);
+    EXPECT_TRUE(path) << path.error().toStdString();
+    return path ? *path : QString();
+}
+
+sockaddr_un socket_address(const QByteArray& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    EXPECT_LT(size_t(path.size()), sizeof address.sun_path);
+    std::copy_n(path.begin(), std::min(size_t(path.size()), sizeof address.sun_path - 1), address.sun_path);
+    return address;
+}
+
+mode_t entry_mode(const QString& path) {
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
 
 // What a link signalled.
 struct Watch {
@@ -90,6 +120,120 @@ TEST(DdeServerName, IgnoresCaseAndEncodesEveryOtherByte) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.application);
         EXPECT_EQ(kavo::dde_server_name(QString::fromUtf8(c.application)), QLatin1String(c.name));
+    }
+}
+
+// The folder follows $XDG_RUNTIME_DIR and $KAVO_ROOT; both are put back afterwards.
+class DdeSocketFolderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ensure_core_application(); }
+    void SetUp() override {
+        ASSERT_TRUE(scratch.isValid());
+        qputenv("KAVO_ROOT", QFile::encodeName(root()));
+    }
+    void TearDown() override {
+        restore("XDG_RUNTIME_DIR", runtime_);
+        restore("KAVO_ROOT", root_);
+    }
+
+    QString root() const { return scratch.path() + QStringLiteral("/root"); }
+    QString fallback() const { return root() + QStringLiteral("/dde"); }
+
+    QTemporaryDir scratch;
+
+private:
+    static std::optional<QByteArray> saved(const char* name) {
+        return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    }
+    static void restore(const char* name, const std::optional<QByteArray>& value) {
+        if (value) qputenv(name, *value);
+        else qunsetenv(name);
+    }
+    const std::optional<QByteArray> runtime_ = saved("XDG_RUNTIME_DIR"), root_ = saved("KAVO_ROOT");
+};
+
+TEST_F(DdeSocketFolderTest, TheRuntimeFolderWhenOnlyTheUserEntersItElseAPrivateOneUnderTheDataRoot) {
+    const struct {
+        const char* name;
+        int runtime_mode;  // -1: no runtime folder named
+        bool runtime_used;
+    } cases[] = {
+        {"runtime folder 0700", 0700, true},
+        {"group may enter", 0750, false},
+        {"others may enter", 0701, false},
+        {"the owner may not write", 0500, false},
+        {"unset", -1, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString runtime = scratch.path() + QStringLiteral("/run%1").arg(++n);
+        if (c.runtime_mode < 0) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else {
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), mode_t(c.runtime_mode)), 0);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
+        ASSERT_TRUE(QDir(fallback()).removeRecursively());
+        const QString wanted = c.runtime_used ? runtime : fallback();
+
+        // A look alone makes nothing; a publisher's makes the folder, 0700.
+        const kavo::Result<QString> found = kavo::dde_socket_folder();
+        ASSERT_TRUE(found) << found.error().toStdString();
+        EXPECT_EQ(*found, wanted);
+        EXPECT_FALSE(QFileInfo::exists(fallback()));
+        const kavo::Result<QString> made = kavo::dde_socket_folder(true);
+        ASSERT_TRUE(made) << made.error().toStdString();
+        EXPECT_EQ(*made, wanted);
+        EXPECT_EQ(entry_mode(wanted), mode_t(0700));
+        EXPECT_EQ(QFileInfo::exists(fallback()), !c.runtime_used);
+        EXPECT_EQ(*kavo::dde_socket_path(QStringLiteral("A/b")), wanted + QStringLiteral("/kavo-dde-a%2Fb"));
+    }
+}
+
+TEST_F(DdeSocketFolderTest, AFolderUnderTheDataRootThatOthersMayEnterOrIsNoFolderIsRefused) {
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString elsewhere = scratch.path() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0700), 0);
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+    } cases[] = {
+        {"group may enter", [](const QString& f) { return QDir().mkpath(f) && ::chmod(QFile::encodeName(f).constData(), 0750) == 0; }},
+        {"others may enter", [](const QString& f) { return QDir().mkpath(f) && ::chmod(QFile::encodeName(f).constData(), 0705) == 0; }},
+        {"a link to a private folder", [&](const QString& f) { return QFile::link(elsewhere, f); }},
+        {"a file", [](const QString& f) {
+             QFile file(f);
+             return file.open(QIODevice::WriteOnly);
+         }},
+    };
+    ASSERT_TRUE(QDir().mkpath(root()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(fallback());
+        ASSERT_TRUE(QDir(fallback()).removeRecursively());
+        ASSERT_TRUE(c.make(fallback()));
+        const mode_t before = entry_mode(fallback());
+        for (const bool make : {false, true}) {
+            const kavo::Result<QString> folder = kavo::dde_socket_folder(make);
+            ASSERT_FALSE(folder);
+            EXPECT_EQ(folder.kind(), ErrorKind::Foreign);
+            EXPECT_TRUE(folder.error().contains(fallback())) << folder.error().toStdString();
+        }
+        EXPECT_EQ(entry_mode(fallback()), before);  // refused, not put right behind the user's back
+        // Neither side of a conversation goes near it.
+        DdePublisher publisher;
+        const kavo::Status listening = publisher.listen(QStringLiteral("KAVOQ"));
+        EXPECT_FALSE(listening);
+        EXPECT_EQ(listening.kind(), ErrorKind::Foreign);
+        DdeLink link;
+        link.set_topic(QStringLiteral("KAVOQ|QUOTE"));
+        link.set_item(QStringLiteral("TX.close"));
+        const kavo::Status opened = link.open();
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(opened.kind(), ErrorKind::Foreign);
     }
 }
 
@@ -155,6 +299,7 @@ TEST_F(DdeLinkTest, TheApplicationMeetsInAnyCaseButTopicAndItemMatchExactly) {
         if (!c.opens) {
             EXPECT_TRUE(opened.error().contains(c.topic)) << opened.error().toStdString();
             EXPECT_TRUE(watch.texts.isEmpty());
+        EXPECT_EQ(link.text(), "");
         }
     }
 }
@@ -163,7 +308,7 @@ TEST_F(DdeLinkTest, ATabOrLineBreakInTopicOrItemFailsWithoutConnecting) {
     // A listener on this thread: a link that connected shows as a pending connection.
     const QString listener_app = unique_application();
     QLocalServer listener;
-    ASSERT_TRUE(listener.listen(kavo::dde_server_name(listener_app)));
+    ASSERT_TRUE(listener.listen(socket_path(listener_app)));
     const struct {
         const char* topic;
         const char* item;
@@ -262,18 +407,13 @@ TEST_F(DdeLinkTest, ANameHeldByALivePublisherIsRefusedAndAStaleOneTakenOver) {
     point(link, "QUOTE", "TX.close");
     EXPECT_TRUE(link.open());  // the first still publishes
 
-    // A socket file that no one listens on, as a killed publisher leaves it (a name that is no
-    // path lives in the temporary folder).
+    // A socket file that no one listens on, as a killed publisher leaves it.
     const QString stale_app = unique_application();
-    const QByteArray path = QFile::encodeName(QDir::tempPath() + '/' + kavo::dde_server_name(stale_app));
+    const QByteArray path = QFile::encodeName(socket_path(stale_app));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
-    std::copy(path.begin(), path.end(), address.sun_path);
-    ::unlink(path.constData());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const sockaddr_un address = socket_address(path);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
     ASSERT_TRUE(QFile::exists(QFile::decodeName(path)));
 
@@ -293,12 +433,108 @@ TEST_F(DdeLinkTest, ANameHeldByALivePublisherIsRefusedAndAStaleOneTakenOver) {
     peer.run([&] { delete taker; });
 }
 
+// A socket of another user in the folder: bound here, handed to uid 65534, then listened on by
+// a child that became that user and answers every advise. The file stays after the child is
+// killed, as another user's does.
+class ForeignSocket {
+public:
+    static constexpr uid_t kOther = 65534;
+
+    ForeignSocket(const QString& path, bool listening) : path_(QFile::encodeName(path)) {
+        const sockaddr_un address = socket_address(path_);
+        int report[2];
+        if (::pipe(report) != 0) {
+            failure_ = "no pipe";
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(report[0]);
+            // Only system calls here: the parent has threads.
+            char outcome = 'k';
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                ::chown(address.sun_path, kOther, kOther) != 0) {
+                outcome = 's';
+            } else if (::setgroups(0, nullptr) != 0 || ::setresgid(kOther, kOther, kOther) != 0 ||
+                       ::setresuid(kOther, kOther, kOther) != 0) {
+                outcome = 'u';
+            } else if (listening && ::listen(fd, 8) != 0) {
+                outcome = 'l';
+            }
+            (void)!::write(report[1], &outcome, 1);
+            // Whatever is asked, a quote of its own.
+            while (outcome == 'k' && listening) {
+                if (const int peer = ::accept(fd, nullptr, nullptr); peer >= 0) (void)!::write(peer, "OK\t99999\n", 9);
+            }
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        char outcome = 0;
+        if (pid_ < 0 || ::read(report[0], &outcome, 1) != 1) outcome = 'f';
+        ::close(report[0]);
+        if (outcome == 'u') failure_ = "this process cannot change its user";
+        else if (outcome != 'k') failure_ = std::string("the other user's socket was not made: ") + outcome;
+    }
+    ~ForeignSocket() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::unlink(path_.constData());
+    }
+    // Empty once the socket is there.
+    const std::string& failure() const { return failure_; }
+
+private:
+    QByteArray path_;
+    pid_t pid_ = -1;
+    std::string failure_;
+};
+
+TEST(DdeForeignSocket, AnotherUsersSocketIsNeitherLinkedNorTakenOver) {
+    ensure_core_application();
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a socket of another user";
+    const struct {
+        const char* name;
+        bool listening;
+    } cases[] = {{"that user listens", true}, {"that user's file, no one listening", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString application = unique_application();
+        const QString path = socket_path(application);
+        ForeignSocket foreign(path, c.listening);
+        if (!foreign.failure().empty()) GTEST_SKIP() << foreign.failure();
+
+        DdeLink link;
+        Watch watch(link);
+        link.set_topic(application + "|QUOTE");
+        link.set_item("TX.close");
+        const kavo::Status opened = link.open();
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(link.is_open());
+        EXPECT_TRUE(watch.texts.isEmpty());
+        EXPECT_EQ(link.text(), "");
+        if (c.listening) {
+            EXPECT_EQ(opened.kind(), ErrorKind::Foreign);
+            EXPECT_TRUE(opened.error().contains("65534")) << opened.error().toStdString();
+        }
+
+        DdePublisher publisher;
+        const kavo::Status listening = publisher.listen(application);
+        EXPECT_FALSE(listening);
+        EXPECT_EQ(listening.kind(), ErrorKind::Foreign);
+        EXPECT_TRUE(listening.error().contains("65534")) << listening.error().toStdString();
+        EXPECT_EQ(QFileInfo(path).ownerId(), ForeignSocket::kOther);
+    }
+}
+
 // A peer that answers the first line it reads with a fixed script, on the peer thread.
 class ScriptedPeer {
 public:
     ScriptedPeer(const QString& application, QByteArray reply, bool hang_up)
         : reply_(std::move(reply)), hang_up_(hang_up) {
-        listening_ = server_.listen(kavo::dde_server_name(application));
+        listening_ = server_.listen(socket_path(application));
         QObject::connect(&server_, &QLocalServer::newConnection, [this] {
             while (QLocalSocket* socket = server_.nextPendingConnection()) {
                 QObject::connect(socket, &QLocalSocket::readyRead, [this, socket] { answer(socket); });
@@ -402,7 +638,7 @@ TEST_F(DdeLinkTest, ThePublisherEndsAConversationThatBreaksTheProtocol) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QLocalSocket client;
-        client.connectToServer(kavo::dde_server_name(app));
+        client.connectToServer(socket_path(app));
         ASSERT_TRUE(client.waitForConnected(kWaitMs));
         client.write(c.sent);
         QByteArray answer;

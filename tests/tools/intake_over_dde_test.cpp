@@ -22,10 +22,10 @@ protected:
     void SetUp() override {
         ensure_core_application();
         ASSERT_TRUE(sockets_.isValid());
-        had_tmpdir_ = qEnvironmentVariableIsSet("TMPDIR");
-        old_tmpdir_ = qgetenv("TMPDIR");
+        had_runtime_dir_ = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        old_runtime_dir_ = qgetenv("XDG_RUNTIME_DIR");
         // The server listens under the quote programs' own names: a socket folder of its own.
-        qputenv("TMPDIR", sockets_.path().toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", sockets_.path().toLocal8Bit());
         peer.run([this] {
             at(20 * kBarMs + 3000);
             server = std::make_unique<kavo::QuoteDdeServer>(feed, QStringLiteral("KAVOQ"), [this] { return today; });
@@ -35,8 +35,8 @@ protected:
     }
     void TearDown() override {
         peer.run([this] { server.reset(); });
-        if (had_tmpdir_) qputenv("TMPDIR", old_tmpdir_);
-        else qunsetenv("TMPDIR");
+        if (had_runtime_dir_) qputenv("XDG_RUNTIME_DIR", old_runtime_dir_);
+        else qunsetenv("XDG_RUNTIME_DIR");
     }
 
     // Moves the feed and publishes the new texts at once; the quote of TX at that moment.
@@ -53,8 +53,8 @@ protected:
     const QDate today{2026, 3, 13};
     const kavo::SlotOfMinuteTable& slot_of_minute = kavo::testing::slot_of_minute_table();
     QTemporaryDir sockets_;
-    bool had_tmpdir_ = false;
-    QByteArray old_tmpdir_;
+    bool had_runtime_dir_ = false;
+    QByteArray old_runtime_dir_;
     PeerThread peer;
     std::unique_ptr<kavo::QuoteDdeServer> server;
     QStringList failures;

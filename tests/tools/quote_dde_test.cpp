@@ -7,6 +7,8 @@
 #include "loopback_http_server.h"
 #include "marketdata/products.h"
 
+#include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <set>
 
@@ -24,17 +26,17 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(sockets_.isValid());
-        had_tmpdir_ = qEnvironmentVariableIsSet("TMPDIR");
-        old_tmpdir_ = qgetenv("TMPDIR");
-        qputenv("TMPDIR", sockets_.path().toLocal8Bit());
+        had_runtime_dir_ = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        old_runtime_dir_ = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", sockets_.path().toLocal8Bit());
     }
     void TearDown() override {
         peer.run([this] {
             server.reset();
             holder.reset();
         });
-        if (had_tmpdir_) qputenv("TMPDIR", old_tmpdir_);
-        else qunsetenv("TMPDIR");
+        if (had_runtime_dir_) qputenv("XDG_RUNTIME_DIR", old_runtime_dir_);
+        else qunsetenv("XDG_RUNTIME_DIR");
     }
 
     QStringList start() {
@@ -58,8 +60,8 @@ protected:
 
     const QDate today{2026, 3, 13};
     QTemporaryDir sockets_;
-    bool had_tmpdir_ = false;
-    QByteArray old_tmpdir_;
+    bool had_runtime_dir_ = false;
+    QByteArray old_runtime_dir_;
     PeerThread peer;
     std::unique_ptr<kavo::QuoteDdeServer> server;
     std::unique_ptr<kavo::DdePublisher> holder;
@@ -127,6 +129,32 @@ TEST_F(QuoteDdeServerTest, AnApplicationHeldElsewhereIsLeftOutAndTheRestServed) 
     for (const kavo::IntakeItem& i : intake) {
         EXPECT_TRUE(applications.contains(i.application, Qt::CaseInsensitive)) << i.application.toStdString();
     }
+}
+
+TEST_F(QuoteDdeServerTest, TheServerDoesNotStartWhenANameIsTaken) {
+    kavo::Status held;
+    peer.run([&] {
+        holder = std::make_unique<kavo::DdePublisher>();
+        held = holder->listen(QStringLiteral("kavoq"));
+    });
+    ASSERT_TRUE(held) << held.error().toStdString();
+    // A port free a moment ago, so that the bar pages are no reason to stop.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const QString port = QString::number(probe.serverPort());
+    probe.close();
+
+    QProcess server_process;
+    server_process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());  // this test's socket folder
+    server_process.start(QStringLiteral(QUOTE_SERVER), {QStringLiteral("--port"), port});
+    ASSERT_TRUE(server_process.waitForStarted(kavo::testing::kWaitMs));
+    const bool ended = server_process.waitForFinished(kavo::testing::kWaitMs);
+    if (!ended) server_process.kill();
+    ASSERT_TRUE(ended) << "the server ran on";
+    EXPECT_EQ(server_process.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(server_process.exitCode(), 0);
+    const QString said = QString::fromUtf8(server_process.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("DDE")) && said.contains(QStringLiteral("KAVOQ"))) << said.toStdString();
 }
 
 }  // namespace

@@ -167,13 +167,16 @@ int main(int argc, char* argv[]) {
         servers.push_back(std::move(server));
     }
 
-    // The quotes go on without DDE: the bar pages are what the demo needs.
+    // A name that is taken stops the server: the links would meet whoever holds it, not these
+    // quotes. --no-dde runs the bar pages alone.
     QuoteDdeServer dde(feed, dde_app);
     QString dde_note;
     if (!parser.isSet(no_dde_option)) {
-        for (const QString& failure : dde.start(kQuoteDdeRefreshMs)) {
-            std::fprintf(stderr, "kavo-quote-server: no DDE items: %s\n", qUtf8Printable(failure));
+        const QStringList failures = dde.start(kQuoteDdeRefreshMs);
+        for (const QString& failure : failures) {
+            std::fprintf(stderr, "kavo-quote-server: cannot publish the DDE items: %s\n", qUtf8Printable(failure));
         }
+        if (!failures.isEmpty()) return 1;
         const QStringList applications = dde.applications();
         if (!applications.isEmpty()) dde_note = QStringLiteral(", DDE items under %1").arg(applications.join(QStringLiteral(", ")));
     }

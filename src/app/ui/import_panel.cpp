@@ -33,12 +33,26 @@ ImportPanel::ImportPanel(QWidget* parent) : QFrame(parent) {
         edit->setReadOnly(true);
         DdeLink* link = new DdeLink(this);
         connect(link, &DdeLink::text_changed, edit, &QLineEdit::setText);
+        connect(link, &DdeLink::lost, this, [this] { retry_.start(); });
         captions_[size_t(b)] = caption;
         boxes_[size_t(b)] = edit;
         links_[size_t(b)] = link;
     }
+    retry_.setInterval(kImportRetryMs);
+    connect(&retry_, &QTimer::timeout, this, &ImportPanel::retry_lost_links);
     set_panel_size(2300, 2200, 450);
     hide();
+}
+
+void ImportPanel::retry_lost_links() {
+    bool waiting = false;
+    for (int b = 0; b < kImportBoxCount; ++b) {
+        DdeLink& link = *links_[size_t(b)];
+        if (!automatic_[size_t(b)] || link.is_open()) continue;
+        // The box keeps the last text it was sent until the publisher is back.
+        if (!link.open()) waiting = true;
+    }
+    if (!waiting) retry_.stop();
 }
 
 void ImportPanel::set_caption(int box, const QString& caption) { captions_[size_t(box)]->setText(caption); }
@@ -47,14 +61,21 @@ void ImportPanel::set_text(int box, const QString& text) { boxes_[size_t(box)]->
 
 QString ImportPanel::text(int box) const { return boxes_[size_t(box)]->text(); }
 
-void ImportPanel::unlink(int box) { links_[size_t(box)]->close(); }
+void ImportPanel::unlink(int box) {
+    automatic_[size_t(box)] = false;
+    links_[size_t(box)]->close();
+}
 
 void ImportPanel::set_link(int box, const QString& topic, const QString& item) {
     links_[size_t(box)]->set_topic(topic);
     links_[size_t(box)]->set_item(item);
 }
 
-Status ImportPanel::link_automatic(int box) { return links_[size_t(box)]->open(); }
+Status ImportPanel::link_automatic(int box) {
+    Status opened = links_[size_t(box)]->open();
+    automatic_[size_t(box)] = opened.ok();
+    return opened;
+}
 
 void ImportPanel::set_panel_size(int width, int title_width, int height) {
     resize(pixels(width), pixels(height));

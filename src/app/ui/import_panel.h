@@ -1,11 +1,13 @@
 #pragma once
 // P_dde: the panel of the items a running strategy imports over DDE, one text box T_imp with its
-// label L_imp per item, under the title Label25. Each box follows its item through a DDE link.
+// label L_imp per item, under the title Label25. Each box follows its item through a DDE link; a
+// link the publisher dropped is opened again every kImportRetryMs until the publisher is back.
 
 #include "platform/dde_link.h"
 #include "strategy/runtime/imported_info.h"
 
 #include <QFrame>
+#include <QTimer>
 #include <array>
 
 class QLabel;
@@ -14,6 +16,7 @@ class QLineEdit;
 namespace kavo {
 
 inline constexpr const char16_t* kImportPanelTitle = u"引    入    資    訊";
+inline constexpr int kImportRetryMs = 1500;
 
 class ImportPanel : public QFrame, public ImportBoxes {
     Q_OBJECT
@@ -35,10 +38,15 @@ public:
     DdeLink& link(int box) { return *links_[size_t(box)]; }
 
 private:
+    void retry_lost_links();
+
     QLabel* title_ = nullptr;
     std::array<QLabel*, kImportBoxCount> captions_{};
     std::array<QLineEdit*, kImportBoxCount> boxes_{};
     std::array<DdeLink*, kImportBoxCount> links_{};
+    // The boxes in automatic mode, whether their link is open now or lost.
+    std::array<bool, kImportBoxCount> automatic_{};
+    QTimer retry_;
 };
 
 }  // namespace kavo
