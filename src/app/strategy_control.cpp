@@ -40,20 +40,26 @@ void StrategyControl::open_click() {
     load_program_file(path);
 }
 
-void StrategyControl::load_program_file(const QString& chosen, const QString& label) {
+bool StrategyControl::load_program_file(const QString& chosen, const QString& label) {
     const QString path = with_program_extension(chosen);
-    window_.show_program_label(label.isEmpty() ? path.mid(10, 50) : label);
     StrategyProgram program;
-    if (Status read = read_program_file(drives_, path, code_page_, program, program_window_); !read)
+    if (Status read = read_program_file(drives_, path, code_page_, program, program_window_); !read) {
+        // The program loaded before stays, with its label and its stores: a file that does not
+        // read (a cut one among them) neither runs in its place nor leaves none.
         window_.program_unreadable(read.error());
+        window_.focus_chart();
+        return false;
+    }
+    window_.show_program_label(label.isEmpty() ? path.mid(10, 50) : label);
     runner_.load_program(std::move(program), path);
     runner_.clear_stores();
     window_.hide_program_rows();
     window_.focus_chart();
+    return true;
 }
 
-void StrategyControl::load_sniper_program() {
-    load_program_file(base_folder_ + QStringLiteral("\\qtrd.rda"), QStringLiteral("當沖狙擊策略"));
+bool StrategyControl::load_sniper_program() {
+    return load_program_file(base_folder_ + QStringLiteral("\\qtrd.rda"), QStringLiteral("當沖狙擊策略"));
 }
 
 bool StrategyControl::period_changed(int period) {
@@ -83,9 +89,11 @@ void StrategyControl::start() {
     if (window_.ask_normal_strategy()) {
         runner_.sniper_mode = false;
     } else {
+        // Without its own program the sniper does not start: the program loaded before must not
+        // run as the sniper's.
+        if (!load_sniper_program()) return;
         runner_.sniper_start_bar = host_.view().view_last_bar;
         runner_.sniper_mode = true;
-        load_sniper_program();
     }
     runner_.strategy_running = true;
     window_.show_running(true);

@@ -68,10 +68,11 @@ public:
     void exec_click();
     // After navigation or a new history range, while a strategy runs.
     void rerun();
-    // Loads a program file as the open button does after its dialog.
-    void load_program_file(const QString& path, const QString& label = {});
+    // Loads a program file as the open button does after its dialog. A file that does not read
+    // is told (program_unreadable) and changes nothing: the program loaded before stays. False then.
+    bool load_program_file(const QString& path, const QString& label = {});
     // The day-trade program the sniper compiles, "<base>\qtrd.rda".
-    void load_sniper_program();
+    bool load_sniper_program();
     // The chart shows another period: a running program's letters follow it and its next pass
     // is a full run on empty bar slots. True when it asked that run.
     bool period_changed(int period);

@@ -1,8 +1,8 @@
 #include "common/text_file.h"
 
 #include "common/basic_text.h"
+#include "common/regular_file.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 namespace kavo {
@@ -10,8 +10,6 @@ namespace kavo {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-Error open_error(const QString& path) { return fail(QStringLiteral("無法開啟檔案：%1").arg(path)); }
 
 Error read_error(const QString& path, const QString& why = {}, ErrorKind kind = ErrorKind::General) {
     if (why.isEmpty()) return fail(QStringLiteral("無法讀取檔案：%1").arg(path), kind);
@@ -23,13 +21,8 @@ Error write_error(const QString& path, const QString& why = {}, ErrorKind kind =
     return fail(QStringLiteral("無法寫入檔案：%1（%2）").arg(path, why), kind);
 }
 
-Result<QByteArray> read_bytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return open_error(path);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return read_error(path);
-    return bytes;
-}
+// Only a regular file: a named pipe in its place would wait for a writer for good.
+Result<QByteArray> read_bytes(const QString& path) { return read_regular_file(path); }
 
 Status write_bytes(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);

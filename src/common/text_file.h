@@ -2,7 +2,7 @@
 // Text files of the installation, in the system code page. Each call opens and closes the file.
 // Writers replace a file as a whole through a temporary file in the same folder, and encode
 // before touching the disk, so that a crash or a refused character never leaves half a file.
-// Paths are host paths; messages name the file.
+// Paths are host paths; messages name the file. Only regular files are read (regular_file.h).
 
 #include "common/code_page.h"
 #include "common/result.h"

@@ -1,10 +1,10 @@
 #include "platform/install_config.h"
 
 #include "common/code_page.h"
+#include "common/regular_file.h"
 #include "platform/durable_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QSettings>
@@ -98,11 +98,11 @@ QString InstallConfig::file_path(const QString& data_root) { return QDir(data_ro
 
 Result<InstallConfig> InstallConfig::load(const QString& data_root) {
     const QString path = file_path(data_root);
-    if (!QFileInfo(path).isFile()) return fail(QStringLiteral("找不到安裝設定檔：%1").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("安裝設定檔無法讀取：%1").arg(path));
-    const QByteArray bytes = file.readAll();
-    file.close();
+    if (!QFileInfo::exists(path)) return fail(QStringLiteral("找不到安裝設定檔：%1").arg(path));
+    // Only a regular file: a named pipe in its place would hang the start for good.
+    const Result<QByteArray> read = read_regular_file(path);
+    if (!read) return fail(QStringLiteral("安裝設定檔無法讀取，") + read.error());
+    const QByteArray& bytes = *read;
     // QSettings keeps what it read of a path and reads it again only when the file's time or
     // size changed: a save and a load within one tick of the clock would give the old values.
     // A copy of a name of its own is read afresh; it is owner-only like the file. A root that

@@ -1,9 +1,9 @@
 #include "platform/item_file.h"
 
 #include "common/basic_text.h"
+#include "common/regular_file.h"
 #include "platform/durable_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace kavo {
@@ -53,9 +53,9 @@ QStringList read_items(QStringView text, int limit) {
 }
 
 Result<QStringList> read_item_file(const QString& host_path, const CodePage& code_page, int limit) {
-    QFile file(host_path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("item file %1 cannot be read").arg(host_path));
-    auto text = code_page.decode(file.readAll());
+    const Result<QByteArray> bytes = read_regular_file(host_path);
+    if (!bytes) return bytes.failure();
+    auto text = code_page.decode(*bytes);
     if (!text) return fail(QStringLiteral("item file %1: ").arg(host_path) + text.error());
     return read_items(*text, limit);
 }
@@ -88,15 +88,11 @@ Status append_quoted_line(const DriveMapper& drives, const QString& windows_path
     if (!bytes) return bytes.failure();
     Result<QString> host = drives.host_path(windows_path);
     if (!host) return host.failure();
-    QFile file(*host);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        return fail(QStringLiteral("無法開啟檔案：%1").arg(windows_path));
-    }
-    const qint64 before = file.size();
-    if (file.write(*bytes) != bytes->size() || !file.flush()) {
-        // Half a line would join the next one; the file goes back to its last whole line.
-        file.resize(before);
-        return fail(QStringLiteral("無法寫入檔案：%1").arg(windows_path));
+    // Half a line would join the next one: a failed write takes the file back to its old length.
+    if (Status appended = append_regular_file(*host, *bytes); !appended) {
+        QString message = appended.error();
+        message.replace(*host, windows_path);
+        return fail(message, appended.kind());
     }
     return {};
 }

@@ -22,7 +22,7 @@ inline constexpr int kItemFileKeptItems = 2000;
 QStringList read_items(QStringView text, int limit = -1);
 
 // The items of the file at `host_path` read in the code page, stopping as read_items does. A file
-// that is missing, cannot be read or cannot be decoded fails.
+// that is missing, is no regular file, cannot be read or cannot be decoded fails.
 Result<QStringList> read_item_file(const QString& host_path, const CodePage& code_page, int limit = -1);
 
 // Appends `value` as the last item of the file, rewriting the whole file at once: every item in
@@ -33,7 +33,8 @@ Status append_file_line(const QString& host_path, const QString& value, const Co
 
 // Adds one quoted line ("<line>" CR LF, in the code page) at the end of a log file on a virtual
 // drive, creating it. A line holding a double quote or a line break is refused, since it would not
-// read back as one line; a failed write cuts the file back to its last whole line.
+// read back as one line. A failed write (a full disk) takes the file back to the length it had and
+// fails, so that no part of the line joins the next one. Anything but a regular file is refused.
 Status append_quoted_line(const DriveMapper& drives, const QString& windows_path, const QString& line,
                           const CodePage& code_page);
 

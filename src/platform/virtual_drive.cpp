@@ -1,5 +1,7 @@
 #include "platform/virtual_drive.h"
 
+#include "common/regular_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,11 +113,7 @@ Result<QString> DriveMapper::host_path(const QString& windows_path) const {
     return host;
 }
 
-bool file_exists(const QString& host_path) {
-    if (!QFileInfo(host_path).isFile()) return false;
-    QFile file(host_path);
-    return file.open(QIODevice::ReadOnly);
-}
+bool file_exists(const QString& host_path) { return open_regular_file(host_path, FileUse::Read).ok(); }
 
 bool file_exists(const DriveMapper& drives, const QString& windows_path) {
     const Result<QString> host = drives.host_path(windows_path);

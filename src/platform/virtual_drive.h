@@ -39,7 +39,8 @@ private:
     QString root_;
 };
 
-// Whether a file can be opened for reading (it is opened and closed at once); never fails.
+// Whether a regular file can be opened for reading (it is opened, without waiting, and closed at
+// once); a folder or a named pipe in its place is no file. Never fails.
 bool file_exists(const QString& host_path);
 bool file_exists(const DriveMapper& drives, const QString& windows_path);
 

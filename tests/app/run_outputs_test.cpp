@@ -6,6 +6,7 @@
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
 #include "common/roc_date.h"
+#include "file_size_limit.h"
 #include "installation_fixture.h"
 #include "platform/item_file.h"
 #include "qt_app.h"
@@ -120,6 +121,40 @@ TEST_F(RunOutputsTest, OrderLinesAreStampedListedScrolledAndSavedOnlyWhenTicked)
     for (int n = 20; n <= 30; ++n) host().log_order(QString::number(n));
     EXPECT_EQ(list->verticalScrollBar()->value(), 30 - 17);
     EXPECT_EQ(list->item(29)->text(), QStringLiteral("08:45:00 30"));
+}
+
+// A full disk: the order file keeps no part of the line, and the user is told once, not at every
+// order; again only after a line was saved since.
+TEST_F(RunOutputsTest, AnOrderLineThatCannotBeSavedIsToldOnceAndLeavesTheFileAsItWas) {
+    start();
+    window->save_orders_box()->setChecked(true);
+    host().log_order(QStringLiteral("多單"));
+    const QByteArray before = read_all(order_file());
+    ASSERT_FALSE(before.isEmpty());
+    auto full_disk_order = [&](const QString& line) {
+        FileSizeLimit full(rlim_t(before.size() + 3));
+        ASSERT_TRUE(full.active());
+        EXPECT_EQ(host().log_order(line), QStringLiteral("09:05:07 ") + line);
+    };
+    full_disk_order(QStringLiteral("空單"));
+    full_disk_order(QStringLiteral("平倉"));
+    EXPECT_EQ(read_all(order_file()), before);
+    ASSERT_EQ(notifier.messages.size(), 1);
+    EXPECT_TRUE(notifier.messages[0].startsWith(QStringLiteral("下單資訊無法存檔，無法寫入檔案：c:\\mirvap\\OrderInfo1_1130314.txt")))
+        << notifier.messages[0].toStdString();
+    // The list shows every line all the same.
+    EXPECT_EQ(window->order_list()->count(), 3);
+
+    // With room again the next line stands on its own; a later failure is told again.
+    host().log_order(QStringLiteral("X"));
+    EXPECT_EQ(read_all(order_file()), before + "\"09:05:07 X\"\r\n");
+    const QByteArray after = read_all(order_file());
+    {
+        FileSizeLimit full(rlim_t(after.size()));
+        host().log_order(QStringLiteral("Y"));
+    }
+    EXPECT_EQ(read_all(order_file()), after);
+    EXPECT_EQ(notifier.messages.size(), 2);
 }
 
 TEST_F(RunOutputsTest, ARefusalShowsInTheErrorLabelAndWithoutTheAlarmSendsNothing) {

@@ -17,6 +17,7 @@
 #include "strategy/program/program_file.h"
 #include "support/recording_notifier.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,6 +171,59 @@ TEST_F(StrategyButtonsTest, AFileThatDoesNotReadIsTold) {
     EXPECT_FALSE(runner().strategy_running);
 }
 
+// A program file cut off (a full disk, a copy that stopped) is told and refused; the program
+// loaded before stays loaded, with its label, and runs as it did.
+TEST_F(StrategyButtonsTest, AProgramCutOffIsRefusedAndTheLoadedOneStays) {
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
+    const kavo::StrategyProgram before = runner().program;
+    ASSERT_GT(before.line_count, 0);
+    const QString cut = save_program("cut.rda", {QStringLiteral("100|008|0251"), QStringLiteral("101|008|0252"),
+                                                 QStringLiteral("102|008|0253"), QStringLiteral("103|008|0254")});
+    QFile file(folder() + QStringLiteral("/cut.rda"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray whole = file.readAll();
+    ASSERT_TRUE(file.resize(whole.lastIndexOf("\r\n", whole.size() - 3) + 2));
+    file.close();
+
+    EXPECT_FALSE(control().load_program_file(cut));
+    ASSERT_EQ(notifier.messages.size(), 1);
+    EXPECT_TRUE(notifier.messages[0].contains(QStringLiteral("檔案不完整"))) << notifier.messages[0].toStdString();
+    EXPECT_TRUE(notifier.messages[0].contains(cut)) << notifier.messages[0].toStdString();
+    EXPECT_EQ(runner().program_path, QStringLiteral("c:\\mirvap\\demo.rda"));
+    EXPECT_EQ(panel().program_label()->text(), QStringLiteral("demo.rda"));
+    EXPECT_EQ(runner().program.line_count, before.line_count);
+    EXPECT_EQ(runner().program.program_lines, before.program_lines);
+    EXPECT_EQ(runner().program.program_title, before.program_title);
+
+    notifier.messages.clear();
+    tools().program_exec->click();
+    EXPECT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    EXPECT_TRUE(runner().strategy_running);
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u'|').toStdString();
+    tools().program_exec->click();
+}
+
+// The sniper's program cut off: the sniper does not start, and the program loaded before does
+// not run in its place.
+TEST_F(StrategyButtonsTest, ASniperProgramCutOffStartsNothing) {
+    save_program("qtrd.rda", {QStringLiteral("100|008|0251")});
+    QFile file(folder() + QStringLiteral("/qtrd.rda"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() - 4));
+    file.close();
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
+    panel().answer_start_question = [] { return false; };
+    tools().program_exec->click();
+    EXPECT_FALSE(runner().strategy_running);
+    EXPECT_FALSE(runner().sniper_mode);
+    EXPECT_EQ(runner().last_end(), RunEnd::None);
+    EXPECT_EQ(runner().program_name(), QStringLiteral("demo"));
+    EXPECT_EQ(panel().program_label()->text(), QStringLiteral("demo.rda"));
+    EXPECT_EQ(tools().program_exec->text(), QStringLiteral("執行"));
+    ASSERT_EQ(notifier.messages.size(), 1);
+    EXPECT_TRUE(notifier.messages[0].contains(QStringLiteral("qtrd.rda"))) << notifier.messages[0].toStdString();
+}
+
 TEST_F(StrategyButtonsTest, SingleBarCountersAreSavedAtStopAndPutBackAtStart) {
     control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
     runner().bar_slot_file_enabled = true;
@@ -294,6 +348,7 @@ TEST_F(StrategyButtonsTest, LoadingEmptiesThePreviousProgramsStores) {
     QLabel* row = panel().outputs_view().row_label(kavo::kProgramRowLabels - 1);
     row->show();
 
+    save_program("abc.rda", {QStringLiteral("100|008|0251")});
     control().load_program_file(QStringLiteral("c:\\mirvap\\abc"));
     EXPECT_EQ(runner().program_path, QStringLiteral("c:\\mirvap\\abc.rda"));
     EXPECT_EQ(panel().program_label()->text(), QStringLiteral("abc.rda"));
@@ -315,6 +370,11 @@ TEST_F(StrategyButtonsTest, LoadingEmptiesThePreviousProgramsStores) {
 }
 
 TEST_F(StrategyButtonsTest, APointInAFolderNameKeepsThePathAsItIs) {
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("c/mirvap.x")));
+    const kavo::Status written = kavo::write_program_file(kavo::DriveMapper(root.path()), QStringLiteral("c:\\mirvap.x\\abc"),
+                                                          QStringLiteral("t"), QStringLiteral("102"), {QStringLiteral("017")},
+                                                          QString(), kavo::CodePage::big5());
+    ASSERT_TRUE(written.ok()) << written.error().toStdString();
     control().load_program_file(QStringLiteral("c:\\mirvap.x\\abc"));
     EXPECT_EQ(runner().program_path, QStringLiteral("c:\\mirvap.x\\abc"));
 }

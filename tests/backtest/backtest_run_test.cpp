@@ -4,6 +4,7 @@
 #include "strategy/program/container.h"
 #include "support/utf8.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 using kavo::BacktestEnd;
@@ -168,6 +169,30 @@ TEST_F(BacktestRun, AProgramFileThatDoesNotReadRunsNothing) {
     EXPECT_EQ(out.end, BacktestEnd::Unreadable);
     EXPECT_EQ(out.bars_run, 0);
     EXPECT_EQ(rows().size(), 1u);
+}
+
+// A program file cut off (a full disk, a copy that stopped) would run as a shorter program: it
+// is refused like an unreadable one, and the program the engine held stays as it was.
+TEST_F(BacktestRun, AProgramFileCutOffRunsNothingAndTheEarlierProgramStays) {
+    ASSERT_EQ(run({"Va = Va + 1", "Vb = Vb + 2", "Vc = Vc + 3"}).end, BacktestEnd::Finished);
+    const kavo::StrategyProgram before = engine->program;
+    const int period_before = engine->backtest_period;
+    const QString path = write_program({"Va = Va + 1", "Vb = Vb + 2", "Vc = Vc + 3", "Vd = Vd + 4"}, 3, u("cut.rda"));
+    QFile file(host_path(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray whole = file.readAll();
+    // Cut at the end of the line before the last: the end mark and the last items are gone.
+    const qsizetype last_line = whole.lastIndexOf("\r\n", whole.size() - 3) + 2;
+    ASSERT_TRUE(file.resize(last_line));
+    file.close();
+
+    const auto out = run_file(path);
+    EXPECT_EQ(out.end, BacktestEnd::Unreadable);
+    EXPECT_EQ(out.bars_run, 0);
+    EXPECT_EQ(engine->program.line_count, before.line_count);
+    EXPECT_EQ(engine->program.program_lines, before.program_lines);
+    EXPECT_EQ(engine->program.program_period, before.program_period);
+    EXPECT_EQ(engine->backtest_period, period_before);
 }
 
 TEST_F(BacktestRun, ControlFlowOfTheBarLoop) {

@@ -266,20 +266,55 @@ TEST_F(ContainerFileTest, DamagedHeadersAndForeignFilesFailToRead) {
     EXPECT_FALSE(no_title->title.has_value());
 }
 
-TEST(ContainerTruncated, AFileCutOffReadsTheItemsClosedBeforeTheCut) {
+// A cut file would read as a shorter program without a word; it is refused as a whole, wherever
+// the cut lies: at a line end before or after the end mark, or inside a line. Only the bare line
+// end of the last line may go.
+TEST(ContainerTruncated, AFileCutAnywhereIsRefused) {
     const QStringList items = many_items(60);
     for (quint32 seed = 0; seed < 10; ++seed) {
+        SCOPED_TRACE(seed);
         QRandomGenerator random(seed);
         const QStringList whole = *encode_container(QString(), items, QString(), random);
+        ASSERT_TRUE(decode_container(whole).ok());
         const testing::StreamLayout layout = stream_layout(whole);
+        ASSERT_GE(layout.tail.size(), kEndFillerCount);
+        // At every line end: the header alone, and every body line but the last.
         for (qsizetype kept = 0; kept + 1 < whole.size(); ++kept) {
             const Result<ContainerContent> cut = decode_container(whole.mid(0, 1 + kept));
-            ASSERT_TRUE(cut.ok());
-            qsizetype closed = 0;
-            for (qsizetype k = 0; k < layout.stream.size(); ++k) {
-                closed += layout.stream[k] == u'~' && layout.positions[k] < kept * kContainerLineWidth;
+            EXPECT_EQ(cut.error(), u("程式檔格式錯誤：檔案不完整，可能已被截斷")) << "after body line " << kept;
+        }
+        // Inside the last line, and inside a line before the end mark (the lines after it gone).
+        for (qsizetype line = 1; line < whole.size(); ++line) {
+            for (qsizetype keep = 0; keep < whole[line].size(); ++keep) {
+                QStringList cut = whole.mid(0, line + 1);
+                cut[line].truncate(keep);
+                EXPECT_FALSE(decode_container(cut).ok()) << "line " << line << " cut after " << keep;
             }
-            EXPECT_EQ(cut->items, items.mid(0, closed)) << seed << " " << kept;
+        }
+        // A shorter line in the middle loses the stream characters past its end (the filler runs
+        // are shorter than half a line).
+        QStringList short_line = whole;
+        short_line[1].truncate(kContainerLineWidth / 2);
+        EXPECT_FALSE(decode_container(short_line).ok());
+    }
+}
+
+// The file on disk, cut after every byte: each cut is refused but the two that leave all the
+// text (without the last CR LF, or its LF).
+TEST_F(ContainerFileTest, AStoredFileCutAfterAnyByteIsRefused) {
+    QRandomGenerator random(4);
+    const QStringList items = many_items(12);
+    ASSERT_TRUE(write_container(drives_, path(u("c.rda")), u("截斷"), items, kGuid, big5_, random).ok());
+    const QByteArray whole = bytes(u("c.rda"));
+    ASSERT_TRUE(whole.endsWith("\"\r\n"));
+    for (qsizetype size = 0; size <= whole.size(); ++size) {
+        put(u("c.rda"), whole.left(size));
+        const Result<ContainerContent> read = read_container(drives_, path(u("c.rda")), big5_);
+        if (size >= whole.size() - 2) {
+            ASSERT_TRUE(read.ok()) << size << " " << read.error().toStdString();
+            EXPECT_EQ(read->items, items);
+        } else {
+            EXPECT_FALSE(read.ok()) << "cut after byte " << size << " of " << whole.size();
         }
     }
 }

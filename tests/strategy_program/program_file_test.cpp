@@ -1,11 +1,14 @@
 #include "strategy/program/program_file.h"
 
+#include "blocking_guard.h"
 #include "program_fixture.h"
 #include "qt_printers.h"
 #include "strategy/program/container.h"
 #include "support/utf8.h"
 
+#include <QFileInfo>
 #include <optional>
+#include <string>
 
 namespace kavo {
 namespace {
@@ -41,6 +44,30 @@ protected:
         program.program_period = 5;
         program.author_code = u("AB");
         return program;
+    }
+
+    static void expect_earlier_program(const StrategyProgram& program) {
+        const StrategyProgram earlier = earlier_program();
+        EXPECT_EQ(program.line_count, earlier.line_count);
+        EXPECT_EQ(program.program_lines, earlier.program_lines);
+        EXPECT_EQ(program.program_period, earlier.program_period);
+        EXPECT_EQ(program.author_code, earlier.author_code);
+        EXPECT_EQ(program.program_title, earlier.program_title);
+    }
+
+    // The items of a program whose file runs over several body lines.
+    static QStringList many_tokens() {
+        QStringList items{u("102")};
+        for (int i = 0; i < 30; ++i) items << u("3") << u("017") << u("100") << QStringLiteral("0%1").arg(250 + i);
+        return items;
+    }
+
+    static void remove_any(const QString& host_path) {
+        if (QFileInfo(host_path).isDir()) {
+            QDir(host_path).removeRecursively();
+        } else {
+            QFile::remove(host_path);
+        }
     }
 
     StrategyProgram program_;
@@ -133,28 +160,26 @@ TEST_F(ProgramReadTest, PeriodTextsBecomeCodesAndReadBack) {
                                                u("90分線"), u("120分線"), u("150分線"), u("300分線")}));
 }
 
-// Files the main window's reader refuses: no program afterwards, buttons off, and the caption
-// shows the title only when the header was read.
-TEST_F(ProgramReadTest, FailedReadsLeaveNoProgramInTheMainWindow) {
+// Files the readers refuse, a cut one and a pipe or a folder in the file's place among them: the
+// program loaded before stays, and the window shows neither a new caption nor other buttons.
+TEST_F(ProgramReadTest, FailedReadsChangeNeitherTheProgramNorTheWindow) {
     QStringList over_lines{u("102")};
     for (int i = 0; i < 2001; ++i) over_lines << u("1") << u("020");
     struct Case {
         const char* name;
         std::function<void()> make;
-        bool caption_shown;
         bool backtest_fails = true;  // the back-test reader needs no title and reads no trailer
     };
     const QString file = u("bad.rda");
     const std::vector<Case> cases = {
-        {"missing file", [] {}, false},
+        {"missing file", [] {}},
         {"no digit at column 50",
          [&] {
              write_items(file, {u("102"), u("1"), u("017")});
              QStringList body = lines(file);
              body[0][49] = u'?';
              put_lines(file, body);
-         },
-         false},
+         }},
         {"no title mark",
          [&] {
              write_items(file, {u("102"), u("1"), u("017")});
@@ -162,18 +187,17 @@ TEST_F(ProgramReadTest, FailedReadsLeaveNoProgramInTheMainWindow) {
              body[0].replace(u'～', u'~');
              put_lines(file, body);
          },
-         false, false},
-        {"count is not a number", [&] { write_items(file, {u("102"), u("1"), u("017"), u("x"), u("020")}); }, true},
-        {"count beyond 16 bits", [&] { write_items(file, {u("102"), u("40000"), u("017"), u("1")}); }, true},
-        {"period is not a number", [&] { write_items(file, {u("abc"), u("1"), u("017")}); }, true},
-        {"no period at all", [&] { write_items(file, {}); }, true},
-        {"2001 lines", [&] { write_items(file, over_lines); }, true},
+         false},
+        {"count is not a number", [&] { write_items(file, {u("102"), u("1"), u("017"), u("x"), u("020")}); }},
+        {"count beyond 16 bits", [&] { write_items(file, {u("102"), u("40000"), u("017"), u("1")}); }},
+        {"period is not a number", [&] { write_items(file, {u("abc"), u("1"), u("017")}); }},
+        {"no period at all", [&] { write_items(file, {}); }},
+        {"2001 lines", [&] { write_items(file, over_lines); }},
         {"more than 25000 items",
          [&] {
              QRandomGenerator random(1);
              put_lines(file, *encode_container(u("策略一"), QStringList(25001, u("0")), QString(), random));
-         },
-         true},
+         }},
         // The trailer starts at body position 1: "[" is column 27, "～" leaves it empty.
         {"trailer column out of range",
          [&] {
@@ -182,7 +206,7 @@ TEST_F(ProgramReadTest, FailedReadsLeaveNoProgramInTheMainWindow) {
              body[1][0] = u'[';
              put_lines(file, body);
          },
-         true, false},
+         false},
         {"empty trailer",
          [&] {
              write_items(file, {u("102"), u("1"), u("017")}, kGuid);
@@ -190,39 +214,62 @@ TEST_F(ProgramReadTest, FailedReadsLeaveNoProgramInTheMainWindow) {
              body[1][0] = u'～';
              put_lines(file, body);
          },
-         true, false},
+         false},
         {"another encoding",
          [&] {
              write_items(file, {u("102"), u("1"), u("223^台指期")});
              const Result<QString> text = big5_.decode(bytes(file));
              put(file, text->toUtf8());
-         },
-         false},
+         }},
+        {"cut at the end of the header",
+         [&] {
+             write_items(file, {u("102"), u("1"), u("017")}, kGuid);
+             put_lines(file, lines(file).mid(0, 1));
+         }},
+        {"cut at the end of a body line",
+         [&] {
+             write_items(file, many_tokens(), kGuid);
+             const QStringList whole = lines(file);
+             put_lines(file, whole.mid(0, whole.size() - 1));
+         }},
+        {"cut inside the last line",
+         [&] {
+             write_items(file, {u("102"), u("1"), u("017")}, kGuid);
+             const QByteArray whole = bytes(file);
+             put(file, whole.left(whole.size() - 5));
+         }},
+        {"a named pipe without a writer", [&] { ASSERT_TRUE(make_fifo(host(file))); }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(host(file))); }},
     };
     for (const Case& c : cases) {
-        QFile::remove(host(file));
+        SCOPED_TRACE(c.name);
+        remove_any(host(file));
         c.make();
+        // The program loaded before stays whole, and the window shows it as before.
         StrategyProgram program = earlier_program();
         RecordingWindow window;
-        const Status read = read_program_file(drives_, path(file), big5_, program, window);
-        EXPECT_FALSE(read.ok()) << c.name;
-        EXPECT_EQ(program.line_count, 0) << c.name;
-        for (int i = 1; i <= kMaxProgramLines; ++i) ASSERT_TRUE(program.line(i).isEmpty()) << c.name << " " << i;
-        EXPECT_FALSE(window.buttons_enabled) << c.name;
-        EXPECT_EQ(window.caption.has_value(), c.caption_shown) << c.name;
-        if (c.caption_shown) {
-            EXPECT_EQ(window.caption, u("策略一")) << c.name;
+        Status read;
+        EXPECT_TRUE(returns_without_waiting(host(file), [&] { read = read_program_file(drives_, path(file), big5_, program, window); }));
+        EXPECT_FALSE(read.ok());
+        EXPECT_TRUE(read.error().startsWith(path(file) + u("："))) << read.error().toStdString();
+        if (QFileInfo(host(file)).exists() && !QFileInfo(host(file)).isFile()) {
+            EXPECT_TRUE(read.error().contains(u("不是一般檔案"))) << read.error().toStdString();
         }
+        expect_earlier_program(program);
+        EXPECT_FALSE(window.caption.has_value());
+        EXPECT_EQ(window.button_calls, 0);
 
         // The back-test window keeps everything it had.
         StrategyProgram backtest = earlier_program();
         int backtest_period = 5;
         if (!c.backtest_fails) continue;
-        EXPECT_FALSE(read_backtest_program_file(drives_, path(file), big5_, backtest, backtest_period).ok()) << c.name;
-        EXPECT_EQ(backtest.line_count, 2) << c.name;
-        EXPECT_EQ(backtest.program_lines, earlier_program().program_lines) << c.name;
-        EXPECT_EQ(backtest.program_period, 5) << c.name;
-        EXPECT_EQ(backtest_period, 5) << c.name;
+        Status backtest_read;
+        EXPECT_TRUE(returns_without_waiting(host(file), [&] {
+            backtest_read = read_backtest_program_file(drives_, path(file), big5_, backtest, backtest_period);
+        }));
+        EXPECT_FALSE(backtest_read.ok());
+        expect_earlier_program(backtest);
+        EXPECT_EQ(backtest_period, 5);
     }
 }
 
@@ -259,35 +306,55 @@ TEST_F(ProgramReadTest, BacktestReaderNeedsNoTitleNorTrailerAndKeepsItsCountForA
     EXPECT_EQ(window_.caption, u("策略一"));
 }
 
-TEST_F(ProgramReadTest, AFileCutBeforeItsEndMarkReadsWithEmptyTokens) {
-    // One line of eight tokens; the file is cut inside the tokens.
-    const QList<TokenLine> line = {u("017|100|009|0250|014|101|009|0251")};
-    ASSERT_TRUE(write_program_file(drives_, path(u("cut.rda")), QString(), u("102"), line, QString(), big5_).ok());
-    const QStringList whole = lines(u("cut.rda"));
-    const testing::StreamLayout layout = testing::stream_layout(whole);
-    // Keep the body lines up to the one holding the "~" that closes the fourth token.
-    int closed = 0;
-    qsizetype cut_at = 0;
-    for (qsizetype k = 0; k < layout.stream.size() && closed < 6; ++k) {
-        if (layout.stream[k] == u'~') ++closed;
-        cut_at = layout.positions[k];
+// A program file cut at any line end or inside any line (a full disk, a copy that stopped) is
+// refused by both readers, which keep the program they had; the file whole still reads.
+TEST_F(ProgramReadTest, AProgramCutAnywhereIsRefusedAndTheOldOneStays) {
+    QList<TokenLine> program_lines;
+    for (int i = 0; i < 12; ++i) program_lines.append(QStringLiteral("017|100|009|0%1|014|101|009|0251").arg(250 + i));
+    ASSERT_TRUE(write_program_file(drives_, path(u("cut.rda")), u("截斷"), u("102"), program_lines, kGuid, big5_).ok());
+    const QByteArray whole = bytes(u("cut.rda"));
+    const QStringList whole_lines = lines(u("cut.rda"));
+    ASSERT_GT(whole_lines.size(), 3);
+
+    // Every line end, and every byte inside a line.
+    QList<qsizetype> line_ends;
+    for (qsizetype at = whole.indexOf("\r\n"); at >= 0; at = whole.indexOf("\r\n", at + 1)) line_ends.append(at + 2);
+    ASSERT_EQ(line_ends.size(), whole_lines.size());
+    for (qsizetype size = 0; size < whole.size() - 2; ++size) {
+        const bool at_line_end = line_ends.contains(size);
+        SCOPED_TRACE((at_line_end ? "cut at a line end after byte " : "cut inside a line after byte ") + std::to_string(size));
+        put(u("cut.rda"), whole.left(size));
+
+        StrategyProgram program = earlier_program();
+        RecordingWindow window;
+        const Status read = read_program_file(drives_, path(u("cut.rda")), big5_, program, window);
+        ASSERT_FALSE(read.ok());
+        if (at_line_end && size > 0) {
+            EXPECT_EQ(read.error(), path(u("cut.rda")) + u("：程式檔格式錯誤：檔案不完整，可能已被截斷"));
+        }
+        expect_earlier_program(program);
+        EXPECT_FALSE(window.caption.has_value());
+        EXPECT_EQ(window.button_calls, 0);
+
+        StrategyProgram backtest = earlier_program();
+        int backtest_period = 5;
+        ASSERT_FALSE(read_backtest_program_file(drives_, path(u("cut.rda")), big5_, backtest, backtest_period).ok());
+        expect_earlier_program(backtest);
+        EXPECT_EQ(backtest_period, 5);
     }
-    const qsizetype kept = cut_at / kContainerLineWidth + 1;
-    ASSERT_LT(kept + 1, whole.size());
-    put_lines(u("cut.rda"), whole.mid(0, 1 + kept));
 
-    const Result<ContainerContent> content = read_container(drives_, path(u("cut.rda")), big5_);
-    ASSERT_TRUE(content.ok());
-    const qsizetype tokens_read = content->items.size() - 2;
-    ASSERT_GE(tokens_read, 4);
-    ASSERT_LT(tokens_read, 8);
-
-    StrategyProgram program;
-    ASSERT_TRUE(read_program_file(drives_, path(u("cut.rda")), big5_, program, window_).ok());
-    EXPECT_EQ(program.line_count, 1);
-    QStringList expected = line[0].split(u'|').mid(0, tokens_read);
-    while (expected.size() < 8) expected.append(QString());
-    EXPECT_EQ(program.line(1), expected.join(u'|'));
+    // Without only its last line end, or whole, the program reads as it was written.
+    for (const qsizetype size : {whole.size() - 2, whole.size() - 1, whole.size()}) {
+        put(u("cut.rda"), whole.left(size));
+        StrategyProgram program = earlier_program();
+        ASSERT_TRUE(read_program_file(drives_, path(u("cut.rda")), big5_, program, window_).ok()) << size;
+        EXPECT_EQ(program.line_count, 12);
+        EXPECT_EQ(program.line(12), program_lines[11]);
+        EXPECT_EQ(program.author_code, kGuid);
+        int backtest_period = 0;
+        ASSERT_TRUE(read_backtest_program_file(drives_, path(u("cut.rda")), big5_, program, backtest_period).ok()) << size;
+        EXPECT_EQ(backtest_period, 2);
+    }
 }
 
 TEST_F(ProgramReadTest, ProgramItemsRefuseWhatAFileCannotCarry) {

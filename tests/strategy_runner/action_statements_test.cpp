@@ -1,5 +1,7 @@
 #include "runner_fixture.h"
 
+#include "blocking_guard.h"
+
 #include "strategy/runtime/run_error.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +332,18 @@ TEST_F(ActionFiles, TextFileTwiceHoldsTheSecondItemFileTwiceBoth) {
     expect_normal(f);
     EXPECT_EQ(bytes("t.txt"), QByteArray("3.5"));
     EXPECT_EQ(bytes("i.txt"), QByteArray("\"one\"\r\n\"two\"\r\n"));
+}
+
+// A named pipe where statement 127 appends: the statement goes on without a word, as with any
+// file it cannot write, and neither waits on the pipe nor puts a file in its place.
+TEST_F(ActionFiles, APipeInAnItemFilesPlaceNeitherHangsNorIsReplaced) {
+    ASSERT_TRUE(make_fifo(host("i.txt")));
+    EXPECT_TRUE(returns_without_waiting(host("i.txt"), [&] { f.run_once(program_of({"@127one/c:\\out\\i.txt", "Va = 1"})); }));
+    expect_normal(f);
+    EXPECT_EQ(f.var('a'), 1);
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(host("i.txt")).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(ActionFiles, TextValues) {

@@ -1,5 +1,7 @@
 #include "runner_fixture.h"
 
+#include "file_size_limit.h"
+
 #include "strategy/runtime/run_error.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,29 @@ TEST_F(DebugFile, OneThatCannotBeWrittenFailsTheRunAndLeavesNoFile) {
     run_fresh_over(g, {"@258a/\U0001F600"}, 1);
     expect_failure(g, RunFault::InvalidArgument);
     EXPECT_FALSE(QFile::exists(g.host_path(u("c:\\mirvap\\Debug_Info2_1150302.txt"))));
+}
+
+// A full disk: the run fails, and the file keeps no part of the row to join the next one.
+TEST_F(DebugFile, AFullDiskFailsTheRunAndLeavesTheFileAsItWas) {
+    run_fresh_over(f, {"@258bar/&Vx"}, 1);
+    expect_normal(f);
+    const QByteArray before = file_bytes(file);
+    ASSERT_EQ(before, QByteArray("\"09:05:07  bar => 1\"\r\n"));
+    for (const rlim_t room : {rlim_t(0), rlim_t(1), rlim_t(10), rlim_t(before.size() - 1)}) {
+        SCOPED_TRACE(room);
+        f.host.failures.clear();
+        {
+            FileSizeLimit full(rlim_t(before.size()) + room);
+            ASSERT_TRUE(full.active());
+            f.run_again();
+        }
+        expect_failure(f, RunFault::InvalidArgument);
+        EXPECT_EQ(file_bytes(file), before);
+    }
+    f.host.failures.clear();
+    f.run_again();
+    expect_normal(f);
+    EXPECT_EQ(file_bytes(file), before + before);
 }
 
 TEST_F(DebugFile, ARowOfQuotesAndLineEndsStaysOneRecord) {
@@ -256,6 +281,35 @@ TEST_F(CommandFile, ReplacesTheFileAndLogsWhenLoggingIsOn) {
     EXPECT_EQ(file_bytes(cmd), QByteArray("B 1\r\n"));
     // The log keeps one record a command.
     EXPECT_EQ(file_bytes(f.host_path(u("c:\\mirvap\\test_1150302.txt"))), QByteArray("\"2026/03/02 09:05:07 --> B 1 \"\r\n"));
+}
+
+TEST_F(CommandFile, AFullDiskLeavesTheLogAsItWas) {
+    f.runner.command_file_log = true;
+    const QString log = f.host_path(u("c:\\mirvap\\test_1150302.txt"));
+    f.run_once(program_of({"@259B□1[Enter]zc:\\cmd.txt"}));
+    expect_normal(f);
+    const QByteArray before = file_bytes(log);
+    ASSERT_EQ(before, QByteArray("\"2026/03/02 09:05:07 --> B 1 \"\r\n"));
+    for (const rlim_t room : {rlim_t(0), rlim_t(1), rlim_t(before.size() / 2), rlim_t(before.size() - 1)}) {
+        SCOPED_TRACE(room);
+        RunnerFixture g;
+        g.use_drives();
+        g.runner.clock = [this] { return now; };
+        g.runner.command_file_log = true;
+        const QString g_log = g.host_path(u("c:\\mirvap\\test_1150302.txt"));
+        QFile seed(g_log);
+        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+        ASSERT_EQ(seed.write(before), before.size());
+        seed.close();
+        {
+            // The command file itself (5 bytes) still fits.
+            FileSizeLimit full(rlim_t(before.size()) + room);
+            ASSERT_TRUE(full.active());
+            g.run_once(program_of({"@259B□1[Enter]zc:\\cmd.txt"}));
+        }
+        expect_failure(g, RunFault::InvalidArgument);
+        EXPECT_EQ(file_bytes(g_log), before);
+    }
 }
 
 // ---- 265 information rows ----

@@ -423,7 +423,8 @@ void MainWindow::start_default_program() {
     // The window may close while events run; nothing is started in a closed window.
     QCoreApplication::processEvents();
     if (shut_down_done_) return;
-    strategy_control_->load_program_file(state_.base_folder + QStringLiteral("\\") + file);
+    // A default program that does not read is told once and not started.
+    if (!strategy_control_->load_program_file(state_.base_folder + QStringLiteral("\\") + file)) return;
     QCoreApplication::processEvents();
     if (shut_down_done_) return;
     strategy_control_->exec_click();

@@ -232,6 +232,14 @@ QString StrategyPanel::log_order(const QString& line) {
         const QString file = order_log_file(outputs.base_folder, outputs.instance_no, now.date());
         if (Status saved = append_quoted_line(*outputs.drives, file, stamped, outputs.code_page); !saved) {
             debug_note(saved.error());
+            // The user ticked the saving and must learn that the record has a gap: told once, not
+            // at every order of a live run, and again only after a line was saved since.
+            if (!order_log_failure_told_) {
+                order_log_failure_told_ = true;
+                parts_.notifier.message(QStringLiteral("下單資訊無法存檔，") + saved.error(), QStringLiteral("錯誤"));
+            }
+        } else {
+            order_log_failure_told_ = false;
         }
     }
     return stamped;

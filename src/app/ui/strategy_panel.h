@@ -80,6 +80,8 @@ public:
     void run_finished() override;
     void position_refused(const QString& text) override;
     void play_wav(const QString& file_name) override;
+    // With "儲存下單資訊" ticked the line also goes to the day's file; a line that cannot be saved
+    // is told in a message once, until a line is saved again.
     QString log_order(const QString& line) override;
     Status start_program(const QString& command_line) override;
     Status send_keys(const QString& keys) override;
@@ -167,6 +169,7 @@ private:
     bool parameter_prompt_waiting_ = false;  // until C_spari is pressed
     QElapsedTimer since_yield_;
     std::unique_ptr<WavPlayer> wav_;
+    bool order_log_failure_told_ = false;  // since the last order line that was saved
 };
 
 }  // namespace kavo

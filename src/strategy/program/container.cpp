@@ -77,11 +77,16 @@ QString container_alphabet(const QStringList& items) {
     return alphabet;
 }
 
-// A line is written as a quote, its text and a quote; there is no escaping.
-QString between_quotes(const QString& line) {
+// What a file cut off (a full disk, a copy that stopped) is refused with.
+const QString kCutOff = QStringLiteral("檔案不完整，可能已被截斷");
+
+// A line is written as a quote, its text and a quote; there is no escaping. A line that opens
+// its quote and never closes it was cut inside.
+std::optional<QString> between_quotes(const QString& line) {
     if (!line.startsWith(u'"')) return line;
     const qsizetype close = line.indexOf(u'"', 1);
-    return close < 0 ? line.mid(1) : line.mid(1, close - 1);
+    if (close < 0) return std::nullopt;
+    return line.mid(1, close - 1);
 }
 
 }  // namespace
@@ -182,7 +187,9 @@ Result<ContainerContent> decode_container(const QStringList& lines) {
                 if (pos > kContainerLineWidth) break;
             }
             carried = false;
-            if (pos > line.size()) continue;
+            // A stream character past the end of a shorter line is missing, and with it a part
+            // of the program.
+            if (pos > line.size()) return damaged(kCutOff);
             const QChar c = line[pos - 1];
             if (c == kItemEnd) {
                 if (content.items.size() >= kMaxContainerItems) {
@@ -201,8 +208,16 @@ Result<ContainerContent> decode_container(const QStringList& lines) {
         pos -= kContainerLineWidth;
         carried = true;
     }
+    // A file cut off is refused as a whole: the items before the cut would run as a shorter
+    // program without a word.
+    if (!ended) return damaged(kCutOff);
+    // Every writer puts at least 50 filler characters after the end mark: fewer, and the file
+    // lost its end.
+    qsizetype after = qMax<qsizetype>(0, lines[li].size() - pos);
+    for (qsizetype rest = li + 1; rest < lines.size(); ++rest) after += lines[rest].size();
+    if (after < kEndFillerCount) return damaged(kCutOff);
     // After the end mark there is only filler; a trailer not yet closed goes on in it.
-    if (ended && collecting) {
+    if (collecting) {
         collect(lines[li], pos + 1, lines[li].size());
         for (++li; collecting && li < lines.size(); ++li) collect(lines[li], 1, lines[li].size());
     }
@@ -232,7 +247,11 @@ Result<QStringList> read_container_lines(const DriveMapper& drives, const QStrin
     if (!host) return host.failure();
     Result<QStringList> lines = read_lines(*host, code_page);
     if (!lines) return about_file(lines.failure(), *host, path);
-    for (QString& line : *lines) line = between_quotes(line);
+    for (QString& line : *lines) {
+        std::optional<QString> text = between_quotes(line);
+        if (!text) return damaged(kCutOff);
+        line = std::move(*text);
+    }
     return lines;
 }
 

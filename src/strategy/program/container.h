@@ -41,7 +41,9 @@ Result<int> container_row_digit(const QString& header);
 // "~", "～" or a line break, and an author identity of other symbols than "0".."9", "A".."F", "-".
 Result<QStringList> encode_container(const QString& title, const QStringList& items, const QString& author_identity,
                                      QRandomGenerator& random);
-// Items and trailer of the unquoted lines; the first line is the header.
+// Items and trailer of the unquoted lines; the first line is the header. A file cut off is
+// refused as a whole: one without its end mark "～", with fewer than the 50 filler characters
+// every writer puts after it, or with a stream character past the end of a shorter line.
 Result<ContainerContent> decode_container(const QStringList& lines);
 
 // Writes the file through a temporary file; nothing is written when the items exceed 25000, the
@@ -50,7 +52,8 @@ Status write_container(const DriveMapper& drives, const QString& path, const QSt
                        const QString& author_identity, const CodePage& code_page,
                        QRandomGenerator& random = *QRandomGenerator::global());
 
-// The file's lines with their quotes removed.
+// The file's lines with their quotes removed; a line that opens its quote without closing it
+// (a file cut inside a line) fails.
 Result<QStringList> read_container_lines(const DriveMapper& drives, const QString& path, const CodePage& code_page);
 Result<ContainerContent> read_container(const DriveMapper& drives, const QString& path, const CodePage& code_page);
 

@@ -101,34 +101,29 @@ Status write_program_file(const DriveMapper& drives, const QString& path, const 
 
 Status read_program_file(const DriveMapper& drives, const QString& file_path, const CodePage& code_page,
                          StrategyProgram& program, ProgramWindow& window) {
+    // Everything is read and checked before anything changes: a file that fails, a cut one
+    // among them, leaves the program that was loaded and the window that shows it.
+    const Result<QStringList> lines = read_container_lines(drives, file_path, code_page);
+    if (!lines) return in_file(file_path, lines.failure());
+    const QString header = lines->value(0);
+    if (Result<int> row = container_row_digit(header); !row) return in_file(file_path, row.failure());
+    const std::optional<QString> title = container_title(header);
+    if (!title) return in_file(file_path, fail(QStringLiteral("程式檔格式錯誤：表頭沒有「～」")));
+    const Result<ContainerContent> content = decode_container(*lines);
+    if (!content) return in_file(file_path, content.failure());
+    const Result<QString> author = decode_author_code(content->trailer);
+    if (!author) return in_file(file_path, author.failure());
+    const Result<int> period = period_item(content->items);
+    if (!period) return in_file(file_path, period.failure());
+    const Result<QList<TokenLine>> rebuilt = rebuild_program_lines(content->items);
+    if (!rebuilt) return in_file(file_path, rebuilt.failure());
+
     window.enable_message_buttons(false);
     program.line_count = 0;
-    // A failed read leaves no program behind, not the lines rebuilt before the failure.
-    auto failed = [&](const Error& error) -> Status {
-        for (TokenLine& line : program.program_lines) line.clear();
-        return in_file(file_path, error);
-    };
-
-    const Result<QStringList> lines = read_container_lines(drives, file_path, code_page);
-    if (!lines) return failed(lines.failure());
-    const QString header = lines->value(0);
-    if (Result<int> row = container_row_digit(header); !row) return failed(row.failure());
-    const std::optional<QString> title = container_title(header);
-    if (!title) return failed(fail(QStringLiteral("程式檔格式錯誤：表頭沒有「～」")));
     program.program_title = *title;
     window.show_program_title(*title);
-
-    const Result<ContainerContent> content = decode_container(*lines);
-    if (!content) return failed(content.failure());
-    const Result<QString> author = decode_author_code(content->trailer);
-    if (!author) return failed(author.failure());
     program.author_code = *author;
-    const Result<int> period = period_item(content->items);
-    if (!period) return failed(period.failure());
     program.program_period = *period - 100;
-    const Result<QList<TokenLine>> rebuilt = rebuild_program_lines(content->items);
-    if (!rebuilt) return failed(rebuilt.failure());
-
     install_lines(program, *rebuilt);
     window.enable_message_buttons(!program.author_code.isEmpty());
     return {};

@@ -45,10 +45,10 @@ Status write_program_file(const DriveMapper& drives, const QString& path, const 
                           const QString& period_code, const QList<TokenLine>& lines, const QString& author_identity,
                           const CodePage& code_page, QRandomGenerator& random = *QRandomGenerator::global());
 
-// The main window's reader: disables the message buttons and empties the program first; shows
-// the title as soon as the header is read; on success fills lines, period, title and author
-// code and enables the buttons when there is an author code. A failed read leaves no program
-// (line_count 0, no lines) and shows nothing; the Status says why, for the log.
+// The main window's reader: fills lines, period, title and author code (line_count 0 when the
+// file holds no line), shows the title and enables the message buttons when there is an author
+// code. The file is read and checked as a whole first: a failed read (a file cut off among
+// them, decode_container) changes neither the program nor the window; the Status says why.
 Status read_program_file(const DriveMapper& drives, const QString& file_path, const CodePage& code_page,
                          StrategyProgram& program, ProgramWindow& window);
 
