@@ -121,6 +121,11 @@ TEST_F(FullTable, EveryNewBarOrdersPlaysAndDrawsOnItsOwnBar) {
         EXPECT_EQ(file_bytes(cmd), QByteArray::number(f.book.display_bars.count));
     }
     expect_on_their_bars(60);
+    // Every bar since the fresh run's first keeps its one entry in each pane.
+    const ProgramPlot& plot = f.runner.runtime.program_plot;
+    const int last = f.book.display_bars.count;
+    ASSERT_GE(plot.count(0), 100);
+    for (int e = 1; e <= plot.count(0); ++e) ASSERT_EQ(plot.entry(0, e)[1], double(last - plot.count(0) + e)) << e;
 
     // A rerun of the same newest bar sends nothing again.
     f.run_again();
