@@ -28,10 +28,13 @@ protected:
         cmd = f.host_path(u("c:\\cmd.txt"));
         f.load(program_of({"@259[Vx]zc:\\cmd.txt單", "@125alarm.wav單", "@024U◎255", "@2100/Vc/0/1/Vc/0/1/0/255/0",
                            "@2100/Vc/0/1/Vc/0/1/0/255/1", "@2150/Vc/9/0/0/t/細明體/255/3"}));
+        // The view is asked at each bar's start, and once before the first.
         f.host.on_view = [this] {
+            const int bar = f.runner.run_bar;
+            if (bar < 1 || bar > f.book.display_bars.count) return;
             auto& v = f.runner.runtime.variables.numeric;
-            v[size_t('x' - 'a')] = float(f.runner.run_bar);
-            v[size_t('c' - 'a')] = f.book.display_bars(f.runner.run_bar, kBarClose);
+            v[size_t('x' - 'a')] = float(bar);
+            v[size_t('c' - 'a')] = f.book.display_bars(bar, kBarClose);
         };
         f.view(kBarCapacity - 100, kBarCapacity);
         f.run_fresh();
