@@ -142,25 +142,12 @@ void overlay_backup(QList<PageRow>& rows, const QList<BackupBar>& backup) {
 }
 
 void merge_page_rows(BarTable& bars, const QList<PageRow>& rows) {
-    std::unordered_map<quint64, int> at;
-    auto index = [&] {
-        at.clear();
-        for (int i = 1; i <= bars.count; ++i) at.emplace(bar_key(bars(i, kBarDate), bars(i, kBarTime)), i);
-    };
-    index();
+    BarMerge merge(bars);
     for (const PageRow& row : rows) {
-        const quint64 key = bar_key(row.date, row.time);
-        int target = 0;
-        if (const auto it = at.find(key); it != at.end()) {
-            target = it->second;
-        } else {
+        int target = merge.find(row.date, row.time);
+        if (target == 0) {
             if (bars.count > 0 && bars(bars.count, kBarDate) > row.date) continue;
-            if (bars.count >= kBarCapacity) {
-                make_room(bars, kLiveRoomRows);
-                index();
-            }
-            target = ++bars.count;
-            at.emplace(key, target);
+            target = merge.append(row.date, row.time);
         }
         BarTable::Row& bar = bars.row(target);
         bar[kBarDate] = row.date;

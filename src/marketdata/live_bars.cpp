@@ -82,6 +82,29 @@ bool copy_current_slot(BarTable& base, const SlotBarTable& slot_table, int today
     return true;
 }
 
+BarMerge::BarMerge(BarTable& bars) : bars_(bars) { index(); }
+
+void BarMerge::index() {
+    rows_.clear();
+    rows_.reserve(size_t(bars_.count));
+    for (int i = 1; i <= bars_.count; ++i) rows_.emplace(bar_key(bars_(i, kBarDate), bars_(i, kBarTime)), i);
+}
+
+int BarMerge::find(float date, float time) const {
+    const auto it = rows_.find(bar_key(date, time));
+    return it == rows_.end() ? 0 : it->second;
+}
+
+int BarMerge::append(float date, float time) {
+    if (bars_.count >= kBarCapacity) {
+        make_room(bars_, kLiveRoomRows);
+        index();
+    }
+    const int row = ++bars_.count;
+    rows_.emplace(bar_key(date, time), row);
+    return row;
+}
+
 BarAnchor anchor_bar(const BarTable& bars) {
     if (bars.count < 2) return {};
     const int row = bars.count - 1;

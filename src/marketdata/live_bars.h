@@ -8,6 +8,8 @@
 
 #include <QDate>
 #include <QString>
+#include <cstdint>
+#include <unordered_map>
 
 namespace kavo {
 
@@ -39,6 +41,23 @@ inline constexpr int kLiveRoomRows = 64;
 // Drops the oldest bars so that `free_rows` rows are left below kBarCapacity, as a load keeps the
 // newest bars; the number of bars dropped.
 int make_room(BarTable& bars, int free_rows);
+
+// The rows of a table by date and time, for a merge that overwrites the bar it finds and appends
+// the others. A bar appended to a full table makes the table give way at its old end
+// (kLiveRoomRows at a time), as a live poll's does; the rows found since follow.
+class BarMerge {
+public:
+    explicit BarMerge(BarTable& bars);
+    // The row of the bar of that date and time, the first as a scan from row 1 finds it; 0: none.
+    int find(float date, float time) const;
+    // A new last row for the bar of that date and time.
+    int append(float date, float time);
+
+private:
+    void index();
+    BarTable& bars_;
+    std::unordered_map<uint64_t, int> rows_;
+};
 
 // Where a bar stood in a table, so that after a poll the rows the table gave way by are known.
 struct BarAnchor {

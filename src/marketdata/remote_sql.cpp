@@ -8,7 +8,6 @@
 #include "platform/odbc.h"
 
 #include <array>
-#include <unordered_map>
 
 namespace kavo {
 
@@ -151,32 +150,13 @@ Status merge_remote_rows(BarTable& bars, const std::vector<RemoteBarRow>& rows) 
                             .arg(*fault));
         }
     }
-    // The first bar of each (date, time), as a scan from row 1 would find it.
-    std::unordered_map<quint64, int> first_row;
-    auto index = [&] {
-        first_row.clear();
-        first_row.reserve(size_t(bars.count) + rows.size());
-        for (int i = 1; i <= bars.count; ++i) first_row.emplace(bar_key(bars(i, kBarDate), bars(i, kBarTime)), i);
-    };
-    index();
-
+    BarMerge merge(bars);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const RemoteBarRow& row = *it;
         const float date = to_single(row.date);
         const float time = to_single(row.time);
-        const quint64 key = bar_key(date, time);
-        int target = 0;
-        if (const auto found = first_row.find(key); found != first_row.end()) {
-            target = found->second;
-        } else {
-            // A full table gives way at its old end, as a live poll's does.
-            if (bars.count >= kBarCapacity) {
-                make_room(bars, kLiveRoomRows);
-                index();
-            }
-            target = ++bars.count;
-            first_row.emplace(key, target);
-        }
+        int target = merge.find(date, time);
+        if (target == 0) target = merge.append(date, time);
         BarTable::Row& bar = bars.row(target);
         bar[kBarDate] = date;
         bar[kBarTime] = time;
