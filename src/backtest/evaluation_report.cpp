@@ -122,4 +122,30 @@ Result<EvaluationReport> build_evaluation_report(const std::vector<BacktestTrade
     return report;
 }
 
+Status put_evaluation_sheet(Worksheet& sheet, const EvaluationReport& report) {
+    const auto address = [](int column, int row) { return column_letters(column) + QString::number(row); };
+    for (int column = 1; column < evaluation_heads().size(); ++column) {
+        if (Status ok = sheet.set(address(column - 1, 1), evaluation_heads()[column]); !ok) return ok;
+    }
+    int row_no = 2;
+    for (const EvaluationRow& row : report.rows) {
+        for (auto [column, text] : {std::pair{0, row.date}, {1, row.time}, {2, row.side}}) {
+            if (Status ok = sheet.set(address(column, row_no), text); !ok) return ok;
+        }
+        const std::optional<double> entry = read_number(row.entry);
+        if (Status ok = entry ? sheet.set(address(3, row_no), *entry) : sheet.set(address(3, row_no), row.entry); !ok)
+            return ok;
+        for (int k = 0; k < kEvaluationFollowBars; ++k) {
+            const QString& text = row.cells[size_t(k)].text;
+            if (text.isEmpty()) continue;
+            const QString at = address(4 + k, row_no);
+            const std::optional<int16_t> colour = to_int16(read_number(text.left(2)).value_or(0));
+            if (Status ok = sheet.set_fill(at, colour.value_or(0)); !ok) return ok;
+            if (Status ok = sheet.set(at, text.mid(2, 50)); !ok) return ok;
+        }
+        ++row_no;
+    }
+    return sheet.fit_columns(u"A:I");
+}
+
 }  // namespace kavo

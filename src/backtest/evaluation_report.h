@@ -5,6 +5,7 @@
 #include "backtest/trade_rows.h"
 #include "common/result.h"
 #include "marketdata/bar_table.h"
+#include "platform/spreadsheet.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,5 +52,11 @@ QString figure_field(const QString& figure);
 // The report of the signal rows (read by seq) over the bars they were found on. A row that is no
 // signal row fails; so does a score beyond 16 bits.
 Result<EvaluationReport> build_evaluation_report(const std::vector<BacktestTrade>& rows, const BarTable& bars);
+
+// The export of the report: row 1 the heads of grid columns 1 to 9 in columns A to I, then one
+// signal a row. A to D hold the date, time and side as texts and the entry price as a number;
+// E to I each figure cell's text after its colour code, filled with the palette colour the code
+// names. Columns A to I are fitted.
+Status put_evaluation_sheet(Worksheet& sheet, const EvaluationReport& report);
 
 }  // namespace kavo

@@ -132,6 +132,27 @@ QString report_cell_text(const QString& key, const std::array<float, kOptmParame
     return QString();
 }
 
+std::optional<double> report_cell_number(const QString& key, const std::array<float, kOptmParameters>& parameters,
+                                         const std::array<double, kFigureButtons + 1>& figures) {
+    if (std::optional<int> n = key_number(key, u"fld", kFigureButtons)) {
+        const QString shown = double_text(figures[size_t(*n)]);
+        if (figure_table()[size_t((*n - 1) % kStatsFigures + 1)].form != FigureForm::percent) return read_number(shown);
+        // The decimal number of the hundredths, as a spreadsheet reads "42.37%".
+        if (!shown.contains(u'E')) return read_number(shown + QStringLiteral("E-2"));
+        const std::optional<double> number = read_number(shown);
+        return number ? std::optional<double>(*number / 100) : std::nullopt;
+    }
+    if (std::optional<int> n = key_number(key, u"par", kOptmParameters))
+        return read_number(single_text(parameters[size_t(*n - 1)]));
+    return std::nullopt;
+}
+
+QString report_number_format(const QString& key) {
+    if (std::optional<int> n = key_number(key, u"fld", kFigureButtons))
+        return figure_number_format(figure_table()[size_t((*n - 1) % kStatsFigures + 1)].form);
+    return QString();
+}
+
 QString AnalysisReport::group_heading(int column) const {
     if (column < 0 || column >= int(columns.size()) || !columns[size_t(column)].is_figure()) return QString();
     return columns[size_t(column)].caption.left(2);
@@ -173,8 +194,13 @@ Result<AnalysisReport> generate_analysis_report(db::Database& working, const std
         std::array<double, kFigureButtons + 1> fld{};
         for (int i = 1; i <= kFigureButtons; ++i) fld[size_t(i)] = st->number(kOptmParameters + i - 1).value_or(0);
         std::array<QString, kReportColumnLimit> cells;
-        for (size_t c = 0; c < columns.size(); ++c) cells[c] = report_cell_text(columns[c].key, par, fld);
+        std::array<std::optional<double>, kReportColumnLimit> numbers;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            cells[c] = report_cell_text(columns[c].key, par, fld);
+            numbers[c] = report_cell_number(columns[c].key, par, fld);
+        }
         report.cells.push_back(std::move(cells));
+        report.numbers.push_back(numbers);
         report.parameters.push_back(parameter_texts(par));
         // The test follows the row: a count of 0 or less still takes one.
         if (report.rows() >= *limit || report.rows() >= kReportRowLimit) break;
@@ -189,8 +215,12 @@ Status put_analysis_sheet(Worksheet& sheet, const AnalysisReport& report) {
     }
     for (int r = 0; r < report.rows(); ++r) {
         for (int c = 0; c < kReportColumnLimit; ++c) {
-            if (Status ok = sheet.set(column_letters(c) + QString::number(r + 2), report.cells[size_t(r)][size_t(c)]); !ok)
-                return ok;
+            const QString address = column_letters(c) + QString::number(r + 2);
+            const std::optional<double> number =
+                size_t(r) < report.numbers.size() ? report.numbers[size_t(r)][size_t(c)] : std::nullopt;
+            Status ok = number ? sheet.set(address, *number, report_number_format(report.columns[size_t(c)].key))
+                               : sheet.set(address, report.cells[size_t(r)][size_t(c)]);
+            if (!ok) return ok;
         }
     }
     return sheet.fit_columns(u"A:J");
@@ -238,13 +268,19 @@ QString summary_parameter_line(const std::array<QString, kOptmParameters>& param
     return line;
 }
 
-PerformanceSheet summary_sheet(const OptimisationSummary& summary, const PerformanceTexts& texts) {
+PerformanceSheet summary_sheet(const OptimisationSummary& summary, bool drawn) {
     ReportHeader header;
     header.program = summary.program;
     header.product_name = summary.product_name;
     header.cost = summary.cost;
-    PerformanceSheet cells = performance_sheet(header, texts);
-    cells[2] = {QStringLiteral("回測期間 : ") + summary.period, QString(), summary_parameter_line(summary.parameters), QString()};
+    PerformanceSheet cells = performance_sheet(header, summary.stats);
+    cells[2] = {ReportCell{QStringLiteral("回測期間 : ") + summary.period, QString()}, ReportCell{},
+                ReportCell{summary_parameter_line(summary.parameters), QString()}, ReportCell{}};
+    if (!drawn) {
+        // Only the captions: the figures come with the drawing.
+        for (int row = 4; row <= kReportSheetRows; ++row)
+            for (int column = 1; column < 4; ++column) cells[size_t(row)][size_t(column)] = ReportCell{};
+    }
     return cells;
 }
 

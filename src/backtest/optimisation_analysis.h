@@ -72,11 +72,19 @@ QString joined_parameters(const std::array<float, kOptmParameters>& parameters);
 // The display text of a column for one optm row.
 QString report_cell_text(const QString& key, const std::array<float, kOptmParameters>& parameters,
                          const std::array<double, kFigureButtons + 1>& figures);
+// The number a spreadsheet reads from that text, a percentage as a fraction of 1; nothing for
+// the joined parameters, which are no number.
+std::optional<double> report_cell_number(const QString& key, const std::array<float, kOptmParameters>& parameters,
+                                         const std::array<double, kFigureButtons + 1>& figures);
+// The format code of a column's numbers: its figure's form's; empty for a parameter.
+QString report_number_format(const QString& key);
 
 struct AnalysisReport {
     std::vector<ReportColumn> columns;  // the chosen ones, as when the report was generated
     // Per result row: the texts of the chosen columns, then those of par1 to par6.
     std::vector<std::array<QString, kReportColumnLimit>> cells;
+    // Beside them, the numbers of the cells that are numbers.
+    std::vector<std::array<std::optional<double>, kReportColumnLimit>> numbers;
     std::vector<std::array<QString, kOptmParameters>> parameters;
     int rows() const { return int(cells.size()); }
 
@@ -93,7 +101,7 @@ Result<AnalysisReport> generate_analysis_report(db::Database& working, const std
                                                 const QString& row_count_text);
 
 // Row 1: the captions of the ten columns (empty beyond the chosen ones); a result row a line from
-// row 2; then columns A to J fitted.
+// row 2, its numbers as numbers in their column's format; then columns A to J fitted.
 Status put_analysis_sheet(Worksheet& sheet, const AnalysisReport& report);
 
 // ---- the summary of one combination -------------------------------------------------------
@@ -115,8 +123,8 @@ Result<std::optional<OptimisationSummary>> find_optimisation_summary(
 // "最佳化參數 : 10 , 5": the texts up to the first one that is "-543".
 QString summary_parameter_line(const std::array<QString, kOptmParameters>& parameters);
 
-// The export: the back-test report's sheet with the summary's header; `texts` as drawn, empty
-// before the drawing.
-PerformanceSheet summary_sheet(const OptimisationSummary& summary, const PerformanceTexts& texts);
+// The export: the back-test report's sheet with the summary's header; the figures only once they
+// are `drawn`.
+PerformanceSheet summary_sheet(const OptimisationSummary& summary, bool drawn);
 
 }  // namespace kavo

@@ -17,11 +17,13 @@ int sheet_row(int fig) {
 // A single-precision column as the report shows it, not its binary expansion.
 double shown(float v) { return read_number(single_text(v)).value_or(double(v)); }
 
-Status put(Worksheet& sheet, int column, int row, const Worksheet::Value& value) {
+Status put(Worksheet& sheet, int column, int row, const Worksheet::Value& value, const QString& number_format = {}) {
     const QString address = column_letters(column) + QString::number(row);
     if (const QString* text = std::get_if<QString>(&value)) return sheet.set(address, *text);
-    return sheet.set(address, std::get<double>(value));
+    return sheet.set(address, std::get<double>(value), number_format);
 }
+
+ReportCell text_cell(QString text) { return ReportCell{std::move(text), QString()}; }
 
 }  // namespace
 
@@ -32,16 +34,21 @@ QString ReportHeader::month_suffix() const {
     return QStringLiteral("  (") + month + QStringLiteral("月份分報表)");
 }
 
-PerformanceSheet performance_sheet(const ReportHeader& header, const PerformanceTexts& texts) {
+PerformanceSheet performance_sheet(const ReportHeader& header, const PerformanceStats& stats) {
     PerformanceSheet cells;
-    cells[1] = {QStringLiteral("回測程式 : ") + header.program, QStringLiteral("商品 : ") + header.product_name,
-                QStringLiteral("交易手續費用 : ") + header.cost + QStringLiteral(" 點"), QString()};
-    cells[2] = {QStringLiteral("回測期間 : ") + header.period(), header.month_suffix(), QString(), QString()};
-    cells[3] = {QString(), QStringLiteral("全部"), QStringLiteral("多單"), QStringLiteral("空單")};
+    cells[1] = {text_cell(QStringLiteral("回測程式 : ") + header.program),
+                text_cell(QStringLiteral("商品 : ") + header.product_name),
+                text_cell(QStringLiteral("交易手續費用 : ") + header.cost + QStringLiteral(" 點")), ReportCell{}};
+    cells[2] = {text_cell(QStringLiteral("回測期間 : ") + header.period()), text_cell(header.month_suffix()), ReportCell{},
+                ReportCell{}};
+    cells[3] = {ReportCell{}, text_cell(QStringLiteral("全部")), text_cell(QStringLiteral("多單")),
+                text_cell(QStringLiteral("空單"))};
     for (int fig = 1; fig <= kStatsFigures; ++fig) {
         auto& row = cells[size_t(sheet_row(fig))];
-        row[0] = QString::fromUtf16(figure_table()[size_t(fig)].caption);
-        for (int kind = 0; kind < kStatsKinds; ++kind) row[size_t(kind) + 1] = texts[size_t(kind)][size_t(fig)];
+        const FigureInfo& info = figure_table()[size_t(fig)];
+        row[0] = text_cell(QString::fromUtf16(info.caption));
+        for (int kind = 0; kind < kStatsKinds; ++kind)
+            row[size_t(kind) + 1] = ReportCell{figure_sheet_number(fig, stats.at(kind, fig)), figure_number_format(info.form)};
     }
     return cells;
 }
@@ -49,7 +56,8 @@ PerformanceSheet performance_sheet(const ReportHeader& header, const Performance
 Status put_performance_sheet(Worksheet& sheet, const PerformanceSheet& cells) {
     for (int row = 1; row <= kReportSheetRows; ++row) {
         for (int column = 0; column < 4; ++column) {
-            if (Status ok = put(sheet, column, row, cells[size_t(row)][size_t(column)]); !ok) return ok;
+            const ReportCell& cell = cells[size_t(row)][size_t(column)];
+            if (Status ok = put(sheet, column, row, cell.value, cell.number_format); !ok) return ok;
         }
     }
     return sheet.fit_columns(u"A:D");
@@ -95,8 +103,10 @@ Status put_trade_list(Worksheet& sheet, const std::vector<BacktestTrade>& rows, 
             shown(r.qty),
             r.signal ? none : Worksheet::Value(trade_net_points(r, cost_per_lot)),
         };
+        // Dates, times and prices stay plain numbers; the net points show their two decimals.
         for (int column = 0; column < 10; ++column) {
-            if (Status ok = put(sheet, column, row_no, values[column]); !ok) return ok;
+            const QString format = column == 9 ? QStringLiteral("#,##0.00") : QString();
+            if (Status ok = put(sheet, column, row_no, values[column], format); !ok) return ok;
         }
         ++row_no;
     }

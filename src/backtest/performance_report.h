@@ -27,10 +27,19 @@ struct ReportHeader {
     QString month_suffix() const;
 };
 
-// performance_sheet: columns A to D by rows 1 to 33 (index 0 holds nothing).
+// A cell of the report's sheet: a text, or a figure with the format code it shows in.
+struct ReportCell {
+    Worksheet::Value value = QString();
+    QString number_format;
+    friend bool operator==(const ReportCell&, const ReportCell&) = default;
+};
+
+// performance_sheet: columns A to D by rows 1 to 33 (index 0 holds nothing). The figures are the
+// numbers their texts show, in the format of their form, so that the spreadsheet can reckon
+// with them.
 inline constexpr int kReportSheetRows = 33;
-using PerformanceSheet = std::array<std::array<QString, 4>, kReportSheetRows + 1>;
-PerformanceSheet performance_sheet(const ReportHeader& header, const PerformanceTexts& texts);
+using PerformanceSheet = std::array<std::array<ReportCell, 4>, kReportSheetRows + 1>;
+PerformanceSheet performance_sheet(const ReportHeader& header, const PerformanceStats& stats);
 // Every cell of rows 1 to 33, columns A to D, then the widths of A to D fitted.
 Status put_performance_sheet(Worksheet& sheet, const PerformanceSheet& cells);
 

@@ -211,6 +211,24 @@ QString figure_text(int fig, double value) {
     return text;
 }
 
+QString figure_number_format(FigureForm form) {
+    switch (form) {
+    case FigureForm::whole: return QStringLiteral("#,##0");
+    case FigureForm::decimal: return QStringLiteral("#,##0.00");
+    case FigureForm::money: return QStringLiteral("$#,##0.00");
+    case FigureForm::percent: return QStringLiteral("0.00%");
+    }
+    return QString();
+}
+
+double figure_sheet_number(int fig, double value) {
+    const FigureForm form = kFigures[fig].form;
+    // Rounded by the rule of the texts, so that the number and the text never differ in a digit;
+    // a percentage read as the decimal number of its hundredths, as 0.4237 for "42.37%".
+    const QString shown = format_number(value, form == FigureForm::whole ? QStringLiteral("0") : QStringLiteral("0.00"));
+    return read_number(form == FigureForm::percent ? shown + QStringLiteral("E-2") : shown).value_or(value);
+}
+
 PerformanceTexts performance_texts(const PerformanceStats& stats) {
     PerformanceTexts texts;
     for (int kind = 0; kind < kStatsKinds; ++kind) {

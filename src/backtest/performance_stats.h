@@ -92,6 +92,12 @@ using PerformanceTexts = std::array<std::array<QString, kStatsFigures + 1>, kSta
 QString figure_text(int fig, double value);
 PerformanceTexts performance_texts(const PerformanceStats& stats);
 
+// The spreadsheet's format code of a form's texts: "#,##0", "#,##0.00", "$#,##0.00", "0.00%".
+QString figure_number_format(FigureForm form);
+// Figure `fig` as a spreadsheet reads its text: rounded to the decimals shown, a percentage as
+// a fraction of 1.
+double figure_sheet_number(int fig, double value);
+
 // yymm of a six-character out_date, yyymm of a seven-character one.
 QString month_key(float out_date);
 // A key for every run of consecutive rows closing in one month, in row order: the captions of

@@ -9,6 +9,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace kavo {
@@ -39,9 +40,29 @@ bool double_width(char32_t c) {
            (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-QString shown_text(const Worksheet::Value& v) {
-    if (const QString* text = std::get_if<QString>(&v)) return *text;
-    return double_text(std::get<double>(v));
+QString shown_text(const Worksheet::Cell& cell) {
+    if (const QString* text = std::get_if<QString>(&cell.value)) return *text;
+    return formatted_number(std::get<double>(cell.value), cell.number_format);
+}
+
+// The default palette of the spreadsheet program, colour index 1 first.
+constexpr std::array<uint32_t, kPaletteColours> kPalette{
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
+    0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
+    0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
+    0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
+    0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
+    0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
+};
+
+// A format code's literal text, its quotes and escapes taken off.
+QString literal(QStringView part) {
+    QString text;
+    for (QChar c : part) {
+        if (c != u'"' && c != u'\\') text += c;
+    }
+    return text;
 }
 
 struct WorkbookCloser {
@@ -81,21 +102,68 @@ double text_columns(const QString& text) {
     return width;
 }
 
-Status Worksheet::put(QStringView address, Value value) {
+Result<uint32_t> palette_colour(int colour_index) {
+    if (colour_index < 1 || colour_index > kPaletteColours)
+        return fail(QStringLiteral("色彩索引不對：%1").arg(colour_index), ErrorKind::InvalidArgument);
+    return kPalette[size_t(colour_index - 1)];
+}
+
+QString formatted_number(double number, const QString& number_format) {
+    // Only the first section counts: the one of positive numbers, which the others resemble.
+    const qsizetype section = number_format.indexOf(u';');
+    const QStringView code = QStringView(number_format).first(section < 0 ? number_format.size() : section);
+    qsizetype first = 0;
+    while (first < code.size() && code[first] != u'#' && code[first] != u'0') ++first;
+    if (first == code.size()) return double_text(number);
+    qsizetype end = first;
+    while (end < code.size() && QStringView(u"#0,.").contains(code[end])) ++end;
+    const QString prefix = literal(code.first(first));
+    const QString suffix = literal(code.sliced(end));
+    const bool percent = suffix.contains(u'%') || prefix.contains(u'%');
+    QString digits = format_number(percent ? number * 100 : number, code.sliced(first, end - first).toString());
+    const bool negative = digits.startsWith(u'-');
+    if (negative) digits.remove(0, 1);
+    return (negative ? QStringLiteral("-") : QString()) + prefix + digits + suffix;
+}
+
+Result<Worksheet::Cell*> Worksheet::place(QStringView address) {
     const std::optional<CellRef> at = parse_cell_address(address);
     if (!at) return refused_address(address);
-    const QString* text = std::get_if<QString>(&value);
-    if (text && text->isEmpty())
-        cells_.erase(*at);
-    else
-        cells_[*at] = std::move(value);
+    return &cells_[*at];
+}
+
+Status Worksheet::set(QStringView address, const QString& text) {
+    const std::optional<CellRef> at = parse_cell_address(address);
+    if (!at) return refused_address(address);
+    const auto it = cells_.find(*at);
+    // A blank cell is kept only for its fill.
+    if (text.isEmpty() && (it == cells_.end() || it->second.fill == 0)) {
+        if (it != cells_.end()) cells_.erase(it);
+        return {};
+    }
+    Cell& cell = cells_[*at];
+    cell.value = text;
+    cell.number_format.clear();
     return {};
 }
 
-Status Worksheet::set(QStringView address, const QString& text) { return put(address, text); }
-Status Worksheet::set(QStringView address, double number) { return put(address, number); }
+Status Worksheet::set(QStringView address, double number, const QString& number_format) {
+    Result<Cell*> cell = place(address);
+    if (!cell) return cell.failure();
+    (*cell)->value = number;
+    (*cell)->number_format = number_format;
+    return {};
+}
 
-const Worksheet::Value* Worksheet::cell(QStringView address) const {
+Status Worksheet::set_fill(QStringView address, int colour_index) {
+    if (Result<uint32_t> colour = palette_colour(colour_index); !colour) return colour.failure();
+    Result<Cell*> cell = place(address);
+    if (!cell) return cell.failure();
+    (*cell)->fill = colour_index;
+    return {};
+}
+
+const Worksheet::Cell* Worksheet::cell(QStringView address) const {
     const std::optional<CellRef> at = parse_cell_address(address);
     if (!at) return nullptr;
     const auto it = cells_.find(*at);
@@ -110,8 +178,8 @@ Status Worksheet::fit_columns(QStringView range) {
         return refused_address(range);
     for (int column = first; column <= last; ++column) {
         double widest = 0;
-        for (const auto& [at, value] : cells_) {
-            if (at.column == column) widest = std::max(widest, text_columns(shown_text(value)));
+        for (const auto& [at, cell] : cells_) {
+            if (at.column == column) widest = std::max(widest, text_columns(shown_text(cell)));
         }
         // An empty column keeps the standard width, as fitting leaves it in the spreadsheet program.
         if (widest > 0)
@@ -143,15 +211,34 @@ Status Workbook::write(const QString& host_path) const {
         const QByteArray temp = QFile::encodeName(pending->temp_path());
         std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new(temp.constData()));
         if (!book) return workbook_error(host_path, QStringLiteral("無法建立活頁簿"));
+        // One format for each look that cells share; the workbook owns them.
+        std::map<std::pair<QString, int>, lxw_format*> formats;
+        const auto format_of = [&](const Worksheet::Cell& cell) -> lxw_format* {
+            if (cell.number_format.isEmpty() && cell.fill == 0) return nullptr;
+            lxw_format*& format = formats[{cell.number_format, cell.fill}];
+            if (format) return format;
+            format = workbook_add_format(book.get());
+            if (!cell.number_format.isEmpty()) format_set_num_format(format, cell.number_format.toUtf8().constData());
+            if (cell.fill != 0) {
+                format_set_pattern(format, LXW_PATTERN_SOLID);
+                format_set_bg_color(format, lxw_color_t(*palette_colour(cell.fill)));
+            }
+            return format;
+        };
         for (const Worksheet& sheet : sheets_) {
             lxw_worksheet* ws = workbook_add_worksheet(book.get(), sheet.name().toUtf8().constData());
             if (!ws) return workbook_error(host_path, QStringLiteral("工作表名稱不對：%1").arg(sheet.name()));
-            for (const auto& [at, value] : sheet.cells()) {
+            for (const auto& [at, cell] : sheet.cells()) {
+                const lxw_row_t row = lxw_row_t(at.row);
+                const lxw_col_t column = lxw_col_t(at.column);
+                lxw_format* format = format_of(cell);
                 lxw_error error;
-                if (const QString* text = std::get_if<QString>(&value))
-                    error = worksheet_write_string(ws, lxw_row_t(at.row), lxw_col_t(at.column), text->toUtf8().constData(), nullptr);
-                else
-                    error = worksheet_write_number(ws, lxw_row_t(at.row), lxw_col_t(at.column), std::get<double>(value), nullptr);
+                if (const QString* text = std::get_if<QString>(&cell.value)) {
+                    error = text->isEmpty() ? worksheet_write_blank(ws, row, column, format)
+                                            : worksheet_write_string(ws, row, column, text->toUtf8().constData(), format);
+                } else {
+                    error = worksheet_write_number(ws, row, column, std::get<double>(cell.value), format);
+                }
                 if (error != LXW_NO_ERROR) return workbook_error(host_path, QString::fromUtf8(lxw_strerror(error)));
             }
             for (const auto& [column, width] : sheet.widths()) {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
@@ -25,31 +26,49 @@ std::optional<CellRef> parse_cell_address(QStringView address);
 // 0 -> "A", 26 -> "AA".
 QString column_letters(int column);
 
+// The fill colours of the spreadsheet program's default palette, by colour index 1 to 56, as
+// RGB; an index outside them fails with ErrorKind::InvalidArgument.
+inline constexpr int kPaletteColours = 56;
+Result<uint32_t> palette_colour(int colour_index);
+
 class Worksheet {
 public:
     using Value = std::variant<QString, double>;
+    struct Cell {
+        Value value;             // an empty text: a blank cell
+        QString number_format;   // of a number, "#,##0.00"; empty for the general format
+        int fill = 0;            // the palette's colour index; 0 for none
+    };
 
     explicit Worksheet(QString name) : name_(std::move(name)) {}
     const QString& name() const { return name_; }
 
-    // An empty text leaves the cell blank, as setting an empty value does.
+    // An empty text leaves the cell blank, as setting an empty value does. A cell keeps its fill
+    // whatever its value.
     Status set(QStringView address, const QString& text);
-    Status set(QStringView address, double number);
-    // Fits the widths of whole columns "A:D" to what they hold now.
+    // `number_format` is the spreadsheet program's format code ("$#,##0.00", "0.00%").
+    Status set(QStringView address, double number, const QString& number_format = {});
+    Status set_fill(QStringView address, int colour_index);
+    // Fits the widths of whole columns "A:D" to what they show now.
     Status fit_columns(QStringView range);
 
-    const std::map<CellRef, Value>& cells() const { return cells_; }
-    const Value* cell(QStringView address) const;
+    // The cells that hold a value or a fill.
+    const std::map<CellRef, Cell>& cells() const { return cells_; }
+    const Cell* cell(QStringView address) const;
     // Widths in characters of the standard font, of the columns that were fitted.
     const std::map<int, double>& widths() const { return widths_; }
 
 private:
-    Status put(QStringView address, Value value);
+    Result<Cell*> place(QStringView address);
 
     QString name_;
-    std::map<CellRef, Value> cells_;
+    std::map<CellRef, Cell> cells_;
     std::map<int, double> widths_;
 };
+
+// A number as the format code shows it, roughly: a literal prefix and suffix, thousands, the
+// decimals, and a percentage times 100 ("0.00%": 0.5 -> "50.00%").
+QString formatted_number(double number, const QString& number_format);
 
 // The width in characters that a text takes: a wide East Asian character takes two.
 double text_columns(const QString& text);

@@ -16,7 +16,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <tuple>
 
 using kavo::BacktestWindow;
 using kavo::BacktestWindowSetup;
@@ -207,7 +209,11 @@ TEST_F(OptimisationWindowsTest, TheGridItsExportAndTheSummaryOfARow) {
     EXPECT_EQ(cells.at(u("C1")), u("多單_獲利交易百分比"));
     EXPECT_EQ(cells.count(u("D1")), 0u);
     EXPECT_EQ(cells.at(u("A2")), u("1,20"));
-    EXPECT_EQ(cells.at(u("B5")), u("$-300"));
+    EXPECT_EQ(sheets[0].types.at(u("A2")), u("s"));
+    EXPECT_EQ(cells.at(u("B5")), u("-300"));
+    EXPECT_EQ(sheets[0].types.at(u("B5")), u("n"));
+    EXPECT_EQ(sheets[0].formats.at(u("B5")), u("$#,##0.00"));
+    EXPECT_EQ(sheets[0].formats.at(u("C2")), u("0.00%"));
     EXPECT_EQ(cells.count(u("A6")), 0u);
 
     // The heading rows open nothing; a data row opens its combination.
@@ -245,6 +251,25 @@ TEST_F(OptimisationWindowsTest, TheGridItsExportAndTheSummaryOfARow) {
     EXPECT_EQ(w.summary()->summary().parameters[0], u("1"));
 }
 
+TEST_F(OptimisationWindowsTest, AWorkbookNoProgramOpensIsToldWhereItWasSaved) {
+    QTemporaryDir out;
+    dialogs.opens = false;
+    auto& w = analysis();
+    w.controls().figures[0]->click();
+    w.controls().start->click();
+    dialogs.save_to = out.filePath(u("analysis.xlsx"));
+    w.controls().excel->click();
+    EXPECT_EQ(notifier.messages, QStringList{u("已儲存至：") + dialogs.save_to});
+
+    const std::array<QString, 6> params{u("1"), u("20"), u("-543"), u("-543"), u("-543"), u("-543")};
+    std::unique_ptr<OptimisationSummaryWindow> s(OptimisationSummaryWindow::load(setup, params));
+    ASSERT_NE(s, nullptr);
+    dialogs.save_to = out.filePath(u("summary.xlsx"));
+    s->excel_button()->click();
+    EXPECT_EQ(notifier.messages, (QStringList{u("已儲存至：") + out.filePath(u("analysis.xlsx")), u("已儲存至：") + dialogs.save_to}));
+    EXPECT_TRUE(QFile::exists(dialogs.save_to));
+}
+
 TEST_F(OptimisationWindowsTest, TheSummaryPrintsAndExportsAsDrawn) {
     const std::array<QString, 6> params{u("1"), u("20"), u("-543"), u("-543"), u("-543"), u("-543")};
     std::unique_ptr<OptimisationSummaryWindow> s(OptimisationSummaryWindow::load(setup, params));
@@ -274,10 +299,15 @@ TEST_F(OptimisationWindowsTest, TheSummaryPrintsAndExportsAsDrawn) {
     EXPECT_EQ(cells.at(u("A2")), u("回測期間 : 1150102 ~ 1150313"));
     EXPECT_EQ(cells.at(u("C2")), u("最佳化參數 : 1 , 20"));
     EXPECT_EQ(cells.at(u("B3")), u("全部"));
-    EXPECT_EQ(cells.at(u("B4")), u("$900.00"));
-    EXPECT_EQ(cells.at(u("C4")), u("$1,100.00"));
-    EXPECT_EQ(cells.at(u("D4")), u("$-200.00"));
-    EXPECT_EQ(cells.at(u("B11")), u("12"));
+    // The figures as numbers in the formats of their texts.
+    for (auto [address, value, format] : {std::tuple{"B4", "900", "$#,##0.00"}, {"C4", "1100", "$#,##0.00"},
+                                          {"D4", "-200", "$#,##0.00"}, {"B11", "12", "#,##0"}, {"B14", "0", "0.00%"}}) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(cells.at(u(address)), u(value));
+        EXPECT_EQ(sheets[0].types.at(u(address)), u("n"));
+        EXPECT_EQ(sheets[0].formats.at(u(address)), u(format));
+    }
+    EXPECT_EQ(sheets[0].types.at(u("A4")), u("s"));
     EXPECT_EQ(cells.count(u("A10")), 0u);
 
     // No printer: the picture goes to the PDF file chosen.

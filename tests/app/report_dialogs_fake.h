@@ -26,12 +26,16 @@ public:
         asked << caption + QStringLiteral(": ") + text;
         return yes;
     }
-    void open_file(const QString& path) override { opened << path; }
+    bool open_file(const QString& path) override {
+        opened << path;
+        return opens;
+    }
 
     bool printer_set_up = false;
     QString print_to;  // empty: the print dialog is cancelled
     QString save_to;   // empty: the save dialog is cancelled
     bool yes = false;
+    bool opens = true;  // false: no program on the desktop opens the file
     QStringList asked;
     QStringList opened;
 };

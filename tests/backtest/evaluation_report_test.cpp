@@ -16,6 +16,8 @@ using kavo::kBarHigh;
 using kavo::kBarLow;
 using kavo::kBarTime;
 using kavo::kEvaluationRowsLast;
+using kavo::Worksheet;
+using kavo::put_evaluation_sheet;
 using kavo::score_colour_code;
 
 namespace {
@@ -152,6 +154,43 @@ TEST(EvaluationReport, RowsOfEveryKindAndTheLimit) {
     BacktestTrade trade = signal(1, 1, 100);
     trade.signal = false;
     EXPECT_FALSE(build_evaluation_report({trade}, t).ok());
+}
+
+TEST(EvaluationReport, TheSheetHoldsTheHeadsWholeAndEachFigureCellInItsCodesColour) {
+    const BarTable falling = follow_bars(100, {{101, 90, 94}, {93, 88, 92}});
+    auto report = build_evaluation_report(
+        {signal(1, 1, 100), signal(2, -1, 100), signal(3, 0, 17825.5f, 980101, 850)}, falling);
+    ASSERT_TRUE(report.ok());
+    Worksheet sheet(u("Sheet1"));
+    ASSERT_TRUE(put_evaluation_sheet(sheet, *report).ok());
+
+    struct Case {
+        const char* address;
+        Worksheet::Value value;
+        int fill;
+    };
+    const QString long1 = cell("35", "-6", "1", "-10", "-90");
+    const QString long2 = cell("04", "-8", "1", "-12", "-130");
+    const QString short1 = cell("38", "6", "10", "-1", "60");
+    const Case cases[] = {
+        {"A1", u("日  期"), 0},         {"D1", u("成本價"), 0},        {"E1", u("後1K線績效"), 0},
+        {"I1", u("後5K線績效"), 0},     {"A2", u("105/07/05"), 0},     {"B2", u("905"), 0},
+        {"C2", u("多"), 0},             {"D2", 100.0, 0},              {"E2", long1.mid(2), 35},
+        {"F2", long2.mid(2), 4},        {"C3", u("空"), 0},            {"E3", short1.mid(2), 38},
+        {"A4", u("98/01/01"), 0},       {"B4", u("850"), 0},           {"D4", 17825.5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const Worksheet::Cell* at = sheet.cell(u(c.address));
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(at->value, c.value);
+        EXPECT_EQ(at->fill, c.fill);
+        EXPECT_TRUE(at->number_format.isEmpty());
+    }
+    // No third bar after the signals, and no figures for a mark of neither side.
+    for (const char* empty : {"G2", "I2", "G3", "C4", "E4", "I4", "A5", "J1"}) EXPECT_EQ(sheet.cell(u(empty)), nullptr) << empty;
+    EXPECT_EQ(sheet.widths().size(), 9u);
+    EXPECT_GE(sheet.widths().at(4), kavo::text_columns(long1.mid(2)));
 }
 
 }  // namespace

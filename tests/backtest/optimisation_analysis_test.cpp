@@ -13,7 +13,7 @@ namespace {
 using kavo::AnalysisReport;
 using kavo::OptimisationSummary;
 using kavo::PerformanceSheet;
-using kavo::PerformanceTexts;
+using kavo::ReportCell;
 using kavo::ReportColumn;
 using kavo::ReportColumnList;
 using kavo::Status;
@@ -304,24 +304,39 @@ TEST_F(OptmTableTest, SortsByTheListAndShowsEveryChosenColumn) {
     EXPECT_EQ(by_net.column_heading(9), QString());
 }
 
-TEST_F(OptmTableTest, TheSheetHoldsCaptionsAndCellsOfTenColumns) {
+TEST_F(OptmTableTest, TheSheetHoldsCaptionsAndTheNumbersOfTheCellsInTheirFormats) {
     OptmRow row;
     row.par[0] = 3;
+    row.par[1] = 0.1f;
     row.fld[25] = 1500;
+    row.fld[10] = 42.37;
+    row.fld[7] = 12;
+    row.fld[2] = -12.3456;
     insert({row});
-    const AnalysisReport r = report({figure_column(24), parameter_column(6)});
+    const AnalysisReport r = report({figure_column(24), figure_column(9), figure_column(6), figure_column(1),
+                                     parameter_column(1), parameter_column(6)});
+    EXPECT_EQ(r.cells[0][1], u("42.37%"));  // the grid keeps its texts
     Worksheet sheet(u("Sheet1"));
     ASSERT_TRUE(put_analysis_sheet(sheet, r).ok());
-    const auto text = [&](const char* address) -> QString {
-        const Worksheet::Value* v = sheet.cell(u(address));
-        return v ? std::get<QString>(*v) : QString();
+    struct Case {
+        const char* address;
+        Worksheet::Value value;
+        const char* format;
     };
-    EXPECT_EQ(text("A1"), u("全部_資金需求量"));
-    EXPECT_EQ(text("B1"), u("全部參數字串"));
-    EXPECT_EQ(text("A2"), u("$1500"));
-    EXPECT_EQ(text("B2"), u("3"));
-    EXPECT_EQ(sheet.cells().size(), 4u);
-    EXPECT_EQ(sheet.widths().size(), 2u);
+    const Case cases[] = {
+        {"A1", u("全部_資金需求量"), ""},  {"B1", u("全部_獲利交易百分比"), ""}, {"F1", u("全部參數字串"), ""},
+        {"A2", 1500.0, "$#,##0.00"},        {"B2", 0.4237, "0.00%"},                {"C2", 12.0, "#,##0"},
+        {"D2", -12.3456, "#,##0.00"},       {"E2", 0.1, ""},                       {"F2", u("3,0.1"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const Worksheet::Cell* cell = sheet.cell(u(c.address));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->value, c.value);
+        EXPECT_EQ(cell->number_format, u(c.format));
+    }
+    EXPECT_EQ(sheet.cells().size(), 12u);
+    EXPECT_EQ(sheet.widths().size(), 6u);
 }
 
 TEST_F(OptmTableTest, TheSummaryFindsItsCombination) {
@@ -382,24 +397,27 @@ TEST(SummaryTextsTest, TheSheetOfTheSummary) {
     s.period = u("1150102 ~ 1150313");
     s.stats.at(0, 1) = -1200;
     s.stats.at(2, 25) = 98000;
-    const PerformanceSheet cells = summary_sheet(s, performance_texts(s.stats));
-    EXPECT_EQ(cells[1][0], u("回測程式 : t1.rda"));
-    EXPECT_EQ(cells[1][1], u("商品 :  台指期"));
-    EXPECT_EQ(cells[1][2], u("交易手續費用 : 1.5 點"));
-    EXPECT_EQ(cells[2][0], u("回測期間 : 1150102 ~ 1150313"));
-    EXPECT_EQ(cells[2][2], u("最佳化參數 : 10 , 5"));
-    for (auto [row, column] : {std::pair{1, 3}, {2, 1}, {2, 3}, {3, 0}}) EXPECT_TRUE(cells[size_t(row)][size_t(column)].isEmpty());
+    const auto text = [](const char* t) { return ReportCell{u(t), QString()}; };
+    const PerformanceSheet cells = summary_sheet(s, true);
+    EXPECT_EQ(cells[1][0], text("回測程式 : t1.rda"));
+    EXPECT_EQ(cells[1][1], text("商品 :  台指期"));
+    EXPECT_EQ(cells[1][2], text("交易手續費用 : 1.5 點"));
+    EXPECT_EQ(cells[2][0], text("回測期間 : 1150102 ~ 1150313"));
+    EXPECT_EQ(cells[2][2], text("最佳化參數 : 10 , 5"));
+    for (auto [row, column] : {std::pair{1, 3}, {2, 1}, {2, 3}, {3, 0}}) EXPECT_EQ(cells[size_t(row)][size_t(column)], ReportCell{});
     for (int row : {10, 15, 20, 25, 29})
-        for (int column = 0; column < 4; ++column) EXPECT_TRUE(cells[size_t(row)][size_t(column)].isEmpty()) << row;
-    EXPECT_EQ(cells[4][0], u("總淨利金額"));
-    EXPECT_EQ(cells[4][1], u("$-1,200.00"));
-    EXPECT_EQ(cells[33][3], u("$98,000.00"));
-    EXPECT_EQ(cells[11][1], u("0"));
+        for (int column = 0; column < 4; ++column) EXPECT_EQ(cells[size_t(row)][size_t(column)], ReportCell{}) << row;
+    EXPECT_EQ(cells[4][0], text("總淨利金額"));
+    EXPECT_EQ(cells[4][1], (ReportCell{-1200.0, u("$#,##0.00")}));
+    EXPECT_EQ(cells[33][3], (ReportCell{98000.0, u("$#,##0.00")}));
+    EXPECT_EQ(cells[11][1], (ReportCell{0.0, u("#,##0")}));
 
     // Before the drawing the value cells are empty.
-    const PerformanceSheet early = summary_sheet(s, PerformanceTexts{});
-    EXPECT_EQ(early[4][0], u("總淨利金額"));
-    EXPECT_TRUE(early[4][1].isEmpty());
+    const PerformanceSheet early = summary_sheet(s, false);
+    EXPECT_EQ(early[4][0], text("總淨利金額"));
+    EXPECT_EQ(early[2][2], text("最佳化參數 : 10 , 5"));
+    for (int row = 4; row <= 33; ++row)
+        for (int column = 1; column < 4; ++column) EXPECT_EQ(early[size_t(row)][size_t(column)], ReportCell{}) << row;
 }
 
 }  // namespace

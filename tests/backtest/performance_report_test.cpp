@@ -2,19 +2,30 @@
 
 #include "qt_printers.h"
 #include "support/utf8.h"
+#include "xlsx_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <map>
 #include <vector>
 
 using kavo::BacktestTrade;
+using kavo::FigureForm;
+using kavo::FigureInfo;
 using kavo::PerformanceSheet;
-using kavo::PerformanceTexts;
+using kavo::PerformanceStats;
+using kavo::ReportCell;
 using kavo::ReportHeader;
 using kavo::Workbook;
 using kavo::Worksheet;
+using kavo::all_trades;
 using kavo::column_letters;
+using kavo::figure_sheet_number;
 using kavo::figure_table;
+using kavo::figure_text;
+using kavo::long_trades;
+using kavo::short_trades;
 using kavo::kStatsFigures;
 using kavo::kStatsKinds;
 using kavo::performance_sheet;
@@ -22,6 +33,9 @@ using kavo::put_performance_sheet;
 using kavo::put_trade_list;
 using kavo::trade_net_points;
 using kavo::trades_of_month;
+using kavo::testing::XlsxSheet;
+using kavo::testing::read_xlsx;
+namespace figure = kavo::figure;
 
 namespace {
 
@@ -36,27 +50,35 @@ ReportHeader header(const char* month = "全部") {
     return h;
 }
 
-// Each text names its own place, so that a text in the wrong cell shows.
-PerformanceTexts placed_texts() {
-    PerformanceTexts texts;
+// Each figure names its own place, so that a figure in the wrong cell shows.
+PerformanceStats placed_stats() {
+    PerformanceStats stats;
     for (int kind = 0; kind < kStatsKinds; ++kind) {
-        for (int fig = 1; fig <= kStatsFigures; ++fig) texts[kind][fig] = QStringLiteral("k%1f%2").arg(kind).arg(fig);
+        for (int fig = 1; fig <= kStatsFigures; ++fig) stats.at(kind, fig) = 100 * kind + fig;
     }
-    return texts;
+    return stats;
 }
 
+ReportCell text(const char* t) { return ReportCell{u(t), QString()}; }
+
+// Of the forms' texts: "#,##0", "#,##0.00", "$" before the decimal text, "%" after it.
+const std::map<FigureForm, QString> kFormats = {{FigureForm::whole, u("#,##0")},
+                                                {FigureForm::decimal, u("#,##0.00")},
+                                                {FigureForm::money, u("$#,##0.00")},
+                                                {FigureForm::percent, u("0.00%")}};
+
 TEST(PerformanceReportSheet, RowsOfTheHeaderTheHeadsAndTheSixGroupsOfFigures) {
-    const PerformanceSheet all = performance_sheet(header(), placed_texts());
-    EXPECT_EQ(all[1][0], u("回測程式 : demo_backtest.rda"));
-    EXPECT_EQ(all[1][1], u("商品 :  台指期"));
-    EXPECT_EQ(all[1][2], u("交易手續費用 : 3 點"));
-    EXPECT_EQ(all[1][3], QString());
-    EXPECT_EQ(all[2][0], u("回測期間 : 1150202 ~ 1150313"));
-    EXPECT_EQ(all[2][1], QString());
-    EXPECT_EQ(all[3][0], QString());
-    EXPECT_EQ(all[3][1], u("全部"));
-    EXPECT_EQ(all[3][2], u("多單"));
-    EXPECT_EQ(all[3][3], u("空單"));
+    const PerformanceSheet all = performance_sheet(header(), placed_stats());
+    EXPECT_EQ(all[1][0], text("回測程式 : demo_backtest.rda"));
+    EXPECT_EQ(all[1][1], text("商品 :  台指期"));
+    EXPECT_EQ(all[1][2], text("交易手續費用 : 3 點"));
+    EXPECT_EQ(all[1][3], ReportCell{});
+    EXPECT_EQ(all[2][0], text("回測期間 : 1150202 ~ 1150313"));
+    EXPECT_EQ(all[2][1], ReportCell{});
+    EXPECT_EQ(all[3][0], ReportCell{});
+    EXPECT_EQ(all[3][1], text("全部"));
+    EXPECT_EQ(all[3][2], text("多單"));
+    EXPECT_EQ(all[3][3], text("空單"));
 
     // The first and last figure of each group, and the empty rows between the groups.
     struct Case {
@@ -69,29 +91,87 @@ TEST(PerformanceReportSheet, RowsOfTheHeaderTheHeadsAndTheSixGroupsOfFigures) {
         SCOPED_TRACE(testing::Message() << "row " << c.row);
         const auto& row = all[size_t(c.row)];
         if (c.fig == 0) {
-            for (const QString& cell : row) EXPECT_EQ(cell, QString());
+            for (const ReportCell& cell : row) EXPECT_EQ(cell, ReportCell{});
             continue;
         }
-        EXPECT_EQ(row[0], QString::fromUtf16(figure_table()[size_t(c.fig)].caption));
-        for (int kind = 0; kind < kStatsKinds; ++kind) EXPECT_EQ(row[size_t(kind) + 1], QStringLiteral("k%1f%2").arg(kind).arg(c.fig));
+        const FigureInfo& info = figure_table()[size_t(c.fig)];
+        EXPECT_EQ(row[0], (ReportCell{QString::fromUtf16(info.caption), QString()}));
+        for (int kind = 0; kind < kStatsKinds; ++kind) {
+            const double placed = 100 * kind + c.fig;
+            const ReportCell expected{info.form == FigureForm::percent ? placed / 100 : placed, kFormats.at(info.form)};
+            EXPECT_EQ(row[size_t(kind) + 1], expected) << "kind " << kind;
+        }
     }
 
-    const PerformanceSheet month = performance_sheet(header("11503"), placed_texts());
-    EXPECT_EQ(month[2][0], u("回測期間 : 1150202 ~ 1150313"));
-    EXPECT_EQ(month[2][1], u("  (11503月份分報表)"));
+    const PerformanceSheet month = performance_sheet(header("11503"), placed_stats());
+    EXPECT_EQ(month[2][0], text("回測期間 : 1150202 ~ 1150313"));
+    EXPECT_EQ(month[2][1], text("  (11503月份分報表)"));
+}
+
+// What a spreadsheet program reads from a figure's text: "$" and thousands separators dropped,
+// a percentage the decimal number of its hundredths ("42.37%" is 0.4237, not 42.37 / 100).
+double read_as_spreadsheet(QString shown) {
+    const bool percent = shown.endsWith(u'%');
+    shown.remove(u'$').remove(u',').remove(u'%');
+    return (percent ? shown + u("E-2") : shown).toDouble();
+}
+
+TEST(PerformanceReportSheet, EachFigureIsTheNumberItsTextShows) {
+    for (double value : {0.0, 36000.0, -1200.004, 12.345, -2.005, 2.5, -2.5, 33.333, 42.37, 1234567.891, 0.125, 99.995}) {
+        for (int fig = 1; fig <= kStatsFigures; ++fig) {
+            const QString shown = figure_text(fig, value);
+            EXPECT_EQ(figure_sheet_number(fig, value), read_as_spreadsheet(shown)) << value << " as " << shown.toStdString();
+        }
+    }
 }
 
 TEST(PerformanceReportSheet, EveryCellGoesToItsAddressAndColumnsAToDAreFitted) {
     Workbook book;
     Worksheet& sheet = **book.add_sheet(u("全部"));
-    ASSERT_TRUE(put_performance_sheet(sheet, performance_sheet(header(), placed_texts())).ok());
+    ASSERT_TRUE(put_performance_sheet(sheet, performance_sheet(header(), placed_stats())).ok());
     ASSERT_NE(sheet.cell(u"D33"), nullptr);
-    EXPECT_EQ(std::get<QString>(*sheet.cell(u"D33")), u("k2f25"));
-    EXPECT_EQ(std::get<QString>(*sheet.cell(u"B4")), u("k0f1"));
+    EXPECT_EQ(std::get<double>(sheet.cell(u"D33")->value), 225);
+    EXPECT_EQ(sheet.cell(u"D33")->number_format, u("$#,##0.00"));
+    EXPECT_EQ(std::get<double>(sheet.cell(u"B4")->value), 1);
+    EXPECT_EQ(std::get<QString>(sheet.cell(u"A33")->value), u("資金需求量"));
     EXPECT_EQ(sheet.cell(u"A10"), nullptr);
     EXPECT_EQ(sheet.cell(u"A34"), nullptr);
     EXPECT_EQ(sheet.widths().size(), 4u);
     EXPECT_GT(sheet.widths().at(0), sheet.widths().at(3));  // the program's name is the longest text
+}
+
+TEST(PerformanceReportSheet, AWorkbookReadBackHoldsTheFiguresAsFormattedNumbers) {
+    PerformanceStats stats;
+    stats.at(all_trades, figure::net_profit_money) = 36000;
+    stats.at(all_trades, figure::net_profit_points) = 180.004;
+    stats.at(long_trades, figure::trade_count) = 1234;
+    stats.at(short_trades, figure::win_rate_pct) = 55;
+    stats.at(all_trades, figure::gross_loss_money) = -1200.5;
+    QTemporaryDir dir;
+    Workbook book;
+    ASSERT_TRUE(put_performance_sheet(**book.add_sheet(u("全部")), performance_sheet(header("11503"), stats)).ok());
+    const QString path = dir.filePath(u("report.xlsx"));
+    ASSERT_TRUE(book.write(path).ok());
+    const XlsxSheet sheet = read_xlsx(path).at(0);
+
+    struct Case {
+        const char* address;
+        const char* type;
+        const char* value;
+        const char* format;  // "" for the general format of a text
+    };
+    for (const Case& c : {Case{"A1", "s", "回測程式 : demo_backtest.rda", ""}, Case{"B2", "s", "  (11503月份分報表)", ""},
+                          Case{"C3", "s", "多單", ""}, Case{"A4", "s", "總淨利金額", ""},
+                          Case{"B4", "n", "36000", "$#,##0.00"}, Case{"B5", "n", "180", "#,##0.00"},
+                          Case{"B8", "n", "-1200.5", "$#,##0.00"}, Case{"C11", "n", "1234", "#,##0"},
+                          Case{"D14", "n", "0.55", "0.00%"}, Case{"D33", "n", "0", "$#,##0.00"}}) {
+        SCOPED_TRACE(c.address);
+        const QString at = u(c.address);
+        ASSERT_EQ(sheet.types.count(at), 1u);
+        EXPECT_EQ(sheet.types.at(at), u(c.type));
+        EXPECT_EQ(sheet.cells.at(at), u(c.value));
+        EXPECT_EQ(sheet.formats.count(at) ? sheet.formats.at(at) : QString(), u(c.format));
+    }
 }
 
 BacktestTrade trade(int seq, int kind, double out_date, double qty, double profit) {
@@ -139,20 +219,25 @@ TEST(PerformanceReportTradeList, TheMonthsRowsWithHeadingsSidesAndNetPoints) {
     const QStringList headings = {u("序號"),     u("建倉日期"), u("建倉時間"), u("平倉日期"), u("平倉時間"),
                                   u("多空"),     u("建倉價位"), u("平倉價位"), u("口數"),     u("績效")};
     for (int column = 0; column < 10; ++column)
-        EXPECT_EQ(std::get<QString>(*sheet.cell(column_letters(column) + u("1"))), headings[column]);
-    auto number = [&](const char* address) { return std::get<double>(*sheet.cell(u(address))); };
+        EXPECT_EQ(std::get<QString>(sheet.cell(column_letters(column) + u("1"))->value), headings[column]);
+    auto number = [&](const char* address) { return std::get<double>(sheet.cell(u(address))->value); };
     EXPECT_EQ(number("A2"), 2);
     EXPECT_EQ(number("B2"), 1150202);
     EXPECT_EQ(number("C2"), 905);
     EXPECT_EQ(number("D2"), 1150302);
     EXPECT_EQ(number("E2"), 1330);
-    EXPECT_EQ(std::get<QString>(*sheet.cell(u"F2")), u("空"));
+    EXPECT_EQ(std::get<QString>(sheet.cell(u"F2")->value), u("空"));
     EXPECT_EQ(number("G2"), 17825.5);
     EXPECT_EQ(number("H2"), 17830);
     EXPECT_EQ(number("I2"), 2);
     EXPECT_DOUBLE_EQ(number("J2"), -10);
     EXPECT_EQ(sheet.cell(u"F3"), nullptr);  // neither long nor short
     EXPECT_DOUBLE_EQ(number("J3"), 3.13);
+    // Only the net points show a format; dates, times and prices stay plain numbers.
+    for (int column = 0; column < 10; ++column) {
+        const QString address = column_letters(column) + u("2");
+        EXPECT_EQ(sheet.cell(address)->number_format, column == 9 ? u("#,##0.00") : QString()) << address.toStdString();
+    }
     EXPECT_EQ(sheet.cell(u"A4"), nullptr);
     EXPECT_TRUE(sheet.widths().empty());
 }

@@ -12,14 +12,20 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+using kavo::ErrorKind;
 using kavo::PendingFile;
 using kavo::Result;
 using kavo::Status;
 using kavo::Workbook;
 using kavo::Worksheet;
 using kavo::column_letters;
+using kavo::formatted_number;
+using kavo::palette_colour;
 using kavo::parse_cell_address;
+using kavo::text_columns;
 using kavo::testing::read_xlsx;
+using kavo::testing::read_xlsx_styles;
+using kavo::testing::unzip_member;
 using kavo::testing::sheet_names;
 
 namespace {
@@ -68,6 +74,7 @@ TEST(Spreadsheet, AWorkbookReadsBackWithItsSheetsCellsAndWidths) {
     ASSERT_TRUE(newer.set(u"D4", u("gone")).ok());
     ASSERT_TRUE(newer.set(u"D4", QString()).ok());  // an empty value blanks the cell
     EXPECT_FALSE(newer.set(u"4D", u("x")).ok());
+    EXPECT_FALSE(newer.set(u"4D", 1.0, u("0.00")).ok());
     ASSERT_TRUE(newer.fit_columns(u"A:D").ok());
     EXPECT_FALSE(newer.fit_columns(u"D:A").ok());
 
@@ -96,6 +103,103 @@ TEST(Spreadsheet, AWorkbookReadsBackWithItsSheetsCellsAndWidths) {
     EXPECT_GT(s.widths.at(1), 10.0);
     EXPECT_GT(s.widths.at(3), 7.0);
     EXPECT_EQ(sheets[1].widths.count(1), 0u);  // never fitted
+}
+
+TEST(Spreadsheet, FillColoursOfTheDefaultPalette) {
+    struct Case {
+        int index;
+        uint32_t rgb;
+    };
+    for (const Case& c : {Case{1, 0x000000}, Case{2, 0xFFFFFF}, Case{3, 0xFF0000}, Case{4, 0x00FF00}, Case{15, 0xC0C0C0},
+                          Case{26, 0xFF00FF}, Case{35, 0xCCFFCC}, Case{38, 0xFF99CC}, Case{46, 0xFF6600},
+                          Case{56, 0x333333}}) {
+        const Result<uint32_t> rgb = palette_colour(c.index);
+        ASSERT_TRUE(rgb.ok()) << c.index;
+        EXPECT_EQ(*rgb, c.rgb) << c.index;
+    }
+    Worksheet sheet(u("Sheet1"));
+    for (int bad : {0, -1, 57, 255}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(palette_colour(bad).kind(), ErrorKind::InvalidArgument);
+        const Status refused = sheet.set_fill(u"A1", bad);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.kind(), ErrorKind::InvalidArgument);
+    }
+    EXPECT_TRUE(sheet.cells().empty());
+    EXPECT_FALSE(sheet.set_fill(u"1A", 2).ok());
+}
+
+TEST(Spreadsheet, ANumberIsShownAndFittedAsItsFormatShowsIt) {
+    struct Case {
+        double number;
+        const char* format;
+        const char* shown;
+    };
+    for (const Case& c : {Case{36000, "$#,##0.00", "$36,000.00"}, Case{-1234.5, "$#,##0.00", "-$1,234.50"},
+                          Case{0.55, "0.00%", "55.00%"}, Case{1234567, "#,##0", "1,234,567"}, Case{2.5, "#,##0", "3"},
+                          Case{12.345, "#,##0.00", "12.35"}, Case{3.125, "0.00", "3.13"}, Case{1150202, "", "1150202"},
+                          Case{0.1, "General", "0.1"}}) {
+        EXPECT_EQ(formatted_number(c.number, u(c.format)), u(c.shown)) << c.format;
+    }
+
+    // The raw 36000 would take five characters, its money text ten.
+    Worksheet sheet(u("Sheet1"));
+    ASSERT_TRUE(sheet.set(u"A1", 36000.0, u("$#,##0.00")).ok());
+    ASSERT_TRUE(sheet.set(u"B1", 36000.0).ok());
+    ASSERT_TRUE(sheet.fit_columns(u"A:B").ok());
+    EXPECT_EQ(sheet.widths().at(0), text_columns(u("$36,000.00")) + 1);
+    EXPECT_EQ(sheet.widths().at(1), text_columns(u("36000")) + 1);
+}
+
+TEST(Spreadsheet, FormatsAndFillsReadBackAndAreSharedByTheCellsThatLookAlike) {
+    QTemporaryDir dir;
+    Workbook book;
+    Worksheet& sheet = **book.add_sheet(u("Sheet1"));
+    ASSERT_TRUE(sheet.set(u"A1", u("總淨利金額")).ok());
+    ASSERT_TRUE(sheet.set(u"B1", 36000.0, u("$#,##0.00")).ok());
+    ASSERT_TRUE(sheet.set(u"C1", -120.5, u("$#,##0.00")).ok());
+    ASSERT_TRUE(sheet.set(u"D1", 0.55, u("0.00%")).ok());
+    ASSERT_TRUE(sheet.set(u"E1", 12.0, u("#,##0")).ok());
+    ASSERT_TRUE(sheet.set(u"F1", 12.25, u("#,##0.00")).ok());
+    ASSERT_TRUE(sheet.set(u"G1", 1150202.0).ok());
+    ASSERT_TRUE(sheet.set_fill(u"A2", 38).ok());
+    ASSERT_TRUE(sheet.set(u"A2", u("  5   6")).ok());
+    ASSERT_TRUE(sheet.set_fill(u"B2", 38).ok());
+    ASSERT_TRUE(sheet.set(u"B2", u("  1   2")).ok());
+    ASSERT_TRUE(sheet.set_fill(u"C2", 4).ok());  // a fill on a blank cell stays
+    ASSERT_TRUE(sheet.set(u"C2", QString()).ok());
+    ASSERT_TRUE(sheet.set_fill(u"D2", 35).ok());
+    ASSERT_TRUE(sheet.set(u"D2", 7.5, u("0.00")).ok());
+    // A text over a number drops the number's format.
+    ASSERT_TRUE(sheet.set(u"E2", 7.5, u("0.00")).ok());
+    ASSERT_TRUE(sheet.set(u"E2", u("seven")).ok());
+    const QString path = dir.filePath(u("styles.xlsx"));
+    const Status written = book.write(path);
+    ASSERT_TRUE(written.ok()) << written.error().toStdString();
+
+    const auto s = read_xlsx(path).at(0);
+    struct Case {
+        const char* address;
+        const char* type;   // "" for a blank cell
+        const char* value;
+        const char* format;  // "" for the general format
+        const char* fill;    // "" for none
+    };
+    for (const Case& c : {Case{"A1", "s", "總淨利金額", "", ""}, Case{"B1", "n", "36000", "$#,##0.00", ""},
+                          Case{"C1", "n", "-120.5", "$#,##0.00", ""}, Case{"D1", "n", "0.55", "0.00%", ""},
+                          Case{"E1", "n", "12", "#,##0", ""}, Case{"F1", "n", "12.25", "#,##0.00", ""},
+                          Case{"G1", "n", "1150202", "", ""}, Case{"A2", "s", "  5   6", "", "FF99CC"},
+                          Case{"B2", "s", "  1   2", "", "FF99CC"}, Case{"C2", "", "", "", "00FF00"},
+                          Case{"D2", "n", "7.5", "0.00", "CCFFCC"}, Case{"E2", "s", "seven", "", ""}}) {
+        SCOPED_TRACE(c.address);
+        const QString at = u(c.address);
+        EXPECT_EQ(s.types.count(at) ? s.types.at(at) : QString(), u(c.type));
+        EXPECT_EQ(s.cells.count(at) ? s.cells.at(at) : QString(), u(c.value));
+        EXPECT_EQ(s.formats.count(at) ? s.formats.at(at) : QString(), u(c.format));
+        EXPECT_EQ(s.fills.count(at) ? s.fills.at(at) : QString(), u(c.fill));
+    }
+    // The default style and one for each of the seven looks.
+    EXPECT_EQ(read_xlsx_styles(unzip_member(path, u("xl/styles.xml"))).size(), 8u);
 }
 
 TEST(Spreadsheet, AWorkbookThatCannotBeWrittenLeavesNoFileBehind) {

@@ -466,11 +466,12 @@ Status BacktestWindow::show_evaluation(db::Database& working) {
     if (!rows) return rows.failure();
     Result<EvaluationReport> report = build_evaluation_report(*rows, engine_->bars.bars);
     if (!report) return report.failure();
+    evaluation_ = std::move(*report);
     QTableWidget* grid = c_.evaluation;
-    grid->setRowCount(1 + int(report->rows.size()));
-    state_.evaluation_row_count = int(report->rows.size());
-    for (int r = 0; r < int(report->rows.size()); ++r) {
-        const EvaluationRow& row = report->rows[size_t(r)];
+    grid->setRowCount(1 + int(evaluation_.rows.size()));
+    state_.evaluation_row_count = int(evaluation_.rows.size());
+    for (int r = 0; r < int(evaluation_.rows.size()); ++r) {
+        const EvaluationRow& row = evaluation_.rows[size_t(r)];
         auto put = [&](int column, const QString& text, Qt::Alignment align) {
             auto* item = new QTableWidgetItem(text);
             item->setTextAlignment(align);
@@ -492,8 +493,8 @@ Status BacktestWindow::show_evaluation(db::Database& working) {
             if (cell.back) item->setBackground(QColor(QRgb(*cell.back)));
         }
     }
-    if (report->left_out > 0)
-        notifier().message(QStringLiteral("評估訊號超過 %1 筆，其後 %2 筆未列出").arg(kEvaluationRowsLast).arg(report->left_out));
+    if (evaluation_.left_out > 0)
+        notifier().message(QStringLiteral("評估訊號超過 %1 筆，其後 %2 筆未列出").arg(kEvaluationRowsLast).arg(evaluation_.left_out));
     return {};
 }
 
@@ -672,7 +673,10 @@ ReportHeader BacktestWindow::report_header() const {
 }
 
 void BacktestWindow::show_outputs() {
-    for (QPushButton* b : {c_.print, c_.excel, c_.export_trades}) b->setEnabled(report_drawn_ && state_.run_idle);
+    // While the evaluation grid is up, only the spreadsheet report, which then writes its table.
+    const bool backtest_report = report_drawn_ && c_.evaluation->isHidden();
+    for (QPushButton* b : {c_.print, c_.export_trades}) b->setEnabled(backtest_report && state_.run_idle);
+    c_.excel->setEnabled((report_drawn_ || state_.evaluation_row_count != 0) && state_.run_idle);
 }
 
 void BacktestWindow::print_report() {
@@ -681,7 +685,9 @@ void BacktestWindow::print_report() {
 }
 
 void BacktestWindow::export_report() {
-    if (!report_drawn_ || exporting_ || !state_.run_idle) return;
+    if (exporting_ || !state_.run_idle) return;
+    if (state_.evaluation_row_count != 0) return export_evaluation();
+    if (!report_drawn_) return;
     const QString remembered = state_.report_month;
     const bool per_month = remembered == QStringView(kAllMonths) &&
                            report_dialogs().ask_yes_no(QStringLiteral("輸出全部分月報表?"), QStringLiteral("注意"));
@@ -702,7 +708,7 @@ void BacktestWindow::export_report() {
         }
         Result<Worksheet*> sheet = book.add_sheet(per_month ? button->text() : state_.report_month);
         if (!sheet) break;
-        if (!put_performance_sheet(**sheet, performance_sheet(report_header(), texts_))) break;
+        if (!put_performance_sheet(**sheet, performance_sheet(report_header(), stats_))) break;
     }
     state_.report_month = remembered;
     c_.month->setText(remembered);
@@ -714,7 +720,20 @@ void BacktestWindow::export_report() {
     exporting_ = false;
     const Status written = book.write(path);
     if (!written) return notifier().message(written.error());
-    report_dialogs().open_file(path);
+    show_written_file(path, report_dialogs(), notifier());
+}
+
+void BacktestWindow::export_evaluation() {
+    const QString chosen = report_dialogs().save_path(QStringLiteral("報表輸出至Excel"), QStringLiteral("條件點位評估.xlsx"),
+                                                      QStringLiteral("Excel 活頁簿 (*.xlsx)"));
+    if (chosen.isEmpty()) return;
+    const QString path = with_suffix(chosen, QStringLiteral(".xlsx"));
+    Workbook book;
+    // As with the report's sheets, a cell refused ends the sheet quietly where it is.
+    Result<Worksheet*> sheet = book.add_sheet(QStringLiteral("Sheet1"));
+    if (sheet) (void)put_evaluation_sheet(**sheet, evaluation_);
+    if (Status written = book.write(path); !written) return notifier().message(written.error());
+    show_written_file(path, report_dialogs(), notifier());
 }
 
 void BacktestWindow::export_trades() {
@@ -733,7 +752,7 @@ void BacktestWindow::export_trades() {
     if (Status ok = put_trade_list(**sheet, trades_of_month(*rows, state_.report_month), cost_per_lot_); !ok)
         return notifier().message(ok.error());
     if (Status written = book.write(path); !written) return notifier().message(written.error());
-    report_dialogs().open_file(path);
+    show_written_file(path, report_dialogs(), notifier());
 }
 
 void BacktestWindow::show_equity_chart() {

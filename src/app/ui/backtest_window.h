@@ -7,6 +7,7 @@
 #include "app/history_tables.h"
 #include "app/ui/input_box_prompter.h"
 #include "backtest/backtest_run.h"
+#include "backtest/evaluation_report.h"
 #include "backtest/optimisation_list.h"
 #include "backtest/optimisation_sweep.h"
 #include "backtest/performance_report.h"
@@ -171,6 +172,7 @@ private:
     void show_outputs();
     void print_report();
     void export_report();
+    void export_evaluation();
     void export_trades();
 
     BacktestWindowSetup setup_;
@@ -192,6 +194,8 @@ private:
     PerformanceStats stats_;
     PerformanceTexts texts_;
     bool report_drawn_ = false;
+    // The evaluation report in MSF1, for its export while state_.evaluation_row_count is not 0.
+    EvaluationReport evaluation_;
     float cost_per_lot_ = 0;  // of the last computation, which the trade list uses
     bool exporting_ = false;
     std::unique_ptr<ReportDialogs> own_report_dialogs_;

@@ -258,7 +258,7 @@ void OptimisationAnalysisWindow::export_report() {
     if (!sheet) return;
     if (Status put = put_analysis_sheet(**sheet, shown); !put) return;
     if (Status written = book.write(path); !written) return notifier().message(written.error());
-    report_dialogs().open_file(path);
+    show_written_file(path, report_dialogs(), notifier());
 }
 
 void OptimisationAnalysisWindow::open_summary(int row) {

@@ -120,9 +120,9 @@ void OptimisationSummaryWindow::export_summary() {
     Workbook book;
     Result<Worksheet*> sheet = book.add_sheet(QStringLiteral("回測績效表"));
     if (!sheet) return;
-    if (Status put = put_performance_sheet(**sheet, summary_sheet(summary_, texts_)); !put) return;
+    if (Status put = put_performance_sheet(**sheet, summary_sheet(summary_, drawn_)); !put) return;
     if (Status written = book.write(path); !written) return notifier().message(written.error());
-    report_dialogs().open_file(path);
+    show_written_file(path, report_dialogs(), notifier());
 }
 
 }  // namespace kavo

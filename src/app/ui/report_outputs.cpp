@@ -32,7 +32,11 @@ bool QtReportDialogs::ask_yes_no(const QString& text, const QString& caption) {
     return QMessageBox::question(parent_, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-void QtReportDialogs::open_file(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+bool QtReportDialogs::open_file(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+void show_written_file(const QString& path, ReportDialogs& dialogs, Notifier& notifier) {
+    if (!dialogs.open_file(path)) notifier.message(QStringLiteral("已儲存至：") + QDir::toNativeSeparators(path), QStringLiteral("注意"));
+}
 
 QString with_suffix(const QString& path, const QString& suffix) {
     return path.endsWith(suffix, Qt::CaseInsensitive) ? path : path + suffix;

@@ -25,8 +25,8 @@ public:
     virtual QString save_path(const QString& title, const QString& file_name, const QString& filter) = 0;
     // A question box with a question icon and the buttons Yes and No; true for Yes.
     virtual bool ask_yes_no(const QString& text, const QString& caption) = 0;
-    // Shows a written file in the program the desktop opens it with.
-    virtual void open_file(const QString& path) = 0;
+    // Shows a written file in the program the desktop opens it with; false when none does.
+    virtual bool open_file(const QString& path) = 0;
 };
 
 class QtReportDialogs : public ReportDialogs {
@@ -36,7 +36,7 @@ public:
     bool choose_printer(QPrinter& printer) override;
     QString save_path(const QString& title, const QString& file_name, const QString& filter) override;
     bool ask_yes_no(const QString& text, const QString& caption) override;
-    void open_file(const QString& path) override;
+    bool open_file(const QString& path) override;
 
 private:
     QWidget* parent_;
@@ -51,6 +51,9 @@ Status paint_report_page(QPrinter& printer, const QImage& image);
 // The image as one page of a PDF file at `host_path`; the file is replaced only when the whole
 // document was written.
 Status write_report_pdf(const QImage& image, const QString& host_path);
+
+// Shows a written file; when no program opens it, tells through `notifier` where it was saved.
+void show_written_file(const QString& path, ReportDialogs& dialogs, Notifier& notifier);
 
 // 列印績效報表: on the printer chosen in the print dialog, or, with no printer set up, into the PDF
 // file chosen in a save dialog. A failure is told through `notifier`; a cancel does nothing.
