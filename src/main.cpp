@@ -1,12 +1,14 @@
 #include "app/ui/main_window.h"
 #include "app/ui/message_box_notifier.h"
 #include "platform/install_config.h"
+#include "platform/platform_notices.h"
 #include "platform/virtual_drive.h"
 
 #include <QApplication>
 #include <QFont>
 
 int main(int argc, char* argv[]) {
+    kavo::filter_platform_notices();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("KAVO"));
     // A Ming face for the Traditional Chinese captions.

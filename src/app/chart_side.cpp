@@ -1,6 +1,7 @@
 #include "app/chart_side.h"
 
 #include "app/param_panel.h"
+#include "chart/chart_marks.h"
 #include "common/basic_number.h"
 
 namespace kavo {
@@ -29,9 +30,19 @@ Status ChartSide::choose_indicator(int pane, int code, SettingsTable* table) {
     const PaneIndicatorInfo* info = pane_indicator_info(code);
     if (pane < 0 || pane >= kPaneCount || !info) return fail(QStringLiteral("no indicator %1 for pane %2").arg(code).arg(pane));
     pane_indicator[size_t(pane)] = int16_t(code);
+    own_indicator_[size_t(pane)] = -1;
     pane_names[size_t(pane)] = QString::fromUtf16(info->label);
     ParamBoxes scratch;
     return load_pane_params(pane, code, table, pane_params, param_boxes ? *param_boxes : scratch);
+}
+
+Status ChartSide::choose_program_indicator(int pane, SettingsTable* table) {
+    if (pane < 0 || pane >= kPaneCount) return fail(QStringLiteral("no pane %1").arg(pane));
+    const int16_t before = pane_indicator[size_t(pane)];
+    const int16_t own = own_indicator_[size_t(pane)] >= 0 || before == kProgramIndicator ? own_indicator_[size_t(pane)] : before;
+    Status chosen = choose_indicator(pane, kProgramIndicator, table);
+    own_indicator_[size_t(pane)] = own;
+    return chosen;
 }
 
 Status ChartSide::set_params(int pane, float p1, float p2, float p3, SettingsTable* table) {

@@ -51,10 +51,19 @@ public:
     // Code 13, the program's, and OBV have none. A pane outside 0 to 2 or a code outside 0 to
     // 13 changes nothing.
     Status choose_indicator(int pane, int code, SettingsTable* table);
+    // A program's own indicator (code 13) in the pane, which remembers what it showed before, so
+    // that the next program loaded finds the pane as the user left it.
+    Status choose_program_indicator(int pane, SettingsTable* table);
+    // The indicator the pane showed before a program switched it to its own; -1 when the pane
+    // was not switched by a program since the user's last choice.
+    int own_indicator(int pane) const { return own_indicator_[size_t(pane)]; }
     // The pane's parameters become the values rounded, and its indicator's row, when it has one
     // and it exists, holds them: three fields of three digits for MACD, RSI, wRSI and MTM, else
     // the first as it stands. A value beyond three digits is not written into a field row.
     Status set_params(int pane, float p1, float p2, float p3, SettingsTable* table);
+
+private:
+    std::array<int16_t, kPaneCount> own_indicator_{-1, -1, -1};
 };
 
 }  // namespace kavo

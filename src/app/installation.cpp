@@ -321,18 +321,31 @@ Token word(int code) { return code_text(code); }
 Token number(const char* n) { return make_token(fn::Number, QLatin1String(n)); }
 
 QList<TokenLine> demo_lines() {
-    // Close above its 20-bar average: Vc counts the bars in a row.
+    // The average of the asked length as a step line with its value beside the chart; Vc counts
+    // the bars in a row whose close stands above it, shown in the information rows.
     const Token is = word(fn::Equal);
+    auto info_row = [](const char* row, const QString& text, const char* colour) {
+        return statement_token(fn::ShowInfo, {QLatin1String(row), QStringLiteral("inp2"), QStringLiteral("10"), QStringLiteral("1"),
+                                              QStringLiteral("0"), text, QStringLiteral("細明體"), QLatin1String(colour),
+                                              QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")});
+    };
     return {
         line({make_token(fn::Parameter, QStringLiteral("1均線長度")), is, number_literal_token(QStringLiteral("20"))}),
-        line({make_token(fn::Comment, QStringLiteral("收盤價站上均線時，Vc 累計連續根數"))}),
+        line({make_token(fn::Comment, QStringLiteral("收盤價站上參數 1 根均線時，Vc 累計連續根數，顯示在圖右的資訊列"))}),
+        line({word(fn::Vd), is, make_token(fn::Parameter, QStringLiteral("1均線長度"))}),
         line({word(fn::Va), is, make_token(fn::ClosePrice, QStringLiteral("0D"))}),
-        line({word(fn::Vb), is, make_token(fn::AveragePrice, QStringLiteral("0D020"))}),
+        line({word(fn::Vb), is, make_token(fn::AveragePrice, QStringLiteral("0DVd"))}),
+        line({word(fn::Ve), is, make_token(fn::AveragePrice, QStringLiteral("1DVd"))}),
+        line({statement_token(fn::DrawStepLine, {QStringLiteral("Vb"), QStringLiteral("Ve"), QStringLiteral("1"), QStringLiteral("0"),
+                                                 QStringLiteral("16776960"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
+                                                 QStringLiteral("均線")})}),
         line({word(fn::If), word(fn::Va), word(fn::Greater), word(fn::Vb), word(fn::Then)}),
         line({word(fn::Vc), is, word(fn::Vc), word(fn::Plus), number_literal_token(QStringLiteral("1"))}),
         line({word(fn::Else)}),
         line({word(fn::Vc), is, number_literal_token(QStringLiteral("0"))}),
         line({word(fn::EndIf)}),
+        line({info_row("0", QStringLiteral("站上均線根數"), "16777215")}),
+        line({info_row("1", QStringLiteral("&Vc"), "65535")}),
     };
 }
 

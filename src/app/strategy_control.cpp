@@ -54,6 +54,7 @@ bool StrategyControl::load_program_file(const QString& chosen, const QString& la
     runner_.load_program(std::move(program), path);
     runner_.clear_stores();
     window_.hide_program_rows();
+    window_.clear_program_outputs();
     window_.focus_chart();
     return true;
 }

@@ -34,6 +34,9 @@ public:
     virtual void focus_chart() = 0;
     // The sixteen information rows the last program left over the chart and the panes.
     virtual void hide_program_rows() = 0;
+    // What the last program left on the chart, in the panes and in the read-outs goes: a new
+    // program starts from a clean chart, and panes it never chose show their own indicators.
+    virtual void clear_program_outputs() = 0;
     virtual void present_chart() = 0;
     // The moving averages again over what the run drew.
     virtual void paint_moving_averages() = 0;

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kavo {
 
 namespace {
+
+// A seven-digit date on the strip under the chart and a gap after it, in twips.
+constexpr double kDateLabelWidth = 840;
 
 int16_t cint(double v) { return to_int16(v).value_or(v < 0 ? INT16_MIN : INT16_MAX); }
 
@@ -88,6 +92,7 @@ ChartFrame layout_chart(ChartView& view, const ChartInputs& in) {
 
     const double pitch = view.pitch();
     int k = view.view_right_margin;
+    double newest_label_x = std::numeric_limits<double>::infinity();
     for (int i = in.last_bar; i >= 1 && i > view.view_first_bar - 10; --i) {
         ++k;
         const auto& b = bars.row(i);
@@ -110,7 +115,10 @@ ChartFrame layout_chart(ChartView& view, const ChartInputs& in) {
         frame.candles.push_back(c);
         const QString date = single_text(b[kBarDate]);
         if (in.period_index < 10 && last_four(single_text(bars(i - 1, kBarDate))) != last_four(date)) {
-            frame.days.push_back({c.x_left, in.mid_width - 2200 - k * pitch - 150, date});
+            ChartFrame::DaySeparator day{c.x_left, in.mid_width - 2200 - k * pitch - 150, date};
+            day.labelled = day.label_x + kDateLabelWidth <= newest_label_x;
+            if (day.labelled) newest_label_x = day.label_x;
+            frame.days.push_back(day);
         }
     }
     frame.painted_slot_count = k;

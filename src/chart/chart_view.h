@@ -57,6 +57,9 @@ struct ChartFrame {
         double x;        // on the chart
         double label_x;  // on the strip under the chart
         QString date;
+        // The date is written unless it would run into the next day's, newer, on the strip:
+        // at long periods the days lie closer than their dates are wide.
+        bool labelled = true;
     };
     struct Segment {
         double x1, y1, x2, y2;

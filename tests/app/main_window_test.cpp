@@ -3,6 +3,7 @@
 #include "app/online_mode.h"
 #include "app/password_hash.h"
 #include "app/stage_two.h"
+#include "app/ui/backtest_window.h"
 #include "app/ui/debug_panel.h"
 #include "chart/ui/chart_area.h"
 #include "common/basic_number.h"
@@ -13,7 +14,9 @@
 #include "support/recording_notifier.h"
 
 #include <algorithm>
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
@@ -423,4 +426,39 @@ TEST_F(OnlineWindowTest, StageTwoGoesOnlineInsideTheClockWindow) {
     EXPECT_TRUE(window->online()->online());
     EXPECT_TRUE(wait_until([&] { return !server.requests.isEmpty(); }, 8000));
     EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(QLatin1Char('|')).toStdString();
+}
+
+// The program picker belongs to the window that asks for it: the back-test window's comes up
+// over the back-test window, which stays in front of the main window when it closes.
+TEST_F(MainWindowTest, TheProgramPickerIsTheAskingWindowsOwn) {
+    auto window = start();
+    window->show();
+    window->chart().tools().backtest->click();
+    auto* backtest = window->findChild<kavo::BacktestWindow*>();
+    ASSERT_NE(backtest, nullptr);
+    struct Case {
+        const char* what;
+        QPushButton* open;
+        QWidget* asker;
+    };
+    for (const Case& c : {Case{"main window", window->chart().tools().program_open, window.get()},
+                          Case{"back-test window", backtest->controls().program_open, backtest}}) {
+        SCOPED_TRACE(c.what);
+        QWidget* parent = nullptr;
+        bool asked = false;
+        auto* timer = new QTimer(window.get());
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            timer->stop();
+            asked = true;
+            parent = dialog->parentWidget();
+            dialog->reject();
+        });
+        timer->start(10);
+        c.open->click();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(parent, c.asker);
+        delete timer;
+    }
 }

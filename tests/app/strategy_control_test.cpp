@@ -96,6 +96,14 @@ TEST_F(StrategyButtonsTest, StartAndStopTheDemoProgram) {
     EXPECT_EQ(panel().parameter_box(0)->text(), QStringLiteral("10"));
     EXPECT_EQ(runner().runtime.variables.parameters[0], QStringLiteral("10"));
     EXPECT_GT(runner().bars_run, 0);
+    // The average of the length asked is its step line, read out beside the chart, and the
+    // bars in a row above it are shown in the information rows.
+    const kavo::StrategyRuntime& rt = runner().runtime;
+    EXPECT_EQ(rt.variables.numeric[3], 10.0f);
+    EXPECT_GT(rt.shown_values.count(0), 0);
+    EXPECT_TRUE(window->chart().value_label(-1, 0)->text().startsWith(QStringLiteral("均線  "))) << window->chart().value_label(-1, 0)->text().toStdString();
+    EXPECT_EQ(window->chart_side()->row_label(0)->text(), QStringLiteral("站上均線根數"));
+    EXPECT_EQ(window->chart_side()->row_label(1)->text(), kavo::single_text(rt.variables.numeric[2]));
 
     // While it runs, navigation runs the program again.
     const int bars_before = runner().bars_run;
@@ -549,6 +557,82 @@ TEST_F(StrategyButtonsTest, TheDrawingDemoDrawsOnTheChartAndInTheFirstPane) {
     EXPECT_NE(window->chart().back_buffer(), once);
     window->chart().repaint_averages();
     EXPECT_EQ(window->chart().back_buffer(), once);
+}
+
+// A program loaded after another starts from a clean chart: the read-out and the program
+// indicator the first one left go, and a pane it switched shows its own indicator again. A
+// choice the user made since is the user's and stays.
+TEST_F(StrategyButtonsTest, ANewProgramStartsFromACleanChartAndThePanesOwnIndicators) {
+    window->show();
+    QCoreApplication::processEvents();
+    struct Case {
+        const char* what;
+        int user_choice;  // -1: the user chose nothing after the drawing demo
+        int expected_pane0;
+    };
+    const int own = window->chart().pane_indicator[0];
+    ASSERT_NE(own, 13);
+    for (const Case& c : {Case{"as the drawing demo left it", -1, own}, Case{"after the user chose KD", 1, 1}}) {
+        SCOPED_TRACE(c.what);
+        control().load_program_file(QStringLiteral("c:\\mirvap\\demo_draw.rda"));
+        tools().program_exec->click();
+        ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+        tools().program_exec->click();  // stopped: the chart keeps what the program drew
+        ASSERT_EQ(window->chart().pane_indicator[0], 13);
+        QLabel* readout = window->chart().value_label(-1, 0);
+        ASSERT_TRUE(readout->text().startsWith(QStringLiteral("5均"))) << readout->text().toStdString();
+        if (c.user_choice >= 0) ASSERT_TRUE(window->chart_side()->choose_indicator(0, c.user_choice).ok());
+
+        control().load_program_file(QStringLiteral("c:\\mirvap\\demo_dmi.rda"));
+        EXPECT_TRUE(readout->text().isEmpty()) << readout->text().toStdString();
+        EXPECT_EQ(runner().runtime.program_plot.count(0), 0);
+        EXPECT_EQ(runner().runtime.shown_values.count(0), 0);
+        EXPECT_EQ(window->chart().pane_indicator[0], c.expected_pane0);
+        EXPECT_EQ(window->chart_side()->model().pane_names[0], QString::fromUtf16(kavo::pane_indicator_info(c.expected_pane0)->label));
+        tools().program_exec->click();
+        ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+        EXPECT_EQ(window->chart().pane_indicator[0], c.expected_pane0);
+        tools().program_exec->click();
+        // The next round starts from the pane's own indicator again.
+        ASSERT_TRUE(window->chart_side()->choose_indicator(0, own).ok());
+    }
+}
+
+// A parameter declared with a number refuses a word in the prompt, which stays open and says
+// which one; a number then runs the program.
+TEST_F(StrategyButtonsTest, ThePromptRefusesAWordForANumberParameter) {
+    control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
+    panel().answer_prompt = {};
+    auto* ok = window->findChild<QPushButton*>(QStringLiteral("C_spari"));
+    auto* box = window->findChild<QLineEdit*>(QStringLiteral("T_spari0"));
+    auto* heading = window->findChild<QLabel*>(QStringLiteral("L_spar_head"));
+    ASSERT_TRUE(ok && box && heading);
+    QStringList seen;
+    bool open_after_refusal = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        for (const char* word : {"abc", "", "1O"}) {
+            box->setText(QLatin1String(word));
+            ok->click();
+            seen << heading->text();
+        }
+        open_after_refusal = box->isVisibleTo(window.get());
+        box->setText(QStringLiteral(" 12 "));
+        ok->click();
+    });
+    tools().program_exec->click();
+    EXPECT_TRUE(open_after_refusal);
+    EXPECT_EQ(seen, QStringList(3, QStringLiteral("均線長度必須為數字!!")));
+    ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    EXPECT_EQ(runner().runtime.variables.parameters[0], QStringLiteral(" 12 "));
+    EXPECT_FALSE(box->isVisibleTo(window.get()));
+    tools().program_exec->click();
+    // The next prompt starts with its own heading.
+    QTimer::singleShot(0, window.get(), [&] {
+        seen = {heading->text()};
+        ok->click();
+    });
+    tools().program_exec->click();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("請輸入策略參數")});
 }
 
 TEST_F(StrategyButtonsTest, TheIndicatorDemoRunsDmiCciAndSarOverTheChart) {

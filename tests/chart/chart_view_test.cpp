@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "qt_printers.h"
 
 using kavo::ChartView;
@@ -138,6 +140,36 @@ TEST(ChartFrame, CandlesMarkersAndDays) {
                 EXPECT_DOUBLE_EQ(frame.days[1].x, candle(61).x_left);
             }
         }
+    }
+}
+
+// At long periods days lie closer on the strip than a date is wide: every day keeps its line,
+// and a date is written only where it leaves room to the newer one written before it.
+TEST(ChartFrame, DatesTooCloseForTheStripAreThinned) {
+    struct Case {
+        int bars_per_day;
+        std::vector<bool> labelled;  // newest day first
+    };
+    // 140 twips a bar: 5 bars a day are 700 twips apart, 6 are 840.
+    for (const Case& c : {Case{12, {true, true, true, true}}, Case{6, {true, true, true, true}}, Case{5, {true, false, true, false}}}) {
+        SCOPED_TRACE(c.bars_per_day);
+        kavo::BarTable bars;
+        const int count = 60 + 4 * c.bars_per_day;
+        fill(bars, count);
+        for (int i = 1; i <= count; ++i) {
+            bars(i, kavo::kBarDate) = float(i <= 60 ? 1150301 : 1150302 + (i - 61) / c.bars_per_day);
+        }
+        ChartView view;
+        kavo::ChartInputs in;
+        in.bars = &bars;
+        in.last_bar = count;
+        in.period_index = 7;
+        const auto frame = kavo::layout_chart(view, in);
+        std::vector<bool> labelled;
+        for (const auto& day : frame.days) labelled.push_back(day.labelled);
+        labelled.resize(std::min(labelled.size(), c.labelled.size()));
+        EXPECT_EQ(labelled, c.labelled);
+        for (size_t k = 1; k < frame.days.size(); ++k) EXPECT_LT(frame.days[k].x, frame.days[k - 1].x);
     }
 }
 

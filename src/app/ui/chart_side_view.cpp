@@ -1,7 +1,9 @@
 #include "app/ui/chart_side_view.h"
 
+#include "chart/chart_marks.h"
 #include "chart/ui/chart_area.h"
 
+#include <QDebug>
 #include <QLabel>
 
 namespace kavo {
@@ -45,17 +47,43 @@ void ChartSideView::clear_rows() {
     for (int r = 0; r < kInfoRowCount; ++r) show_row(r);
 }
 
+namespace {
+
+Result<SettingsTable> open_table(const std::function<Result<SettingsTable>()>& settings_table) {
+    return settings_table ? settings_table() : Result<SettingsTable>(fail(QStringLiteral("no settings table")));
+}
+
+}  // namespace
+
+void ChartSideView::show_pane_choice(int pane) {
+    if (pane < 0 || pane >= kPaneCount) return;
+    // The chart paints the program's figures in a pane that shows the program indicator.
+    chart_.pane_indicator[size_t(pane)] = model_.pane_indicator[size_t(pane)];
+    chart_.set_pane_label(pane, model_.pane_names[size_t(pane)]);
+    chart_.repaint_pane(pane);
+    if (params_loaded) params_loaded();
+}
+
 Status ChartSideView::choose_indicator(int pane, int code) {
-    Result<SettingsTable> table = settings_table ? settings_table() : Result<SettingsTable>(fail(QStringLiteral("no settings table")));
+    Result<SettingsTable> table = open_table(settings_table);
     const Status chosen = model_.choose_indicator(pane, code, table ? &*table : nullptr);
-    if (pane >= 0 && pane < kPaneCount) {
-        // The chart paints the program's figures in a pane that shows the program indicator.
-        chart_.pane_indicator[size_t(pane)] = model_.pane_indicator[size_t(pane)];
-        chart_.set_pane_label(pane, model_.pane_names[size_t(pane)]);
-        chart_.repaint_pane(pane);
-        if (params_loaded) params_loaded();
-    }
+    show_pane_choice(pane);
     return chosen;
+}
+
+Status ChartSideView::choose_program_indicator(int pane) {
+    Result<SettingsTable> table = open_table(settings_table);
+    const Status chosen = model_.choose_program_indicator(pane, table ? &*table : nullptr);
+    show_pane_choice(pane);
+    return chosen;
+}
+
+void ChartSideView::restore_own_indicators() {
+    for (int pane = 0; pane < kPaneCount; ++pane) {
+        const int own = model_.own_indicator(pane);
+        if (own < 0 || model_.pane_indicator[size_t(pane)] != kProgramIndicator) continue;
+        if (Status chosen = choose_indicator(pane, own); !chosen) qWarning().noquote() << "pane indicator:" << chosen.error();
+    }
 }
 
 void ChartSideView::set_pane_name(int pane, const QString& name) {

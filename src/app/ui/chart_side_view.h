@@ -30,11 +30,16 @@ public:
     void set_info_row(int row, const RunHost::InfoRowLook& look);
     void clear_rows();
     Status choose_indicator(int pane, int code);
+    Status choose_program_indicator(int pane);
+    // Panes that a program switched to its own indicator show what they showed before again.
+    void restore_own_indicators();
     void set_pane_name(int pane, const QString& name);
     Status set_params(int pane, float p1, float p2, float p3);
 
 private:
     void show_row(int row);
+    // The chart follows a choice of the model's.
+    void show_pane_choice(int pane);
 
     ChartArea& chart_;
     ChartSide& model_;

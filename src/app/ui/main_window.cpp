@@ -8,6 +8,7 @@
 #include "app/ui/display_panels.h"
 #include "app/ui/import_panel.h"
 #include "app/ui/manual_order_panel.h"
+#include "app/ui/message_box_notifier.h"
 #include "app/ui/run_outputs_view.h"
 #include "app/ui/password_change_dialog.h"
 #include "app/ui/password_dialog.h"
@@ -466,9 +467,12 @@ void MainWindow::make_bar_buttons(db::Database working, db::Database settings) {
     });
     connect(combo, &QComboBox::activated, this, [this, combo] {
         if (state_.product_combo_shown) starting_label_->hide();
+        const QString before = product_.code;
         const Status done = bar_buttons_->cb_prod_click(combo->currentText(), state_.product_combo_shown);
         if (!done && done.kind() == ErrorKind::Cancelled) return;  // the window is closing
         take_chart_product();
+        // What a stopped program left was of the other product's bars.
+        if (product_.code != before && strategy_panel_ && !strategy_->strategy_running) strategy_panel_->clear_program_outputs();
         // A product whose bars did not come stays unpicked, so the box names the chart's product.
         if (!done) combo->setCurrentText(product_.caption);
         report(done);
@@ -509,7 +513,7 @@ void MainWindow::make_strategy_buttons() {
                                notifier_,
                                feed_timer_,
                                *message_panel_,
-                               [this] { return pick_program_file(); }};
+                               [this] { return pick_program_file(this); }};
     strategy_panel_ = std::make_unique<StrategyPanel>(parts, *strategy_);
     connect(strategy_panel_.get(), &StrategyPanel::period_switch_requested, this, &MainWindow::switch_period);
     Result<CodePage> page = CodePage::named(config_.code_page);
@@ -687,7 +691,7 @@ void MainWindow::open_backtest_window() {
         setup.db_key = config_.db_key;
         setup.pages = pages_.get();
         setup.server_base1 = bases_.server_base1;
-        setup.pick_program = [this] { return pick_program_file(); };
+        setup.pick_program = [this] { return pick_program_file(backtest_window_); };
         setup.show_main = [this] {
             show();
             raise();
@@ -744,9 +748,10 @@ void MainWindow::pick_period(int button) {
     switch_period(button + kFirstButtonPeriod);
 }
 
-QString MainWindow::pick_program_file() {
+QString MainWindow::pick_program_file(QWidget* asker) {
+    // The window that asks is the dialog's parent, and comes back in front when it closes.
     Result<QString> folder = drives_.host_path(state_.base_folder);
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("檔案管理"), folder ? *folder : QString(),
+    const QString chosen = QFileDialog::getOpenFileName(asker, QStringLiteral("檔案管理"), folder ? *folder : QString(),
                                                         QStringLiteral("*.rda"));
     if (chosen.isEmpty()) return {};
     // Back into the system's form of paths: a file on one of the drives.
@@ -755,7 +760,12 @@ QString MainWindow::pick_program_file() {
         const QString root = QDir::cleanPath(drives_.drive_folder(QChar(letter))) + u'/';
         if (file.startsWith(root)) return QString(QChar(letter)) + QStringLiteral(":\\") + file.mid(root.size()).replace(u'/', u'\\');
     }
-    notifier_.message(QStringLiteral("只能開啟系統磁碟內的策略程式!!"), QStringLiteral("錯誤"));
+    const QString refused = QStringLiteral("只能開啟系統磁碟內的策略程式!!");
+    if (asker == this) {
+        notifier_.message(refused, QStringLiteral("錯誤"));
+    } else {
+        MessageBoxNotifier(asker).message(refused, QStringLiteral("錯誤"));
+    }
     return {};
 }
 
@@ -807,16 +817,21 @@ void MainWindow::build_right_column() {
     info->setObjectName(QStringLiteral("C_ord"));
     manual_button_ = manual;
     info_button_ = info;
+    // The manual-order panel sits further right than the information panels over it; under them
+    // its right edge would show beside them, so it is hidden while they are shown.
     connect(manual, &QPushButton::clicked, this, [this] {
         order_list_->hide();
         message_panel_->hide();
         report_panel_->hide();
+        order_panel_->show();
     });
     connect(info, &QPushButton::clicked, this, [this] {
         order_list_->show();
         message_panel_->show();
         report_panel_->show();
+        order_panel_->hide();
     });
+    order_panel_->setVisible(message_panel_->isHidden());
     place_right_column(width() * 15.0, height() * 15.0);
 }
 

@@ -143,7 +143,7 @@ private:
     // C_m(button): a pick during a strategy pass waits for the pass to end, since the rebuild and
     // the letter shift would change the bars and the program under it.
     void pick_period(int button);
-    QString pick_program_file();
+    QString pick_program_file(QWidget* asker);
     class WindowHooks;
     class ChartAdapter;
     class PickerAdapter;

@@ -122,7 +122,8 @@ void ManualOrderPanel::build() {
 
     auto* frame = new QFrame(&panel);
     frame->setObjectName(QStringLiteral("Frame_mnu"));
-    frame->setGeometry(2, 126, panel.width() > 8 ? panel.width() - 4 : 257, 20 + kManualConditions * 20 + 44);
+    // The conditions, then the And/Or row: the buttons below must end inside the panel.
+    frame->setGeometry(2, 126, panel.width() > 8 ? panel.width() - 4 : 257, 20 + kManualConditions * 20 + 24);
     frame->setStyleSheet(QStringLiteral("QFrame#Frame_mnu { border: 1px solid rgb(96,96,96); }"));
     label(QStringLiteral("條件設定"), frame, 6, 1, 80);
     const QFontMetrics metrics(frame->font());
@@ -186,12 +187,12 @@ void ManualOrderPanel::build() {
 
     auto* sound_test = new QPushButton(QStringLiteral("聲響測試"), &panel);
     sound_test->setObjectName(QStringLiteral("C_sound"));
-    sound_test->setGeometry(4, buttons_y + 28, 70, 22);
+    sound_test->setGeometry(4, buttons_y + 28, 82, 22);
     connect(sound_test, &QPushButton::clicked, this, [this] { play_wav(QString::fromUtf16(kManualSound)); });
     sound_box_ = new QCheckBox(QStringLiteral("送單後發出提示聲響"), &panel);
     sound_box_->setObjectName(QStringLiteral("Chk_sound"));
     sound_box_->setStyleSheet(kChoice);
-    sound_box_->setGeometry(80, buttons_y + 30, 176, 18);
+    sound_box_->setGeometry(90, buttons_y + 30, 166, 18);
     sound_box_->setChecked(true);
 
     notice_ = new QFrame(&parts_.notice_parent);

@@ -3,8 +3,10 @@
 #include "app/chart_drawn_lines.h"
 #include "app/order_log.h"
 #include "app/run_marks.h"
+#include "app/ui/chart_side_view.h"
 #include "app/ui/wav_player.h"
 #include "chart/ui/chart_area.h"
+#include "common/basic_number.h"
 #include "platform/item_file.h"
 #include "platform/keystrokes.h"
 #include "platform/process.h"
@@ -31,6 +33,8 @@ namespace {
 // Window events run at most this often during a run, so that a run over many bars is not slowed
 // by the event loop and the window still answers.
 constexpr int kYieldMs = 40;
+
+constexpr char16_t kPromptHeading[] = u"請輸入策略參數";
 
 // A fraction of a pixel is dropped here, where the back-test's windows round it.
 QRect truncated_twips(double left, double top, double width, double height) {
@@ -68,8 +72,9 @@ StrategyPanel::StrategyPanel(Parts parts, StrategyRunner& runner) : parts_(std::
     prompt_->setStyleSheet(QStringLiteral("QFrame#P_spar { background: rgb(0,0,96); border: 2px solid rgb(160,160,255); }"
                                           "QLabel { color: white; }"));
     prompt_->setGeometry(truncated_twips(3000, 900, 4200, 4500));
-    auto* heading = new QLabel(QStringLiteral("請輸入策略參數"), prompt_);
-    heading->setGeometry(truncated_twips(150, 90, 3900, 300));
+    prompt_heading_ = new QLabel(QString::fromUtf16(kPromptHeading), prompt_);
+    prompt_heading_->setObjectName(QStringLiteral("L_spar_head"));
+    prompt_heading_->setGeometry(truncated_twips(150, 90, 3900, 300));
     for (int i = 0; i < 8; ++i) {
         prompt_labels_[size_t(i)] = new QLabel(prompt_);
         prompt_labels_[size_t(i)]->setObjectName(QStringLiteral("L_spari%1").arg(i));
@@ -81,7 +86,7 @@ StrategyPanel::StrategyPanel(Parts parts, StrategyRunner& runner) : parts_(std::
     prompt_ok_ = new QPushButton(QStringLiteral("確      認"), prompt_);
     prompt_ok_->setObjectName(QStringLiteral("C_spari"));
     prompt_ok_->setGeometry(truncated_twips(1200, 3900, 1800, 420));
-    connect(prompt_ok_, &QPushButton::clicked, this, [this] { parameter_prompt_waiting_ = false; });
+    connect(prompt_ok_, &QPushButton::clicked, this, &StrategyPanel::prompt_confirmed);
     prompt_->hide();
     place(3915);
     since_yield_.start();
@@ -112,7 +117,26 @@ RunView StrategyPanel::view() {
     return out;
 }
 
+void StrategyPanel::prompt_confirmed() {
+    // A parameter declared with a number must be one: the program would read a word as 0, or
+    // fail on it, without telling why. The prompt stays until every entry reads.
+    for (int i = 0; i < 8; ++i) {
+        const ParameterDeclaration& d = prompt_declarations_[size_t(i)];
+        QLineEdit* box = prompt_boxes_[size_t(i)];
+        if (!d.declared || !reads_as_number(d.default_value) || reads_as_number(box->text())) continue;
+        prompt_heading_->setText(d.label.trimmed() + QStringLiteral("必須為數字!!"));
+        prompt_heading_->setStyleSheet(QStringLiteral("color: rgb(255,96,96);"));
+        box->setFocus();
+        box->selectAll();
+        return;
+    }
+    parameter_prompt_waiting_ = false;
+}
+
 std::array<QString, 8> StrategyPanel::ask_parameters(const std::array<ParameterDeclaration, 8>& declarations) {
+    prompt_declarations_ = declarations;
+    prompt_heading_->setText(QString::fromUtf16(kPromptHeading));
+    prompt_heading_->setStyleSheet(QString());
     for (int i = 0; i < 8; ++i) {
         const ParameterDeclaration& d = declarations[size_t(i)];
         prompt_labels_[size_t(i)]->setText(d.label);
@@ -125,7 +149,7 @@ std::array<QString, 8> StrategyPanel::ask_parameters(const std::array<ParameterD
     parameter_prompt_waiting_ = true;
     if (answer_prompt) {
         answer_prompt(prompt_boxes_);
-        parameter_prompt_waiting_ = false;
+        prompt_confirmed();
     }
     QPointer<QFrame> alive(prompt_);
     while (parameter_prompt_waiting_ && alive && !window_closed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -302,6 +326,20 @@ void StrategyPanel::focus_chart() { parts_.chart.visible_chart()->setFocus(); }
 
 void StrategyPanel::present_chart() { parts_.chart.present_chart(); }
 void StrategyPanel::paint_moving_averages() { parts_.chart.repaint_averages(); }
+
+void StrategyPanel::clear_program_outputs() {
+    runner_.runtime.program_plot.start_fresh();
+    runner_.runtime.shown_values.start_fresh();
+    // The read-out beside the chart keeps what was written into it until it is written again.
+    std::array<ValueReadout, 3> blank;
+    for (ValueReadout& line : blank) line.visible = true;
+    parts_.chart.show_value_readout(-1, blank);
+    for (int pane = 0; pane < kPlotPanes; ++pane) parts_.chart.show_value_readout(pane, {});
+    parts_.chart.error_label()->hide();
+    if (chart_side) chart_side->restore_own_indicators();
+    parts_.chart.redraw_all();
+    parts_.chart.present_chart();
+}
 
 void StrategyPanel::program_unreadable(const QString& detail) { parts_.notifier.message(detail, QStringLiteral("錯誤")); }
 

@@ -129,6 +129,7 @@ public:
     std::function<void()> manual_order_refusal;
     void focus_chart() override;
     void hide_program_rows() override;
+    void clear_program_outputs() override;
     void present_chart() override;
     void paint_moving_averages() override;
     void program_unreadable(const QString& detail) override;
@@ -156,6 +157,9 @@ signals:
     void period_switch_requested(int period_index);
 
 private:
+    // C_spari: ends the wait unless an entry that must be a number is not one.
+    void prompt_confirmed();
+
     Parts parts_;
     StrategyRunner& runner_;
     QLabel* program_label_ = nullptr;  // L_prg_name
@@ -166,7 +170,9 @@ private:
     std::array<QLabel*, 8> prompt_labels_{};   // L_spari
     std::array<QLineEdit*, 8> prompt_boxes_{};  // T_spari
     QPushButton* prompt_ok_ = nullptr;  // C_spari
-    bool parameter_prompt_waiting_ = false;  // until C_spari is pressed
+    QLabel* prompt_heading_ = nullptr;
+    std::array<ParameterDeclaration, 8> prompt_declarations_{};
+    bool parameter_prompt_waiting_ = false;  // until C_spari is pressed with entries that read
     QElapsedTimer since_yield_;
     std::unique_ptr<WavPlayer> wav_;
     bool order_log_failure_told_ = false;  // since the last order line that was saved

@@ -2,6 +2,7 @@
 
 #include "app/ui/chart_side_view.h"
 #include "app/ui/strategy_panel.h"
+#include "chart/chart_marks.h"
 
 #include <QDebug>
 
@@ -21,7 +22,8 @@ void StrategyPanel::set_info_row(int row, const InfoRowLook& look) {
 }
 
 void StrategyPanel::choose_pane_indicator(int pane, int code) {
-    if (chart_side) log_failure(chart_side->choose_indicator(pane, code));
+    if (!chart_side) return;
+    log_failure(code == kProgramIndicator ? chart_side->choose_program_indicator(pane) : chart_side->choose_indicator(pane, code));
 }
 
 void StrategyPanel::set_pane_name(int pane, const QString& name) {

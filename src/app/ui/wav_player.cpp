@@ -1,6 +1,8 @@
 #include "app/ui/wav_player.h"
 
+#include <QAudioDevice>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -17,10 +19,13 @@ void WavPlayer::play(const QString& file_name) {
     if (file_name.trimmed().isEmpty()) return;
     Result<QString> host = drives_.host_path(base_folder_ + QStringLiteral("\\wav\\") + file_name);
     if (!host || !QFileInfo(*host).isFile()) return;
+    playing_ = *host;
+    // Without a sound device an effect only complains at every sound.
+    if (!has_device_) has_device_ = !QMediaDevices::audioOutputs().isEmpty();
+    if (!*has_device_) return;
     if (!effect_) effect_ = std::make_unique<QSoundEffect>();
     effect_->setSource(QUrl::fromLocalFile(*host));
     effect_->play();
-    playing_ = *host;
 }
 
 }  // namespace kavo

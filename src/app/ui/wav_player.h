@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QSoundEffect;
 
@@ -17,7 +18,8 @@ public:
     ~WavPlayer();
 
     void play(const QString& file_name);
-    // The host file of the last sound that was started; empty when the last call played nothing.
+    // The host file of the last sound that was started (silently on a machine without a sound
+    // device); empty when the last call found none to play.
     const QString& playing() const { return playing_; }
 
 private:
@@ -25,6 +27,7 @@ private:
     QString base_folder_;
     QString playing_;
     std::unique_ptr<QSoundEffect> effect_;  // made at the first sound that exists
+    std::optional<bool> has_device_;         // asked at the first sound
 };
 
 }  // namespace kavo

@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace kavo {
 
@@ -46,6 +49,9 @@ public:
         drawText(QRectF(x, y, 6000, 600), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
     }
 };
+
+// A line of the scale strips' text, in twips.
+constexpr double kPaneLabelHeight = 190;
 
 QLabel* header_label(QWidget* parent, const char* name, double left, double width) {
     auto* label = new QLabel(parent);
@@ -114,8 +120,11 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
     auto* volume_caption = header_label(top_, "", 11850, 300);
     volume_caption->setText(QStringLiteral("量"));
     volume_caption->setStyleSheet(QStringLiteral("color: rgb(192,192,192);"));
-    volume_label_ = header_label(top_, "L_qty_num", 12150, 900);
-    last_diff_label_ = header_label(top_, "L_last_diff", 13100, 1000);
+    volume_label_ = header_label(top_, "L_qty_num", 12150, 660);
+    // Right-aligned up to the clock, which starts at 13500: a change of three digits and its
+    // decimals ends before the time.
+    last_diff_label_ = header_label(top_, "L_last_diff", 12810, 660);
+    last_diff_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     volume_label_->setStyleSheet(QStringLiteral("color: yellow;"));
     date_label_->setStyleSheet(QStringLiteral("color: white;"));
 
@@ -416,7 +425,7 @@ void ChartArea::paint_price_chart() {
         if (pattern_display) paint_candle_pattern(chart, c.bar);
     }
     for (const auto& day : frame.days) {
-        strip.print(day.label_x, 10, day.date, Qt::white);
+        if (day.labelled) strip.print(day.label_x, 10, day.date, Qt::white);
         chart.line(day.x, 0, day.x, height, kGrey, Qt::DotLine);
     }
     paint_averages(chart);
@@ -467,12 +476,17 @@ void ChartArea::paint_program_pane(int pane) {
         TwipsPainter labels(&strip->image());
         const QColor level_colour = basic_colour(chart_style_[28].toLong());
         const QColor label_colour = basic_colour(chart_style_[8].toLong());
+        std::vector<double> label_tops;
         for (const double level : program_pane_levels(pf.lowest, pf.highest)) {
             const double offset = (level - sc.base) * sc.scale;
             p.line(10, height - 20 - offset, width, height - 20 - offset, level_colour, Qt::DotLine);
+            // A level close to one already labelled keeps its line; its value would cover the other.
+            const double top = std::max(40.0, strip->height_twips() - 100 - offset);
+            if (std::any_of(label_tops.begin(), label_tops.end(), [top](double t) { return std::abs(t - top) < kPaneLabelHeight; }))
+                continue;
+            label_tops.push_back(top);
             const QString text = double_text(level);
-            labels.print(1400 - 90 * (text.size() + (level >= 0 ? 1 : 0)), std::max(40.0, strip->height_twips() - 100 - offset),
-                         text, label_colour);
+            labels.print(1400 - 90 * (text.size() + (level >= 0 ? 1 : 0)), top, text, label_colour);
         }
     }
     const FigureFrame frame = chart_frame(view_, bars_.view.view_last_bar, width, height, sc.scale, sc.base);
