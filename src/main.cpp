@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char* argv[]) {
     kavo::filter_platform_notices();
@@ -13,6 +16,12 @@ int main(int argc, char* argv[]) {
     app.setApplicationName(QStringLiteral("KAVO"));
     // A Ming face for the Traditional Chinese captions.
     app.setFont(QFont(QStringLiteral("AR PL UMing TW"), 10));
+    // The standard buttons and dialogs in Traditional Chinese, as the messages are: 是 and 否.
+    QTranslator standard_texts;
+    if (standard_texts.load(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), QStringLiteral("qtbase"),
+                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        app.installTranslator(&standard_texts);
+    }
 
     kavo::MessageBoxNotifier notifier;
     const QString root = kavo::DriveMapper::default_root();

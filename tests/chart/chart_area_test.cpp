@@ -4,6 +4,8 @@
 #include "qt_app.h"
 #include "qt_printers.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -126,6 +128,26 @@ TEST_F(ChartAreaTest, WindowSizeRule) {
         EXPECT_EQ(area->chart_width(), c.chart_width) << c.width;
         EXPECT_EQ(area->view().view_span_width, c.span) << c.width;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The header's widest figures end before the clock and do not cover each other: a volume of
+// five digits, a change of three digits with a decimal, and the time.
+TEST_F(ChartAreaTest, TheQuoteHeadersFiguresEndBeforeTheClock) {
+    area->resize(1280, 713);
+    auto* volume = area->findChild<QLabel*>(QStringLiteral("L_qty_num"));
+    auto* change = area->findChild<QLabel*>(QStringLiteral("L_last_diff"));
+    QLabel* clock = area->clock_label();
+    ASSERT_TRUE(volume && change && clock);
+    const QFontMetrics metrics(change->font());
+    EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("12345")), volume->width());
+    EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("-115.5")), change->width());
+    EXPECT_LE(volume->geometry().right(), change->geometry().left());
+    EXPECT_LT(change->geometry().right() + 3, clock->geometry().left());
+    EXPECT_TRUE(change->alignment() & Qt::AlignRight);
 }
 
 }  // namespace

@@ -120,10 +120,10 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
     auto* volume_caption = header_label(top_, "", 11850, 300);
     volume_caption->setText(QStringLiteral("量"));
     volume_caption->setStyleSheet(QStringLiteral("color: rgb(192,192,192);"));
-    volume_label_ = header_label(top_, "L_qty_num", 12150, 660);
-    // Right-aligned up to the clock, which starts at 13500: a change of three digits and its
+    volume_label_ = header_label(top_, "L_qty_num", 12150, 600);
+    // Right-aligned short of the clock, which starts at 13500: a change of three digits and its
     // decimals ends before the time.
-    last_diff_label_ = header_label(top_, "L_last_diff", 12810, 660);
+    last_diff_label_ = header_label(top_, "L_last_diff", 12760, 680);
     last_diff_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     volume_label_->setStyleSheet(QStringLiteral("color: yellow;"));
     date_label_->setStyleSheet(QStringLiteral("color: white;"));
