@@ -1,5 +1,6 @@
 #include "app/backtest_window_state.h"
 
+#include "common/roc_date.h"
 
 namespace kavo {
 
@@ -13,9 +14,7 @@ QString product_stem(const QString& entry) { return entry.left(3).trimmed(); }
 
 QString product_name(const QString& entry) { return entry.mid(product_stem(entry).size(), 10); }
 
-QString roc_today_text(const QDate& today) {
-    return QStringLiteral("%1%2%3").arg(today.year() - 1911).arg(today.month(), 2, 10, QLatin1Char('0')).arg(today.day(), 2, 10, QLatin1Char('0'));
-}
+QString roc_today_text(const QDate& today) { return roc_calendar_text(today); }
 
 QString first_of_year_text(const QDate& today) { return roc_today_text(today).chopped(4) + QStringLiteral("0101"); }
 

@@ -278,7 +278,7 @@ Status HistoryDownloader::c_hist_click(const QDate& today) {
             if (!*alive) return fail(QString::fromUtf16(kPageCancelledText), ErrorKind::Cancelled);
         }
     } else {
-        const int current_year = today.year() - 1911;
+        const int current_year = roc_year(today);
         const int current_month = today.month();
         for (const char* stem : kHistoryStems) {
             Result<std::optional<std::pair<int, int>>> stored =

@@ -83,4 +83,8 @@ QString roc_emmdd(const QDate& date) {
     return roc ? roc_emmdd(*roc) : QString();
 }
 
+int roc_year(const QDate& date) { return date.year() - kYearOffset; }
+
+QString roc_calendar_text(const QDate& date) { return roc_emmdd(RocDate{roc_year(date), date.month(), date.day()}); }
+
 }  // namespace kavo

@@ -34,4 +34,10 @@ QString roc_emmdd(const RocDate& date);
 // Of a Gregorian day; empty before the ROC calendar.
 QString roc_emmdd(const QDate& date);
 
+// The ROC year of a Gregorian day of any year: 0 and below before the ROC calendar.
+int roc_year(const QDate& date);
+// The date boxes' text of a day: roc_emmdd's form ("991231", "1000101"), for any day a calendar
+// can show, so the year may be 0, negative or past 359.
+QString roc_calendar_text(const QDate& date);
+
 }  // namespace kavo

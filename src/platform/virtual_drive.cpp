@@ -61,6 +61,38 @@ bool stays_in_root(const QString& root, const QString& deepest) {
     return real == real_root || real.startsWith(real_root.endsWith(u'/') ? real_root : real_root + u'/');
 }
 
+QString absolute_path(const QString& path) {
+    return QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path;
+}
+
+// Where the kernel takes a host path: every link followed as far as the path exists, the missing
+// names after that as written, their "." and ".." resolved. Empty when nothing of it resolves.
+QString resolved_path(const QString& path) {
+    QString head = absolute_path(path);
+    QStringList tail;
+    for (;;) {
+        const QString real = real_path(head);
+        if (!real.isEmpty()) return tail.isEmpty() ? real : QDir::cleanPath(real + u'/' + tail.join(u'/'));
+        const qsizetype slash = head.lastIndexOf(u'/');
+        if (slash < 0 || head == u"/") return {};
+        tail.prepend(head.mid(slash + 1));
+        head = slash == 0 ? QStringLiteral("/") : head.left(slash);
+    }
+}
+
+// "<folder>/c/mirvap/x" -> "c:\mirvap\x"; nothing unless the first name below `folder` is a
+// drive letter.
+std::optional<QString> drive_form(const QString& folder, const QString& path) {
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    if (folder.isEmpty() || !path.startsWith(prefix)) return std::nullopt;
+    const QString names = path.mid(prefix.size());
+    const qsizetype slash = names.indexOf(u'/');
+    const QString drive = slash < 0 ? names : names.left(slash);
+    if (drive.size() != 1 || drive[0].unicode() > 127 || !drive[0].isLetter()) return std::nullopt;
+    QString rest = slash < 0 ? QString() : names.mid(slash + 1);
+    return QString(drive[0].toLower()) + QStringLiteral(":\\") + rest.replace(u'/', u'\\');
+}
+
 }  // namespace
 
 DriveMapper::DriveMapper(QString data_root) : root_(QDir::cleanPath(std::move(data_root))) {}
@@ -111,6 +143,26 @@ Result<QString> DriveMapper::host_path(const QString& windows_path) const {
     // A link out of the root is an escape like ".." above the drive.
     if (!stays_in_root(root_, deepest)) return fail(QStringLiteral("路徑超出磁碟範圍：%1").arg(windows_path));
     return host;
+}
+
+std::optional<QString> DriveMapper::system_path(const QString& host_file) const {
+    if (host_file.isEmpty()) return std::nullopt;
+    const QString real = resolved_path(host_file);
+    if (real.isEmpty()) return std::nullopt;
+    // The names as written first, below the root or below where a root that is a link leads;
+    // then the names that the links on the way lead to.
+    const QString written = QDir::cleanPath(absolute_path(host_file));
+    const QString real_root = real_path(root_);
+    const std::optional<QString> candidates[] = {drive_form(root_, written), drive_form(real_root, written),
+                                                 drive_form(real_root, real)};
+    for (const std::optional<QString>& candidate : candidates) {
+        if (!candidate) continue;
+        // host_path decides where the system reads it; a name it matches to another entry, or
+        // a link on the way, makes it another file.
+        const Result<QString> back = host_path(*candidate);
+        if (back && resolved_path(*back) == real) return candidate;
+    }
+    return std::nullopt;
 }
 
 bool file_exists(const QString& host_path) { return open_regular_file(host_path, FileUse::Read).ok(); }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kavo {
 
 class DriveMapper {
@@ -29,6 +31,12 @@ public:
     // Refused besides what normalise refuses: a path that a symbolic link on it (the drive folder,
     // a folder, the file, or a link whose target is missing) leads out of the data root.
     Result<QString> host_path(const QString& windows_path) const;
+
+    // The way back: "<root>/c/mirvap/demo.rda" -> "c:\mirvap\demo.rda", the names as written in
+    // `host_file`, and a drive's own folder gives "c:\". Nothing for a file on none of the drives:
+    // outside the root, out of it through ".." or a link, or a path that host_path would send
+    // elsewhere; whatever comes back, host_path takes to the same file.
+    std::optional<QString> system_path(const QString& host_file) const;
 
     // Host folder of a drive ("c" -> <root>/c), whether or not it exists.
     QString drive_folder(QChar letter) const;

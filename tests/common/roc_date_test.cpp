@@ -134,5 +134,33 @@ TEST(RocDate, DayStampOfLogFileNames) {
     for (const Case& c : cases) EXPECT_EQ(roc_emmdd(c.roc).toStdString(), c.stamp);
 }
 
+TEST(RocDate, YearAndCalendarTextOfAnyDay) {
+    // The calendar text keeps writing where the ROC calendar ends; the day stamp stops there.
+    struct Case {
+        QDate day;
+        int year;
+        const char* calendar;
+        const char* stamp;
+    };
+    const std::vector<Case> cases = {
+        {QDate(2010, 12, 31), 99, "991231", "991231"},
+        {QDate(2011, 1, 1), 100, "1000101", "1000101"},
+        {QDate(2011, 10, 9), 100, "1001009", "1001009"},
+        {QDate(2026, 3, 14), 115, "1150314", "1150314"},
+        {QDate(1921, 2, 3), 10, "100203", "100203"},
+        {QDate(1912, 1, 1), 1, "10101", "10101"},
+        {QDate(2270, 12, 31), 359, "3591231", "3591231"},
+        {QDate(1911, 12, 31), 0, "01231", ""},
+        {QDate(1900, 1, 1), -11, "-110101", ""},
+        {QDate(2271, 1, 1), 360, "3600101", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(roc_year(c.day), c.year);
+        EXPECT_EQ(roc_calendar_text(c.day).toStdString(), c.calendar);
+        EXPECT_EQ(roc_emmdd(c.day).toStdString(), c.stamp);
+    }
+}
+
 }  // namespace
 }  // namespace kavo

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 using kavo::DriveMapper;
 
 TEST(DriveMapperNormalise, Forms) {
@@ -183,4 +187,102 @@ TEST(DriveMapperRoot, ARootYetToBeCreatedNamesNewFiles) {
     ASSERT_TRUE(dir.isValid());
     const DriveMapper mapper(dir.path() + QStringLiteral("/not-yet"));
     EXPECT_EQ(*mapper.host_path(QStringLiteral("c:\\mirvap\\qupon.fan")), dir.path() + QStringLiteral("/not-yet/c/mirvap/qupon.fan"));
+}
+
+// Host paths back to the system's form. The data root "kavo" sits beside a sibling "kavo2", a
+// folder "outside" and a link "link" to the root.
+class DriveMapperBack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(top.isValid());
+        const QDir t(top.path());
+        for (const char* folder : {"kavo/c/mirvap/Sub/Deep", "kavo/G/Data", "kavo/cc", "kavo2/c/mirvap", "outside"}) {
+            ASSERT_TRUE(t.mkpath(QString::fromUtf8(folder)));
+        }
+        for (const char* file : {"kavo/c/mirvap/demo.rda", "kavo/G/Data/Bars.TXT", "kavo/cc/x.rda", "kavo/demo.rda",
+                                 "kavo2/c/mirvap/demo.rda", "outside/secret.txt", "kavo/c/a:b.txt",
+                                 "kavo/c/back\\slash.txt", "kavo/c/end.txt "}) {
+            QFile f(at(file));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file;
+        }
+        const QPair<const char*, const char*> links[] = {
+            {"kavo", "link"},
+            {"mirvap", "kavo/c/inner"},
+            {"c", "kavo/e"},
+            {"../../outside", "kavo/c/out"},
+            {"../../outside/new.txt", "kavo/c/ghost.txt"},
+        };
+        for (const auto& [target, link] : links) ASSERT_TRUE(QFile::link(QString::fromUtf8(target), at(link))) << link;
+    }
+
+    QString at(const char* below_top) const { return top.path() + u'/' + QString::fromUtf8(below_top); }
+
+    QTemporaryDir top;
+};
+
+// The file a host path names, as the kernel reads it: its folder with every link and ".." followed,
+// and its own name.
+std::string named_file(QString path) {
+    while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    char* folder = ::realpath(QFile::encodeName(path.left(slash)).constData(), nullptr);
+    if (!folder) return "<no folder>: " + path.toStdString();
+    const std::string named = std::string(folder) + '/' + path.mid(slash + 1).toStdString();
+    std::free(folder);
+    return named;
+}
+
+TEST_F(DriveMapperBack, HostPathsBackToTheDrives) {
+    struct Case {
+        const char* host;    // below the temporary folder
+        const char* system;  // nullptr: on none of the drives
+    };
+    const Case cases[] = {
+        {"kavo/c/mirvap/demo.rda", "c:\\mirvap\\demo.rda"},
+        {"kavo/c/mirvap/new.rda", "c:\\mirvap\\new.rda"},
+        {"kavo/c", "c:\\"},
+        {"kavo/c/", "c:\\"},
+        {"kavo/c/mirvap/Sub/Deep/x.txt", "c:\\mirvap\\Sub\\Deep\\x.txt"},
+        {"kavo/G/Data/Bars.TXT", "g:\\Data\\Bars.TXT"},
+        {"kavo/c/mirvap/Sub/../demo.rda", "c:\\mirvap\\demo.rda"},
+        {"kavo/c/inner/demo.rda", "c:\\inner\\demo.rda"},
+        {"kavo/e/mirvap/demo.rda", "e:\\mirvap\\demo.rda"},
+        {"link/c/mirvap/demo.rda", "c:\\mirvap\\demo.rda"},
+        // ".." after a link goes up from where the link leads.
+        {"kavo/c/out/../kavo/c/mirvap/demo.rda", "c:\\mirvap\\demo.rda"},
+        {"kavo", nullptr},
+        {"kavo/demo.rda", nullptr},
+        {"kavo/cc/x.rda", nullptr},
+        {"outside/secret.txt", nullptr},
+        {"kavo2/c/mirvap/demo.rda", nullptr},
+        {"kavo/c/../../outside/secret.txt", nullptr},
+        {"kavo/c/out/secret.txt", nullptr},
+        {"kavo/c/out/new.txt", nullptr},
+        {"kavo/c/out/../outside/secret.txt", nullptr},
+        {"kavo/c/ghost.txt", nullptr},
+        // Names that host_path would read as another file, or not at all.
+        {"kavo/c/mirvap/DEMO.rda", nullptr},
+        {"kavo/c/a:b.txt", nullptr},
+        {"kavo/c/back\\slash.txt", nullptr},
+        {"kavo/c/end.txt ", nullptr},
+        {"", nullptr},
+    };
+    // The same answers whether the mapper was given the root or the link to it.
+    for (const char* root : {"kavo", "link"}) {
+        const DriveMapper mapper(at(root));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(root) + ": " + c.host);
+            const QString host = *c.host ? at(c.host) : QString();
+            const std::optional<QString> system = mapper.system_path(host);
+            if (!c.system) {
+                EXPECT_FALSE(system.has_value()) << system->toStdString();
+                continue;
+            }
+            ASSERT_TRUE(system.has_value());
+            EXPECT_EQ(system->toStdString(), c.system);
+            const auto back = mapper.host_path(*system);
+            ASSERT_TRUE(back.ok()) << back.error().toStdString();
+            EXPECT_EQ(named_file(*back), named_file(host));
+        }
+    }
 }

@@ -1,5 +1,7 @@
 #include "app/ui/date_range_dialog.h"
 
+#include "common/roc_date.h"
+
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,13 +15,6 @@
 
 namespace kavo {
 
-QString roc_calendar_text(const QDate& date) {
-    return QStringLiteral("%1%2%3")
-        .arg(date.year() - 1911)
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
-}
-
 HistoryMonthChoice HistoryMonthDialog::pick_history_month() {
     QDialog dialog(parent_, Qt::Tool | Qt::WindowCloseButtonHint);
     dialog.setObjectName(QStringLiteral("F_inp1"));
@@ -28,7 +23,7 @@ HistoryMonthChoice HistoryMonthDialog::pick_history_month() {
     const QDate today = QDate::currentDate();
     auto* year = new QComboBox(&dialog);
     year->setObjectName(QStringLiteral("Cb1"));
-    for (int y = 95; y <= today.year() - 1911; ++y) year->addItem(QString::number(y));
+    for (int y = 95; y <= roc_year(today); ++y) year->addItem(QString::number(y));
     year->setCurrentIndex(year->count() - 1);
     auto* month = new QComboBox(&dialog);
     month->setObjectName(QStringLiteral("Cb2"));

@@ -33,7 +33,4 @@ private:
 // day as ROC date text. Closed without a click: empty.
 QString pick_calendar_date(QWidget* parent);
 
-// "1150314" for 2026-03-14: the ROC year without leading zeros, month and day two digits each.
-QString roc_calendar_text(const QDate& date);
-
 }  // namespace kavo

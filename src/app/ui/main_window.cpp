@@ -35,7 +35,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDebug>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QEventLoop>
@@ -754,12 +753,7 @@ QString MainWindow::pick_program_file(QWidget* asker) {
     const QString chosen = QFileDialog::getOpenFileName(asker, QStringLiteral("檔案管理"), folder ? *folder : QString(),
                                                         QStringLiteral("*.rda"));
     if (chosen.isEmpty()) return {};
-    // Back into the system's form of paths: a file on one of the drives.
-    const QString file = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
-    for (char16_t letter = u'a'; letter <= u'z'; ++letter) {
-        const QString root = QDir::cleanPath(drives_.drive_folder(QChar(letter))) + u'/';
-        if (file.startsWith(root)) return QString(QChar(letter)) + QStringLiteral(":\\") + file.mid(root.size()).replace(u'/', u'\\');
-    }
+    if (const std::optional<QString> file = drives_.system_path(chosen)) return *file;
     const QString refused = QStringLiteral("只能開啟系統磁碟內的策略程式!!");
     if (asker == this) {
         notifier_.message(refused, QStringLiteral("錯誤"));

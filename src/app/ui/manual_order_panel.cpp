@@ -5,10 +5,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
@@ -293,13 +291,7 @@ void ManualOrderPanel::pick_file() {
         const QString host = QFileDialog::getSaveFileName(&parts_.order_panel, QStringLiteral("檔案管理"),
                                                           parts_.drives.drive_folder(u'c'));
         if (host.isEmpty()) return;
-        // Back into the system's form: a file on one of the drives.
-        const QString file = QDir::cleanPath(QFileInfo(host).absoluteFilePath());
-        for (char16_t letter = u'a'; letter <= u'z' && chosen.isEmpty(); ++letter) {
-            const QString root = QDir::cleanPath(parts_.drives.drive_folder(QChar(letter))) + u'/';
-            if (file.startsWith(root))
-                chosen = QString(QChar(letter)) + QStringLiteral(":\\") + file.mid(root.size()).replace(u'/', u'\\');
-        }
+        chosen = parts_.drives.system_path(host).value_or(QString());
     }
     if (!chosen.isEmpty()) command_->setText(chosen);
 }

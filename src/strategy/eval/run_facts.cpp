@@ -126,7 +126,7 @@ float clock_part(const StrategyRuntime& rt, int selector) {
     switch (selector) {
     case 0: return float(date.year());
     case 1: return float(date.year() % 100);
-    case 2: return float(date.year() - 1911);
+    case 2: return float(roc_year(date));
     case 3: return float((date.month() + 2) / 3);
     case 4: return float(date.month());
     case 5: return float(date.dayOfWeek());  // Monday 1 to Sunday 7
