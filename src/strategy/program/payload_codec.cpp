@@ -1,0 +1,117 @@
+#include "strategy/program/payload_codec.h"
+
+#include "strategy/program/token_payload.h"
+
+namespace kavo::payload {
+
+namespace {
+
+QString family_name(PayloadFamily family) { return QLatin1String(kPayloadFamilies[int(family)].name); }
+
+}  // namespace
+
+QStringView Field::in(QStringView token) const {
+    if (first < 1 || width <= 0 || first > token.size()) return {};
+    return token.mid(first - 1, qMin<qsizetype>(width, token.size() - (first - 1)));
+}
+
+Error payload_fault(int code, const QString& what) {
+    return fail(QStringLiteral("%1 的參數格式不對：%2").arg(code_text(code), what), ErrorKind::InvalidArgument);
+}
+
+Result<int> code_of_family(QStringView token, PayloadFamily family) {
+    const std::optional<int> code = function_code(token);
+    if (!code) return fail(QStringLiteral("不是函數代碼：\"%1\"").arg(token.left(kCodeLength).toString()), ErrorKind::InvalidArgument);
+    if (payload_family(*code) != family)
+        return payload_fault(*code, QStringLiteral("不是第 %1 類的代碼").arg(family_name(family)));
+    return *code;
+}
+
+BarHead decode_bar_head(QStringView token) {
+    const QStringView offset = kOffsetField.in(token);
+    const QStringView letter = kLetterField.in(token);
+    return {offset.isEmpty() ? QChar() : offset[0], letter.isEmpty() ? QChar() : letter[0]};
+}
+
+QString encode_bar_head(const BarHead& head) {
+    QString text;
+    if (head.offset.isNull()) return text;
+    text += head.offset;
+    if (!head.letter.isNull()) text += head.letter;
+    return text;
+}
+
+std::optional<QString> decode_declared_names(QStringView token) {
+    const qsizetype bracket = token.indexOf(u'[');
+    if (bracket < 0) return std::nullopt;
+    return token.mid(bracket + 1, kDeclaredNamesWidth).toString();
+}
+
+Token encode_code_alone(int code) { return code_text(code); }
+
+namespace {
+
+// A text that would not come back as it went in: wider than its place, or holding a separator.
+Status fits(int code, const QString& text, int width, const char* what) {
+    if (text.size() > width) return payload_fault(code, QStringLiteral("%1超過 %2 個字").arg(QLatin1String(what)).arg(width));
+    if (const std::optional<QChar> c = forbidden_token_character(text))
+        return payload_fault(code, QStringLiteral("%1含有不能存的字元「%2」").arg(QLatin1String(what), QString(*c)));
+    return {};
+}
+
+Status head_fits(int code, const BarHead& head) {
+    if (head.offset.isNull() && !head.letter.isNull()) return payload_fault(code, QStringLiteral("有週期字母而沒有K線位置"));
+    return fits(code, encode_bar_head(head), 2, "K線位置與週期");
+}
+
+}  // namespace
+
+Result<BarSeriesNamed> decode_bar_series_named(QStringView token) {
+    if (Result<int> code = code_of_family(token, PayloadFamily::BarSeriesNamed); !code) return code.failure();
+    return BarSeriesNamed{decode_bar_head(token), kBarSeriesNameField.text(token)};
+}
+
+Result<Token> encode(int code, const BarSeriesNamed& p) {
+    if (payload_family(code) != PayloadFamily::BarSeriesNamed) return payload_fault(code, QStringLiteral("不是K線數值類"));
+    if (Status ok = head_fits(code, p.head); !ok) return ok.failure();
+    if (Status ok = fits(code, p.name, kBarSeriesNameField.width, "變數名稱"); !ok) return ok.failure();
+    if (!p.name.isEmpty() && p.head.letter.isNull()) return payload_fault(code, QStringLiteral("有名稱而沒有週期字母"));
+    return code_text(code) + encode_bar_head(p.head) + p.name;
+}
+
+Result<BarOffsetLetter> decode_bar_offset_letter(QStringView token) {
+    if (Result<int> code = code_of_family(token, PayloadFamily::BarOffsetLetter); !code) return code.failure();
+    return BarOffsetLetter{decode_bar_head(token)};
+}
+
+Result<Token> encode(int code, const BarOffsetLetter& p) {
+    if (payload_family(code) != PayloadFamily::BarOffsetLetter) return payload_fault(code, QStringLiteral("不是K線位置類"));
+    if (Status ok = head_fits(code, p.head); !ok) return ok.failure();
+    return code_text(code) + encode_bar_head(p.head);
+}
+
+Result<Token> recode(QStringView token) {
+    const std::optional<int> code = function_code(token);
+    if (!code || !function_code_info(*code)) return fail(QStringLiteral("不是函數代碼：\"%1\"").arg(token.toString()), ErrorKind::InvalidArgument);
+    switch (payload_family(*code)) {
+    case PayloadFamily::CodeAlone:
+    case PayloadFamily::Unused: return encode_code_alone(*code);
+    case PayloadFamily::BarSeriesNamed: {
+        Result<BarSeriesNamed> p = decode_bar_series_named(token);
+        if (!p) return p.failure();
+        return encode(*code, *p);
+    }
+    case PayloadFamily::BarOffsetLetter: {
+        Result<BarOffsetLetter> p = decode_bar_offset_letter(token);
+        if (!p) return p.failure();
+        return encode(*code, *p);
+    }
+    default: break;
+    }
+    for (auto group : {recode_values, recode_arrays, recode_statements}) {
+        if (std::optional<Result<Token>> done = group(*code, token)) return std::move(*done);
+    }
+    return payload_fault(*code, QStringLiteral("沒有編碼器"));
+}
+
+}  // namespace kavo::payload
