@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Fails when code outside src/strategy/program/ reads a token's payload by character position.
+
+Usage: check_token_reads.py <project root>
+
+Payload layouts live in the codecs of src/strategy/program/ (payload_codec.h and its family
+files); every other folder decodes a token and reads the struct. A read by position is a call of
+token_field or token_payload (or a local field(token, ...) over it), or mid/left/right/sliced/first/last/chopped/at/operator[] on a name
+that holds a token (token, tokens[...], first_token, ...). Files still read that way are listed
+in STILL_READING until their readers go through the codecs; a file on the list that no longer
+reads by position must leave it, so the list only shrinks.
+"""
+
+import re
+import sys
+from pathlib import Path
+
+# Readers not yet moved onto the codecs.
+STILL_READING = {
+    "src/backtest/backtest_run.cpp",
+    "src/strategy/eval/array_basic.cpp",
+    "src/strategy/eval/array_load.cpp",
+    "src/strategy/eval/array_patterns.cpp",
+    "src/strategy/eval/array_statistics.cpp",
+    "src/strategy/eval/arrays.cpp",
+    "src/strategy/eval/condition_trigger.cpp",
+    "src/strategy/eval/file_values.cpp",
+    "src/strategy/eval/run_facts.cpp",
+    "src/strategy/eval/support_pressure.cpp",
+    "src/strategy/eval/text_functions.cpp",
+    "src/strategy/eval/value_functions.cpp",
+    "src/strategy/render/render_codes_000_058.cpp",
+    "src/strategy/render/render_codes_059_098.cpp",
+    "src/strategy/render/render_codes_100_149.cpp",
+    "src/strategy/render/render_codes_150_188.cpp",
+    "src/strategy/render/render_codes_189_199.cpp",
+    "src/strategy/render/render_codes_200_215.cpp",
+    "src/strategy/render/render_codes_216_245.cpp",
+    "src/strategy/render/render_codes_246_262.cpp",
+    "src/strategy/render/render_codes_263_326.cpp",
+    "src/strategy/render/render_rules.cpp",
+    "src/strategy/runner/action_statements.cpp",
+    "src/strategy/runner/cell_statements.cpp",
+    "src/strategy/runner/chart_side_statements.cpp",
+    "src/strategy/runner/drawing_statements.cpp",
+    "src/strategy/runner/output_statements.cpp",
+    "src/strategy/runner/position_statements.cpp",
+    "src/strategy/runner/run_program.cpp",
+    "src/strategy/runner/trade_statement.cpp",
+}
+
+CALL = re.compile(r"\b(token_field|token_payload)\s*\(|\bfield\s*\(\s*\w*token\b")
+TOKEN_NAME = r"(?:\b\w*token\w*\b(?:\s*\[[^\]]*\])?(?:\.tokens\s*\[[^\]]*\])?|\btokens\s*\[[^\]]*\])"
+POSITION = re.compile(TOKEN_NAME + r"\s*(?:\.|->)\s*(mid|left|right|sliced|first|last|chopped|at)\s*\(")
+INDEX = re.compile(r"\b\w*token\b\s*\[\s*\d+\s*\]")
+SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx"}
+
+
+def reads_by_position(text):
+    """The lines of a file's code that read a token by position."""
+    found = []
+    for number, line in enumerate(text.splitlines(), 1):
+        code = line.split("//", 1)[0]
+        if CALL.search(code) or POSITION.search(code) or INDEX.search(code):
+            found.append((number, line.strip()))
+    return found
+
+
+def main():
+    root = Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
+    src = root / "src"
+    program = src / "strategy" / "program"
+    failures = []
+    reading = set()
+    for file in sorted(src.rglob("*")):
+        if file.suffix not in SOURCE_SUFFIXES or file.is_relative_to(program):
+            continue
+        name = file.relative_to(root).as_posix()
+        hits = reads_by_position(file.read_text(encoding="utf-8"))
+        if hits:
+            reading.add(name)
+        if hits and name not in STILL_READING:
+            for number, line in hits:
+                failures.append(f"{name}:{number}: reads a token by position; decode it: {line}")
+    for name in sorted(STILL_READING - reading):
+        failures.append(f"{name}: reads no token by position any more; take it off STILL_READING")
+    for failure in failures:
+        print(failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
