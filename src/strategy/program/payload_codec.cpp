@@ -52,16 +52,16 @@ Token encode_code_alone(int code) { return code_text(code); }
 namespace {
 
 // A text that would not come back as it went in: wider than its place, or holding a separator.
-Status fits(int code, const QString& text, int width, const char* what) {
-    if (text.size() > width) return payload_fault(code, QStringLiteral("%1超過 %2 個字").arg(QLatin1String(what)).arg(width));
+Status fits(int code, const QString& text, int width, const char16_t* what) {
+    if (text.size() > width) return payload_fault(code, QStringLiteral("%1超過 %2 個字").arg(QString::fromUtf16(what)).arg(width));
     if (const std::optional<QChar> c = forbidden_token_character(text))
-        return payload_fault(code, QStringLiteral("%1含有不能存的字元「%2」").arg(QLatin1String(what), QString(*c)));
+        return payload_fault(code, QStringLiteral("%1含有不能存的字元「%2」").arg(QString::fromUtf16(what), QString(*c)));
     return {};
 }
 
 Status head_fits(int code, const BarHead& head) {
     if (head.offset.isNull() && !head.letter.isNull()) return payload_fault(code, QStringLiteral("有週期字母而沒有K線位置"));
-    return fits(code, encode_bar_head(head), 2, "K線位置與週期");
+    return fits(code, encode_bar_head(head), 2, u"K線位置與週期");
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ Result<BarSeriesNamed> decode_bar_series_named(QStringView token) {
 Result<Token> encode(int code, const BarSeriesNamed& p) {
     if (payload_family(code) != PayloadFamily::BarSeriesNamed) return payload_fault(code, QStringLiteral("不是K線數值類"));
     if (Status ok = head_fits(code, p.head); !ok) return ok.failure();
-    if (Status ok = fits(code, p.name, kBarSeriesNameField.width, "變數名稱"); !ok) return ok.failure();
+    if (Status ok = fits(code, p.name, kBarSeriesNameField.width, u"變數名稱"); !ok) return ok.failure();
     if (!p.name.isEmpty() && p.head.letter.isNull()) return payload_fault(code, QStringLiteral("有名稱而沒有週期字母"));
     return code_text(code) + encode_bar_head(p.head) + p.name;
 }
