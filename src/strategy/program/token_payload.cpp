@@ -1,6 +1,7 @@
 #include "strategy/program/token_payload.h"
 
 #include "common/basic_number.h"
+#include "strategy/program/payload_statements.h"
 
 #include <array>
 
@@ -65,22 +66,21 @@ PayloadShape payload_shape(int code) {
 
 Token number_literal_token(const QString& typed) { return make_token(fn::Number, typed); }
 
-Token text_literal_token(const QString& text) { return make_token(fn::Text, QStringLiteral("^") + text); }
+Token text_literal_token(const QString& text) { return make_token(fn::Text, payload::kTextLiteralMark + text); }
 
 std::optional<QString> text_literal_text(QStringView token) {
-    if (function_code(token) != fn::Text || char_at(token, 4) != u'^') return std::nullopt;
-    return token.mid(4).toString();
+    if (function_code(token) != fn::Text || char_at(token, 4) != payload::kTextLiteralMark) return std::nullopt;
+    return payload::decode_text_literal(token)->text;
 }
 
 Token named_variable_token(const QString& name) { return make_token(fn::Named, name); }
 
-Token chart_mark_token(const ChartMark& mark) {
-    return make_token(fn::Show, QString(mark.direction) + mark.mark + mark.colour);
-}
+Token chart_mark_token(const ChartMark& mark) { return make_token(fn::Show, payload::chart_mark_text(mark)); }
 
 std::optional<ChartMark> decode_chart_mark(QStringView token) {
-    if (function_code(token) != fn::Show || token.size() < 5) return std::nullopt;
-    return ChartMark{token[3], token[4], token.mid(5).toString()};
+    Result<ChartMark> mark = payload::decode_chart_mark(token);
+    if (!mark || mark->mark.isNull()) return std::nullopt;
+    return *mark;
 }
 
 Token complete_chart_mark(const Token& token) {
@@ -88,13 +88,9 @@ Token complete_chart_mark(const Token& token) {
     return token;
 }
 
-Token statement_token(int code, const QStringList& arguments) {
-    return make_token(code, arguments.join(QLatin1Char('/')));
-}
+Token statement_token(int code, const QStringList& arguments) { return make_token(code, payload::slash_text(arguments)); }
 
-QStringList statement_arguments(QStringView token) {
-    return token_payload(token).toString().split(QLatin1Char('/'));
-}
+QStringList statement_arguments(QStringView token) { return payload::slash_list(token_payload(token)); }
 
 QChar bar_offset_code(QStringView token) { return char_at(token, 4); }
 
@@ -111,19 +107,19 @@ std::optional<QString> period_letter_caption(QChar letter) {
     return QString::fromUtf16(kLetterCaptions[*number - 1]);
 }
 
-QStringView number_literal_field(QStringView token) { return token_field(token, 4, 20); }
+QStringView number_literal_field(QStringView token) { return payload::kNumberLiteralField.in(token); }
 
-QStringView text_literal_field(QStringView token) { return token_field(token, 4, 100); }
+QStringView text_literal_field(QStringView token) { return payload::kTextLiteralField.in(token); }
 
-QStringView named_variable_field(QStringView token) { return token_field(token, 4, 20); }
+QStringView named_variable_field(QStringView token) { return payload::kNamedVariableField.in(token); }
 
 std::optional<int> strategy_parameter_number(QStringView token) {
-    const QChar c = char_at(token, 4);
-    if (c < u'0' || c > u'9') return std::nullopt;
-    return c.unicode() - u'0';
+    const QStringView digit = payload::kDigitField.in(token);
+    if (digit.isEmpty() || digit[0] < u'0' || digit[0] > u'9') return std::nullopt;
+    return digit[0].unicode() - u'0';
 }
 
-QStringView system_parameter_field(QStringView token) { return token_field(token, 4, 2); }
+QStringView system_parameter_field(QStringView token) { return payload::free_text_field(fn::SystemParameter).in(token); }
 
 VariableFieldRef variable_field(QStringView token) {
     VariableFieldRef ref;
@@ -145,7 +141,21 @@ RoundPayload round_payload(QStringView token) {
 
 QStringView bar_series_name(QStringView token) { return token_field(token, 6, 20); }
 
-QStringView argument_list_field(QStringView token) { return token_field(token, 4, 100); }
+namespace {
+
+// The evaluator cuts the list of each of these codes from one window, which the codec's must be.
+constexpr bool evaluator_lists_share_one_window() {
+    for (int code : {fn::Left, fn::Right, fn::Mid, fn::Instr, fn::BarCounter, fn::BarIndex, fn::Position, fn::HistoryQuote,
+                     fn::Trigger, fn::DayQuote, fn::Imported, fn::WavePoint}) {
+        if (payload::slash_args_field(code).width != payload::slash_args_field(fn::BarIndex).width) return false;
+    }
+    return true;
+}
+static_assert(evaluator_lists_share_one_window(), "the evaluator reads its \"/\" lists from one window");
+
+}  // namespace
+
+QStringView argument_list_field(QStringView token) { return payload::slash_args_field(fn::BarIndex).in(token); }
 
 InstitutionalRangePayload institutional_range_payload(QStringView token) {
     return {token_field(token, 4, 2) == u"外資", token_field(token, 6, 5).toString()};

@@ -45,6 +45,7 @@ Token text_literal_token(const QString& text);
 std::optional<QString> text_literal_text(QStringView token);
 Token named_variable_token(const QString& name);
 
+// The fields of a 024 token; its layout is the codec's (payload::decode_chart_mark).
 struct ChartMark {
     QChar direction = u'U';  // "U" above the bar, "D" below it
     QChar mark = u'◎';
@@ -70,15 +71,16 @@ std::optional<QString> period_letter_caption(QChar letter);
 
 // Operand payloads, as the evaluator reads them.
 
-// 025: the number text, characters 4 to 23.
+// The fields of the codec (payload_statements.h), as views of the token whatever its code.
+// 025: the number text.
 QStringView number_literal_field(QStringView token);
-// 223: the operand text, characters 4 to 103 (the literal's own "^" first).
+// 223: the operand text, the literal's own "^" first.
 QStringView text_literal_field(QStringView token);
-// 270: the name, characters 4 to 23.
+// 270: the name.
 QStringView named_variable_field(QStringView token);
-// 326: the parameter number, the digit at character 4; nothing when it is not a digit.
+// 326: the parameter number, its digit; nothing when it is not a digit 0-9.
 std::optional<int> strategy_parameter_number(QStringView token);
-// 254: the number of the optimisation parameter, characters 4 and 5 as they stand.
+// 254: the number of the optimisation parameter as it stands.
 QStringView system_parameter_field(QStringView token);
 
 // Payloads name Va..Vz by the numbers 100 to 125 (the slot plus this), not by their codes.
@@ -106,7 +108,7 @@ RoundPayload round_payload(QStringView token);
 // 031 to 037, 217, 218 and 235 to 237 with a declared offset: the name of the named variable from
 // character 6 (at most 20 characters).
 QStringView bar_series_name(QStringView token);
-// 238, 240, 242: the "/"-joined arguments, characters 4 to 103.
+// The one window the evaluator cuts every "/" list it reads from.
 QStringView argument_list_field(QStringView token);
 
 // 054: the investor (characters 4 and 5) and the days text (characters 6 to 10).
