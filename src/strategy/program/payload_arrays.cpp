@@ -145,11 +145,13 @@ void place_range(Writer& w, const QString& array, const QString& first, const QS
 
 int operand_width(QChar kind) { return kind == kValueOperand ? kValueWidth : kArrayOperandWidth; }
 
+// Unity builds put the family files in one unit: each keeps its own name for this step.
 template <class P>
-Result<Token> recoded(int code, const Result<P>& p) {
-    if (!p) return p.failure();
-    return encode(code, *p);
+Result<Token> arrays_recoded(int code, const Result<P>& decoded) {
+    if (!decoded) return decoded.failure();
+    return encode(code, *decoded);
 }
+
 
 }  // namespace
 
@@ -330,15 +332,15 @@ Result<Token> encode(int code, const ArrayPoints& p) {
 
 std::optional<Result<Token>> recode_arrays(int code, QStringView token) {
     switch (payload_family(code)) {
-    case PayloadFamily::ArrayLoad: return recoded(code, decode_array_load(token));
-    case PayloadFamily::ArrayCell: return recoded(code, decode_array_cell(token));
-    case PayloadFamily::ArraySortRecord: return recoded(code, decode_array_sort_record(token));
-    case PayloadFamily::ArrayRangeOperation: return recoded(code, decode_array_range_operation(token));
-    case PayloadFamily::ArrayRange: return recoded(code, decode_array_range(token));
-    case PayloadFamily::ArrayShiftRecord: return recoded(code, decode_array_shift_record(token));
-    case PayloadFamily::ArrayRangeValue: return recoded(code, decode_array_range_value(token));
-    case PayloadFamily::ArrayPairFields: return recoded(code, decode_array_pair_fields(token));
-    case PayloadFamily::ArrayPoints: return recoded(code, decode_array_points(token));
+    case PayloadFamily::ArrayLoad: return arrays_recoded(code, decode_array_load(token));
+    case PayloadFamily::ArrayCell: return arrays_recoded(code, decode_array_cell(token));
+    case PayloadFamily::ArraySortRecord: return arrays_recoded(code, decode_array_sort_record(token));
+    case PayloadFamily::ArrayRangeOperation: return arrays_recoded(code, decode_array_range_operation(token));
+    case PayloadFamily::ArrayRange: return arrays_recoded(code, decode_array_range(token));
+    case PayloadFamily::ArrayShiftRecord: return arrays_recoded(code, decode_array_shift_record(token));
+    case PayloadFamily::ArrayRangeValue: return arrays_recoded(code, decode_array_range_value(token));
+    case PayloadFamily::ArrayPairFields: return arrays_recoded(code, decode_array_pair_fields(token));
+    case PayloadFamily::ArrayPoints: return arrays_recoded(code, decode_array_points(token));
     default: return std::nullopt;
     }
 }

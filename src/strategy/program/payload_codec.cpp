@@ -90,22 +90,25 @@ Result<Token> encode(int code, const BarOffsetLetter& p) {
     return code_text(code) + encode_bar_head(p.head);
 }
 
+namespace {
+
+// Unity builds put the family files in one unit: each keeps its own name for this step.
+template <class P>
+Result<Token> codec_recoded(int code, const Result<P>& decoded) {
+    if (!decoded) return decoded.failure();
+    return encode(code, *decoded);
+}
+
+}  // namespace
+
 Result<Token> recode(QStringView token) {
     const std::optional<int> code = function_code(token);
     if (!code || !function_code_info(*code)) return fail(QStringLiteral("不是函數代碼：\"%1\"").arg(token.toString()), ErrorKind::InvalidArgument);
     switch (payload_family(*code)) {
     case PayloadFamily::CodeAlone:
     case PayloadFamily::Unused: return encode_code_alone(*code);
-    case PayloadFamily::BarSeriesNamed: {
-        Result<BarSeriesNamed> p = decode_bar_series_named(token);
-        if (!p) return p.failure();
-        return encode(*code, *p);
-    }
-    case PayloadFamily::BarOffsetLetter: {
-        Result<BarOffsetLetter> p = decode_bar_offset_letter(token);
-        if (!p) return p.failure();
-        return encode(*code, *p);
-    }
+    case PayloadFamily::BarSeriesNamed: return codec_recoded(*code, decode_bar_series_named(token));
+    case PayloadFamily::BarOffsetLetter: return codec_recoded(*code, decode_bar_offset_letter(token));
     default: break;
     }
     for (auto group : {recode_values, recode_arrays, recode_statements}) {

@@ -42,8 +42,10 @@ QChar statement_char_at(Field field, QStringView token) {
     return c.isEmpty() ? QChar() : c[0];
 }
 
-template <class Decoded>
-Result<Token> statement_recode(int code, const Result<Decoded>& decoded) {
+
+// Unity builds put the family files in one unit: each keeps its own name for this step.
+template <class P>
+Result<Token> statements_recoded(int code, const Result<P>& decoded) {
     if (!decoded) return decoded.failure();
     return encode(code, *decoded);
 }
@@ -271,19 +273,19 @@ Result<Token> encode(int code, const DigitAndText& p) {
 
 std::optional<Result<Token>> recode_statements(int code, QStringView token) {
     switch (payload_family(code)) {
-    case PayloadFamily::LineNumber: return statement_recode(code, decode_line_number(token));
-    case PayloadFamily::ChartMark: return statement_recode(code, decode_chart_mark(token));
-    case PayloadFamily::NumberLiteral: return statement_recode(code, decode_number_literal(token));
-    case PayloadFamily::TextLiteral: return statement_recode(code, decode_text_literal(token));
-    case PayloadFamily::NamedVariable: return statement_recode(code, decode_named_variable(token));
-    case PayloadFamily::PrintItem: return statement_recode(code, decode_print_item(token));
-    case PayloadFamily::FreeText: return statement_recode(code, decode_free_text(token));
-    case PayloadFamily::SoundPath: return statement_recode(code, decode_sound_path(token));
-    case PayloadFamily::ForLoop: return statement_recode(code, decode_for_loop(token));
-    case PayloadFamily::SlashArgs: return statement_recode(code, decode_slash_args(token));
-    case PayloadFamily::ClockSelector: return statement_recode(code, decode_clock_selector(token));
-    case PayloadFamily::CommandTemplate: return statement_recode(code, decode_command_template(token));
-    case PayloadFamily::DigitAndText: return statement_recode(code, decode_digit_and_text(token));
+    case PayloadFamily::LineNumber: return statements_recoded(code, decode_line_number(token));
+    case PayloadFamily::ChartMark: return statements_recoded(code, decode_chart_mark(token));
+    case PayloadFamily::NumberLiteral: return statements_recoded(code, decode_number_literal(token));
+    case PayloadFamily::TextLiteral: return statements_recoded(code, decode_text_literal(token));
+    case PayloadFamily::NamedVariable: return statements_recoded(code, decode_named_variable(token));
+    case PayloadFamily::PrintItem: return statements_recoded(code, decode_print_item(token));
+    case PayloadFamily::FreeText: return statements_recoded(code, decode_free_text(token));
+    case PayloadFamily::SoundPath: return statements_recoded(code, decode_sound_path(token));
+    case PayloadFamily::ForLoop: return statements_recoded(code, decode_for_loop(token));
+    case PayloadFamily::SlashArgs: return statements_recoded(code, decode_slash_args(token));
+    case PayloadFamily::ClockSelector: return statements_recoded(code, decode_clock_selector(token));
+    case PayloadFamily::CommandTemplate: return statements_recoded(code, decode_command_template(token));
+    case PayloadFamily::DigitAndText: return statements_recoded(code, decode_digit_and_text(token));
     default: return std::nullopt;
     }
 }

@@ -1,7 +1,7 @@
 #include "strategy/program/token_payload.h"
 
 #include "common/basic_number.h"
-#include "strategy/program/payload_statements.h"
+#include "strategy/program/payload_codec.h"
 
 #include <array>
 
@@ -123,19 +123,21 @@ QStringView system_parameter_field(QStringView token) { return payload::free_tex
 
 VariableFieldRef variable_field(QStringView token) {
     VariableFieldRef ref;
-    const QString field = token_field(token, 4, 20).toString();
-    ref.numeric = reads_as_number(field);
-    if (ref.numeric) ref.slot_code = read_number(token_field(token, 4, 3).toString());
-    else ref.declared = field;
+    const Result<payload::VariableRef> p = payload::decode_variable_ref(token);
+    if (!p) return ref;
+    ref.numeric = !p->number.isEmpty();
+    if (ref.numeric) ref.slot_code = read_number(p->number);
+    else ref.declared = p->declared;
     return ref;
 }
 
 RoundPayload round_payload(QStringView token) {
     RoundPayload payload;
-    payload.slot_code = read_number(token_field(token, 4, 3).toString());
-    if (!payload.slot_code) payload.declared = token_field(token, 9, 20).toString();
-    const QChar digit = char_at(token, 7);
-    if (digit >= u'0' && digit <= u'9') payload.decimals = digit.unicode() - u'0';
+    const Result<payload::RoundRef> p = payload::decode_round_ref(token);
+    if (!p) return payload;
+    if (p->declared) payload.declared = *p->declared;
+    else payload.slot_code = read_number(p->number);
+    if (p->decimals.size() == 1 && p->decimals[0] >= u'0' && p->decimals[0] <= u'9') payload.decimals = p->decimals[0].unicode() - u'0';
     return payload;
 }
 
@@ -158,75 +160,34 @@ static_assert(evaluator_lists_share_one_window(), "the evaluator reads its \"/\"
 QStringView argument_list_field(QStringView token) { return payload::slash_args_field(fn::BarIndex).in(token); }
 
 InstitutionalRangePayload institutional_range_payload(QStringView token) {
-    return {token_field(token, 4, 2) == u"外資", token_field(token, 6, 5).toString()};
+    // The evaluator reads five characters of the days.
+    constexpr int kEvaluatedDays = 5;
+    const Result<payload::InvestorDays> p = payload::decode_investor_days(token);
+    if (!p) return {};
+    return {p->investor == u"外資", p->days.left(kEvaluatedDays)};
 }
 
 IndicatorPayload indicator_payload(int code, QStringView token) {
     IndicatorPayload p;
-    switch (code) {
-    case fn::AverageCross:
-    case fn::Mtm:
-    case fn::MtmAverage:
-    case fn::MtmCross:
-    case fn::MtmCrossState:
-    case fn::PlusDiLevel:
-    case fn::MinusDiLevel:
-    case fn::CciLevel:
-    case fn::BiasLevel:
-    case fn::AverageCrossState: p.field_count = 2; break;
-    case fn::MacdFast:
-    case fn::MacdSlow:
-    case fn::MacdCross:
-    case fn::MacdCrossState:
-    case fn::MacdHistogram:
-    case fn::HighIndicatorDivergence:
-    case fn::LowIndicatorDivergence:
-    case fn::MtmLevel: p.field_count = 3; break;
-    case fn::MacdFastLevel: p.field_count = 4; break;
-    case fn::AccumulationChange:
-    case fn::AccumulationLevel:
-    case fn::SkyEarth:
-    case fn::AccumulationVolume:
-    case fn::RangeRank:
-    case fn::BodyPercent:
-    case fn::IndexChange:
-    case fn::SwingHigh:
-    case fn::SwingLow:
-    case fn::HighVolumeDivergence:
-    case fn::LowVolumeDivergence:
-    case fn::ManipulationWarning:
-    case fn::GapType:
-    case fn::DayTradeRatio:
-    case fn::UpperShadowPercent:
-    case fn::LowerShadowPercent:
-    case fn::TurningPoint:
-    case fn::Obv: p.field_count = 0; break;
-    default: p.field_count = 1;
+    if (payload_family(code) == PayloadFamily::MoneyFlow) {
+        p.field_count = 1;
+        p.fields[0] = payload::kMoneyFlowBarsField.text(token);
+        return p;
     }
-    for (int i = 0; i < p.field_count; ++i) p.fields[size_t(i)] = token_field(token, 6 + 3 * i, 3).toString();
-    if (code == fn::SarCover || code == fn::SarSell) {
-        // The lookback, then the step and the limit as four characters each ("0.00").
-        p.field_count = 3;
-        p.fields[1] = token_field(token, 9, 4).toString();
-        p.fields[2] = token_field(token, 13, 4).toString();
-    }
-    if (code == fn::Mfi) p.fields[0] = token_field(token, 7, 3).toString();  // after the variant digit
-    if (code == fn::AveragePrice || code == fn::AverageStep || code == fn::AverageTrend || code == fn::AverageSlope)
-        p.exponential = token_field(token, 9, 1) == u"1";
-    if (code == fn::AverageCross) p.exponential = token_field(token, 12, 1) == u"1";
+    // The fields as they stand in their places, a "[" and what follows it included: the readers
+    // take them so.
+    const std::optional<payload::IndicatorPlaces> places = payload::indicator_places(code);
+    if (!places) return p;
+    p.field_count = places->field_count;
+    for (int i = 0; i < p.field_count; ++i) p.fields[size_t(i)] = places->fields[size_t(i)].text(token);
+    p.exponential = places->flag && places->flag->in(token) == u"1";
     return p;
 }
 
 VariableListPayload variable_list_payload(QStringView token) {
-    const QStringView payload = token_payload(token);
-    const qsizetype bracket = payload.indexOf(u'[');
-    if (bracket < 0) {
-        QStringView list = payload.left(50);
-        while (!list.isEmpty() && list.front() == u' ') list = list.mid(1);
-        while (!list.isEmpty() && list.back() == u' ') list.chop(1);
-        return {list.toString(), std::nullopt};
-    }
-    return {payload.left(bracket).toString(), payload.mid(bracket + 1, 100).toString()};
+    const Result<payload::VariableGroups> p = payload::decode_variable_groups(token);
+    if (!p) return {};
+    return {p->groups.join(QString()), payload::decode_declared_names(token)};
 }
 
 QStringList variable_list_groups(QStringView list) {

@@ -127,12 +127,9 @@ VariableListPayload variable_list_payload(QStringView token);
 // The list in groups of two characters; an odd last character is a group of its own.
 QStringList variable_list_groups(QStringView list);
 
-// The indicator and level codes: their three-character length fields from character 6 as they
-// stand (none for 091, 092, 184, 186, 187, 257 and 274; two for 061, 076 to 078, 087, 088, 090,
-// 095, 246 and 249; three for 072 to 074, 079, 248 and 253; four for 075; one for the others),
-// except the lookback, step and limit of 093 and 094 (characters 6-8, 9-12, 13-16) and the length
-// of 209 (7-9); and the average kind: exponential when character 9 (060, 207, 208, 251) or 12 (061)
-// is "1".
+// The indicator codes: their fields and EMA flag in the places of the code's layout
+// (payload::indicator_places), as they stand; 209: its bar count after the variant digit; nothing
+// for another code.
 struct IndicatorPayload {
     std::array<QString, 4> fields;
     int field_count = 0;
