@@ -99,6 +99,15 @@ TEST(PayloadCodec, EncodingRefusesWhatWouldNotComeBack) {
     EXPECT_EQ(*plain, QStringLiteral("0342E"));
 }
 
+// Every code of the table has its family's codec: a bare code decodes, and encoding either gives
+// it back or says what is missing, never that nothing can encode it.
+TEST(PayloadCodec, EveryCodeHasACodec) {
+    for (int code = 0; code < kavo::kFunctionCodeCount; ++code) {
+        const kavo::Result<kavo::Token> back = payload::recode(kavo::code_text(code));
+        if (!back.ok()) EXPECT_EQ(back.kind(), ErrorKind::InvalidArgument) << code << " " << back.error().toStdString();
+    }
+}
+
 TEST(PayloadCodec, CodesAloneComeBackAsTheirCode) {
     for (int code : {fn::Plus, fn::If, fn::EndIf, fn::Va, fn::Vz, fn::S1, fn::A10}) {
         const kavo::Result<kavo::Token> back = payload::recode(kavo::code_text(code));

@@ -114,7 +114,7 @@ Result<Token> recode(QStringView token) {
     for (auto group : {recode_values, recode_arrays, recode_statements}) {
         if (std::optional<Result<Token>> done = group(*code, token)) return std::move(*done);
     }
-    return payload_fault(*code, QStringLiteral("沒有編碼器"));
+    return fail(QStringLiteral("%1 沒有編碼器").arg(code_text(*code)), ErrorKind::NotAvailable);
 }
 
 }  // namespace kavo::payload

@@ -80,7 +80,7 @@ Result<BarOffsetLetter> decode_bar_offset_letter(QStringView token);
 Result<Token> encode(int code, const BarOffsetLetter& p);
 
 // A token decoded by its code's family and encoded again: the same token for every form the
-// catalogue writes. Fails as the decode or the encode fails, and for a family without a codec yet.
+// catalogue writes. Fails as the decode or the encode fails.
 Result<Token> recode(QStringView token);
 
 }  // namespace kavo::payload
