@@ -29,7 +29,6 @@ STILL_READING = {
     "src/strategy/render/render_codes_059_098.cpp",
     "src/strategy/render/render_codes_100_149.cpp",
     "src/strategy/render/render_codes_150_188.cpp",
-    "src/strategy/render/render_codes_189_199.cpp",
     "src/strategy/render/render_codes_200_215.cpp",
     "src/strategy/render/render_codes_216_245.cpp",
     "src/strategy/render/render_codes_246_262.cpp",
