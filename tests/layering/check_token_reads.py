@@ -18,11 +18,7 @@ from pathlib import Path
 # Readers not yet moved onto the codecs.
 STILL_READING = {
     "src/backtest/backtest_run.cpp",
-    "src/strategy/eval/array_basic.cpp",
-    "src/strategy/eval/array_load.cpp",
     "src/strategy/eval/array_patterns.cpp",
-    "src/strategy/eval/array_statistics.cpp",
-    "src/strategy/eval/arrays.cpp",
     "src/strategy/eval/condition_trigger.cpp",
     "src/strategy/eval/file_values.cpp",
     "src/strategy/eval/run_facts.cpp",
@@ -33,7 +29,6 @@ STILL_READING = {
     "src/strategy/render/render_codes_059_098.cpp",
     "src/strategy/render/render_codes_100_149.cpp",
     "src/strategy/render/render_codes_150_188.cpp",
-    "src/strategy/render/render_codes_189_199.cpp",
     "src/strategy/render/render_codes_200_215.cpp",
     "src/strategy/render/render_codes_216_245.cpp",
     "src/strategy/render/render_codes_246_262.cpp",

@@ -2,6 +2,7 @@
 // fill, on small hand-filled arrays; every cell of array_result that an operation must not write
 // is checked to keep what was there.
 
+#include "array_payloads.h"
 #include "eval_fixture.h"
 #include "strategy/eval/array_basic.h"
 #include "strategy/runtime/run_error.h"
@@ -216,7 +217,7 @@ TEST(ArrayArithmetic, OperatorsOnARangeOverTheCopy) {
             {"a constant field that is no number", "19301001005+N       abc", RunFault::TypeMismatch, kUnwritten},
             {"no operand array", "19301001005+", RunFault::TypeMismatch, kUnwritten},
         },
-        array_arith);
+        [](StrategyRuntime& rt, QStringView token) { return array_arith(rt, operation_payload(token)); });
 }
 
 // ---- range sum ----
@@ -246,7 +247,7 @@ TEST(ArrayRangeSum, SumsInSinglePrecisionCellByCell) {
         rt.variables.strategy_arrays[3].fill(1.0f);
         put(rt, 4, 1, {16777216.0f, 1, 1});
         put(rt, 5, 1, {3e38f, 3e38f});
-        EXPECT_TRUE(same_outcome(c.expected, array_range_sum(rt, u(c.token)), {})) << c.what;
+        EXPECT_TRUE(same_outcome(c.expected, array_range_sum(rt, range_payload(u(c.token))), {})) << c.what;
         expect_array_result(rt, kUnwritten, c.what);
     }
 }
@@ -285,7 +286,7 @@ TEST(ArrayShift, RightAndLeftWithTheFill) {
             {"array 11", "19511R003       0.5", kSubscript, kUnwritten},
             {"a fill that is no number", "19501R003", RunFault::TypeMismatch, kUnwritten},
         },
-        shift_array);
+        [](StrategyRuntime& rt, QStringView token) { return shift_array(rt, shift_payload(token)); });
 }
 
 // ---- position in range ----
@@ -317,7 +318,7 @@ TEST(ArrayRank, PercentWithTwoDecimalsCutDown) {
         StrategyRuntime rt(RuntimeKind::Main);
         scribble(rt);
         put(rt, 6, c.first_cell, c.values);
-        EXPECT_TRUE(ends_as(array_rank(rt, u(c.token)), c.fault)) << c.what;
+        EXPECT_TRUE(ends_as(array_rank(rt, range_payload(u(c.token))), c.fault)) << c.what;
         expect_array_result(rt, cells(c.written), c.what);
     }
 }
@@ -335,7 +336,7 @@ TEST(ArrayFill, TheRangeTakesTheValueTheRestTheArray) {
             {"array 11", "19711002004       9.5", kSubscript, kUnwritten},
             {"a value that is no number", "19701002004       abc", RunFault::TypeMismatch, kUnwritten},
         },
-        fill_array);
+        [](StrategyRuntime& rt, QStringView token) { return fill_array(rt, range_value_payload(token)); });
 }
 
 // ---- through the evaluator ----
@@ -353,7 +354,7 @@ struct EvaluatedCase {
     Outcome expected;
 };
 
-// The evaluator reads the sort's fields itself; the others get the token as it stands.
+// The evaluator reads the sort's fields itself; the others get the token's payload as it decodes it.
 const std::vector<EvaluatedCase> kEvaluatedCases = {
     {"19200320003A04", [](StrategyRuntime& rt) { return zero_on_success(sort_array(rt, 3, 3, 200, u'A', 4)); }, num(0)},
     {"19200320003D", [](StrategyRuntime& rt) { return zero_on_success(sort_array(rt, 3, 3, 200, u'D', 0)); }, num(0)},
@@ -362,14 +363,14 @@ const std::vector<EvaluatedCase> kEvaluatedCases = {
     {"19200100511A", nullptr, err(kSubscript)},
     {"19200100501A11", nullptr, err(kSubscript)},
     {"192a0100501A", nullptr, err(RunFault::TypeMismatch)},
-    {"19301002004+ 02", [](StrategyRuntime& rt) { return zero_on_success(array_arith(rt, u("19301002004+ 02"))); }, num(0)},
-    {"19401001005", [](StrategyRuntime& rt) { return array_range_sum(rt, u("19401001005")); }, num(15)},
+    {"19301002004+ 02", [](StrategyRuntime& rt) { return zero_on_success(array_arith(rt, operation_payload(u("19301002004+ 02")))); }, num(0)},
+    {"19401001005", [](StrategyRuntime& rt) { return array_range_sum(rt, range_payload(u("19401001005"))); }, num(15)},
     {"19402001005", nullptr, num(0)},  // -2 - 1 + 0 + 1 + 2
     {"19411001005", nullptr, err(kSubscript)},
-    {"19501R003   9999902", [](StrategyRuntime& rt) { return zero_on_success(shift_array(rt, u("19501R003   9999902"))); }, num(0)},
-    {"19601001005", [](StrategyRuntime& rt) { return zero_on_success(array_rank(rt, u("19601001005"))); }, num(0)},
+    {"19501R003   9999902", [](StrategyRuntime& rt) { return zero_on_success(shift_array(rt, shift_payload(u("19501R003   9999902")))); }, num(0)},
+    {"19601001005", [](StrategyRuntime& rt) { return zero_on_success(array_rank(rt, range_payload(u("19601001005")))); }, num(0)},
     {"19601005005", nullptr, err(RunFault::DivisionByZero)},
-    {"19701002004       9.5", [](StrategyRuntime& rt) { return zero_on_success(fill_array(rt, u("19701002004       9.5"))); }, num(0)},
+    {"19701002004       9.5", [](StrategyRuntime& rt) { return zero_on_success(fill_array(rt, range_value_payload(u("19701002004       9.5")))); }, num(0)},
 };
 
 TEST(ArrayBasicEvaluated, TokensGiveTheDirectCallsInBothRuntimes) {

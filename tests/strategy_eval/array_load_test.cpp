@@ -2,6 +2,7 @@
 // as running means, from the indicator series and from a variable's history; and one cell of an
 // array (191). Called directly and through the evaluator, in both runtimes.
 
+#include "array_payloads.h"
 #include "eval_fixture.h"
 #include "strategy/eval/array_fields.h"
 #include "strategy/eval/array_load.h"
@@ -91,7 +92,7 @@ QString load_token(char letter, const char* block, const char* outputs) {
 }
 
 Status load(StrategyRuntime& rt, char letter, const char* block, const char* outputs) {
-    return load_array(rt, period_number(QChar(letter)).value_or(0), load_token(letter, block, outputs));
+    return load_array(rt, period_number(QChar(letter)).value_or(0), load_payload(load_token(letter, block, outputs)));
 }
 
 bool untouched(const StrategyArray& a) {
@@ -418,11 +419,11 @@ TEST(ArrayLoad, FaultyFieldsFailBeforeAnythingIsLoaded) {
     for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
         for (const Case& c : cases) {
             LoadRuntime f(kind);
-            EXPECT_TRUE(failed_with(load_array(f.rt, 4, c.token), c.fault)) << c.what;
+            EXPECT_TRUE(failed_with(load_array(f.rt, 4, load_payload(c.token)), c.fault)) << c.what;
             EXPECT_TRUE(all_untouched(f)) << c.what;
         }
         LoadRuntime f(kind);
-        for (int window : {0, 14, -1}) EXPECT_TRUE(failed_with(load_array(f.rt, window, load_token('D', "03", "01")), RunFault::Subscript)) << window;
+        for (int window : {0, 14, -1}) EXPECT_TRUE(failed_with(load_array(f.rt, window, load_payload(load_token('D', "03", "01"))), RunFault::Subscript)) << window;
         EXPECT_TRUE(all_untouched(f));
     }
 }
@@ -455,6 +456,9 @@ TEST(ArrayLoad, HistoryOfAVariable) {
         {"35beta#", "05", 5, [](int k) { return float(10 * (10 + k)); }},
         {"35V{", "06", 6, [](int k) { return float(-(10 + k)); }},  // slot 26
         {"35Vb", "00", 0, [](int k) { return float(10 + k); }},   // array 0
+        // Blanks around the name are no part of it, nor those before the sub-code.
+        {"35 Vb", "04", 4, [](int k) { return float(10 + k); }},
+        {"  35beta#", "05", 5, [](int k) { return float(10 * (10 + k)); }},
         {"35bet#", "04", -1, nullptr},
         {"35Beta#", "04", -1, nullptr},
         {"35Xb", "04", -1, nullptr},
@@ -505,13 +509,13 @@ TEST(ArrayLoad, ThroughTheEvaluatorItsValueIs0) {
         const Result<float> got = evaluate_operand(f.rt, token);
         ASSERT_TRUE(got.ok()) << got.error().toStdString();
         EXPECT_EQ(*got, 0.0f);
-        ASSERT_TRUE(load_array(direct.rt, 6, token).ok());
+        ASSERT_TRUE(load_array(direct.rt, 6, load_payload(token)).ok());
         EXPECT_EQ(f.array(7), direct.array(7));
         EXPECT_TRUE(loaded(f.array(7), [&](int k) { return f.minute_plane(k, 4); }));
 
         const QString kd = load_token('D', "22009KD", "010203");
         ASSERT_TRUE(evaluate_operand(f.rt, kd).ok());
-        ASSERT_TRUE(load_array(direct.rt, 4, kd).ok());
+        ASSERT_TRUE(load_array(direct.rt, 4, load_payload(kd)).ok());
         for (int a = 1; a <= 3; ++a) EXPECT_EQ(f.array(a), direct.array(a)) << a;
 
         // The period letter is read by the evaluator's entry.
@@ -563,7 +567,7 @@ TEST(ArrayCell, ReadsOneCellOfAnArray) {
         v.strategy_arrays[10][251] = -2;
         v.strategy_arrays[0][0] = 0.25f;
         for (const Case& c : cases) {
-            EXPECT_TRUE(same_outcome(c.want, array_cell_value(rt, u(c.token)), {})) << c.token;
+            EXPECT_TRUE(same_outcome(c.want, array_cell_value(rt, cell_payload(u(c.token))), {})) << c.token;
             EXPECT_TRUE(same_outcome(c.want, evaluate_operand(rt, u(c.token)), {})) << c.token;
         }
     }

@@ -2,6 +2,7 @@
 // consolidation boxes of a five-minute window, on hand-made arrays and bars, called directly
 // and through their tokens.
 
+#include "array_payloads.h"
 #include "eval_fixture.h"
 #include "indicator_window.h"
 #include "strategy/eval/array_patterns.h"
@@ -106,7 +107,7 @@ TEST(ArrayDivergence, PeaksAndTroughsWithinFDecideEachCell) {
         set_cells(array_of(rt, kX), c.x);
         set_cells(array_of(rt, kY), c.y);
         rt.array_result.fill(c.before);
-        const Status s = array_divergence(rt, divergence_token(kX, kY, c.from, c.to, int(kTop), int(kBottom), int(kNone), c.f));
+        const Status s = array_divergence(rt, pair_payload(divergence_token(kX, kY, c.from, c.to, int(kTop), int(kBottom), int(kNone), c.f)));
         ASSERT_TRUE(s.ok()) << c.what << ": " << s.error().toStdString();
         expect_table(rt, c.expected, c.before, c.what);
     }
@@ -117,7 +118,7 @@ TEST(ArrayDivergence, WholeRangeFromCellOneDoesNotFail) {
     StrategyRuntime rt(RuntimeKind::Main);
     set_cells(array_of(rt, kX), {{12, 1}});
     set_cells(array_of(rt, kY), {{1, 10}});
-    ASSERT_TRUE(array_divergence(rt, divergence_token(kX, kY, 1, 250, 7, 8, 9, 5)).ok());
+    ASSERT_TRUE(array_divergence(rt, pair_payload(divergence_token(kX, kY, 1, 250, 7, 8, 9, 5))).ok());
     EXPECT_EQ(rt.array_result[12], kTop);
     EXPECT_EQ(rt.array_result[1], kNone);
 }
@@ -147,7 +148,7 @@ TEST(ArrayDivergence, BacktestReadsLookBacksAndTestsNoPeak) {
         mark_stores(rt);
         // The reach field is not read there: it may hold anything.
         const QString token = divergence_token(kX, kY, c.near, c.far, 7, 8, 9, 0).left(27) + QStringLiteral("abcd");
-        const Status s = array_divergence(rt, token);
+        const Status s = array_divergence(rt, pair_payload(token));
         ASSERT_TRUE(s.ok()) << c.what << ": " << s.error().toStdString();
         if (c.only) {
             EXPECT_EQ(rt.array_result[size_t(c.only)], c.expected.at(c.only)) << c.what;
@@ -197,13 +198,13 @@ TEST(ArrayDivergence, Faults) {
     for (const FaultCase& c : cases) {
         StrategyRuntime rt(c.kind);
         rt.variables.numeric[0] = 20000;  // Va
-        const Status s = array_divergence(rt, c.token);
+        const Status s = array_divergence(rt, pair_payload(c.token));
         ASSERT_FALSE(s.ok()) << c.what;
         EXPECT_EQ(s.kind(), c.fault) << c.what << ": " << s.error().toStdString();
     }
     // The back-test window reads no reach field, so a token without one runs there.
     StrategyRuntime backtest(RuntimeKind::Backtest);
-    EXPECT_TRUE(array_divergence(backtest, good.left(27)).ok());
+    EXPECT_TRUE(array_divergence(backtest, pair_payload(good.left(27))).ok());
 }
 
 // ---- turning points ----
@@ -249,7 +250,7 @@ TEST(ArrayTurningPoints, LowsThenHighsNewestFirstWithTheirCells) {
         for (int k = 0; k <= kArrayCellLast; ++k) a[size_t(k)] = c.value(k);
         mark_stores(rt);
         array_of(rt, kIndex).fill(kOldCell);
-        const Status s = array_turning_points(rt, turning_token(kSource, kIndex, c.from, c.to, c.w));
+        const Status s = array_turning_points(rt, points_payload(turning_token(kSource, kIndex, c.from, c.to, c.w)));
         ASSERT_TRUE(s.ok()) << c.what << ": " << s.error().toStdString();
 
         std::vector<int> want(kArrayResultLast + 1, -2);  // -2: untouched
@@ -274,7 +275,7 @@ TEST(ArrayTurningPoints, NoIndexArrayWritesNoArray) {
     for (int k = 0; k <= kArrayCellLast; ++k) array_of(rt, kSource)[size_t(k)] = float(k % 2);
     for (int a = 0; a <= kStrategyArrays; ++a)
         if (a != kSource) array_of(rt, a).fill(kOldCell);
-    ASSERT_TRUE(array_turning_points(rt, turning_token(kSource, 0, 1, 250, 1)).ok());
+    ASSERT_TRUE(array_turning_points(rt, points_payload(turning_token(kSource, 0, 1, 250, 1))).ok());
     EXPECT_EQ(rt.array_cell_index[1], 248);  // cell 249 holds 1: the newest low is 248
     for (int a = 0; a <= kStrategyArrays; ++a)
         if (a != kSource) {
@@ -286,7 +287,7 @@ TEST(ArrayTurningPoints, HighsPastCell351FailAfterFillingIt) {
     StrategyRuntime rt(RuntimeKind::Main);
     for (int k = 0; k <= kArrayCellLast; ++k) array_of(rt, kSource)[size_t(k)] = float(k);
     // Cells 251 down to 0 are all highs with w = 0: the 252nd has no cell.
-    const Status s = array_turning_points(rt, turning_token(kSource, 0, 0, 252, 0));
+    const Status s = array_turning_points(rt, points_payload(turning_token(kSource, 0, 0, 252, 0)));
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.kind(), RunFault::Subscript);
     EXPECT_EQ(rt.array_result[101], 251.0f);
@@ -306,7 +307,7 @@ TEST(ArrayTurningPoints, Faults) {
     };
     for (const FaultCase& c : cases) {
         StrategyRuntime rt(c.kind);
-        const Status s = array_turning_points(rt, c.token);
+        const Status s = array_turning_points(rt, points_payload(c.token));
         ASSERT_FALSE(s.ok()) << c.what;
         EXPECT_EQ(s.kind(), c.fault) << c.what << ": " << s.error().toStdString();
     }

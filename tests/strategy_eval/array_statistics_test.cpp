@@ -3,6 +3,7 @@
 
 #include "strategy/eval/array_statistics.h"
 
+#include "array_payloads.h"
 #include "eval_fixture.h"
 #include "strategy/eval/value_functions.h"
 
@@ -50,7 +51,7 @@ QString cross_token(const char* x, const char* y, const char* up, const char* do
     return u("198") + u(x) + u(y) + u(up) + u(down) + u(above) + u(below);
 }
 
-using RangeStatistic = void (*)(StrategyRuntime&, QStringView);
+using RangeStatistic = void (*)(StrategyRuntime&, const payload::ArrayRangeValue&);
 RangeStatistic statistic(int code) { return code == kMean ? array_mean : code == kEma ? array_ema : array_stddev; }
 
 void expect_untouched(const ArrayRuntime& t, int first, int last, const std::string& what) {
@@ -69,7 +70,7 @@ TEST(RangeStatistics, FromAboveToCopiesTheWholeSource) {
             const std::string what = std::to_string(code) + kind_name(kind);
             ArrayRuntime t(kind);
             fill_uneven(t.array(4));
-            statistic(code)(t.rt, range_token(code, "04", "200", "100", "3"));
+            statistic(code)(t.rt, range_value_payload(range_token(code, "04", "200", "100", "3")));
             expect_copies(t, 4, 1, 250, what);
             EXPECT_EQ(t.cell(0), kUntouched) << what;
             expect_untouched(t, 251, kArrayResultLast, what);
@@ -201,7 +202,7 @@ TEST(ArrayMean, TrailingWindowsDividedByN) {
             t.rt.variables.numeric[0] = 4.5f;
             t.rt.variables.numeric[1] = 6.5f;
             t.rt.variables.numeric[2] = 2.5f;
-            array_mean(t.rt, range_token(kMean, "03", c.from, c.to, c.n));
+            array_mean(t.rt, range_value_payload(range_token(kMean, "03", c.from, c.to, c.n)));
             for (const auto& [cell, value] : c.cells) EXPECT_EQ(t.cell(cell), value) << what << ", cell " << cell;
             EXPECT_EQ(t.cell(0), kUntouched) << what;
             expect_untouched(t, 251, kArrayResultLast, what);
@@ -222,7 +223,7 @@ TEST(ArrayMean, NegativeLengthDiffersBetweenTheRuntimes) {
                 ASSERT_TRUE(value.ok()) << what;
                 EXPECT_EQ(*value, 0) << what;
             } else {
-                array_mean(t.rt, token);
+                array_mean(t.rt, range_value_payload(token));
             }
             if (kind == RuntimeKind::Main) {
                 expect_untouched(t, 0, kArrayResultLast, what);
@@ -269,7 +270,7 @@ TEST(ArrayEma, EveryCellSeedsAfreshNineteenCellsBack) {
         ArrayRuntime t(kind);
         StrategyArray& c = t.array(6);
         fill_uneven(c);
-        array_ema(t.rt, range_token(kEma, "06", "001", "250", "10"));
+        array_ema(t.rt, range_value_payload(range_token(kEma, "06", "001", "250", "10")));
 
         expect_copies(t, 6, 1, 30, what);
         const float cell31 = hand_ema(c, 3, 12, 10, 31);
@@ -295,7 +296,7 @@ TEST(ArrayEma, FractionalLengthAndAPartialRange) {
         ArrayRuntime t(kind);
         StrategyArray& c = t.array(7);
         fill_uneven(c);
-        array_ema(t.rt, range_token(kEma, "07", "001", "040", "2.5"));
+        array_ema(t.rt, range_value_payload(range_token(kEma, "07", "001", "040", "2.5")));
         // Computed beyond 22.5; the seed of cell 23 starts at 2.5, rounded half to even to 2.
         expect_copies(t, 7, 1, 22, what);
         EXPECT_EQ(t.cell(23), hand_ema(c, 2, 4, 2.5f, 23)) << what;
@@ -333,7 +334,7 @@ TEST(ArrayStdDev, SampleDeviationOfTheLastNCells) {
             const std::string what = c.what + kind_name(kind);
             ArrayRuntime t(kind);
             fill_array(t.array(8), c.head);
-            array_stddev(t.rt, range_token(kStdDev, "08", "001", "006", "5"));
+            array_stddev(t.rt, range_value_payload(range_token(kStdDev, "08", "001", "006", "5")));
             expect_copies(t, 8, 1, 5, what);
             EXPECT_EQ(t.cell(6), c.cell6) << what;
             expect_copies(t, 8, 7, 250, what);
@@ -380,7 +381,7 @@ TEST(ArrayCross, MarksSidesAndStrictChangesOfSide) {
             ArrayRuntime t(kind);
             for (size_t k = 0; k < c.x.size(); ++k) t.array(9)[k] = c.x[k];
             for (size_t k = 0; k < c.y.size(); ++k) t.array(10)[k] = c.y[k];
-            ASSERT_TRUE(array_cross(t.rt, cross_token("09", "10", "0011", "0022", "0033", "0044"))) << what;
+            ASSERT_TRUE(array_cross(t.rt, pair_payload(cross_token("09", "10", "0011", "0022", "0033", "0044")))) << what;
             EXPECT_EQ(t.cell(0), kUntouched) << what;
             for (size_t i = 1; i <= 250; ++i)
                 EXPECT_EQ(t.cell(int(i)), i <= c.cells.size() ? c.cells[i - 1] : kUntouched) << what << ", cell " << i;
@@ -398,7 +399,7 @@ TEST(ArrayCross, ValuesAboveNineHundredNameVariables) {
     }
     t.rt.variables.numeric[0] = 6.5f;   // Va, halves to even
     t.rt.variables.numeric[1] = 7.5f;   // Vb
-    ASSERT_TRUE(array_cross(t.rt, cross_token("00", "01", "0901", "0902", "0931", "0900")));
+    ASSERT_TRUE(array_cross(t.rt, pair_payload(cross_token("00", "01", "0901", "0902", "0931", "0900"))));
     EXPECT_EQ(t.cell(1), 900);  // below
     EXPECT_EQ(t.cell(2), 6);    // up
     EXPECT_EQ(t.cell(3), 8);    // down
@@ -408,7 +409,7 @@ TEST(ArrayCross, ValuesAboveNineHundredNameVariables) {
     ArrayRuntime above(RuntimeKind::Backtest);
     above.array(2)[1] = 3;
     above.rt.variables.numeric[30] = -2.4f;  // the last slot
-    ASSERT_TRUE(array_cross(above.rt, cross_token("02", "03", "0001", "0002", "0931", "0004")));
+    ASSERT_TRUE(array_cross(above.rt, pair_payload(cross_token("02", "03", "0001", "0002", "0931", "0004"))));
     EXPECT_EQ(above.cell(1), -2);
 }
 
@@ -455,8 +456,8 @@ TEST(ArrayStatistics, TokensThroughTheEvaluatorMatchTheirDirectCalls) {
                 t->rt.variables.numeric[2] = 3.5f;
             }
             const int code = token.left(3).toInt();
-            if (code == 198) ASSERT_TRUE(array_cross(direct.rt, token)) << what;
-            else statistic(code)(direct.rt, token);
+            if (code == 198) ASSERT_TRUE(array_cross(direct.rt, pair_payload(token))) << what;
+            else statistic(code)(direct.rt, range_value_payload(token));
             const Result<float> value = evaluate_operand(evaluated.rt, token);
             ASSERT_TRUE(value.ok()) << what << ": " << value.error().toStdString();
             EXPECT_EQ(*value, 0) << what;

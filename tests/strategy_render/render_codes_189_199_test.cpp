@@ -124,6 +124,9 @@ TEST_F(RenderTest, LoadArrayShowsThePeriodTheSeriesAndWhereEachOutputGoes) {
         {load_token("Z", "03收盤價", "01"), "載入陣列[ _收盤價 , 收盤價 -> 陣列1 ]"},
         {load_token("D", "22009KD", "01"), "載入陣列[ 5分_KD( 9 ) , K值 -> 陣列1 , D值 -> 不輸出 , J值 -> 不輸出 ]"},
         {load_token("D", "03abcdefghijkl", "01"), "載入陣列[ 5分_abcdefghij , abcdefghij -> 陣列1 ]"},
+        // A kind past the dialog's takes no parameter, as the evaluator reads it.
+        {load_token("D", "36012量", "01"), "載入陣列[ 5分_012量 , 012量 -> 陣列1 ]"},
+        {load_token("D", "  03收盤價", "01"), "載入陣列[ 5分_收盤價 , 收盤價 -> 陣列1 ]"},
         // The offset slot is never shown.
         {"1905D03收盤價               01", "載入陣列[ 5分_收盤價 , 收盤價 -> 陣列1 ]"},
     };

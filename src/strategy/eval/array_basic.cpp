@@ -2,7 +2,6 @@
 
 #include "common/basic_number.h"
 #include "strategy/eval/array_fields.h"
-#include "strategy/program/token_payload.h"
 #include "strategy/runtime/run_error.h"
 
 #include <cstdint>
@@ -31,25 +30,21 @@ Result<float> stored(double v) {
     return *single;
 }
 
-QChar char_at(QStringView token, int position) {
-    const QStringView c = token_field(token, position, 1);
-    return c.isEmpty() ? QChar() : c[0];
-}
-
 struct RangeFields {
     int array = 0;
     int from = 0;
     int to = 0;
 };
 
-// Characters 4-5 the array, 6-8 and 9-11 the first and last cell, as 193, 194, 196 and 197 begin.
-Result<RangeFields> range_fields(const StrategyRuntime& rt, QStringView token) {
-    const Result<int> array = array_number_field(token_field(token, 4, 2));
+// The array and the first and last cell, with which 193, 194, 196 and 197 begin.
+template <class P>
+Result<RangeFields> range_fields(const StrategyRuntime& rt, const P& p) {
+    const Result<int> array = array_number_field(p.array);
     if (!array) return array.failure();
     if (Status s = check_source_array(*array); !s) return s.failure();
-    const Result<int> from = cell_ref(rt.variables, token_field(token, 6, 3));
+    const Result<int> from = cell_ref(rt.variables, p.first);
     if (!from) return from.failure();
-    const Result<int> to = cell_ref(rt.variables, token_field(token, 9, 3));
+    const Result<int> to = cell_ref(rt.variables, p.last);
     if (!to) return to.failure();
     return RangeFields{*array, *from, *to};
 }
@@ -90,19 +85,19 @@ Status sort_array(StrategyRuntime& rt, int array, int from, int to, QChar order,
     return {};
 }
 
-Status array_arith(StrategyRuntime& rt, QStringView token) {
-    const Result<RangeFields> range = range_fields(rt, token);
+Status array_arith(StrategyRuntime& rt, const payload::ArrayRangeOperation& p) {
+    const Result<RangeFields> range = range_fields(rt, p);
     if (!range) return range.failure();
-    const QChar op = char_at(token, 12);
-    const bool constant = char_at(token, 13) == u'N';
+    const QChar op = p.operation;
+    const bool constant = p.operand_kind == payload::kValueOperand;
     float x = 0.0f;
     int operand_array = 0;
     if (constant) {
-        const Result<float> value = argument_ref(rt.variables, token_field(token, 14, 10));
+        const Result<float> value = argument_ref(rt.variables, p.operand);
         if (!value) return value.failure();
         x = *value;
     } else {
-        const Result<int> b = array_number_field(token_field(token, 14, 2));
+        const Result<int> b = array_number_field(p.operand);
         if (!b) return b.failure();
         if (Status s = check_source_array(*b); !s) return s;
         operand_array = *b;
@@ -130,8 +125,8 @@ Status array_arith(StrategyRuntime& rt, QStringView token) {
     return {};
 }
 
-Result<float> array_range_sum(StrategyRuntime& rt, QStringView token) {
-    const Result<RangeFields> range = range_fields(rt, token);
+Result<float> array_range_sum(StrategyRuntime& rt, const payload::ArrayRange& p) {
+    const Result<RangeFields> range = range_fields(rt, p);
     if (!range) return range.failure();
     const StrategyArray& a = rt.variables.strategy_arrays[size_t(range->array)];
     float t = 0.0f;
@@ -144,14 +139,14 @@ Result<float> array_range_sum(StrategyRuntime& rt, QStringView token) {
     return t;
 }
 
-Status shift_array(StrategyRuntime& rt, QStringView token) {
-    const Result<int> array = array_number_field(token_field(token, 4, 2));
+Status shift_array(StrategyRuntime& rt, const payload::ArrayShiftRecord& p) {
+    const Result<int> array = array_number_field(p.array);
     if (!array) return array.failure();
     if (Status s = check_source_array(*array); !s) return s;
-    const bool right = char_at(token, 6) == u'R';
-    const Result<int> distance = cell_ref(rt.variables, token_field(token, 7, 3));
+    const bool right = p.direction == u'R';
+    const Result<int> distance = cell_ref(rt.variables, p.count);
     if (!distance) return distance.failure();
-    const Result<float> fill = argument_ref(rt.variables, token_field(token, 10, 10));
+    const Result<float> fill = argument_ref(rt.variables, p.fill);
     if (!fill) return fill.failure();
     const int d = *distance;
     const float f = *fill;
@@ -188,8 +183,8 @@ Status shift_array(StrategyRuntime& rt, QStringView token) {
     return {};
 }
 
-Status array_rank(StrategyRuntime& rt, QStringView token) {
-    const Result<RangeFields> range = range_fields(rt, token);
+Status array_rank(StrategyRuntime& rt, const payload::ArrayRange& p) {
+    const Result<RangeFields> range = range_fields(rt, p);
     if (!range) return range.failure();
     const auto [array, from, to] = *range;
     const StrategyArray& a = rt.variables.strategy_arrays[size_t(array)];
@@ -214,10 +209,10 @@ Status array_rank(StrategyRuntime& rt, QStringView token) {
     return {};
 }
 
-Status fill_array(StrategyRuntime& rt, QStringView token) {
-    const Result<RangeFields> range = range_fields(rt, token);
+Status fill_array(StrategyRuntime& rt, const payload::ArrayRangeValue& p) {
+    const Result<RangeFields> range = range_fields(rt, p);
     if (!range) return range.failure();
-    const Result<float> fill = argument_ref(rt.variables, token_field(token, 12, 10));
+    const Result<float> fill = argument_ref(rt.variables, p.value);
     if (!fill) return fill.failure();
     const StrategyArray& a = rt.variables.strategy_arrays[size_t(range->array)];
     for (int i = kFirstDataCell; i <= kLastDataCell; ++i)

@@ -1,8 +1,7 @@
 #pragma once
 // How the array built-ins read the fields of their tokens: array numbers, cell positions and
-// constants, each of which may name a numeric variable instead. A field is read where the
-// token's layout puts it (token_field, characters counted from 1); a field past the token's end
-// is empty and reads as no number.
+// constants, each of which may name a numeric variable instead. A field is a part of the token's
+// decoded payload; one past the token's end is empty and reads as no number.
 
 #include "common/result.h"
 #include "strategy/runtime/strategy_runtime.h"

@@ -6,9 +6,9 @@
 #include "strategy/eval/market_levels.h"
 #include "strategy/eval/oscillators.h"
 #include "strategy/eval/range_functions.h"
-#include "strategy/program/token_payload.h"
 #include "strategy/runtime/run_error.h"
 
+#include <array>
 #include <optional>
 
 namespace kavo {
@@ -34,7 +34,7 @@ constexpr int kDayLargeOrderPlane = 23;
 constexpr int kDayWindow = 1;
 constexpr int kMonthWindow = 3;
 
-// The block of the parameters is trimmed of spaces only, as the catalogue pads it with spaces.
+// The name of a variable's history is trimmed of spaces only, as the catalogue pads with spaces.
 QStringView without_spaces(QStringView s) {
     qsizetype from = 0, to = s.size();
     while (from < to && s[from] == u' ') ++from;
@@ -192,36 +192,28 @@ struct Load {
 
 }  // namespace
 
-Status load_array(StrategyRuntime& rt, int window, QStringView token) {
+Status load_array(StrategyRuntime& rt, int window, const payload::ArrayLoad& p) {
     const Result<const WindowView*> found = indicator_window(rt.windows, window);
     if (!found) return found.failure();
 
-    const QStringView block = without_spaces(token_field(token, 6, 20));
-    const Result<int> sub_code = whole_field(block.mid(0, 2), "the sub-code");
+    const Result<int> sub_code = whole_field(p.series, "the sub-code");
     if (!sub_code) return sub_code.failure();
     const int s = *sub_code;
-    int p1 = 0, p2 = 0, p3 = 0;
-    if (s >= 20 && s <= 33) {
-        const Result<int> r = whole_field(block.mid(2, 3), "the first parameter");
+    // The parameters the series takes; 0 for the others.
+    std::array<int, 3> parameters{};
+    static constexpr const char* kParameterNames[] = {"the first parameter", "the second parameter", "the third parameter"};
+    for (size_t i = 0; i < parameters.size() && qsizetype(i) < p.parameters.size(); ++i) {
+        const Result<int> r = whole_field(p.parameters[qsizetype(i)], kParameterNames[i]);
         if (!r) return r.failure();
-        p1 = *r;
+        parameters[i] = *r;
     }
-    if (s == 23 || s == 24) {
-        const Result<int> r = whole_field(block.mid(5, 3), "the second parameter");
-        if (!r) return r.failure();
-        p2 = *r;
-    }
-    if (s == 23) {
-        const Result<int> r = whole_field(block.mid(8, 3), "the third parameter");
-        if (!r) return r.failure();
-        p3 = *r;
-    }
-    const QStringView name = s == 35 ? without_spaces(block.mid(2)) : QStringView();
-    const Result<int> x = array_number_field(token_field(token, 26, 2));
+    const auto [p1, p2, p3] = parameters;
+    const QStringView name = s == 35 ? without_spaces(p.name) : QStringView();
+    const Result<int> x = array_number_field(p.outputs.value(0));
     if (!x) return x.failure();
-    const Result<int> y = optional_array_field(token_field(token, 28, 2));
+    const Result<int> y = optional_array_field(p.outputs.value(1));
     if (!y) return y.failure();
-    const Result<int> z = optional_array_field(token_field(token, 30, 2));
+    const Result<int> z = optional_array_field(p.outputs.value(2));
     if (!z) return z.failure();
 
     Load load{rt, window, **found, *x, *y, *z};
@@ -300,10 +292,10 @@ Status load_array(StrategyRuntime& rt, int window, QStringView token) {
     }
 }
 
-Result<float> array_cell_value(const StrategyRuntime& rt, QStringView token) {
-    const Result<int> array = array_number_field(token_field(token, 4, 2));
+Result<float> array_cell_value(const StrategyRuntime& rt, const payload::ArrayCell& p) {
+    const Result<int> array = array_number_field(p.array);
     if (!array) return array.failure();
-    const Result<int> cell = cell_ref(rt.variables, token_field(token, 6, 3));
+    const Result<int> cell = cell_ref(rt.variables, p.cell);
     if (!cell) return cell.failure();
     if (Status ok = check_array_cell(*array, *cell); !ok) return ok.failure();
     return rt.variables.strategy_arrays[size_t(*array)][size_t(*cell)];

@@ -4,17 +4,15 @@
 // Built-in 191: one cell of an array.
 
 #include "common/result.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/runtime/strategy_runtime.h"
-
-#include <QStringView>
 
 namespace kavo {
 
-// `window` 1 to 13 from the token's period letter; the whole token is read. Shows nothing; a
-// field outside its limits fails the run.
-Status load_array(StrategyRuntime& rt, int window, QStringView token);
+// `window` 1 to 13 from the token's period letter. Shows nothing; a field outside its limits
+// fails the run.
+Status load_array(StrategyRuntime& rt, int window, const payload::ArrayLoad& p);
 
-// Characters 4-5 the array, 6-8 the cell.
-Result<float> array_cell_value(const StrategyRuntime& rt, QStringView token);
+Result<float> array_cell_value(const StrategyRuntime& rt, const payload::ArrayCell& p);
 
 }  // namespace kavo

@@ -18,13 +18,12 @@ constexpr int kBoxReach = 15;       // a box may reach 15 bars beyond its least 
 
 Error cell_overflow(const char* what) { return run_error(RunFault::Overflow, QStringLiteral("%1 beyond 16 bits").arg(QLatin1String(what))); }
 
-// A whole-number field of the token.
+// Whole-number fields read in turn; the first fault is kept.
 struct Fields {
     const VariableStore& vars;
-    QStringView token;
     Error error;
-    bool read(int first, int width, int& out) {
-        const Result<int> r = cell_ref(vars, token_field(token, first, width));
+    bool read(QStringView field, int& out) {
+        const Result<int> r = cell_ref(vars, field);
         if (!r) {
             error = r.failure();
             return false;
@@ -32,8 +31,8 @@ struct Fields {
         out = *r;
         return true;
     }
-    bool array(int first, int& out) {
-        const Result<int> r = array_number_field(token_field(token, first, 2));
+    bool array(QStringView field, int& out) {
+        const Result<int> r = array_number_field(field);
         if (!r) {
             error = r.failure();
             return false;
@@ -67,13 +66,14 @@ Status divergence_backtest(StrategyRuntime& rt, const StrategyArray& x, const St
 
 }  // namespace
 
-Status array_divergence(StrategyRuntime& rt, QStringView token) {
-    Fields fields{rt.variables, token, {}};
+Status array_divergence(StrategyRuntime& rt, const payload::ArrayPairFields& p) {
+    Fields fields{rt.variables, {}};
     const bool backtest = rt.kind == RuntimeKind::Backtest;
     int xa = 0, ya = 0, from = 0, to = 0, c = 0, d = 0, e = 0, f = 0;
+    auto field = [&](qsizetype i) { return p.fields.value(i); };
     // The back-test window reads the range fields as look-back distances and has no reach field.
-    if (!fields.array(4, xa) || !fields.array(6, ya) || !fields.read(8, 4, from) || !fields.read(12, 4, to) ||
-        !fields.read(16, 4, c) || !fields.read(20, 4, d) || !fields.read(24, 4, e) || (!backtest && !fields.read(28, 4, f)))
+    if (!fields.array(p.a, xa) || !fields.array(p.b, ya) || !fields.read(field(0), from) || !fields.read(field(1), to) ||
+        !fields.read(field(2), c) || !fields.read(field(3), d) || !fields.read(field(4), e) || (!backtest && !fields.read(field(5), f)))
         return fields.error;
     if (Status s = check_array_cell(xa, 0); !s) return s;
     if (Status s = check_array_cell(ya, 0); !s) return s;
@@ -112,11 +112,11 @@ Status array_divergence(StrategyRuntime& rt, QStringView token) {
     return {};
 }
 
-Status array_turning_points(StrategyRuntime& rt, QStringView token) {
-    Fields fields{rt.variables, token, {}};
+Status array_turning_points(StrategyRuntime& rt, const payload::ArrayPoints& p) {
+    Fields fields{rt.variables, {}};
     int source = 0, index_array = 0, from = 0, to = 0, w = 0;
-    if (!fields.array(4, source) || !fields.array(6, index_array) || !fields.read(8, 3, from) || !fields.read(11, 3, to) ||
-        !fields.read(14, 3, w))
+    if (!fields.array(p.source, source) || !fields.array(p.index_array, index_array) || !fields.read(p.first, from) ||
+        !fields.read(p.last, to) || !fields.read(p.level, w))
         return fields.error;
     if (Status s = check_array_cell(source, 0); !s) return s;
     const StrategyArray& a = rt.variables.strategy_arrays[size_t(source)];
@@ -165,9 +165,11 @@ Status array_turning_points(StrategyRuntime& rt, QStringView token) {
 }
 
 void consolidation_box(StrategyRuntime& rt, int window, QStringView token) {
-    Fields fields{rt.variables, token, {}};
+    Fields fields{rt.variables, {}};
     int d = 0, w = 0, h = 0;
-    if (!fields.read(6, 3, d) || !fields.read(9, 3, w) || !fields.read(12, 3, h)) return;
+    if (!fields.read(token_field(token, 6, 3), d) || !fields.read(token_field(token, 9, 3), w) ||
+        !fields.read(token_field(token, 12, 3), h))
+        return;
     if (window < 1 || window > 13) return;
     ArrayResult& out = rt.array_result;
     std::fill(out.begin() + 1, out.begin() + kLastDataCell + 1, -1.0f);

@@ -3,15 +3,16 @@
 // points of one array (200) and the consolidation boxes of a minute window (202).
 
 #include "common/result.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/runtime/strategy_runtime.h"
 
 #include <QStringView>
 
 namespace kavo {
 
-// The back-test runtime reads the token of 199 differently. A fault fails the run.
-Status array_divergence(StrategyRuntime& rt, QStringView token);
-Status array_turning_points(StrategyRuntime& rt, QStringView token);
+// The back-test runtime reads the fields of 199 differently. A fault fails the run.
+Status array_divergence(StrategyRuntime& rt, const payload::ArrayPairFields& p);
+Status array_turning_points(StrategyRuntime& rt, const payload::ArrayPoints& p);
 // `window` 1 to 13 from the token's period letter (0 for another letter). Catches every fault
 // and keeps the records written so far.
 void consolidation_box(StrategyRuntime& rt, int window, QStringView token);

@@ -2,7 +2,6 @@
 
 #include "common/basic_number.h"
 #include "strategy/eval/array_fields.h"
-#include "strategy/program/token_payload.h"
 
 #include <algorithm>
 #include <array>
@@ -25,14 +24,14 @@ struct StatisticFields {
     bool outside(int cell) const { return cell < from || cell > to; }
 };
 
-std::optional<StatisticFields> statistic_fields(const VariableStore& vars, QStringView token) {
-    const Result<int> array = array_number_field(token_field(token, 4, 2));
+std::optional<StatisticFields> statistic_fields(const VariableStore& vars, const payload::ArrayRangeValue& p) {
+    const Result<int> array = array_number_field(p.array);
     if (!array || !check_array_cell(*array, 0)) return std::nullopt;
-    const Result<int> from = cell_ref(vars, token_field(token, 6, 3));
+    const Result<int> from = cell_ref(vars, p.first);
     if (!from) return std::nullopt;
-    const Result<int> to = cell_ref(vars, token_field(token, 9, 3));
+    const Result<int> to = cell_ref(vars, p.last);
     if (!to) return std::nullopt;
-    const Result<float> n = argument_ref(vars, token_field(token, 12, 10));
+    const Result<float> n = argument_ref(vars, p.value);
     if (!n) return std::nullopt;
     return StatisticFields{*array, *from, *to, *n};
 }
@@ -62,8 +61,8 @@ std::optional<int> window_start(double position) {
 
 }  // namespace
 
-void array_mean(StrategyRuntime& rt, QStringView token) {
-    const std::optional<StatisticFields> f = statistic_fields(rt.variables, token);
+void array_mean(StrategyRuntime& rt, const payload::ArrayRangeValue& p) {
+    const std::optional<StatisticFields> f = statistic_fields(rt.variables, p);
     if (!f) return;
     const float n = f->n;
     // The back-test runtime lacks this guard: there a negative n empties every window.
@@ -90,8 +89,8 @@ void array_mean(StrategyRuntime& rt, QStringView token) {
     }
 }
 
-void array_ema(StrategyRuntime& rt, QStringView token) {
-    const std::optional<StatisticFields> f = statistic_fields(rt.variables, token);
+void array_ema(StrategyRuntime& rt, const payload::ArrayRangeValue& p) {
+    const std::optional<StatisticFields> f = statistic_fields(rt.variables, p);
     if (!f) return;
     const float n = f->n;
     if (n <= 0) return;
@@ -120,8 +119,8 @@ void array_ema(StrategyRuntime& rt, QStringView token) {
     }
 }
 
-void array_stddev(StrategyRuntime& rt, QStringView token) {
-    const std::optional<StatisticFields> f = statistic_fields(rt.variables, token);
+void array_stddev(StrategyRuntime& rt, const payload::ArrayRangeValue& p) {
+    const std::optional<StatisticFields> f = statistic_fields(rt.variables, p);
     if (!f) return;
     const float n = f->n;
     if (n <= 0) return;
@@ -153,18 +152,18 @@ void array_stddev(StrategyRuntime& rt, QStringView token) {
     }
 }
 
-Status array_cross(StrategyRuntime& rt, QStringView token) {
+Status array_cross(StrategyRuntime& rt, const payload::ArrayPairFields& p) {
     const VariableStore& vars = rt.variables;
-    const Result<int> x = array_number_field(token_field(token, 4, 2));
+    const Result<int> x = array_number_field(p.a);
     if (!x) return x.failure();
     if (Status in_store = check_array_cell(*x, 0); !in_store) return in_store;
-    const Result<int> y = array_number_field(token_field(token, 6, 2));
+    const Result<int> y = array_number_field(p.b);
     if (!y) return y.failure();
     if (Status in_store = check_array_cell(*y, 0); !in_store) return in_store;
     // Up-cross, down-cross, above, below.
     std::array<float, 4> marks{};
     for (size_t m = 0; m < marks.size(); ++m) {
-        const Result<int> value = cell_ref(vars, token_field(token, 8 + 4 * int(m), 4));
+        const Result<int> value = cell_ref(vars, p.fields.value(qsizetype(m)));
         if (!value) return value.failure();
         marks[m] = float(*value);
     }

@@ -1,20 +1,19 @@
 #pragma once
 // Trailing mean (261), exponential average (263) and standard deviation (264) of an array over
 // a range of cells, and the cross table of two arrays (198). Each writes array_result cells 1 to
-// 250 from the whole token.
+// 250 from its token's decoded payload.
 
 #include "common/result.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/runtime/strategy_runtime.h"
-
-#include <QStringView>
 
 namespace kavo {
 
 // These three catch every fault inside them and stop where it struck.
-void array_mean(StrategyRuntime& rt, QStringView token);
-void array_ema(StrategyRuntime& rt, QStringView token);
-void array_stddev(StrategyRuntime& rt, QStringView token);
+void array_mean(StrategyRuntime& rt, const payload::ArrayRangeValue& p);
+void array_ema(StrategyRuntime& rt, const payload::ArrayRangeValue& p);
+void array_stddev(StrategyRuntime& rt, const payload::ArrayRangeValue& p);
 // A fault fails the run.
-Status array_cross(StrategyRuntime& rt, QStringView token);
+Status array_cross(StrategyRuntime& rt, const payload::ArrayPairFields& p);
 
 }  // namespace kavo

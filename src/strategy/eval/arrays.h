@@ -3,14 +3,25 @@
 // 194 answer 0; their product is what they leave in the arrays and in array_result.
 
 #include "common/result.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/runtime/strategy_runtime.h"
 
 #include <QStringView>
+#include <variant>
 
 namespace kavo {
 
 bool is_array_builtin(int code);
+
+// The payload of an array built-in, decoded at program load by its code's family; the fields
+// that may name a variable are read when it runs. 201 and 202 keep their token; a code that is
+// no array built-in keeps the failure it gives when it runs.
+using ArrayPayload = std::variant<Token, payload::ArrayLoad, payload::ArrayCell, payload::ArraySortRecord,
+                                  payload::ArrayRangeOperation, payload::ArrayRange, payload::ArrayShiftRecord,
+                                  payload::ArrayRangeValue, payload::ArrayPairFields, payload::ArrayPoints, Error>;
+ArrayPayload decode_array_payload(int code, QStringView token);
+
 // The value of one of them; false, with the error, when it fails the run.
-bool evaluate_array_builtin(StrategyRuntime& rt, int code, QStringView token, float& out, Error& error);
+bool evaluate_array_builtin(StrategyRuntime& rt, int code, const ArrayPayload& payload, float& out, Error& error);
 
 }  // namespace kavo

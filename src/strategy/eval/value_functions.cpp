@@ -591,7 +591,7 @@ ValueOperand::Form decode_form(int code, QStringView token) {
         return p;
     }
     default:
-        if (is_array_builtin(code)) return ValueOperand::ArrayCall{token.toString()};
+        if (is_array_builtin(code)) return ValueOperand::ArrayCall{decode_array_payload(code, token)};
         if (is_text_function(code)) return decode_text_call(code, token);
         if (is_file_value(code)) return decode_file_call(code, token);
         if (const IndicatorCode* rules = indicator_code(code)) return decode_indicator(*rules, token);
@@ -1055,7 +1055,7 @@ struct Evaluate {
         out = rt.random.next();
         return true;
     }
-    bool operator()(const ValueOperand::ArrayCall& a) { return evaluate_array_builtin(rt, code, a.token, out, error); }
+    bool operator()(const ValueOperand::ArrayCall& a) { return evaluate_array_builtin(rt, code, a.payload, out, error); }
     bool operator()(const ValueOperand::StoreRead&) {
         const RangeExtremeInfo& info = rt.indicators.range_extremes;
         switch (code) {

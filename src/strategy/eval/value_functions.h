@@ -7,6 +7,7 @@
 // have yet fails when it is evaluated, through the run's failure path.
 
 #include "common/result.h"
+#include "strategy/eval/arrays.h"
 #include "strategy/eval/condition_trigger.h"
 #include "strategy/eval/file_values.h"
 #include "strategy/eval/operand_helpers.h"
@@ -203,10 +204,10 @@ public:
     };
     // 189: the runtime's next random number.
     struct Random {};
-    // 190 to 202, 261, 263, 264: the array built-ins, which read their token's fields when they
-    // run, since most name variables.
+    // 190 to 202, 261, 263, 264: the array built-ins, their payloads decoded; the fields that
+    // may name a variable are read when they run.
     struct ArrayCall {
-        QString token;
+        ArrayPayload payload;
     };
     // 255 whether the bar is the run's initial bar, 271 the settlement day.
     struct RunFact {};

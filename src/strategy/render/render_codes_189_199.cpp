@@ -1,5 +1,5 @@
 #include "common/basic_text.h"
-#include "strategy/program/token_payload.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/render/render_parts.h"
 
 #include <array>
@@ -36,35 +36,39 @@ private:
     std::optional<Error> failure_;
 };
 
-Result<QString> array_field(QStringView token, int first) { return whole_field(token, first, 2); }
-Result<QString> cell_field(QStringView token, int first) { return number_field_text(field(token, first, 3)); }
-Result<QString> four_field(QStringView token, int first) { return number_field_text(field(token, first, 4)); }
+// An array number or a count without its leading zeros; no number fails as a conversion.
+Result<QString> array_whole_text(const QString& text) {
+    const std::optional<QString> whole = whole_number_text(text);
+    if (!whole) return conversion_failure(text);
+    return *whole;
+}
+
+QString array_char_text(QChar c) { return c.isNull() ? QString() : QString(c); }
 
 constexpr double kFirstVariableValue = 9999900.0;
 
 // 195 shows a number as it was typed; only a variable is rewritten.
-Result<QString> stored_value_field(QStringView token, int first) {
-    const QString text = field(token, first, 10);
+Result<QString> array_stored_value_text(const QString& text) {
     const std::optional<double> value = field_number(text);
     if (!value) return conversion_failure(text);
     if (*value >= kFirstVariableValue) return value_field_text(text);
     return text;
 }
 
-Result<QString> array_value_text(QStringView token) {
+Result<QString> array_value_text(const payload::ArrayCell& p) {
     TextBuilder text;
-    text << u"陣列" << array_field(token, 4) << u"值( " << cell_field(token, 6) << kClose;
+    text << u"陣列" << array_whole_text(p.array) << u"值( " << number_field_text(p.cell) << kClose;
     return text.result();
 }
 
-Result<QString> array_sort_text(QStringView token) {
-    const bool descending = field(token, 12, 1) == u"D";
+Result<QString> array_sort_text(const payload::ArraySortRecord& p) {
+    const bool descending = p.direction == u'D';
     TextBuilder text;
-    text << u"陣列排序( 陣列" << array_field(token, 10) << kComma << cell_field(token, 4) << u" ~ "
-         << cell_field(token, 7);
+    text << u"陣列排序( 陣列" << array_whole_text(p.array) << kComma << number_field_text(p.first) << u" ~ "
+         << number_field_text(p.last);
     // Blanks there mean no output array, as the runner reads them.
-    if (!trim_spaces(field(token, 13, 2)).isEmpty()) {
-        text << (descending ? u" , 遞減 , 相對位置 -> 陣列" : u" , 遞增 , 相對位置 -> 陣列") << whole_field(token, 13, 2)
+    if (!trim_spaces(p.index_array).isEmpty()) {
+        text << (descending ? u" , 遞減 , 相對位置 -> 陣列" : u" , 遞增 , 相對位置 -> 陣列") << array_whole_text(p.index_array)
              << kClose;
     } else {
         text << (descending ? u" , 遞減 )" : u" , 遞增 )");
@@ -73,63 +77,64 @@ Result<QString> array_sort_text(QStringView token) {
 }
 
 // The cell range "A , first ~ last" that 193, 194, 196 and 197 share.
-void append_range(TextBuilder& text, QStringView token) {
-    text << array_field(token, 4) << kComma << cell_field(token, 6) << u" ~ " << cell_field(token, 9);
+template <class P>
+void append_range(TextBuilder& text, const P& p) {
+    text << array_whole_text(p.array) << kComma << number_field_text(p.first) << u" ~ " << number_field_text(p.last);
 }
 
-Result<QString> array_arithmetic_text(QStringView token) {
+Result<QString> array_arithmetic_text(const payload::ArrayRangeOperation& p) {
     TextBuilder text;
     text << u"陣列運算( 陣列";
-    append_range(text, token);
-    text << kComma << field(token, 12, 1) << kComma;
-    if (field(token, 13, 1) == u"N") {
-        text << value_field_text(field(token, 14, 10));
+    append_range(text, p);
+    text << kComma << array_char_text(p.operation) << kComma;
+    if (p.operand_kind == payload::kValueOperand) {
+        text << value_field_text(p.operand);
     } else {
-        text << u"陣列" << array_field(token, 14);
+        text << u"陣列" << array_whole_text(p.operand);
     }
     text << kClose;
     return text.result();
 }
 
-Result<QString> array_range_text(QStringView token, const char16_t* head) {
+Result<QString> array_range_text(const payload::ArrayRange& p, const char16_t* head) {
     TextBuilder text;
     text << head;
-    append_range(text, token);
+    append_range(text, p);
     text << kClose;
     return text.result();
 }
 
-Result<QString> array_shift_text(QStringView token) {
+Result<QString> array_shift_text(const payload::ArrayShiftRecord& p) {
     TextBuilder text;
-    text << u"陣列平移( 陣列" << array_field(token, 4) << kComma
-         << (field(token, 6, 1) == u"R" ? u"向右位移 " : u"向左位移 ") << cell_field(token, 7) << u" , 空位補 "
-         << stored_value_field(token, 10) << kClose;
+    text << u"陣列平移( 陣列" << array_whole_text(p.array) << kComma << (p.direction == u'R' ? u"向右位移 " : u"向左位移 ")
+         << number_field_text(p.count) << u" , 空位補 " << array_stored_value_text(p.fill) << kClose;
     return text.result();
 }
 
-Result<QString> array_fill_text(QStringView token) {
+Result<QString> array_fill_text(const payload::ArrayRangeValue& p) {
     TextBuilder text;
     text << u"陣列填值( 陣列";
-    append_range(text, token);
-    text << u" , 填入 " << value_field_text(field(token, 12, 10)) << kClose;
+    append_range(text, p);
+    text << u" , 填入 " << value_field_text(p.value) << kClose;
     return text.result();
 }
 
-Result<QString> array_cross_text(QStringView token) {
+Result<QString> pair_field_text(const payload::ArrayPairFields& p, qsizetype i) { return number_field_text(p.fields.value(i)); }
+
+Result<QString> array_cross_text(const payload::ArrayPairFields& p) {
     TextBuilder text;
-    text << u"陣列交叉( 陣列" << array_field(token, 4) << u" , 陣列" << array_field(token, 6) << u" , 黃金="
-         << four_field(token, 8) << u" , 死亡=" << four_field(token, 12) << u" , A>B=" << four_field(token, 16)
-         << u" , A<B=" << four_field(token, 20) << kClose;
+    text << u"陣列交叉( 陣列" << array_whole_text(p.a) << u" , 陣列" << array_whole_text(p.b) << u" , 黃金=" << pair_field_text(p, 0)
+         << u" , 死亡=" << pair_field_text(p, 1) << u" , A>B=" << pair_field_text(p, 2) << u" , A<B=" << pair_field_text(p, 3)
+         << kClose;
     return text.result();
 }
 
 // The step is stored last but read right after the range it divides.
-Result<QString> array_divergence_text(QStringView token) {
+Result<QString> array_divergence_text(const payload::ArrayPairFields& p) {
     TextBuilder text;
-    text << u"陣列背離( 陣列" << array_field(token, 4) << u" , 陣列" << array_field(token, 6) << u" , 計算區間="
-         << four_field(token, 8) << u" ~ " << four_field(token, 12) << u" , 級距=" << four_field(token, 28)
-         << u" , 高檔=" << four_field(token, 16) << u" , 低檔=" << four_field(token, 20) << u" , 未背離="
-         << four_field(token, 24) << kClose;
+    text << u"陣列背離( 陣列" << array_whole_text(p.a) << u" , 陣列" << array_whole_text(p.b) << u" , 計算區間=" << pair_field_text(p, 0)
+         << u" ~ " << pair_field_text(p, 1) << u" , 級距=" << pair_field_text(p, 5) << u" , 高檔=" << pair_field_text(p, 2)
+         << u" , 低檔=" << pair_field_text(p, 3) << u" , 未背離=" << pair_field_text(p, 4) << kClose;
     return text.result();
 }
 
@@ -137,18 +142,7 @@ Result<QString> array_divergence_text(QStringView token) {
 constexpr int kKindMacd = 23;
 constexpr int kKindMtm = 24;
 constexpr int kKindVariable = 35;
-constexpr int kKindBigOrders = 34;
-constexpr int kFirstKindWithLength = 20;
-constexpr int kNameLength = 10;
-constexpr int kKindFieldLength = 20;
-constexpr int kOutputsFrom = 26;
-
-int parameter_count(int kind) {
-    if (kind == kKindMacd) return 3;
-    if (kind == kKindMtm) return 2;
-    if (kind < kFirstKindWithLength || kind == kKindBigOrders || kind == kKindVariable) return 0;
-    return 1;
-}
+constexpr int kNameShown = 10;  // characters of the series name
 
 // The labels of the kinds with more than one output; the others show their name once.
 QStringList output_labels(int kind, const QString& name) {
@@ -163,32 +157,30 @@ QStringList output_labels(int kind, const QString& name) {
 }
 
 // The array that keeps an output; a pair the token does not reach is not kept.
-Result<int> output_array(QStringView token, int index) {
-    const QString pair = field(token, kOutputsFrom + 2 * index, 2);
+Result<int> output_array(const payload::ArrayLoad& p, qsizetype index) {
+    const QString pair = p.outputs.value(index);
     if (index > 0 && pair.isEmpty()) return 0;
     const std::optional<QString> whole = whole_number_text(pair);
     if (!whole) return conversion_failure(pair);
     return whole->toInt();
 }
 
-Result<QString> load_array_text(QStringView token) {
-    const QString kinds = trim_spaces(field(token, 6, kKindFieldLength));
-    Result<QString> kind_text = whole_field(kinds, 1, 2);
+Result<QString> load_array_text(const payload::ArrayLoad& p) {
+    Result<QString> kind_text = array_whole_text(p.series);
     if (!kind_text) return kind_text;
     const int kind = kind_text->toInt();
-    const int count = parameter_count(kind);
 
     std::array<int, 3> parameters{};
-    for (int i = 0; i < count; ++i) {
-        Result<QString> parameter = whole_field(kinds, 3 + 3 * i, 3);
+    for (qsizetype i = 0; i < p.parameters.size() && i < qsizetype(parameters.size()); ++i) {
+        Result<QString> parameter = array_whole_text(p.parameters[i]);
         if (!parameter) return parameter;
         parameters[std::size_t(i)] = parameter->toInt();
     }
-    const QString name = field(kinds, 3 + 3 * count, kNameLength);
+    const QString name = p.name.left(kNameShown);
 
     // Not the bar prefix: the day keeps its "日_" and the offset slot is never shown.
     QString text = QStringLiteral("載入陣列[ ");
-    if (kind != kKindVariable) text += period_name(field(token, 5, 1)) + u'_';
+    if (kind != kKindVariable) text += period_name(array_char_text(p.head.letter)) + u'_';
     text += name;
     if (parameters[0] > 0) text += kOpen + QString::number(parameters[0]);
     for (int i = 1; i < 3; ++i) {
@@ -197,8 +189,8 @@ Result<QString> load_array_text(QStringView token) {
     if (parameters[0] > 0) text += kClose;
 
     const QStringList labels = output_labels(kind, name);
-    for (int i = 0; i < labels.size(); ++i) {
-        Result<int> array = output_array(token, i);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        Result<int> array = output_array(p, i);
         if (!array) return array.failure();
         text += kComma + labels[i] + QStringLiteral(" -> ") +
                 (*array >= 1 ? QStringLiteral("陣列") + QString::number(*array) : QStringLiteral("不輸出"));
@@ -206,22 +198,32 @@ Result<QString> load_array_text(QStringView token) {
     return text + QStringLiteral(" ]");
 }
 
+// The text of a decoded payload; a decode that fails, fails the same way.
+template <class P, class Text>
+Result<QString> array_decoded_text(const Result<P>& p, Text text) {
+    if (!p) return p.failure();
+    return text(*p);
+}
+
 }  // namespace
 
 Result<QString> render_codes_189_199(int code, RenderCall& call) {
     const QStringView token = call.token();
+    auto range_text = [](const char16_t* head) {
+        return [head](const payload::ArrayRange& p) { return array_range_text(p, head); };
+    };
     switch (code) {
     case fn::Rnd: return QStringLiteral("Rnd");
-    case fn::LoadArray: return load_array_text(token);
-    case fn::ArrayValue: return array_value_text(token);
-    case fn::ArraySort: return array_sort_text(token);
-    case fn::ArrayArithmetic: return array_arithmetic_text(token);
-    case fn::ArraySum: return array_range_text(token, u"陣列區間加總( 陣列");
-    case fn::ArrayShift: return array_shift_text(token);
-    case fn::ArrayRank: return array_range_text(token, u"陣列位階( 陣列");
-    case fn::ArrayFill: return array_fill_text(token);
-    case fn::ArrayCross: return array_cross_text(token);
-    case fn::ArrayDivergence: return array_divergence_text(token);
+    case fn::LoadArray: return array_decoded_text(payload::decode_array_load(token), load_array_text);
+    case fn::ArrayValue: return array_decoded_text(payload::decode_array_cell(token), array_value_text);
+    case fn::ArraySort: return array_decoded_text(payload::decode_array_sort_record(token), array_sort_text);
+    case fn::ArrayArithmetic: return array_decoded_text(payload::decode_array_range_operation(token), array_arithmetic_text);
+    case fn::ArraySum: return array_decoded_text(payload::decode_array_range(token), range_text(u"陣列區間加總( 陣列"));
+    case fn::ArrayShift: return array_decoded_text(payload::decode_array_shift_record(token), array_shift_text);
+    case fn::ArrayRank: return array_decoded_text(payload::decode_array_range(token), range_text(u"陣列位階( 陣列"));
+    case fn::ArrayFill: return array_decoded_text(payload::decode_array_range_value(token), array_fill_text);
+    case fn::ArrayCross: return array_decoded_text(payload::decode_array_pair_fields(token), array_cross_text);
+    case fn::ArrayDivergence: return array_decoded_text(payload::decode_array_pair_fields(token), array_divergence_text);
     default: return QString();
     }
 }

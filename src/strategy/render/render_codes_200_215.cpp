@@ -1,6 +1,7 @@
 // Array high and low points, support lines, consolidation blocks, fundamentals, the average trend
 // and slope, the money-flow index and the six chart drawings.
 
+#include "strategy/program/payload_codec.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/render/render_parts.h"
 
@@ -9,19 +10,21 @@ namespace kavo::render {
 namespace {
 
 Result<QString> array_points_text(QStringView token) {
-    Result<QString> array = whole_field(token, 4, 2);
-    if (!array) return array;
-    Result<QString> start = number_field_text(field(token, 8, 3));
+    const Result<payload::ArrayPoints> p = payload::decode_array_points(token);
+    if (!p) return p.failure();
+    const std::optional<QString> array = whole_number_text(p->source);
+    if (!array) return conversion_failure(p->source);
+    Result<QString> start = number_field_text(p->first);
     if (!start) return start;
-    Result<QString> end = number_field_text(field(token, 11, 3));
+    Result<QString> end = number_field_text(p->last);
     if (!end) return end;
-    Result<QString> levels = number_field_text(field(token, 14, 3));
+    Result<QString> levels = number_field_text(p->level);
     if (!levels) return levels;
     QString text = QStringLiteral("陣列高低點( 陣列") + *array + kComma + *start + QStringLiteral(" ~ ") + *end +
                    QStringLiteral(" , 級數=") + *levels;
-    if (field(token, 6, 2) != u"00") {
-        Result<QString> positions = whole_field(token, 6, 2);
-        if (!positions) return positions;
+    if (p->index_array != u"00") {
+        const std::optional<QString> positions = whole_number_text(p->index_array);
+        if (!positions) return conversion_failure(p->index_array);
         text += QStringLiteral(" , 相對位置 -> 陣列") + *positions;
     }
     return text + kClose;

@@ -1,6 +1,7 @@
 // Bar values, chart displays, the text literal and the string functions, the actions, the array
 // cell and the open position.
 
+#include "strategy/program/payload_codec.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/render/render_parts.h"
 
@@ -137,12 +138,13 @@ Result<QString> system_indicator_text(const std::array<QString, kMaxSlashParts +
 }
 
 Result<QString> array_cell_text(QStringView token) {
-    const QString array_field = field(token, 4, 2);
-    const std::optional<QString> array = whole_number_text(array_field);
-    if (!array) return conversion_failure(array_field);
-    Result<QString> cell = number_field_text(field(token, 6, 3));
+    const Result<payload::ArrayRangeValue> p = payload::decode_array_range_value(token);
+    if (!p) return p.failure();
+    const std::optional<QString> array = whole_number_text(p->array);
+    if (!array) return conversion_failure(p->array);
+    Result<QString> cell = number_field_text(p->first);
     if (!cell) return cell;
-    Result<QString> value = value_field_text(field(token, 12, 10));
+    Result<QString> value = value_field_text(p->value);
     if (!value) return value;
     return QStringLiteral("陣列單格填值( 陣列") + *array + QStringLiteral(" , #") + *cell + QStringLiteral(" , 填入 ") + *value +
            kClose;

@@ -1,6 +1,7 @@
 #include "strategy/render/render_rules.h"
 
 #include "common/basic_number.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/program/token_payload.h"
 
 #include <cmath>
@@ -215,14 +216,15 @@ QString pane_name(const QString& pane) {
 QString picked_item_text(const QString& item, int width) { return item.startsWith(u'&') ? item.mid(1, width) : item; }
 
 Result<QString> array_statistic_text(const QString& name, QStringView token) {
-    const QString array_field = field(token, 4, 2);
-    const std::optional<QString> array = whole_number_text(array_field);
-    if (!array) return conversion_failure(array_field);
-    Result<QString> first = number_field_text(field(token, 6, 3));
+    const Result<payload::ArrayRangeValue> p = payload::decode_array_range_value(token);
+    if (!p) return p.failure();
+    const std::optional<QString> array = whole_number_text(p->array);
+    if (!array) return conversion_failure(p->array);
+    Result<QString> first = number_field_text(p->first);
     if (!first) return first;
-    Result<QString> last = number_field_text(field(token, 9, 3));
+    Result<QString> last = number_field_text(p->last);
     if (!last) return last;
-    Result<QString> parameter = value_field_text(field(token, 12, 10));
+    Result<QString> parameter = value_field_text(p->value);
     if (!parameter) return parameter;
     return name + kOpen + QStringLiteral("陣列") + *array + kComma + *first + QStringLiteral(" ~ ") + *last +
            QStringLiteral(" , 參數 ") + *parameter + kClose;

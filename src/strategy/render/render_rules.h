@@ -125,8 +125,8 @@ QString pane_name(const QString& pane);
 // An item the user picked from a dialog's list is stored with "&" in front: shown without it,
 // cut to `width` characters. Anything else is shown whole.
 QString picked_item_text(const QString& item, int width);
-// The array statistics (array mean, EMA, standard deviation): array (4-5), first and last cells
-// (6-8, 9-11) and the parameter (12-21).
+// The array statistics (array mean, EMA, standard deviation): the array, the first and last
+// cells and the parameter.
 Result<QString> array_statistic_text(const QString& name, QStringView token);
 
 // Separators.

@@ -21,7 +21,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kLongestDelay = 65535;
 
 // The payload's first `width` characters.
-QString payload(const QString& token, int width = -1) { return token.mid(kCodeLength, width); }
+QString payload_text(const QString& token, int width = -1) { return token.mid(kCodeLength, width); }
 
 }  // namespace
 
@@ -72,18 +72,18 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
                 host_->play_wav(token.mid(kCodeLength, token.size() - kCodeLength - 1));
                 runtime.once_sound_bar = run_bar;
             } else {
-                host_->play_wav(payload(token, 80));
+                host_->play_wav(payload_text(token, 80));
             }
             return true;
         }
         case fn::Shell: {
-            const QString command = payload(token, 80);
+            const QString command = payload_text(token, 80);
             if (auto started = host_->start_program(command); !started)
                 return refused(QStringLiteral("\"%1\" cannot be started: ").arg(command) + started.error());
             return true;
         }
         case fn::HotKey: {
-            if (!split(payload(token, 200))) return false;
+            if (!split(payload_text(token, 200))) return false;
             const QString modifier = arg(1);
             const QString prefix = modifier == u"CTRL" ? QStringLiteral("^")
                                  : modifier == u"Shift" ? QStringLiteral("+")
@@ -95,7 +95,7 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
             return true;
         }
         case fn::Delay: {
-            const QString text = payload(token, 7);
+            const QString text = payload_text(token, 7);
             auto variable = variable_argument(vars, text);
             if (!variable) return failed(variable.failure());
             double ms = 0;
@@ -110,7 +110,7 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
             return true;
         }
         case fn::BarColour: {
-            if (!split(payload(token, 200))) return false;
+            if (!split(payload_text(token, 200))) return false;
             for (int k : {1, 3, 4}) {
                 if (auto c = whole_number(arg(k), "a bar colour"); !c) return failed(c.failure());
             }
@@ -120,13 +120,13 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
             return true;
         }
         case fn::BackgroundColour: {
-            auto colour = whole_number(payload(token, 10), "a background colour");
+            auto colour = whole_number(payload_text(token, 10), "a background colour");
             if (!colour) return failed(colour.failure());
             host_->set_chart_back_colour(uint32_t(*colour));
             return true;
         }
         case fn::WriteTextFile: {
-            if (!split(payload(token, 100))) return false;
+            if (!split(payload_text(token, 100))) return false;
             auto value = variable_text(vars, arg(1));
             if (!value) return failed(value.failure());
             auto path = host_path(arg(2));

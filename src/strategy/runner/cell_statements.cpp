@@ -4,6 +4,7 @@
 #include "platform/item_file.h"
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/function_codes.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/runner/statement_arguments.h"
 #include "strategy/runtime/run_error.h"
@@ -96,11 +97,14 @@ bool file_or_cell_statement(const RunLine& line, StatementPlace& at, Error& erro
             return true;
         }
         case fn::SetArrayCell: {
-            auto array = small_number(token.mid(3, 2), "an array number");
+            // Its cell is the range's first.
+            const auto set = payload::decode_array_range_value(token);
+            if (!set) return failed(set.failure());
+            auto array = small_number(set->array, "an array number");
             if (!array) return failed(array.failure());
-            auto cell = small_number(token.mid(5, 3), "an array cell");
+            auto cell = small_number(set->first, "an array cell");
             if (!cell) return failed(cell.failure());
-            const QString value_text = token.mid(11, 10);
+            const QString& value_text = set->value;
             const auto written = read_number(value_text);
             if (!written) return failed(run_error(RunFault::TypeMismatch, QStringLiteral("an array value that is no number: \"%1\"").arg(value_text)));
             float value = to_single(*written);
