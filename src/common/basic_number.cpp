@@ -165,20 +165,15 @@ double basic_int(double v) { return std::floor(v); }
 double basic_fix(double v) { return std::trunc(v); }
 
 std::optional<int32_t> int_divide(double a, double b) {
-    const auto x = to_int32(a);
-    const auto y = to_int32(b);
-    if (!x || !y || *y == 0) return std::nullopt;
-    if (*x == std::numeric_limits<int32_t>::min() && *y == -1) return std::nullopt;
-    return *x / *y;
+    const WholeQuotient q = whole_division(a, b, false);
+    if (q.outcome != WholeDivision::Ok) return std::nullopt;
+    return q.value;
 }
 
 std::optional<int32_t> int_mod(double a, double b) {
-    const auto x = to_int32(a);
-    const auto y = to_int32(b);
-    if (!x || !y || *y == 0) return std::nullopt;
-    // The original divides with the same instruction as "\", which overflows here too.
-    if (*x == std::numeric_limits<int32_t>::min() && *y == -1) return std::nullopt;
-    return *x % *y;
+    const WholeQuotient q = whole_division(a, b, true);
+    if (q.outcome != WholeDivision::Ok) return std::nullopt;
+    return q.value;
 }
 
 float to_single(double v) {

@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <QStringView>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace kavo {
@@ -18,8 +20,44 @@ std::optional<int32_t> to_int32(double v);
 double basic_int(double v);  // Int: floor
 double basic_fix(double v);  // Fix: truncation toward zero
 
-// "\" and Mod: operands rounded half to even to 32 bits first; the quotient truncates toward
-// zero, Mod takes the sign of the dividend. nullopt on overflow or division by zero.
+// to_int32 of a value below 1e7, the usual operand, without its call: half to even as to_int32
+// rounds; false for any other value.
+[[gnu::always_inline]] inline bool small_int32(double v, int32_t& out) {
+    if (!(std::fabs(v) < 1e7)) return false;
+    const int32_t t = int32_t(v);
+    const int32_t floor = double(t) > v ? t - 1 : t;
+    const double fraction = v - double(floor);
+    out = fraction > 0.5 ? floor + 1 : fraction < 0.5 || floor % 2 == 0 ? floor : floor + 1;
+    return true;
+}
+
+// "\" and Mod in one: both sides rounded half to even to 32 bits first; the quotient truncates
+// toward zero, the remainder takes the sign of the dividend.
+enum class WholeDivision : uint8_t {
+    Ok,
+    NotWhole32,  // a side does not round to a whole number of 32 bits (or is none)
+    ByZero,      // the divisor rounds to 0
+    Overflow,    // -2147483648 by -1, for Mod too: it divides with the same instruction as "\"
+};
+struct WholeQuotient {
+    WholeDivision outcome;
+    int32_t value;
+};
+[[gnu::always_inline]] inline WholeQuotient whole_division(double a, double b, bool mod) {
+    int32_t i = 0;
+    int32_t j = 0;
+    if (!small_int32(a, i) || !small_int32(b, j)) {
+        const std::optional<int32_t> x = to_int32(a);
+        const std::optional<int32_t> y = to_int32(b);
+        if (!x || !y) return {WholeDivision::NotWhole32, 0};
+        i = *x;
+        j = *y;
+    }
+    if (j == 0) return {WholeDivision::ByZero, 0};
+    if (i == std::numeric_limits<int32_t>::min() && j == -1) return {WholeDivision::Overflow, 0};
+    return {WholeDivision::Ok, mod ? i % j : i / j};
+}
+// The same, nullopt on any fault.
 std::optional<int32_t> int_divide(double a, double b);
 std::optional<int32_t> int_mod(double a, double b);
 

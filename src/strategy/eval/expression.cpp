@@ -18,21 +18,6 @@ constexpr int kLowestLevel = 1;
 constexpr int kHighestLevel = 10;
 constexpr int kTextEntryWidth = 100;
 
-bool is_comparison(Operator op) { return op >= Operator::Equal && op <= Operator::NotEqual; }
-
-bool compare(Operator op, int order) {
-    switch (op) {
-    case Operator::Equal: return order == 0;
-    case Operator::Greater: return order > 0;
-    case Operator::GreaterEqual: return order >= 0;
-    case Operator::Less: return order < 0;
-    case Operator::LessEqual: return order <= 0;
-    default: return order != 0;
-    }
-}
-
-int order_of(float a, float b) { return a < b ? -1 : a > b ? 1 : 0; }
-
 }  // namespace
 
 std::optional<Operator> operator_of_code(int code) {
@@ -445,41 +430,19 @@ bool Evaluator::run_flat(const DecodedExpression& x, float& out) {
         const float fa = s.op == Operator::Not ? 0.0f : reg[s.left];
         const float fb = reg[s.right];
         unfit |= (fa != fa) | (fb != fb);
-        const double a = fa;
-        const double b = fb;
-        double r = 0;
-        auto truth = [&](bool t) { reg[s.result] = float(t); };
-        switch (s.op) {
-        case Operator::Plus: r = a + b; break;
-        case Operator::Minus: r = a - b; break;
-        case Operator::Times: r = a * b; break;
-        case Operator::Divide:
-            if (b == 0) return false;
-            r = a / b;
-            break;
-        case Operator::Equal: truth(a == b); continue;
-        case Operator::Greater: truth(a > b); continue;
-        case Operator::GreaterEqual: truth(a >= b); continue;
-        case Operator::Less: truth(a < b); continue;
-        case Operator::LessEqual: truth(a <= b); continue;
-        case Operator::NotEqual: truth(a != b); continue;
-        case Operator::And: truth((a > 0) & (b > 0)); continue;
-        case Operator::Or: truth((a > 0) | (b > 0)); continue;
-        case Operator::Xor: truth(!(((a > 0) & (b > 0)) | ((a == 0) & (b == 0)))); continue;
-        case Operator::Not: truth(b <= 0); continue;
-        case Operator::IntDivide:
-        case Operator::Mod: {
-            // As int_mod and int_divide, converting each side once.
-            const std::optional<int32_t> i = to_int32(fa);
-            const std::optional<int32_t> j = to_int32(fb);
-            if (!i || !j || *j == 0 || (*i == std::numeric_limits<int32_t>::min() && *j == -1)) return false;
-            r = s.op == Operator::Mod ? *i % *j : *i / *j;
-            break;
-        }
-        case Operator::Power: return false;  // never in a numeric list
-        }
-        if (result_read_back(r, reg[s.result]) != ReadBack::Ok) [[unlikely]]
-            reg[s.result] = std::numeric_limits<float>::quiet_NaN();
+        const bool number = visit_operator(s.op, [&](auto op) __attribute__((always_inline)) {
+            const OperatorResult r = apply_operator(op, fa, fb, DivideByZero::Defers);
+            if (r.outcome == OperatorOutcome::Truth) {
+                // "1" or "0", which read back as themselves.
+                reg[s.result] = float(r.truth);
+                return true;
+            }
+            if (r.outcome != OperatorOutcome::Number) return false;
+            if (result_read_back(r.value, reg[s.result]) != ReadBack::Ok) [[unlikely]]
+                reg[s.result] = std::numeric_limits<float>::quiet_NaN();
+            return true;
+        });
+        if (!number) return false;
     }
     out = reg[x.flat_result_];
     return !unfit && out == out;
@@ -571,57 +534,44 @@ bool Evaluator::run_numeric_from(const DecodedExpression& x, const DecodedExpres
         float fb = 0;
         if ((s.op != Operator::Not && !read_register(s.left, fa)) || !read_register(s.right, fb)) [[unlikely]]
             return false;
-        const double a = fa;
-        const double b = fb;
-        double r = 0;
-        // A truth value is "1" or "0", which reads back as itself.
-        auto truth = [&](bool t) { reg[s.result] = float(t); };
-        switch (s.op) {
-        case Operator::Plus: r = a + b; break;
-        case Operator::Minus: r = a - b; break;
-        case Operator::Times: r = a * b; break;
-        case Operator::Divide:
-            if (b == 0) {
-                out = kNoValue;
-                return true;
+        const OperatorOutcome outcome = visit_operator(s.op, [&](auto op) __attribute__((always_inline)) {
+            const OperatorResult r = apply_operator(op, fa, fb, DivideByZero::EndsWithValue);
+            if (r.outcome == OperatorOutcome::Truth) {
+                // "1" or "0", which read back as themselves.
+                reg[s.result] = float(r.truth);
+            } else if (r.outcome == OperatorOutcome::Number) {
+                if (result_read_back(r.value, reg[s.result]) != ReadBack::Ok) [[unlikely]] {
+                    reg[s.result] = std::numeric_limits<float>::quiet_NaN();
+                    results_[size_t(s.result)] = r.value;
+                }
             }
-            r = a / b;
-            break;
-        case Operator::Equal: truth(a == b); continue;
-        case Operator::Greater: truth(a > b); continue;
-        case Operator::GreaterEqual: truth(a >= b); continue;
-        case Operator::Less: truth(a < b); continue;
-        case Operator::LessEqual: truth(a <= b); continue;
-        case Operator::NotEqual: truth(a != b); continue;
-        case Operator::And: truth((a > 0) & (b > 0)); continue;
-        case Operator::Or: truth((a > 0) | (b > 0)); continue;
-        case Operator::Xor: truth(!(((a > 0) & (b > 0)) | ((a == 0) & (b == 0)))); continue;
-        case Operator::Not: truth(b <= 0); continue;
-        case Operator::IntDivide:
-        case Operator::Mod:
-            if (!whole_number_step(s, fa, fb, r)) return false;
-            break;
-        case Operator::Power: break;  // never in a numeric list
+            return r.outcome;
+        });
+        if (outcome == OperatorOutcome::Number || outcome == OperatorOutcome::Truth) [[likely]]
+            continue;
+        if (outcome == OperatorOutcome::EndsWithNoValue) {
+            out = kNoValue;
+            return true;
         }
-        if (result_read_back(r, reg[s.result]) != ReadBack::Ok) [[unlikely]] {
-            reg[s.result] = std::numeric_limits<float>::quiet_NaN();
-            results_[size_t(s.result)] = r;
-        }
+        return operator_fault(s.op, outcome, fa, fb);
     }
     return read_register(list.result, out);
 }
 
-bool Evaluator::whole_number_step(const DecodedExpression::Step& s, float a, float b, double& r) {
-    const std::optional<int32_t> i = to_int32(a);
-    const std::optional<int32_t> j = to_int32(b);
-    if (!i || !j)
+bool Evaluator::operator_fault(Operator op, OperatorOutcome outcome, float a, float b) {
+    if (op == Operator::Power) {
+        if (outcome == OperatorOutcome::DivisionByZero)
+            return fail(RunFault::DivisionByZero, QStringLiteral("0 raised to a negative power"));
+        return fail(RunFault::Overflow, QStringLiteral("a power beyond the range of doubles"));
+    }
+    switch (outcome) {
+    case OperatorOutcome::NotWhole32:
         return fail(RunFault::Overflow, QStringLiteral("%1 %2 %3 needs whole numbers of 32 bits")
-                                            .arg(single_text(a), operator_symbol(s.op), single_text(b)));
-    if (*j == 0) return fail(RunFault::DivisionByZero, QStringLiteral("%1 %2 0").arg(single_text(a), operator_symbol(s.op)));
-    const std::optional<int32_t> q = s.op == Operator::Mod ? int_mod(a, b) : int_divide(a, b);
-    if (!q) return fail(RunFault::Overflow, QStringLiteral("%1 %2 -1").arg(single_text(a), operator_symbol(s.op)));
-    r = *q;
-    return true;
+                                            .arg(single_text(a), operator_symbol(op), single_text(b)));
+    case OperatorOutcome::DivisionByZero:
+        return fail(RunFault::DivisionByZero, QStringLiteral("%1 %2 0").arg(single_text(a), operator_symbol(op)));
+    default: return fail(RunFault::Overflow, QStringLiteral("%1 %2 -1").arg(single_text(a), operator_symbol(op)));
+    }
 }
 
 bool Evaluator::run_numeric_otherwise(const DecodedExpression& x, const DecodedExpression::List& list, float& out) {
@@ -665,32 +615,16 @@ bool Evaluator::run_general(const DecodedExpression& x, const DecodedExpression:
         // number, whatever the runtime. Everything else takes the general way.
         const Value* left = s.left >= 0 ? &values[s.left] : nullptr;
         const Value& right = values[s.right >= 0 ? s.right : 0];
-        if (s.right >= 0 && right.reads_back() && (s.op == Operator::Not || (left && left->reads_back())) &&
-            flat_text_.isEmpty()) {
-            const double a = s.op == Operator::Not ? 0 : left->single;
-            const double b = right.single;
-            Value& r = values[s.result];
-            switch (s.op) {
-            case Operator::Plus: r.set_double(a + b); continue;
-            case Operator::Minus: r.set_double(a - b); continue;
-            case Operator::Times: r.set_double(a * b); continue;
-            case Operator::Divide:
-                if (b == 0) {
-                    out = kNoValue;
-                    return true;
-                }
-                r.set_double(a / b);
-                continue;
-            case Operator::Equal: r.set_double(a == b); continue;
-            case Operator::Greater: r.set_double(a > b); continue;
-            case Operator::GreaterEqual: r.set_double(a >= b); continue;
-            case Operator::Less: r.set_double(a < b); continue;
-            case Operator::LessEqual: r.set_double(a <= b); continue;
-            case Operator::NotEqual: r.set_double(a != b); continue;
-            case Operator::And: r.set_double(a > 0 && b > 0); continue;
-            case Operator::Or: r.set_double(a > 0 || b > 0); continue;
-            case Operator::Not: r.set_double(b <= 0); continue;
-            default: break;
+        if (s.op != Operator::Power && s.right >= 0 && right.reads_back() &&
+            (s.op == Operator::Not || (left && left->reads_back())) && flat_text_.isEmpty()) {
+            const float a = s.op == Operator::Not ? 0 : left->single;
+            const float b = right.single;
+            const OperatorResult r = apply_operator(s.op, a, b, DivideByZero::EndsWithValue);
+            switch (r.outcome) {
+            case OperatorOutcome::Number:
+            case OperatorOutcome::Truth: values[s.result].set_double(r.value); continue;
+            case OperatorOutcome::EndsWithNoValue: out = float(r.value); return true;
+            default: return operator_fault(s.op, r.outcome, a, b);
             }
         }
         bool ended = false;
@@ -847,21 +781,22 @@ bool Evaluator::apply(const DecodedExpression::Step& s, bool& ended) {
     const Operator op = s.op;
     auto result = [&]() -> Value& { return values_[size_t(s.result)]; };
     if (op == Operator::Not) {
-        float a = 0;
-        if (!read_single(s.right, a)) return false;
-        result().set_double(a <= 0 ? 1 : 0);
+        float b = 0;
+        if (!read_single(s.right, b)) return false;
+        // Not ignores the text register.
+        result().set_double(apply_operator(op, 0, b, DivideByZero::EndsWithValue).value);
         return true;
     }
     if (op == Operator::Plus || is_comparison(op)) {
-        const bool numeric_only = is_comparison(op) && op != Operator::Equal && rt_.kind == RuntimeKind::Backtest;
+        const TextComparisons texts = rt_.kind == RuntimeKind::Backtest ? TextComparisons::EqualOnly : TextComparisons::All;
         bool left_number = true;
         bool right_number = true;
-        if (!numeric_only && (!is_number(s.left, left_number) || !is_number(s.right, right_number))) return false;
+        if (takes_texts(op, texts) && (!is_number(s.left, left_number) || !is_number(s.right, right_number))) return false;
         if (left_number && right_number) {
             float a = 0;
             float b = 0;
             if (!read_single(s.left, a) || !read_single(s.right, b)) return false;
-            set_result(result(), op == Operator::Plus ? double(a) + double(b) : compare(op, order_of(a, b)) ? 1 : 0);
+            set_result(result(), apply_operator(op, a, b, DivideByZero::EndsWithValue).value);
             return true;
         }
         QString left;
@@ -869,57 +804,33 @@ bool Evaluator::apply(const DecodedExpression::Step& s, bool& ended) {
         if (!text_of(s.left, left) || !text_of(s.right, right)) return false;
         Value& r = result();
         if (op == Operator::Plus) {
-            flat_text_ = u'^' + left + right;
+            flat_text_ = joined_texts(left, right);
             r.kind = Value::Kind::Text;
             r.text = flat_text_;
         } else {
             flat_text_.clear();
-            left.remove(u'^');
-            right.remove(u'^');
-            r.set_double(compare(op, QString::compare(left, right, Qt::CaseSensitive)) ? 1 : 0);
+            r.set_double(compare_texts(op, std::move(left), std::move(right)) ? 1 : 0);
         }
         return true;
     }
 
     float a = 0;
     if (!read_single(s.left, a)) return false;
-    if (op == Operator::Power) {
-        double exponent = 0;
-        if (!read_double(s.right, exponent)) return false;
-        exponent = std::floor(exponent);
-        if (a == 0 && exponent < 0) return fail(RunFault::DivisionByZero, QStringLiteral("0 raised to a negative power"));
-        const double power = std::pow(double(a), exponent);
-        if (!std::isfinite(power)) return fail(RunFault::Overflow, QStringLiteral("a power beyond the range of doubles"));
-        set_result(result(), power);
-        return true;
-    }
     float b = 0;
-    if (!read_single(s.right, b)) return false;
-    const double x = a;
-    const double y = b;
-    switch (op) {
-    case Operator::Times: set_result(result(), x * y); return true;
-    case Operator::Minus: set_result(result(), x - y); return true;
-    case Operator::Divide:
-        if (b == 0) {
-            ended = true;
-            return true;
-        }
-        set_result(result(), x / y);
-        return true;
-    case Operator::IntDivide:
-    case Operator::Mod: {
-        double q = 0;
-        if (!whole_number_step(s, a, b, q)) return false;
-        set_result(result(), q);
-        return true;
+    double right = 0;
+    if (op == Operator::Power) {
+        if (!read_double(s.right, right)) return false;
+    } else {
+        if (!read_single(s.right, b)) return false;
+        right = b;
     }
-    case Operator::And: set_result(result(), a > 0 && b > 0 ? 1 : 0); return true;
-    case Operator::Or: set_result(result(), a > 0 || b > 0 ? 1 : 0); return true;
-    case Operator::Xor: set_result(result(), (a > 0 && b > 0) || (a == 0 && b == 0) ? 0 : 1); return true;
-    default: break;
+    const OperatorResult r = apply_operator(op, a, right, DivideByZero::EndsWithValue);
+    switch (r.outcome) {
+    case OperatorOutcome::Number:
+    case OperatorOutcome::Truth: set_result(result(), r.value); return true;
+    case OperatorOutcome::EndsWithNoValue: ended = true; return true;
+    default: return operator_fault(op, r.outcome, a, b);
     }
-    return fail(RunFault::InvalidArgument, QStringLiteral("operator %1").arg(operator_symbol(op)));
 }
 
 }  // namespace kavo

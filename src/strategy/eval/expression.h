@@ -10,6 +10,7 @@
 
 #include "common/result.h"
 #include "strategy/eval/entry_numbers.h"
+#include "strategy/eval/operator_core.h"
 #include "strategy/eval/value_functions.h"
 #include "strategy/runtime/strategy_runtime.h"
 
@@ -24,11 +25,6 @@
 namespace kavo {
 
 inline constexpr int kMaxExpressionTokens = 200;
-// "/" by zero ends its list with this value; so does a code the back-test runtime does not know.
-inline constexpr float kNoValue = 54321.99f;
-
-enum class Operator : uint8_t { Power, Times, Divide, IntDivide, Mod, Plus, Minus, Equal, Greater, GreaterEqual,
-                                Less, LessEqual, NotEqual, Not, And, Or, Xor };
 
 // The operator of an operator code; nothing for another code.
 std::optional<Operator> operator_of_code(int code);
@@ -220,7 +216,9 @@ private:
     }
     // A numeric list whose operands are set, one of them no finite number.
     bool run_numeric_otherwise(const DecodedExpression& x, const DecodedExpression::List& list, float& out);
-    bool whole_number_step(const DecodedExpression::Step& s, float a, float b, double& r);
+    // The fault of an operator's outcome that is neither a value nor the end of the list; `b` is
+    // not told for "^".
+    bool operator_fault(Operator op, OperatorOutcome outcome, float a, float b);
     // The general way, from entry `first` on; the entries before it are set.
     bool run_general(const DecodedExpression& x, const DecodedExpression::List& list, int first, float& out);
     bool read_register(int16_t id, float& out) {

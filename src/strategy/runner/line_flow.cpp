@@ -276,6 +276,17 @@ CompiledPass::Op CompiledPass::step_op(Operator op) {
     return Op::Line;
 }
 
+Operator CompiledPass::comparison_of(Op op) {
+    switch (op) {
+        case Op::Equal: return Operator::Equal;
+        case Op::Greater: return Operator::Greater;
+        case Op::GreaterEqual: return Operator::GreaterEqual;
+        case Op::Less: return Operator::Less;
+        case Op::LessEqual: return Operator::LessEqual;
+        default: return Operator::NotEqual;
+    }
+}
+
 bool CompiledPass::compile_valued(const RunLine& line, int index) {
     using EntryKind = DecodedExpression::EntryKind;
     const DecodedExpression& x = line.expression;
@@ -375,7 +386,7 @@ void CompiledPass::push_end(Instruction end) {
         const Instruction& test = code_.back();
         if (test.line == end.line && test.r == end.r && test.op >= Op::Equal && test.op <= Op::NotEqual) {
             end.op = end.op == Op::If ? Op::IfTest : Op::ElseIfTest;
-            end.test = test.op;
+            end.test = comparison_of(test.op);
             end.a = test.a;
             end.b = test.b;
             end.from_slots = test.from_slots;
@@ -512,38 +523,6 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
     registers_ = constant_base_ + int(constants_.size());
 }
 
-namespace {
-
-// to_int32 of a single below 1e7, the usual operand, without its call: half to even as
-// round_half_even rounds; false for any other.
-inline bool small_int32(float v, int32_t& out) {
-    if (!(std::fabs(v) < 1e7f)) return false;
-    const double d = v;
-    const int32_t t = int32_t(d);
-    const int32_t floor = double(t) > d ? t - 1 : t;
-    const double fraction = d - double(floor);
-    out = fraction > 0.5 ? floor + 1 : fraction < 0.5 || floor % 2 == 0 ? floor : floor + 1;
-    return true;
-}
-
-// "\" or Mod of two singles, as Evaluator::run_flat works it out; false for anything but a number
-// that fits a single.
-inline bool whole_number_step(bool mod, float fa, float fb, float& out) {
-    int32_t i = 0;
-    int32_t j = 0;
-    if (!small_int32(fa, i) || !small_int32(fb, j)) {
-        const std::optional<int32_t> x = to_int32(fa);
-        const std::optional<int32_t> y = to_int32(fb);
-        if (!x || !y || (*x == std::numeric_limits<int32_t>::min() && *y == -1)) return false;
-        i = *x;
-        j = *y;
-    }
-    if (j == 0) return false;
-    return result_read_back(mod ? i % j : i / j, out) == ReadBack::Ok;
-}
-
-}  // namespace
-
 // An operator's operands, each from a register or read back from its slot; false when a slot
 // holds no finite number. Inline in every operator's case, as the loads it replaces were.
 [[gnu::always_inline]] inline bool LineFlow::read_operands(const CompiledPass::Instruction& in, const float* reg, float& x, float& y) {
@@ -583,16 +562,6 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
         out = ev.read_back(v);
         return true;
     };
-    auto test = [](Op op, float a, float b) {
-        switch (op) {
-            case Op::Equal: return a == b;
-            case Op::Greater: return a > b;
-            case Op::GreaterEqual: return a >= b;
-            case Op::Less: return a < b;
-            case Op::LessEqual: return a <= b;
-            default: return a != b;
-        }
-    };
     size_t pc = start(cursor);
     bool end_pass = false;
     // An If's or ElseIf's condition is false: the cursor moves as the per-line pass moves it;
@@ -605,12 +574,19 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
             default: return false;
         }
     };
-    auto truth = [&](bool t) {
-        reg[code[pc].r] = float(t);
-        ++pc;
-    };
     float x = 0;
     float y = 0;
+    // A result is read back as its text would be; false for anything but a number that fits a
+    // single, which the per-line way then works out.
+    auto fits = [&](Operator op) __attribute__((always_inline)) {
+        const OperatorResult r = apply_operator(op, x, y, DivideByZero::Defers);
+        return r.outcome == OperatorOutcome::Number && result_read_back(r.value, reg[code[pc].r]) == ReadBack::Ok;
+    };
+    // A truth value is 1 or 0, its own text.
+    auto truth = [&](Operator op) __attribute__((always_inline)) {
+        reg[code[pc].r] = float(apply_operator(op, x, y, DivideByZero::Defers).truth);
+        ++pc;
+    };
     // A value-function line's operand `v`: kept as it is for the evaluator, its read-back in r.
     // `finite` is false only from an operand that is no finite number to the end of its line.
     bool finite = true;
@@ -683,73 +659,76 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 reg[in.r] = ev.read_back(reg[in.a]);
                 ++pc;
                 continue;
-            // A result is read back as its text would be, a truth value is 1 or 0 (its own text).
             case Op::Plus:
-                if (!read_operands(in, reg, x, y) || result_read_back(double(x) + double(y), reg[in.r]) != ReadBack::Ok) break;
+                if (!read_operands(in, reg, x, y) || !fits(Operator::Plus)) break;
                 if (in.stores >= 0) goto store;
                 ++pc;
                 continue;
             case Op::Minus:
-                if (!read_operands(in, reg, x, y) || result_read_back(double(x) - double(y), reg[in.r]) != ReadBack::Ok) break;
+                if (!read_operands(in, reg, x, y) || !fits(Operator::Minus)) break;
                 if (in.stores >= 0) goto store;
                 ++pc;
                 continue;
             case Op::Times:
-                if (!read_operands(in, reg, x, y) || result_read_back(double(x) * double(y), reg[in.r]) != ReadBack::Ok) break;
+                if (!read_operands(in, reg, x, y) || !fits(Operator::Times)) break;
                 if (in.stores >= 0) goto store;
                 ++pc;
                 continue;
             case Op::Divide:
-                if (!read_operands(in, reg, x, y) || y == 0 || result_read_back(double(x) / double(y), reg[in.r]) != ReadBack::Ok) break;
+                if (!read_operands(in, reg, x, y) || !fits(Operator::Divide)) break;
                 if (in.stores >= 0) goto store;
                 ++pc;
                 continue;
             case Op::IntDivide:
+                if (!read_operands(in, reg, x, y) || !fits(Operator::IntDivide)) break;
+                if (in.stores >= 0) goto store;
+                ++pc;
+                continue;
             case Op::Mod:
-                if (!read_operands(in, reg, x, y) || !whole_number_step(in.op == Op::Mod, x, y, reg[in.r])) break;
+                if (!read_operands(in, reg, x, y) || !fits(Operator::Mod)) break;
                 if (in.stores >= 0) goto store;
                 ++pc;
                 continue;
             case Op::Equal:
                 if (!read_operands(in, reg, x, y)) break;
-                truth(x == y);
+                truth(Operator::Equal);
                 continue;
             case Op::Greater:
                 if (!read_operands(in, reg, x, y)) break;
-                truth(x > y);
+                truth(Operator::Greater);
                 continue;
             case Op::GreaterEqual:
                 if (!read_operands(in, reg, x, y)) break;
-                truth(x >= y);
+                truth(Operator::GreaterEqual);
                 continue;
             case Op::Less:
                 if (!read_operands(in, reg, x, y)) break;
-                truth(x < y);
+                truth(Operator::Less);
                 continue;
             case Op::LessEqual:
                 if (!read_operands(in, reg, x, y)) break;
-                truth(x <= y);
+                truth(Operator::LessEqual);
                 continue;
             case Op::NotEqual:
                 if (!read_operands(in, reg, x, y)) break;
-                truth(x != y);
+                truth(Operator::NotEqual);
                 continue;
             case Op::Not:
                 if (in.from_slots == 0) y = reg[in.b];
                 else if (!ev.read_slot(in.b, y)) break;
-                truth(y <= 0);
+                truth(Operator::Not);
                 continue;
             case Op::And:
                 if (!read_operands(in, reg, x, y)) break;
-                truth((x > 0) & (y > 0));
+                truth(Operator::And);
                 continue;
             case Op::Or:
                 if (!read_operands(in, reg, x, y)) break;
-                truth((x > 0) | (y > 0));
+                truth(Operator::Or);
                 continue;
             case Op::Xor:
                 if (!read_operands(in, reg, x, y)) break;
-                truth(!(((x > 0) & (y > 0)) | ((x == 0) & (y == 0))));
+                truth(Operator::Xor);
                 continue;
             case Op::Store:
                 if (reg[in.r] != reg[in.r]) break;
@@ -757,7 +736,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
             case Op::IfTest:
             case Op::If: {
                 if (in.op == Op::IfTest && !read_operands(in, reg, x, y)) break;
-                const float v = in.op == Op::If ? reg[in.r] : float(test(in.test, x, y));
+                const float v = in.op == Op::If ? reg[in.r] : float(compare_numbers(in.test, x, y));
                 // Too deep a block fails the per-line way.
                 if (v != v || f.if_depth >= kFlowLevels) break;
                 rt_.string_result.clear();
@@ -781,7 +760,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
             case Op::ElseIfTest:
             case Op::ElseIf: {
                 if (in.op == Op::ElseIfTest && !read_operands(in, reg, x, y)) break;
-                const float v = in.op == Op::ElseIf ? reg[in.r] : float(test(in.test, x, y));
+                const float v = in.op == Op::ElseIf ? reg[in.r] : float(compare_numbers(in.test, x, y));
                 // Taken outside a block, it fails the per-line way.
                 if (v != v || (v == 1 && (f.if_depth < 0 || f.if_depth > kFlowLevels))) break;
                 rt_.string_result.clear();

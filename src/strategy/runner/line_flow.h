@@ -97,7 +97,7 @@ private:
         // evaluator from load `next` on.
         bool called = false;
         int16_t next = 0;
-        Op test = Op::Equal;  // IfTest, ElseIfTest: a comparison
+        Operator test = Operator::Equal;  // IfTest, ElseIfTest: a comparison
         // Plus to Xor, IfTest, ElseIfTest: operand a (bit 1) or b (bit 2) is the read-back of
         // that numeric slot instead of a register.
         uint8_t from_slots = 0;
@@ -106,6 +106,8 @@ private:
         int16_t stores = -1;
     };
     static Op step_op(Operator op);
+    // The comparison of an instruction from Equal to NotEqual.
+    static Operator comparison_of(Op op);
     // The instruction that ends a valued line of this kind.
     static Op end_op(LineKind kind);
     // A line whose value is one numeric list with value functions.
