@@ -7,7 +7,7 @@
 #include "strategy/program/function_codes.h"
 #include "strategy/program/line_check.h"
 #include "strategy/program/program_file.h"
-#include "strategy/program/token_payload.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/runner/cell_statements.h"
 #include "strategy/runner/line_flow.h"
 #include "strategy/runner/period_window_builder.h"
@@ -322,7 +322,7 @@ bool BacktestEngine::Run::statement(const RunLine& line) {
 // 276 on paper: the action id, marks, command file and sound are the live run's.
 bool BacktestEngine::Run::position_action(const RunLine& line) {
     StatementArgs args;
-    if (Status split = split_statement_args(token_field(line.tokens[0], 4, 100), args); !split) return failed(split.failure());
+    if (Status split = split_statement_args(line.tokens[0], args); !split) return failed(split.failure());
     const auto quantity = resolve_quantity(rt_, args[3]);
     if (!quantity) return failed(quantity.failure());
     const PositionBar at = position_bar();
@@ -338,14 +338,15 @@ bool BacktestEngine::Run::position_action(const RunLine& line) {
 
 // 024 in an evaluation: a signal row for the bar, its kind from the mark.
 bool BacktestEngine::Run::show(const RunLine& line) {
-    const QString mark = line.tokens[0].mid(4, 1);
+    const Result<payload::ChartMark> shown = payload::decode_chart_mark(line.tokens[0]);
+    const QChar mark = shown ? shown->mark : QChar();
     BacktestTrade row;
     row.signal = true;
     row.seq = ++sequence_;
     row.in_date = bar_date_;
     row.in_tme = bar_time_;
     row.in_k = float(bar_);
-    row.kind = mark == u"▲" ? 1 : mark == u"▼" ? -1 : 0;
+    row.kind = mark == u'▲' ? 1 : mark == u'▼' ? -1 : 0;
     row.qty = 1;
     row.in_prc = e_.bars.bars(bar_, kBarClose);
     if (Status written = write(row); !written) return failed(written.failure());
@@ -355,7 +356,7 @@ bool BacktestEngine::Run::show(const RunLine& line) {
 // 258 in an evaluation: "<date> <time>  <label> --> <value>" appended to Debug_perform.txt.
 bool BacktestEngine::Run::debug(const RunLine& line) {
     StatementSplit arg(rt_);
-    if (Status split = arg.split(line.tokens[0].mid(kCodeLength, 100)); !split) return failed(split.failure());
+    if (Status split = arg.split(line.tokens[0]); !split) return failed(split.failure());
     const QString label = arg(1);
     QString value = arg(2);
     const VariableStore& vars = rt_.variables;

@@ -17,13 +17,10 @@ from pathlib import Path
 
 # Readers not yet moved onto the codecs.
 STILL_READING = {
-    "src/backtest/backtest_run.cpp",
     "src/strategy/eval/array_patterns.cpp",
     "src/strategy/eval/condition_trigger.cpp",
-    "src/strategy/eval/file_values.cpp",
     "src/strategy/eval/run_facts.cpp",
     "src/strategy/eval/support_pressure.cpp",
-    "src/strategy/eval/text_functions.cpp",
     "src/strategy/eval/value_functions.cpp",
     "src/strategy/render/render_codes_000_058.cpp",
     "src/strategy/render/render_codes_059_098.cpp",
@@ -34,14 +31,7 @@ STILL_READING = {
     "src/strategy/render/render_codes_246_262.cpp",
     "src/strategy/render/render_codes_263_326.cpp",
     "src/strategy/render/render_rules.cpp",
-    "src/strategy/runner/action_statements.cpp",
     "src/strategy/runner/cell_statements.cpp",
-    "src/strategy/runner/chart_side_statements.cpp",
-    "src/strategy/runner/drawing_statements.cpp",
-    "src/strategy/runner/output_statements.cpp",
-    "src/strategy/runner/position_statements.cpp",
-    "src/strategy/runner/run_program.cpp",
-    "src/strategy/runner/trade_statement.cpp",
 }
 
 CALL = re.compile(r"\b(token_field|token_payload)\s*\(|\bfield\s*\(\s*\w*token\b")

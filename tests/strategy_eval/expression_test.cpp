@@ -112,6 +112,7 @@ TEST(Expression, TextsAndTheTextRegister) {
         {"P2 + 1", txt(u("^x1")), num(kNoValue)},
         {"P9", err(RunFault::Subscript), num(kNoValue)},
         {"@326", err(RunFault::Subscript), num(kNoValue)},
+        {"@326２", err(RunFault::Subscript), num(kNoValue)},  // only "0" to "9" number a parameter here
         {"\"abc\" ( 1", txt(u("^^abc")), both(kNoValue, u("^^abc"))},
     });
 }

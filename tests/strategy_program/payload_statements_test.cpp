@@ -322,6 +322,48 @@ TEST(StatementPayloads, SlashListsAreCutFromTheirCodesWindow) {
     EXPECT_EQ(statement_token(fn::Signal, {u("1.多單建倉"), u("口數#"), u("參考價位#")}), u("2501.多單建倉/口數#/參考價位#"));
 }
 
+// The lists read as views of the token are the lists decoded, window cut and empty pieces kept;
+// a list its window holds whole encodes back to its token.
+TEST(StatementPayloads, SlashListsReadAsViewsAreTheDecodedLists) {
+    const QString tail = repeated(u("乙"), 120);
+    const struct {
+        QString token;
+        bool whole;
+    } cases[] = {
+        {u("2501.多單建倉/1/4500"), true},
+        {u("127//x"), true},
+        {u("277"), true},
+        {u("219Ve/0/1/4210752/1/0/1/"), true},
+        {u("2450/"), true},
+        {u("2761/") + tail, false},  // cut by its window of 100
+        {u("2501/") + tail, true},   // held by its window of 200
+        {u("1281/") + tail, false},  // cut at 80
+        {u("268/") + tail + u("/") + tail, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token.toStdString());
+        const Result<SlashArgs> decoded = decode_slash_args(c.token);
+        const Result<QStringView> window = slash_args_window(c.token);
+        ASSERT_TRUE(decoded.ok() && window.ok());
+        QStringList viewed;
+        EXPECT_TRUE(each_slash_piece(*window, [&](QStringView piece) {
+            EXPECT_TRUE(piece.isEmpty() || (piece.data() >= c.token.data() && piece.data() + piece.size() <= c.token.data() + c.token.size()))
+                << "a view of the token";
+            viewed.append(piece.toString());
+            return true;
+        }));
+        EXPECT_EQ(viewed, decoded->arguments);
+        if (c.whole) {
+            EXPECT_EQ(*encode(*function_code(c.token), SlashArgs{viewed}), c.token);
+        }
+    }
+    // A reader that stops is told so, after the pieces it took.
+    int taken = 0;
+    EXPECT_FALSE(each_slash_piece(u"a/b/c", [&](QStringView) { return ++taken < 2; }));
+    EXPECT_EQ(taken, 2);
+    EXPECT_EQ(slash_args_window(u("1181121/Va/1")).kind(), ErrorKind::InvalidArgument);
+}
+
 TEST(StatementPayloads, ClockPartsCommandFilesAndDigitTexts) {
     expect_parts_and_recode(decode_clock_selector, {
         {u("13808分"), {u("08"), u("分")}},
@@ -362,6 +404,19 @@ TEST(StatementPayloads, ClockPartsCommandFilesAndDigitTexts) {
     expect_parts(decode_digit_and_text, {{u("3261") + repeated(u("提示"), 12), {u("1"), repeated(u("提示"), 10)}}});
     EXPECT_EQ(strategy_parameter_number(u("3263")), 3);
     EXPECT_FALSE(strategy_parameter_number(u("326x")).has_value());
+
+    // A declaration's default is the third token's payload to ten characters, whatever its code.
+    const struct {
+        QString token;
+        QString default_text;
+    } defaults[] = {
+        {*encode(fn::Number, NumberLiteral{u("20")}), u("20")},
+        {*encode(fn::Number, NumberLiteral{u("12345678901234")}), u("1234567890")},
+        {*encode(fn::Text, TextLiteral{u("abc")}), u("^abc")},
+        {u("100"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& d : defaults) EXPECT_EQ(decode_parameter_default(d.token), d.default_text) << d.token.toStdString();
 }
 
 // No codec takes another family's token, neither of this file's families nor of another.

@@ -95,6 +95,8 @@ TEST(PositionSignal, KindsChecksAndMessages) {
          1, {{1, 1, 100.5f, 2}}, {"1150302 850多單建倉價位Vc有誤!!"}},
         {"an opening of 0 contracts is an entry", {"@2501/0/101"}, 1, {{1, 1, 101, 0}}, {}},
         {"kinds other than 1 to 4 do nothing", {"@2500/1/101", "@2509/1/101", "@2505/1/101"}, 1, {}, {}},
+        {"nineteen arguments are held and those after the price unread",
+         {"@2501/1/101/4/5/6/7/8/9/10/11/12/13/14/15/16/17/18/19"}, 1, {{1, 1, 101, 1}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

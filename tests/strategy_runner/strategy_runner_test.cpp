@@ -222,6 +222,17 @@ const PassCase kPasses[] = {
      {{'a', 1}, {'b', 0}}},
     {"Exit Sub without a call is Exit", {"ExitSub", "Va = 1"}, {{'a', 0}}},
     {"named variables", {"#x = 5", "Va = #x + 1", "#x = #x * 2", "Vb = #x"}, {{'a', 6}, {'b', 10}}},
+    {"a name is read to twenty characters by its assignment and by its reads alike",
+     {"#abcdefghijklmnopqrstuvw = 5", "Va = #abcdefghijklmnopqrstxyz"}, {{'a', 5}}},
+    {"GoSub calls the Sub of its whole name, not one its name begins",
+     {"GoSub:ab", "Va = Va + 1", "Exit", "Sub:abc", "Vb = 1", "EndSub", "Sub:ab", "Vc = 1", "EndSub"},
+     {{'a', 1}, {'b', 0}, {'c', 1}}},
+    {"a GoSub name is read to fifty characters: a Sub of a longer name is never called",
+     {"GoSub:" + std::string(55, 'x'), "Va = 1", "Exit", "Sub:" + std::string(55, 'x'), "Vb = 1", "EndSub"},
+     {{'a', 0}, {'b', 0}}},
+    {"a GoSub name of more than fifty characters calls the Sub of its first fifty",
+     {"GoSub:" + std::string(55, 'x'), "Va = 1", "Exit", "Sub:" + std::string(50, 'x'), "Vb = 1", "EndSub"},
+     {{'a', 1}, {'b', 1}}},
     {"comments, declarations, block ends and orders do nothing", {"@114note", "@030", "@278", "@268x", "Va = 1"}, {{'a', 1}}},
 };
 
@@ -480,6 +491,33 @@ TEST(Preparation, ParameterPrompt) {
 
     f.run_fresh();
     EXPECT_EQ(f.host.prompts.size(), 1u) << "asked once per start";
+}
+
+TEST(Preparation, ParameterDeclarationsReadTheirDigitPromptAndDefault) {
+    const struct {
+        const char* line;
+        int index;
+        const char* label;
+        const char* default_value;
+    } cases[] = {
+        {"@3261ABCDEFGHIJKL = 123456789012", 0, "ABCDEFGHIJ", "1234567890"},  // both to ten characters
+        {"@3263Stop = Va", 2, "Stop", ""},                                    // the default of any token
+        {"@3264Name = \"abc\"", 3, "Name", "^abc"},
+        {"@326２Wide = 5", 1, "Wide", "5"},  // any digit numbers a declaration
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        RunnerFixture f;
+        f.load(program_of({c.line, "Va = 1"}));
+        f.view(1, 1);
+        f.run_fresh();
+        ASSERT_EQ(f.runner.last_end(), RunEnd::Normal) << f.runner.last_failure().toStdString();
+        ASSERT_EQ(f.host.prompts.size(), 1u);
+        const auto& d = f.host.prompts[0];
+        for (int n = 0; n < 8; ++n) EXPECT_EQ(d[size_t(n)].declared, n == c.index) << n;
+        EXPECT_EQ(d[size_t(c.index)].label, u(c.label));
+        EXPECT_EQ(d[size_t(c.index)].default_value, u(c.default_value));
+    }
 }
 
 TEST(Preparation, ParameterNumberedNineFails) {

@@ -2,7 +2,7 @@
 
 #include "common/basic_number.h"
 #include "marketdata/bar_table.h"
-#include "strategy/program/token_payload.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/runtime/run_error.h"
 
 #include <algorithm>
@@ -163,7 +163,7 @@ struct Trigger {
 
 ConditionTrigger decode_condition_trigger(QStringView token) {
     ConditionTrigger t;
-    t.pieces = slash_pieces(argument_list_field(token));
+    if (const Result<payload::SlashArgs> list = payload::decode_slash_args(token)) t.pieces = list->arguments;
     for (const QString& piece : t.pieces) t.numbers.push_back(read_as_number(piece));
     return t;
 }

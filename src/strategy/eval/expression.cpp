@@ -3,7 +3,7 @@
 #include "common/basic_number.h"
 #include "strategy/eval/entry_numbers.h"
 #include "strategy/program/function_codes.h"
-#include "strategy/program/token_payload.h"
+#include "strategy/program/payload_codec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,15 +101,27 @@ DecodedExpression::Entry DecodedExpression::classify(const QString& token) {
         return entry(EntryKind::Value, int(operands_.size()) - 1);
     }
     case OperandKind::NumericVariable: return entry(EntryKind::Numeric, numeric_variable_slot(c));
-    case OperandKind::NamedVariable: return with_text(EntryKind::Named, named_variable_field(token).toString());
-    case OperandKind::TextLiteral: return with_text(EntryKind::TextLiteral, u'^' + text_literal_field(token).toString());
+    case OperandKind::NamedVariable: {
+        const Result<payload::NamedVariable> named = payload::decode_named_variable(token);
+        return with_text(EntryKind::Named, named ? named->name : QString());
+    }
+    case OperandKind::TextLiteral: {
+        // The entry holds "^" and the literal as written, its own "^" included.
+        const Result<payload::TextLiteral> literal = payload::decode_text_literal(token);
+        return with_text(EntryKind::TextLiteral, u'^' + (payload::kTextLiteralMark + (literal ? literal->text : QString())));
+    }
     case OperandKind::TextVariable: return entry(EntryKind::TextVariable, text_variable_slot(c));
     case OperandKind::Text:
         // Read File may leave a number; a History Variable text is marked with "~".
         if (c == fn::ReadFile) return with_operand(EntryKind::TextOrNumber);
         if (c == fn::HistoryVariable) return with_operand(EntryKind::MarkedText);
         return with_operand(EntryKind::TextValue);
-    case OperandKind::Parameter: return entry(EntryKind::Parameter, strategy_parameter_number(token).value_or(0));
+    case OperandKind::Parameter: {
+        // Only "0" to "9" number a parameter here; anything else is parameter 0, which fails when read.
+        const Result<payload::DigitAndText> parameter = payload::decode_digit_and_text(token);
+        const QChar digit = parameter ? parameter->digit : QChar();
+        return entry(EntryKind::Parameter, digit >= u'0' && digit <= u'9' ? digit.unicode() - u'0' : 0);
+    }
     case OperandKind::None: break;
     }
     return entry(EntryKind::Unlisted);

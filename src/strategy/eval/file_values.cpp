@@ -5,7 +5,7 @@
 #include "platform/virtual_drive.h"
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/function_codes.h"
-#include "strategy/program/token_payload.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/runtime/run_error.h"
 
 #include <cmath>
@@ -68,9 +68,11 @@ bool is_file_value(int code) { return code == fn::ReadFile || code == fn::FindDa
 FileCall decode_file_call(int code, QStringView token) {
     FileCall call;
     call.code = code;
-    const QStringView payload = token_field(token, 4, code == fn::FindData ? 100 : 80);
-    if (code == fn::DataCount) call.path = payload.toString();
-    else call.pieces = slash_pieces(payload);
+    if (code == fn::DataCount) {
+        if (const Result<payload::FreeText> path = payload::decode_free_text(token)) call.path = path->text;
+    } else if (const Result<payload::SlashArgs> list = payload::decode_slash_args(token)) {
+        call.pieces = list->arguments;
+    }
     return call;
 }
 

@@ -15,8 +15,8 @@ namespace kavo {
 
 struct FileCall {
     int code = 0;
-    QStringList pieces;  // 128, 139: the "/" pieces of the payload, cut to its length
-    QString path;        // 216: the payload, cut to 80 characters
+    QStringList pieces;  // 128, 139: the "/" pieces of the list
+    QString path;        // 216: the one text
 };
 
 bool is_file_value(int code);

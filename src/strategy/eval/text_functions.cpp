@@ -3,7 +3,7 @@
 #include "common/basic_number.h"
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/function_codes.h"
-#include "strategy/program/token_payload.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/runtime/run_error.h"
 
 namespace kavo {
@@ -65,9 +65,11 @@ bool is_text_function(int code) { return code >= fn::Len && code <= fn::Cnum; }
 TextCall decode_text_call(int code, QStringView token) {
     TextCall call;
     call.code = code;
-    if (code >= fn::Left && code <= fn::Instr) call.pieces = slash_pieces(argument_list_field(token));
-    else if (code == fn::Len || code == fn::Trim) call.field = token_field(token, 4, 3).toString();
-    else call.field = token_field(token, 4, 10).toString();
+    if (payload_family(code) == PayloadFamily::SlashArgs) {
+        if (const Result<payload::SlashArgs> list = payload::decode_slash_args(token)) call.pieces = list->arguments;
+    } else if (const Result<payload::FreeText> text = payload::decode_free_text(token)) {
+        call.field = text->text;
+    }
     return call;
 }
 

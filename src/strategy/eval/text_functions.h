@@ -14,8 +14,8 @@ namespace kavo {
 
 struct TextCall {
     int code = 0;
-    QStringList pieces;  // 225 to 228: the "/" pieces of characters 4 to 103, split once
-    QString field;       // 224, 229: characters 4 to 6; 230 to 232: characters 4 to 13
+    QStringList pieces;  // 225 to 228: the "/" pieces of the list, split once
+    QString field;       // 224, 229, 230 to 232: the one text, as far as its code reads it
 };
 
 TextCall decode_text_call(int code, QStringView token);

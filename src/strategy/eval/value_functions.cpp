@@ -12,7 +12,7 @@
 #include "strategy/eval/wave_points.h"
 #include "strategy/runtime/imported_info.h"
 #include "strategy/program/function_codes.h"
-#include "strategy/program/token_payload.h"
+#include "strategy/program/payload_codec.h"
 
 #include <cmath>
 
@@ -83,8 +83,15 @@ bool store_single(double value, float& out, Error& error) {
     return true;
 }
 
+// The text of a one-text code, as far as its code reads it.
+QString free_text(QStringView token) {
+    const Result<payload::FreeText> text = payload::decode_free_text(token);
+    return text ? text->text : QString();
+}
+
 ValueOperand::Form decode_literal(QStringView token) {
-    const QString text = number_literal_field(token).toString();
+    const Result<payload::NumberLiteral> literal = payload::decode_number_literal(token);
+    const QString text = literal ? literal->text : QString();
     const std::optional<double> number = read_number(text);
     if (!number) return ValueOperand::Failure{RunFault::TypeMismatch, QStringLiteral("\"%1\" is not a number").arg(text)};
     const std::optional<float> single = checked_single(*number);
@@ -412,7 +419,7 @@ ValueOperand::NumberArg decode_number_arg(const QString& text) {
 
 ValueOperand::Arguments decode_arguments(QStringView token) {
     ValueOperand::Arguments a;
-    a.pieces = slash_pieces(argument_list_field(token));
+    if (const Result<payload::SlashArgs> list = payload::decode_slash_args(token)) a.pieces = list->arguments;
     for (const QString& piece : a.pieces) a.numbers.push_back(decode_number_arg(piece));
     return a;
 }
@@ -433,9 +440,9 @@ ValueOperand::PositionFigure::Item decode_position_item(const QString& text) {
     return item;
 }
 
-// The number in characters 4 and 5, rounded as an integer conversion rounds; 0 to 6 only.
+// The number the token names, rounded as an integer conversion rounds; 0 to 6 only.
 ValueOperand::Form decode_system_parameter(QStringView token) {
-    const QStringView field = system_parameter_field(token);
+    const QString field = free_text(token);
     const std::optional<double> number = read_number(field);
     if (!number) return ValueOperand::Failure{RunFault::TypeMismatch, QStringLiteral("system parameter \"%1\" is not a number").arg(field)};
     const std::optional<int16_t> index = to_int16(*number);
@@ -572,14 +579,14 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::HistoryVariable: return decode_history_ref(token);
     case fn::Trigger: return decode_condition_trigger(token);
     case fn::DrawnLine: return decode_drawn_line(token);
-    case fn::CurrentProduct: return ValueOperand::CurrentProduct{token_field(token, 4, 100).toString()};
+    case fn::CurrentProduct: return ValueOperand::CurrentProduct{free_text(token)};
     case fn::WavePoint: return ValueOperand::WavePoint{decode_arguments(token)};
     case fn::Imported: return ValueOperand::ImportedInfo{decode_arguments(token)};
-    case fn::SharedInfo: return ValueOperand::SharedValue{token_field(token, 4, 100).toString()};
-    case fn::InputBox: return ValueOperand::InputBox{token_field(token, 4, 50).toString()};
+    case fn::SharedInfo: return ValueOperand::SharedValue{free_text(token)};
+    case fn::InputBox: return ValueOperand::InputBox{free_text(token)};
     case fn::Clock: {
         ValueOperand::ClockPart c;
-        c.text = token_field(token, 4, 2).toString();
+        if (const Result<payload::ClockSelector> clock = payload::decode_clock_selector(token)) c.text = clock->part;
         const std::optional<double> number = read_number(c.text);
         if (const std::optional<int16_t> whole = number ? to_int16(*number) : std::nullopt) c.selector = *whole;
         return c;

@@ -211,11 +211,11 @@ public:
     };
     // 255 whether the bar is the run's initial bar, 271 the settlement day.
     struct RunFact {};
-    // 124: the number typed into an input box showing the first 50 characters of the payload.
+    // 124: the number typed into an input box showing the prompt of the token.
     struct InputBox {
         QString prompt;
     };
-    // 138: one part of the date or time; none when characters 4 and 5 are no number.
+    // 138: one part of the date or time; none when the part the token names is no number.
     struct ClockPart {
         std::optional<int> selector;
         QString text;
@@ -225,7 +225,7 @@ public:
     struct ImportedInfo {
         Arguments args;
     };
-    // 281: the number shared under characters 4 to 103.
+    // 281: the number shared under the key of the token.
     struct SharedValue {
         QString key;
     };

@@ -196,10 +196,16 @@ Result<Token> encode(int code, const ForLoop& p) {
 
 // ---- SlashArgs
 
-Result<SlashArgs> decode_slash_args(QStringView token) {
+Result<QStringView> slash_args_window(QStringView token) {
     Result<int> code = code_of_family(token, PayloadFamily::SlashArgs);
     if (!code) return code.failure();
-    return SlashArgs{slash_list(slash_args_field(*code).in(token))};
+    return slash_args_field(*code).in(token);
+}
+
+Result<SlashArgs> decode_slash_args(QStringView token) {
+    Result<QStringView> window = slash_args_window(token);
+    if (!window) return window.failure();
+    return SlashArgs{slash_list(*window)};
 }
 
 Result<Token> encode(int code, const SlashArgs& p) {
@@ -270,6 +276,8 @@ Result<Token> encode(int code, const DigitAndText& p) {
     if (Status ok = statement_fits(code, p.text, kDigitTextField.width, "文字"); !ok) return ok.failure();
     return code_text(code) + (p.digit.isNull() ? QString() : QString(p.digit)) + p.text;
 }
+
+QString decode_parameter_default(QStringView default_token) { return kParameterDefaultField.text(default_token); }
 
 std::optional<Result<Token>> recode_statements(int code, QStringView token) {
     switch (payload_family(code)) {

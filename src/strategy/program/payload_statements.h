@@ -201,6 +201,19 @@ Result<Token> encode(int code, const SlashArgs& p);
 inline constexpr QChar kListSeparator = u'/';
 QStringList slash_list(QStringView text);
 QString slash_text(const QStringList& pieces);
+// The same list without a copy, for a reader that cuts it on every bar: the window
+// decode_slash_args cuts, as a view of the token, and its pieces as views of the window, in
+// order and empty ones included, until `piece` gives false (which this then gives).
+Result<QStringView> slash_args_window(QStringView token);
+template <class Piece>
+bool each_slash_piece(QStringView list, Piece&& piece) {
+    for (qsizetype from = 0;;) {
+        const qsizetype slash = list.indexOf(kListSeparator, from);
+        if (!piece(slash < 0 ? list.mid(from) : list.mid(from, slash - from))) return false;
+        if (slash < 0) return true;
+        from = slash + 1;
+    }
+}
 
 // ---- ClockSelector (138): the part of the clock in two digits "00".."11", then its caption.
 struct ClockSelector {
@@ -236,6 +249,10 @@ inline constexpr Field kDigitField{4, 1};
 inline constexpr Field kDigitTextField{5, 10};
 Result<DigitAndText> decode_digit_and_text(QStringView token);
 Result<Token> encode(int code, const DigitAndText& p);
+// A parameter is declared by a line "326" digit prompt, "=", default: the default is the third
+// token's payload, whatever its code (a number literal as written), read to ten characters.
+inline constexpr Field kParameterDefaultField{4, 10};
+QString decode_parameter_default(QStringView default_token);
 
 // The token recoded when its family is one of this file's; nothing for another family.
 std::optional<Result<Token>> recode_statements(int code, QStringView token);

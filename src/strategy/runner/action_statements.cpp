@@ -7,7 +7,7 @@
 #include "platform/durable_file.h"
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/function_codes.h"
-#include "strategy/program/token_payload.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/runner/cell_statements.h"
 #include "strategy/runner/statement_arguments.h"
 #include "strategy/runtime/run_error.h"
@@ -20,8 +20,11 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kLongestDelay = 65535;
 
-// The payload's first `width` characters.
-QString payload_text(const QString& token, int width = -1) { return token.mid(kCodeLength, width); }
+// The text of a one-text statement; a token of another family reads as nothing.
+QString free_text(const QString& token) {
+    const Result<payload::FreeText> text = payload::decode_free_text(token);
+    return text ? text->text : QString();
+}
 
 }  // namespace
 
@@ -36,8 +39,8 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
         return failed(run_error(RunFault::InvalidArgument, what));
     };
     StatementSplit arg(runtime);
-    auto split = [&](const QString& text) {
-        const Status done = arg.split(text);
+    auto split = [&] {
+        const Status done = arg.split(token);
         return done ? true : failed(done.failure());
     };
     // A Windows-form path of a virtual drive, on the host.
@@ -52,9 +55,12 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
     }
     switch (line.code) {
         case fn::Show: {
-            const QString position = token.size() > 3 ? token.mid(3, 1) : QStringLiteral("U");
-            const QString mark = token.size() > 4 ? token.mid(4, 1) : QStringLiteral("◎");
-            const QString colour_text = token.mid(5, 10);
+            // What the token does not have is above the bar, "◎" and white.
+            const Result<payload::ChartMark> shown = payload::decode_chart_mark(token);
+            const payload::ChartMark written = shown ? *shown : payload::ChartMark{QChar(), QChar(), QString()};
+            const QString position = written.direction.isNull() ? QStringLiteral("U") : QString(written.direction);
+            const QString mark = written.mark.isNull() ? QStringLiteral("◎") : QString(written.mark);
+            const QString& colour_text = written.colour;
             int32_t colour = int32_t(kWhite);
             if (!colour_text.isEmpty()) {
                 auto c = whole_number(colour_text, "a mark colour");
@@ -67,23 +73,21 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
         }
         case fn::PlaySound: {
             if (run_bar != last_bar) return true;
-            if (token.endsWith(u'單')) {
-                if (runtime.once_sound_bar == run_bar) return true;
-                host_->play_wav(token.mid(kCodeLength, token.size() - kCodeLength - 1));
-                runtime.once_sound_bar = run_bar;
-            } else {
-                host_->play_wav(payload_text(token, 80));
-            }
+            const Result<payload::SoundPath> decoded = payload::decode_sound_path(token);
+            const payload::SoundPath sound = decoded ? *decoded : payload::SoundPath{};
+            if (sound.once && runtime.once_sound_bar == run_bar) return true;
+            host_->play_wav(sound.path);
+            if (sound.once) runtime.once_sound_bar = run_bar;
             return true;
         }
         case fn::Shell: {
-            const QString command = payload_text(token, 80);
+            const QString command = free_text(token);
             if (auto started = host_->start_program(command); !started)
                 return refused(QStringLiteral("\"%1\" cannot be started: ").arg(command) + started.error());
             return true;
         }
         case fn::HotKey: {
-            if (!split(payload_text(token, 200))) return false;
+            if (!split()) return false;
             const QString modifier = arg(1);
             const QString prefix = modifier == u"CTRL" ? QStringLiteral("^")
                                  : modifier == u"Shift" ? QStringLiteral("+")
@@ -95,7 +99,7 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
             return true;
         }
         case fn::Delay: {
-            const QString text = payload_text(token, 7);
+            const QString text = free_text(token);
             auto variable = variable_argument(vars, text);
             if (!variable) return failed(variable.failure());
             double ms = 0;
@@ -110,7 +114,7 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
             return true;
         }
         case fn::BarColour: {
-            if (!split(payload_text(token, 200))) return false;
+            if (!split()) return false;
             for (int k : {1, 3, 4}) {
                 if (auto c = whole_number(arg(k), "a bar colour"); !c) return failed(c.failure());
             }
@@ -120,13 +124,13 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
             return true;
         }
         case fn::BackgroundColour: {
-            auto colour = whole_number(payload_text(token, 10), "a background colour");
+            auto colour = whole_number(free_text(token), "a background colour");
             if (!colour) return failed(colour.failure());
             host_->set_chart_back_colour(uint32_t(*colour));
             return true;
         }
         case fn::WriteTextFile: {
-            if (!split(payload_text(token, 100))) return false;
+            if (!split()) return false;
             auto value = variable_text(vars, arg(1));
             if (!value) return failed(value.failure());
             auto path = host_path(arg(2));

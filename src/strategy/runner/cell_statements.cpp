@@ -21,10 +21,9 @@ bool file_or_cell_statement(const RunLine& line, StatementPlace& at, Error& erro
         return false;
     };
     auto refused = [&](const QString& what) { return failed(run_error(RunFault::InvalidArgument, what)); };
-    auto payload = [&](int width) { return token.mid(kCodeLength, width); };
     StatementSplit arg(at.rt);
-    auto split = [&](const QString& text) {
-        const Status done = arg.split(text);
+    auto split = [&] {
+        const Status done = arg.split(token);
         return done ? true : failed(done.failure());
     };
     // A Windows-form path of a virtual drive, on the host.
@@ -35,7 +34,7 @@ bool file_or_cell_statement(const RunLine& line, StatementPlace& at, Error& erro
 
     switch (line.code) {
         case fn::WriteFile: {
-            if (!split(payload(100))) return false;
+            if (!split()) return false;
             auto value = variable_text(vars, arg(1));
             if (!value) return failed(value.failure());
             // The append fails without a word, as it always has: strategies write such files on
@@ -44,7 +43,8 @@ bool file_or_cell_statement(const RunLine& line, StatementPlace& at, Error& erro
             return true;
         }
         case fn::DeleteFile: {
-            const QString windows_path = payload(80);
+            const Result<payload::FreeText> named = payload::decode_free_text(token);
+            const QString windows_path = named ? named->text : QString();
             auto path = host_path(windows_path);
             if (!path) return refused(QStringLiteral("a file to delete outside the drives: ") + path.error());
             if (!file_exists(*path)) return true;
@@ -56,7 +56,7 @@ bool file_or_cell_statement(const RunLine& line, StatementPlace& at, Error& erro
             return at.flow.evaluate(line, dropped, error);
         }
         case fn::BarCounter: {
-            if (!split(payload(200))) return false;
+            if (!split()) return false;
             auto number = [&](const QString& text, double& out) {
                 auto variable = variable_argument(vars, text);
                 if (!variable) return failed(variable.failure());

@@ -5,7 +5,7 @@
 #include "common/basic_number.h"
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/function_codes.h"
-#include "strategy/program/token_payload.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/runner/statement_arguments.h"
 #include "strategy/runtime/run_error.h"
 
@@ -17,7 +17,6 @@ constexpr int kInfoRows = 22;
 constexpr int kPanes = 3;
 constexpr int kLastSystemIndicator = 12;
 constexpr int kProgramIndicator = 13;
-constexpr int kNameLength = 10;
 
 // The text an information row shows: an item picked from the editor's list ("&" and a name
 // with "#", "&V<x>", "&S<n>$") or the text as written.
@@ -50,14 +49,14 @@ bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
         return false;
     };
     StatementSplit arg(runtime);
-    auto split = [&](const QString& text) {
-        const Status done = arg.split(text);
+    auto split = [&] {
+        const Status done = arg.split(token);
         return done ? true : failed(done.failure());
     };
 
     switch (line.code) {
         case fn::ShowInfo: {
-            if (!split(token.mid(kCodeLength, 200))) return false;
+            if (!split()) return false;
             if (arg(11) == u"1" && run_bar < last_bar) return true;
             auto row_value = value_argument(vars, arg(1), "an information row");
             if (!row_value) return failed(row_value.failure());
@@ -99,16 +98,17 @@ bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
         }
         case fn::ProgramIndicator: {
             if (run_bar != last_bar) return true;
-            const QString digit = token.mid(kCodeLength, 1);
-            const int pane = digit.size() == 1 && digit[0].isDigit() ? digit[0].digitValue() - 1 : -1;
-            if (pane < 0 || pane >= kPanes) return failed(no_pane(digit));
+            const Result<payload::DigitAndText> decoded = payload::decode_digit_and_text(token);
+            const payload::DigitAndText named = decoded ? *decoded : payload::DigitAndText{};
+            const int pane = named.digit.isDigit() ? named.digit.digitValue() - 1 : -1;
+            if (pane < 0 || pane >= kPanes) return failed(no_pane(named.digit.isNull() ? QString() : QString(named.digit)));
             host_->choose_pane_indicator(pane, kProgramIndicator);
-            host_->set_pane_name(pane, token.mid(kCodeLength + 1, kNameLength));
+            host_->set_pane_name(pane, named.text);
             return true;
         }
         case fn::SystemIndicator: {
             if (run_bar != last_bar) return true;
-            if (!split(token.mid(kCodeLength, 200))) return false;
+            if (!split()) return false;
             auto pane_number = small_number(arg(1), "a pane");
             if (!pane_number) return failed(pane_number.failure());
             const int pane = *pane_number - 1;

@@ -33,9 +33,8 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
     };
     auto refused = [&](const QString& what) { return failed(run_error(RunFault::InvalidArgument, what)); };
 
-    const int width = line.code == fn::DrawText ? 200 : 100;
     StatementSplit arg(runtime);
-    if (const Status done = arg.split(token.mid(kCodeLength, width)); !done) return failed(done.failure());
+    if (const Status done = arg.split(token); !done) return failed(done.failure());
 
     // The three kinds of argument; each reader leaves error_ set when it fails.
     auto value = [&](int k, float& out) {

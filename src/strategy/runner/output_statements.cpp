@@ -7,7 +7,7 @@
 #include "platform/item_file.h"
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/function_codes.h"
-#include "strategy/program/token_payload.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/runner/statement_arguments.h"
 #include "strategy/runtime/run_error.h"
 
@@ -161,17 +161,16 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
         return false;
     };
     StatementSplit arg(runtime);
-    auto split = [&](const QString& text) {
-        const Status done = arg.split(text);
+    auto split = [&] {
+        const Status done = arg.split(token);
         return done ? true : failed(done.failure());
     };
-    auto payload = [&](int width) { return token.mid(kCodeLength, width); };
     auto now = [&] { return clock ? clock() : QDateTime::currentDateTime(); };
     const bool last = run_bar == last_bar;
 
     switch (line.code) {
         case fn::Debug: {
-            if (!split(payload(100))) return false;
+            if (!split()) return false;
             auto item = debug_item(vars, arg(2));
             if (!item) return failed(item.failure());
             const QString row = arg(1) + QStringLiteral(" => ") + *item;
@@ -188,13 +187,13 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
             return true;
         }
         case fn::CommandFile: {
-            const QString text = payload(250);
-            const int z = int(text.indexOf(u'z'));
-            if (z < 0) return failed(invalid(QStringLiteral("a command file without \"z\" before its path: \"%1\"").arg(text)));
-            const QString pattern = text.left(z);
-            QString path = text.mid(z + 1, 200);
-            const bool once = path.endsWith(u'單');
-            if (once) path.chop(1);
+            const Result<payload::CommandTemplate> decoded = payload::decode_command_template(token);
+            const payload::CommandTemplate command_file = decoded ? *decoded : payload::CommandTemplate{};
+            if (!command_file.path)
+                return failed(invalid(QStringLiteral("a command file without \"z\" before its path: \"%1\"").arg(command_file.output)));
+            const QString& pattern = command_file.output;
+            const QString& path = *command_file.path;
+            const bool once = command_file.once;
             const auto limit = whole_number(command_files_per_bar, "a command-file limit");
             if (!limit) return failed(limit.failure());
             if (!runtime.bar_slots.in_range(0, run_bar)) return true;
@@ -215,7 +214,7 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
             return true;
         }
         case fn::ShowRow: {
-            if (!split(payload(100))) return false;
+            if (!split()) return false;
             if (arg(7) == u"1" && run_bar < last_bar) return true;
             const auto area = whole_number(arg(1), "an information-row area");
             if (!area) return failed(area.failure());
@@ -251,7 +250,7 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
             return true;
         }
         case fn::SendSms: {
-            if (!split(payload(200))) return false;
+            if (!split()) return false;
             if (!last || !strategy_running || !host_->online()) return true;
             const QDateTime stamp = now();
             if (single_text(current_bar_date).right(4) != stamp.date().toString(QStringLiteral("MMdd"))) return true;
@@ -282,8 +281,10 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
         case fn::SharedInfo: {
             float value = 0;
             if (!evaluate(line, value)) return false;
-            if (auto stored = host_->store_shared_value(payload(100), single_text(value)); !stored)
-                return failed(invalid(QStringLiteral("the shared value \"%1\": ").arg(payload(100)) + stored.error()));
+            const Result<payload::FreeText> key = payload::decode_free_text(token);
+            const QString stored_key = key ? key->text : QString();
+            if (auto stored = host_->store_shared_value(stored_key, single_text(value)); !stored)
+                return failed(invalid(QStringLiteral("the shared value \"%1\": ").arg(stored_key) + stored.error()));
             return true;
         }
         default: break;

@@ -2,6 +2,7 @@
 
 #include "common/basic_number.h"
 #include "strategy/eval/operand_helpers.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/runtime/run_error.h"
 
 namespace kavo {
@@ -27,17 +28,17 @@ Result<double> number_of(QStringView text) {
 
 }  // namespace
 
-Status split_statement_args(QStringView payload, StatementArgs& args) {
+Status split_statement_args(QStringView token, StatementArgs& args) {
     args.count = 0;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype slash = payload.indexOf(u'/', from);
-        if (args.count == StatementArgs::kMaxPieces)
-            return run_error(RunFault::Subscript, QStringLiteral("more than %1 arguments").arg(StatementArgs::kMaxPieces));
-        args.pieces[size_t(++args.count)] = slash < 0 ? payload.mid(from) : payload.mid(from, slash - from);
-        if (slash < 0) return {};
-        from = slash + 1;
-    }
+    const Result<QStringView> list = payload::slash_args_window(token);
+    if (!list) return list.failure();
+    const bool held = payload::each_slash_piece(*list, [&](QStringView piece) {
+        if (args.count == StatementArgs::kMaxPieces) return false;
+        args.pieces[size_t(++args.count)] = piece;
+        return true;
+    });
+    if (!held) return run_error(RunFault::Subscript, QStringLiteral("more than %1 arguments").arg(StatementArgs::kMaxPieces));
+    return {};
 }
 
 Result<int16_t> resolve_quantity(const StrategyRuntime& rt, QStringView text) {

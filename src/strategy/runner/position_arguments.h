@@ -24,8 +24,9 @@ struct StatementArgs {
     QStringView operator[](int k) const { return k >= 1 && k <= count ? pieces[size_t(k)] : QStringView(); }
 };
 
-// The payload cut at every "/"; more pieces than the argument list holds fail.
-Status split_statement_args(QStringView payload, StatementArgs& args);
+// The "/" list of a statement's token, as views of it; more pieces than the argument list holds
+// fail, and so does a token whose code has no "/" list.
+Status split_statement_args(QStringView token, StatementArgs& args);
 
 // A bar price named by a text ending in "價": 開盤價 the open, 最高價 the high, 最低價 the low,
 // any other the close.

@@ -1,7 +1,6 @@
 #include "strategy/runner/position_statements.h"
 
 #include "common/basic_number.h"
-#include "strategy/program/token_payload.h"
 #include "strategy/runtime/run_error.h"
 
 namespace kavo {
@@ -20,7 +19,7 @@ PositionEntry opening(const PositionBar& bar, int direction, float price, int qu
 
 Status position_signal(StrategyRuntime& rt, const QString& token, const PositionBar& bar, PositionOutlet& outlet) {
     StatementArgs args;
-    if (Status split = split_statement_args(token_field(token, 4, 200), args); !split) return split;
+    if (Status split = split_statement_args(token, args); !split) return split;
     const auto quantity = resolve_quantity(rt, args[2]);
     if (!quantity) return quantity.failure();
     const auto price = resolve_price(rt, args[3]);

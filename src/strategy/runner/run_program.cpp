@@ -3,7 +3,7 @@
 #include "common/basic_number.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/line_check.h"
-#include "strategy/program/token_payload.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/runtime/run_error.h"
 #include "strategy/runtime/strategy_runtime.h"
 #include "strategy/runtime/variable_store.h"
@@ -81,9 +81,11 @@ QStringList token_range(const QStringList& tokens, int first, int last) {
     return out;
 }
 
-// A Goto's line number: the payload read as a whole number, then by ten, both rounded half to even.
-std::optional<int> goto_target(const QString& payload) {
-    const auto number = read_number(payload);
+// A Goto's line number: the target read as a whole number, then by ten, both rounded half to even.
+std::optional<int> goto_target(const QString& token) {
+    const Result<payload::LineNumber> line_number_text = payload::decode_line_number(token);
+    if (!line_number_text) return std::nullopt;
+    const auto number = read_number(line_number_text->target);
     if (!number) return std::nullopt;
     const auto line_number = to_int16(*number);
     if (!line_number) return std::nullopt;
@@ -111,15 +113,16 @@ ForOperand for_operand(const QString& text, QString& fault) {
 
 void decode_for(RunLine& line) {
     const QString& token = line.tokens[0];
+    const Result<payload::ForLoop> loop = payload::decode_for_loop(token);
     bool ok = false;
-    const int slot = token.mid(3, 3).toInt(&ok) - kVariableNumberBase;
+    const int slot = loop ? loop->variable.toInt(&ok) - kVariableNumberBase : -1;
     if (!ok || slot < 0 || slot >= kNumericSlots) {
         line.run_fault = QStringLiteral("a For loop variable outside Va to the 31st slot: ") + token;
         return;
     }
     line.target = slot;
     // start/end/step; missing pieces read as empty texts, which are no numbers.
-    const QStringList parts = token.mid(6, 50).split(u'/');
+    const QStringList& parts = loop->bounds;
     // The argument table holds 19 pieces and the empty one after them.
     if (parts.size() > kArgListLast - 1) {
         line.run_fault = QStringLiteral("a For line of more than 19 arguments: ") + token;
@@ -266,15 +269,17 @@ Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeK
             const QString& token = line.tokens[k - 1];
             const int code = statement_code(token);
             if (k == 1 && code == fn::Parameter) {
-                const int n = token.size() >= 4 && token[3].isDigit() ? token[3].digitValue() : 0;
+                const Result<payload::DigitAndText> declared = payload::decode_digit_and_text(token);
+                // Any digit of Unicode numbers a declaration.
+                const int n = declared && declared->digit.isDigit() ? declared->digit.digitValue() : 0;
                 if (n < 1 || n > 8) {
                     if (p.parameter_fault.isEmpty())
                         p.parameter_fault = QStringLiteral("a strategy parameter numbered outside 1 to 8: ") + token;
                 } else {
                     ParameterDeclaration& d = p.parameters[size_t(n - 1)];
                     d.declared = true;
-                    d.label = token.mid(4, 10);
-                    d.default_value = line.tokens.size() >= 3 ? line.tokens[2].mid(3, 10) : QString();
+                    d.label = declared->text;
+                    d.default_value = line.tokens.size() >= 3 ? payload::decode_parameter_default(line.tokens[2]) : QString();
                 }
             }
             if (code == fn::Concentration) p.uses_concentration = true;
@@ -308,10 +313,12 @@ Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeK
                 line.target = text_variable_slot(line.code);
                 line.expression = DecodedExpression::decode(token_range(line.tokens, 3, n), kind);
                 break;
-            case LineKind::AssignNamed:
-                line.name = line.tokens[0].mid(3, 20);
+            case LineKind::AssignNamed: {
+                const Result<payload::NamedVariable> named = payload::decode_named_variable(line.tokens[0]);
+                line.name = named ? named->name : QString();
                 line.expression = DecodedExpression::decode(token_range(line.tokens, 3, n), kind);
                 break;
+            }
             case LineKind::AssignArray:
                 line.target = array_number(line.code);
                 line.expression = DecodedExpression::decode(token_range(line.tokens, 3, n), kind);
@@ -324,7 +331,7 @@ Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeK
                 break;
             case LineKind::Else: line.end_if_line = scan.end_if_after(i); break;
             case LineKind::Goto: {
-                const auto target = goto_target(line.tokens[0].mid(3, 10));
+                const auto target = goto_target(line.tokens[0]);
                 if (!target) {
                     line.run_fault = QStringLiteral("a Goto line number that is no number: ") + line.tokens[0];
                     break;
@@ -369,9 +376,12 @@ Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeK
             case LineKind::Sub: line.end_sub_line = scan.first_after(i, fn::EndSub); break;
             case LineKind::ExitSub: line.end_sub_line = scan.first_after(i, fn::EndSub, &line.end_ifs_passed); break;
             case LineKind::GoSub: {
-                const QString wanted = code_text(fn::Sub) + line.tokens[0].mid(3, 50);
-                for (int k = 1; k <= p.line_count; ++k) {
-                    if (!p.lines[size_t(k)].tokens.isEmpty() && p.lines[size_t(k)].tokens[0] == wanted) {
+                // The Sub whose whole name is the one called.
+                const Result<payload::FreeText> wanted = payload::decode_free_text(line.tokens[0]);
+                for (int k = 1; k <= p.line_count && wanted; ++k) {
+                    const RunLine& sub = p.lines[size_t(k)];
+                    if (sub.code != fn::Sub) continue;
+                    if (const Result<payload::FreeText> name = payload::decode_free_text(sub.tokens[0]); name && name->text == wanted->text) {
                         line.sub_line = k;
                         break;
                     }

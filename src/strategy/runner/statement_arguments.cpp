@@ -2,12 +2,15 @@
 
 #include "common/basic_number.h"
 #include "strategy/eval/operand_helpers.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/runtime/run_error.h"
 
 namespace kavo {
 
-Status StatementSplit::split(const QString& text) {
-    auto n = split_args(rt_, text);
+Status StatementSplit::split(QStringView token) {
+    const Result<payload::SlashArgs> list = payload::decode_slash_args(token);
+    if (!list) return list.failure();
+    auto n = store_args(rt_, list->arguments);
     if (!n) return n.failure();
     count_ = *n;
     return {};

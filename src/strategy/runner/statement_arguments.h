@@ -8,17 +8,19 @@
 #include "strategy/runtime/variable_store.h"
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <optional>
 
 namespace kavo {
 
-// The "/" pieces of a statement's payload, in the runtime's argument list. An argument beyond
-// the pieces of this split reads as empty, whatever an earlier split left in the list.
+// The "/" pieces of a statement's token, in the runtime's argument list. An argument beyond
+// the pieces of this split reads as empty, whatever an earlier split left in the list. A token
+// whose code has no "/" list fails.
 class StatementSplit {
 public:
     explicit StatementSplit(StrategyRuntime& rt) : rt_(rt) {}
-    Status split(const QString& text);
+    Status split(QStringView token);
     QString operator()(int k) const { return k >= 1 && k <= count_ ? rt_.arg_list[size_t(k)] : QString(); }
 
 private:

@@ -4,7 +4,7 @@
 #include "strategy/runner/strategy_runner.h"
 
 #include "common/basic_number.h"
-#include "strategy/program/token_payload.h"
+#include "strategy/program/function_codes.h"
 #include "strategy/runner/position_arguments.h"
 #include "strategy/runner/position_statements.h"
 #include "strategy/runtime/run_error.h"
@@ -48,7 +48,7 @@ bool StrategyRunner::exec_position_signal(const RunLine& line) {
 
 bool StrategyRunner::exec_trade_statement(const QString& token, int code, int bar, int last_bar) {
     StatementArgs args;
-    if (auto split = split_statement_args(token_field(token, 4, 100), args); !split) {
+    if (auto split = split_statement_args(token, args); !split) {
         error_ = split.failure();
         return false;
     }
@@ -127,7 +127,7 @@ bool StrategyRunner::exec_trade_statement(const QString& token, int code, int ba
 
 bool StrategyRunner::exec_action_block(const RunLine& line, int last_bar, bool& end_pass) {
     StatementArgs args;
-    if (auto split = split_statement_args(token_field(line.tokens[0], 4, 100), args); !split) {
+    if (auto split = split_statement_args(line.tokens[0], args); !split) {
         error_ = split.failure();
         return false;
     }
