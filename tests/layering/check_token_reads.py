@@ -31,7 +31,6 @@ STILL_READING = {
     "src/strategy/render/render_codes_246_262.cpp",
     "src/strategy/render/render_codes_263_326.cpp",
     "src/strategy/render/render_rules.cpp",
-    "src/strategy/runner/cell_statements.cpp",
 }
 
 CALL = re.compile(r"\b(token_field|token_payload)\s*\(|\bfield\s*\(\s*\w*token\b")
