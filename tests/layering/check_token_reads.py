@@ -22,15 +22,6 @@ STILL_READING = {
     "src/strategy/eval/run_facts.cpp",
     "src/strategy/eval/support_pressure.cpp",
     "src/strategy/eval/value_functions.cpp",
-    "src/strategy/render/render_codes_000_058.cpp",
-    "src/strategy/render/render_codes_059_098.cpp",
-    "src/strategy/render/render_codes_100_149.cpp",
-    "src/strategy/render/render_codes_150_188.cpp",
-    "src/strategy/render/render_codes_200_215.cpp",
-    "src/strategy/render/render_codes_216_245.cpp",
-    "src/strategy/render/render_codes_246_262.cpp",
-    "src/strategy/render/render_codes_263_326.cpp",
-    "src/strategy/render/render_rules.cpp",
 }
 
 CALL = re.compile(r"\b(token_field|token_payload)\s*\(|\bfield\s*\(\s*\w*token\b")

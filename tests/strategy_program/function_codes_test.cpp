@@ -98,6 +98,14 @@ TEST(FunctionCodes, VariableSlotsAreOneToOne) {
             EXPECT_TRUE(arrays.insert(number).second) << code;
         }
     }
+    for (int slot = -1; slot <= kNumericVariableCount; ++slot) {
+        const int code = numeric_variable_code(slot);
+        if (slot < 0 || slot == kNumericVariableCount) {
+            EXPECT_EQ(code, -1) << slot;
+            continue;
+        }
+        EXPECT_EQ(numeric_variable_slot(code), slot) << slot;
+    }
     ASSERT_EQ(numeric.size(), 26u);
     EXPECT_EQ(*numeric.begin(), 0);
     EXPECT_EQ(*numeric.rbegin(), 25);

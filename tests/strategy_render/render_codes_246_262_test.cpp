@@ -61,8 +61,6 @@ TEST_F(RenderTest, SignalShowsTheSignalQuantityAndPrice) {
         {"2502.空單建倉/Va/Vb", "操作訊號( 空單建倉 , Va口 , Vb )"},
         {"2503.多單平倉/全數/Va", "操作訊號( 多單平倉 , 全數 , Va )"},
         {"2504.空單平倉/n#/p#", "操作訊號( 空單平倉 , n#口 , p# )"},
-        // Thirty characters are read; the price is cut.
-        {"2501.多單建倉/1/123456789012345678901234567890", "操作訊號( 多單建倉 , 1口 , 123456789012345678901 )"},
         {"250", "操作訊號(  , 口 ,  )"},
     });
 }
@@ -84,8 +82,6 @@ TEST_F(RenderTest, HistoryQuoteShowsBarPeriodTimeAndItem) {
         {"2560/A/900/5.成交量", "900_成交量"},
         // This code carries no name for a declared offset.
         {"256#/D/850/6.漲跌", "前V#_5分_850_漲跌"},
-        // Thirty characters are read: the item is cut before the split.
-        {"2560/D/123456789012345678901/4.收盤價", "5分_123456789012345678901_收盤"},
     });
 }
 

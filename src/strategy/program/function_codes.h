@@ -559,6 +559,23 @@ constexpr int numeric_variable_slot(int code) {
     return -1;
 }
 
+inline constexpr int kNumericVariableCount = 26;
+
+// The code of the numeric variable of slot 0 to 25; -1 for another slot.
+constexpr int numeric_variable_code(int slot) {
+    constexpr int kFirstRun = fn::Vl - fn::Va + 1;
+    if (slot < 0 || slot >= kNumericVariableCount) return -1;
+    return slot < kFirstRun ? fn::Va + slot : fn::Vm + (slot - kFirstRun);
+}
+
+constexpr bool variable_codes_match_their_slots() {
+    for (int slot = 0; slot < kNumericVariableCount; ++slot) {
+        if (numeric_variable_slot(numeric_variable_code(slot)) != slot) return false;
+    }
+    return true;
+}
+static_assert(variable_codes_match_their_slots(), "a numeric variable's code and slot name each other");
+
 // S1$..S10$: slots 0 to 9; -1 for another code.
 constexpr int text_variable_slot(int code) { return code >= fn::S1 && code <= fn::S10 ? code - fn::S1 : -1; }
 

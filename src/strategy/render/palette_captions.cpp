@@ -4,15 +4,18 @@
 
 namespace kavo {
 
+bool has_variable_button(int code) {
+    return numeric_variable_slot(code) >= 0 || text_variable_slot(code) >= 0 || array_number(code) > 0;
+}
+
 PaletteCaptions::PaletteCaptions() { reset(); }
 
 void PaletteCaptions::reset() {
     captions_.clear();
     captions_.insert(fn::Unused099, QStringLiteral("股票代號"));
-    for (int code = fn::Va; code <= fn::Vl; ++code) captions_.insert(code, QString::fromUtf16(kFunctionCodes[code].caption));
-    for (int code = fn::Vm; code <= fn::Vz; ++code) captions_.insert(code, QString::fromUtf16(kFunctionCodes[code].caption));
-    for (int code = fn::S1; code <= fn::S10; ++code) captions_.insert(code, QString::fromUtf16(kFunctionCodes[code].caption));
-    for (int code = fn::A1; code <= fn::A10; ++code) captions_.insert(code, QString::fromUtf16(kFunctionCodes[code].caption));
+    for (const FunctionCodeInfo& info : kFunctionCodes) {
+        if (has_variable_button(info.code)) captions_.insert(info.code, QString::fromUtf16(info.caption));
+    }
 }
 
 std::optional<QString> PaletteCaptions::caption(int index) const {

@@ -9,6 +9,9 @@
 
 namespace kavo {
 
+// The numeric and text variables and the arrays: a button each, whose caption their tokens show.
+bool has_variable_button(int code);
+
 class PaletteCaptions {
 public:
     PaletteCaptions();  // the default captions: 股票代號, Va..Vz, S1$..S10$, A1{}..A10{}

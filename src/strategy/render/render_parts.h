@@ -1,20 +1,60 @@
 #pragma once
-// The renderers of the code families. Each is handed a token whose first three characters are
-// the digits of a code of its family and returns its text; the empty text for a code of the
-// family it does not show.
+// The renderers of the payload families (PayloadFamily, a column of the code table). Each is
+// handed a token whose code is of its family and returns its text; the empty text for a code of
+// the family it does not show.
 
 #include "strategy/render/render_rules.h"
 
 namespace kavo::render {
 
-Result<QString> render_codes_000_058(int code, RenderCall& call);   // operators, keywords, literals, prices
-Result<QString> render_codes_059_098(int code, RenderCall& call);   // indicators, Max, Min, Abs
-Result<QString> render_codes_100_149(int code, RenderCall& call);   // variables, statements, files, maths, time
-Result<QString> render_codes_150_188(int code, RenderCall& call);   // ranges, bands, candles, divergences
-Result<QString> render_codes_189_199(int code, RenderCall& call);   // Rnd and the array built-ins
-Result<QString> render_codes_200_215(int code, RenderCall& call);   // array points, fundamentals, drawings
-Result<QString> render_codes_216_245(int code, RenderCall& call);   // texts, bars, cells, positions, colours
-Result<QString> render_codes_246_262(int code, RenderCall& call);   // cross states, signal, history, debug
-Result<QString> render_codes_263_326(int code, RenderCall& call);   // the rest, up to the strategy parameters
+// render_words.cpp: the codes alone, the literals and the statements of one field.
+Result<QString> render_code_alone(int code, RenderCall& call);
+Result<QString> render_line_number(int code, RenderCall& call);
+Result<QString> render_chart_mark(int code, RenderCall& call);
+Result<QString> render_number_literal(int code, RenderCall& call);
+Result<QString> render_text_literal(int code, RenderCall& call);
+Result<QString> render_named_variable(int code, RenderCall& call);
+Result<QString> render_digit_and_text(int code, RenderCall& call);
+
+// render_variables.cpp: the functions of variables, Print and the history of a variable.
+Result<QString> render_variable_ref(int code, RenderCall& call);
+Result<QString> render_round_ref(int code, RenderCall& call);
+Result<QString> render_variable_groups(int code, RenderCall& call);
+Result<QString> render_print_item(int code, RenderCall& call);
+Result<QString> render_history_ref(int code, RenderCall& call);
+
+// render_bar_values.cpp: the values of a bar that carry no parameter fields of an indicator.
+Result<QString> render_bar_series_named(int code, RenderCall& call);
+Result<QString> render_bar_offset_letter(int code, RenderCall& call);
+Result<QString> render_investor_days(int code, RenderCall& call);
+Result<QString> render_concentration_level(int code, RenderCall& call);
+Result<QString> render_bar_distance_letters(int code, RenderCall& call);
+Result<QString> render_range_rank_record(int code, RenderCall& call);
+Result<QString> render_support_line_flags(int code, RenderCall& call);
+Result<QString> render_consolidation_fields(int code, RenderCall& call);
+Result<QString> render_revenue_figure(int code, RenderCall& call);
+
+// render_indicators.cpp
+Result<QString> render_indicator(int code, RenderCall& call);
+Result<QString> render_money_flow(int code, RenderCall& call);
+
+// render_texts.cpp: free texts, sounds, loops, the clock and the command file.
+Result<QString> render_free_text(int code, RenderCall& call);
+Result<QString> render_sound_path(int code, RenderCall& call);
+Result<QString> render_for_loop(int code, RenderCall& call);
+Result<QString> render_clock_selector(int code, RenderCall& call);
+Result<QString> render_command_template(int code, RenderCall& call);
+
+// render_lists.cpp: the "/" lists; the chart's drawings and displays among them are shown by
+// render_displays.cpp, from the entries the list was taken into.
+Result<QString> render_slash_args(int code, RenderCall& call);
+Result<QString> display_text(int code, const SlashParts& a);
+
+// render_arrays.cpp: the array range with a value and the turning points.
+Result<QString> render_array_range_value(int code, RenderCall& call);
+Result<QString> render_array_points(int code, RenderCall& call);
+
+// render_codes_189_199.cpp: the other array families.
+Result<QString> render_codes_189_199(int code, RenderCall& call);
 
 }  // namespace kavo::render

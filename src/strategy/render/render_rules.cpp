@@ -27,7 +27,30 @@ QString period_prefix(const QString& bar_text, const QString& period) {
     return bar + u'_' + period + u'_';
 }
 
-QString field(QStringView token, int first, int width) { return token_field(token, first, width).toString(); }
+QString field(QStringView text, int first, int width) {
+    if (first < 1 || width <= 0 || first > text.size()) return {};
+    return text.mid(first - 1, qMin<qsizetype>(width, text.size() - (first - 1))).toString();
+}
+
+QString shown_char(QChar c) { return c.isNull() ? QString() : QString(c); }
+
+QString shown_word(int code) {
+    const FunctionCodeInfo* info = function_code_info(code);
+    if (!info) return {};
+    const QString caption = QString::fromUtf16(info->caption);
+    QString word;
+    for (qsizetype i = 0; i < caption.size();) {
+        qsizetype end = i;
+        while (end < caption.size() && caption[end] == u' ') ++end;
+        if (end == i) {
+            word += caption[i++];
+            continue;
+        }
+        if (end - i == 1) word += u' ';
+        i = end;
+    }
+    return word;
+}
 
 std::optional<double> field_number(QStringView text) { return read_number(text); }
 
@@ -49,12 +72,13 @@ Error conversion_failure(QStringView text) {
     return fail(QStringLiteral("型態不符合: %1").arg(text), ErrorKind::TypeMismatch);
 }
 
-Result<QString> whole_field(QStringView token, int first, int width) {
-    const QString text = field(token, first, width);
+Result<QString> whole_value_text(QStringView text) {
     const std::optional<QString> whole = whole_number_text(text);
     if (!whole) return conversion_failure(text);
     return *whole;
 }
+
+Result<QString> whole_field(QStringView text, int first, int width) { return whole_value_text(field(text, first, width)); }
 
 Result<int> integer_field(QStringView text) {
     const std::optional<double> value = read_number(text);
@@ -97,13 +121,13 @@ int split_walk(QStringView text, QChar separator, int limit, Store store, bool& 
 
 }  // namespace
 
-Result<int> RenderCall::split_at_slash(QStringView text) {
-    bool overflow = false;
-    const int count = split_walk(text, u'/', kMaxSlashParts,
-                                 [this](int i, const QString& piece) { slash_parts[std::size_t(i)] = piece; }, overflow);
-    if (overflow) return range_failure(QStringLiteral("/ > %1").arg(kMaxSlashParts));
-    return count;
+Result<int> RenderCall::take_list(const QStringList& entries) {
+    if (entries.size() > kMaxSlashParts) return range_failure(QStringLiteral("/ > %1").arg(kMaxSlashParts));
+    for (qsizetype i = 0; i < entries.size(); ++i) slash_parts[std::size_t(i + 1)] = entries[i];
+    return int(entries.size());
 }
+
+Result<int> RenderCall::split_at_slash(QStringView text) { return take_list(payload::slash_list(text)); }
 
 Status RenderCall::split_at_bracket(QStringView text) {
     bool overflow = false;
@@ -126,32 +150,34 @@ Status RenderCall::split_at_hash(QStringView text) {
 
 Status RenderCall::split_names(QStringView token) {
     name_counter = 1;
-    const std::optional<QString> names = declared_names_text(token);
+    const std::optional<QString> names = payload::decode_declared_names(token);
     if (!names) return {};
     return split_at_bracket(*names);
 }
 
 Status RenderCall::split_hash_names(QStringView token) {
     name_counter = 1;
-    const std::optional<QString> names = declared_names_text(token);
+    const std::optional<QString> names = payload::decode_declared_names(token);
     if (!names) return {};
     return split_at_hash(*names);
 }
 
 Result<QString> RenderCall::bar_prefix(QStringView token, NameSource source) {
-    QString bar = bar_offset_text(field(token, 4, 1));
+    const payload::BarHead head = payload::decode_bar_head(token);
+    QString bar = bar_offset_text(shown_char(head.offset));
     if (source == NameSource::Bracketed) {
         if (Status split = split_names(token); !split) return split.failure();
     }
     if (bar == u"前V#") {
         if (source == NameSource::Trailing) {
-            bar = QStringLiteral("前") + bar_series_name(token).toString() + u'#';
+            const Result<payload::BarSeriesNamed> named = payload::decode_bar_series_named(token);
+            bar = QStringLiteral("前") + (named ? named->name : QString()) + u'#';
         } else if (source == NameSource::Bracketed) {
             bar = QStringLiteral("前") + name_parts[1] + u'#';
             name_counter = 2;
         }
     }
-    return period_prefix(bar, period_name(field(token, 5, 1)));
+    return period_prefix(bar, period_name(shown_char(head.letter)));
 }
 
 QString RenderCall::next_name() {
@@ -167,7 +193,9 @@ Result<QString> RenderCall::button_caption(int index) const {
 }
 
 Result<QString> RenderCall::variable_caption(int number) const {
-    return button_caption(number <= fn::Vl ? number : number + (fn::Vm - (fn::Vl + 1)));
+    const int slot = number - kVariableNumberBase;
+    if (const int code = numeric_variable_code(slot); code >= 0) return button_caption(code);
+    return button_caption(slot < 0 ? number : fn::Vz + (slot - (kNumericVariableCount - 1)));
 }
 
 Result<QString> RenderCall::variable_caption(QStringView number_text) const {

@@ -1,13 +1,15 @@
 #pragma once
-// The display rules every range of codes shares: the argument lists and their splitters, the bar
-// prefix, the variable captions, the number fields and the declared-name fields. One RenderCall
-// lives for one token; its lists start empty, so a token never shows what another one left.
+// The display rules every payload family shares: the argument lists and their splitters, the bar
+// prefix, the shown words and variable captions, the number fields and the declared names. One
+// RenderCall lives for one token; its lists start empty, so a token never shows what another one
+// left.
 
 #include "common/result.h"
 #include "strategy/program/strategy_program.h"
 #include "strategy/render/token_renderer.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <array>
 #include <optional>
@@ -16,13 +18,13 @@ namespace kavo::render {
 
 inline constexpr int kMaxSlashParts = 20;
 inline constexpr int kMaxNameParts = 255;
-// The text after a token's first "[" is read up to this many characters.
-inline constexpr int kNamesTextLength = 100;
+// Entry 0 is never written; a list starts at entry 1.
+using SlashParts = std::array<QString, kMaxSlashParts + 1>;
 
-// Where a bar prefix finds the name of a declared bar offset ("#" at character 4).
+// Where a bar prefix finds the name of a declared bar offset ("#").
 enum class NameSource {
     None,       // the token carries no name: the offset shows "前V#"
-    Trailing,   // characters 6 to 25
+    Trailing,   // the name after the period letter (PayloadFamily::BarSeriesNamed)
     Bracketed,  // entry 1 of the names after the first "["; later "#" fields take entries 2 on
 };
 
@@ -35,8 +37,16 @@ QString period_name(QStringView letter);
 // put in front of b when it lacks one.
 QString period_prefix(const QString& bar_text, const QString& period);
 
-// Characters first to first + width - 1 of a token (1-based; fewer or none past its end).
-QString field(QStringView token, int first, int width);
+// Characters first to first + width - 1 of a text (1-based; fewer or none past its end), such as
+// the caption after an option's "<n>." or the text after a mark.
+QString field(QStringView text, int first, int width);
+
+// A character of a decoded payload as text: empty for one the token does not have.
+QString shown_char(QChar c);
+
+// The code's caption as its token shows it: without the runs of blanks that lay the caption out on
+// its palette button ("K線  日期" shows "K線日期"; "End If" keeps its blank).
+QString shown_word(int code);
 
 // A field that reads as a number ("010", " 12 ", "1.5"), blanks around it allowed.
 std::optional<double> field_number(QStringView text);
@@ -46,9 +56,11 @@ std::optional<QString> whole_number_text(QStringView text);
 // A single-precision value in its shortest form ("0.20" gives "0.2").
 std::optional<QString> single_number_text(QStringView text);
 
-// Characters first to first + width - 1 of a token as whole_number_text shows them, an array
-// number or a count without its leading zeros; no number fails as a conversion.
-Result<QString> whole_field(QStringView token, int first, int width);
+// A field as whole_number_text shows it, an array number or a count without its leading zeros;
+// no number fails as a conversion.
+Result<QString> whole_value_text(QStringView text);
+// The same of characters first to first + width - 1 of a text.
+Result<QString> whole_field(QStringView text, int first, int width);
 
 // A field read as one of the editor's 16-bit integers (rounded half to even): no number fails as a
 // conversion, one too large as an overflow.
@@ -66,27 +78,30 @@ public:
     // The caller's token; only a bare "024" is ever rewritten.
     Token& token() { return token_; }
 
-    // entry 0 is never written; the pieces start at entry 1.
-    std::array<QString, kMaxSlashParts + 1> slash_parts;
+    SlashParts slash_parts;
     std::array<QString, kMaxNameParts + 1> name_parts;
     int name_part_count = 0;
     // The next entry of name_parts that a "#" field shows.
     int name_counter = 1;
 
-    // Split at "/" into slash_parts from entry 1; the number of pieces. More than 20 fail.
+    // The entries of a decoded "/" list into slash_parts from entry 1; how many there are. More
+    // than 20 fail.
+    Result<int> take_list(const QStringList& entries);
+    // A text split at "/" and taken so.
     Result<int> split_at_slash(QStringView text);
     // Split at "[" into name_parts; more than 255 pieces fail.
     Status split_at_bracket(QStringView text);
     // Split at "#", every piece keeping a "#" at its end.
     Status split_at_hash(QStringView text);
-    // When the token holds "[": split_at_bracket of the text after it (at most 100 characters).
-    // The name counter starts again at 1.
+    // When the token holds "[": split_at_bracket of the declared names after it, as the codec
+    // reads them. The name counter starts again at 1.
     Status split_names(QStringView token);
     // The same with split_at_hash.
     Status split_hash_names(QStringView token);
 
-    // Characters 4 and 5 as the prefix of a bar-bound token. A bracketed source splits the names
-    // itself (split_names) and, for a declared offset, takes entry 1 and moves the counter on.
+    // The bar offset and period letter of a bar-bound token as its prefix. A bracketed source
+    // splits the names itself (split_names) and, for a declared offset, takes entry 1 and moves the
+    // counter on.
     Result<QString> bar_prefix(QStringView token, NameSource source);
 
     // named_variable_text: the entry at the counter followed by "#"; the counter moves on.
@@ -94,12 +109,13 @@ public:
 
     // The caption of palette button `index`; fails (Subscript) when it has none.
     Result<QString> button_caption(int index) const;
-    // A variable number: 100 to 111 the buttons of that number, above them the number + 200
-    // (Vm..Vz are buttons 312 to 325).
+    // A payload's variable number (kVariableNumberBase and on): the buttons of Va..Vz; below them
+    // the button of that number (fn::Unused099 the stock code's), past them the buttons that would
+    // follow fn::Vz's, of which there are none.
     Result<QString> variable_caption(int number) const;
     // Reads the number first: no number fails as a conversion.
     Result<QString> variable_caption(QStringView number_text) const;
-    // A text-variable number 100 to 109: buttons 300 to 309.
+    // A text-variable number from kVariableNumberBase: the buttons of fn::S1 and on.
     Result<QString> text_variable_caption(int number) const;
 
     // True when `name` (without "#") is one of the program's declared variables.
@@ -118,6 +134,9 @@ Result<QString> number_field_text(QStringView field);
 // Of a ten-character value field: from 9999900 "V" and the character of code value - 9999804,
 // below that the number in its shortest single-precision form.
 Result<QString> value_field_text(QStringView field);
+
+// A flag of a dialog's answer: on only when it is "1".
+inline bool is_yes(const QString& flag) { return flag == u"1"; }
 
 // The window a drawing or a row goes to: "主畫面" for "0", "技術1" and "技術2" for "1" and "2",
 // "技術3" for anything else.
