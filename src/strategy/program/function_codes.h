@@ -542,9 +542,10 @@ constexpr bool known_to_generator(int code) {
     return info && listed_for_generator(info->listing);
 }
 
+// By index, not through function_code_info: the sanitized build cannot compare the row's address
+// in a constant expression, and the codecs' static_asserts read this.
 constexpr PayloadFamily payload_family(int code) {
-    const FunctionCodeInfo* info = function_code_info(code);
-    return info ? info->family : PayloadFamily::Unused;
+    return code >= 0 && code < kFunctionCodeCount ? kFunctionCodes[std::size_t(code)].family : PayloadFamily::Unused;
 }
 
 constexpr LetterAt period_letter_at(int code) {
