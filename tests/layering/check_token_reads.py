@@ -5,24 +5,18 @@ Usage: check_token_reads.py <project root>
 
 Payload layouts live in the codecs of src/strategy/program/ (payload_codec.h and its family
 files); every other folder decodes a token and reads the struct. A read by position is a call of
-token_field or token_payload (or a local field(token, ...) over it), or mid/left/right/sliced/first/last/chopped/at/operator[] on a name
-that holds a token (token, tokens[...], first_token, ...). Files still read that way are listed
-in STILL_READING until their readers go through the codecs; a file on the list that no longer
-reads by position must leave it, so the list only shrinks.
+token_field or token_payload (or a local field(token, ...) over one), or mid, left, right,
+sliced, first, last, chopped, at or [] on a name that holds a token (token, tokens[...],
+first_token, ...). A file listed in STILL_READING may still read that way while its readers move;
+a listed file that no longer does must leave the list, so it only shrinks.
 """
 
 import re
 import sys
 from pathlib import Path
 
-# Readers not yet moved onto the codecs.
-STILL_READING = {
-    "src/strategy/eval/array_patterns.cpp",
-    "src/strategy/eval/condition_trigger.cpp",
-    "src/strategy/eval/run_facts.cpp",
-    "src/strategy/eval/support_pressure.cpp",
-    "src/strategy/eval/value_functions.cpp",
-}
+# Readers not yet moved onto the codecs: none are left.
+STILL_READING = set()
 
 CALL = re.compile(r"\b(token_field|token_payload)\s*\(|\bfield\s*\(\s*\w*token\b")
 TOKEN_NAME = r"(?:\b\w*token\w*\b(?:\s*\[[^\]]*\])?(?:\.tokens\s*\[[^\]]*\])?|\btokens\s*\[[^\]]*\])"

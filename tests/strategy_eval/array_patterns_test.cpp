@@ -47,6 +47,13 @@ QString box_token(char letter, int d, int w, int h) {
     return QStringLiteral("2020") + QChar(letter) + digits({{d, 3}, {w, 3}, {h, 3}});
 }
 
+// The box as the evaluator holds it, decoded from its token.
+kavo::payload::ConsolidationFields box_of(const QString& token) {
+    const kavo::Result<kavo::payload::ConsolidationFields> box = kavo::payload::decode_consolidation_fields(token);
+    EXPECT_TRUE(box.ok()) << token.toStdString();
+    return box ? *box : kavo::payload::ConsolidationFields{};
+}
+
 StrategyArray& array_of(StrategyRuntime& rt, int a) { return rt.variables.strategy_arrays[size_t(a)]; }
 
 void mark_stores(StrategyRuntime& rt) {
@@ -434,7 +441,7 @@ TEST(ConsolidationBox, RecordsOfUnbrokenBottomsAndTops) {
         c.shape(bars);
         set_minute_bars(rt, bars);
         mark_stores(rt);
-        consolidation_box(rt, kFiveMinutes, box_token('D', c.d, c.w, c.h));
+        consolidation_box(rt, box_of(box_token('D', c.d, c.w, c.h)));
         expect_records(rt, c.records, c.what);
     }
 }
@@ -461,7 +468,7 @@ TEST(ConsolidationBox, WindowsWithoutBarsAndFaultsWriteNoBox) {
         for (auto& rows : rt.windows.long_bars) rows.assign(kBars, [] { LongBar b{}; b[1] = b[2] = b[3] = b[4] = 100; return b; }());
         for (int w = 0; w < kLongWindows; ++w) rt.windows.long_windows[size_t(w)] = WindowView::of_rows(rt.windows.long_bars[size_t(w)], kBars);
         mark_stores(rt);
-        consolidation_box(rt, c.window, c.token);
+        consolidation_box(rt, box_of(c.token));
         for (int k = 0; k <= kArrayResultLast; ++k)
             ASSERT_EQ(rt.array_result[size_t(k)], c.reset && k >= 1 && k <= 250 ? -1.0f : kOldCell) << c.what << ", cell " << k;
     }

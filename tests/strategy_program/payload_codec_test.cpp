@@ -108,6 +108,38 @@ TEST(PayloadCodec, EveryCodeHasACodec) {
     }
 }
 
+// The letter where the code table puts it, and the token around it unchanged.
+TEST(PayloadCodec, PeriodLettersStandWhereTheirCodesPutThem) {
+    using kavo::LetterAt;
+    const struct {
+        LetterAt where;
+        const char16_t* token;
+        QChar letter;  // null: no letter there
+    } cases[] = {
+        {LetterAt::Fifth, u"0600D005[a", u'D'},
+        {LetterAt::Fifth, u"0341M", u'M'},
+        {LetterAt::Fifth, u"0600#005", u'#'},  // a character the readers then refuse
+        {LetterAt::Fifth, u"0600", QChar()},
+        {LetterAt::Sixth, u"2560/D/850/4.收盤價", u'D'},
+        {LetterAt::Sixth, u"2560GE001", u'E'},
+        {LetterAt::Sixth, u"2560/", QChar()},
+        {LetterAt::Last, u"282低點/1/0/1/F", u'F'},
+        {LetterAt::Last, u"2820", u'0'},
+        {LetterAt::Last, u"282", QChar()},  // the code holds no letter
+        {LetterAt::Day, u"054外資10", QChar()},
+        {LetterAt::None, u"0960002", QChar()},
+    };
+    for (const auto& c : cases) {
+        const QString token = QString::fromUtf16(c.token);
+        SCOPED_TRACE(token.toStdString());
+        const std::optional<payload::PeriodLetterPlace> place = payload::period_letter_place(c.where, token);
+        ASSERT_EQ(place.has_value(), !c.letter.isNull());
+        if (!place) continue;
+        EXPECT_EQ(place->letter, c.letter);
+        EXPECT_EQ(place->before.toString() + place->letter + place->after.toString(), token);
+    }
+}
+
 TEST(PayloadCodec, CodesAloneComeBackAsTheirCode) {
     for (int code : {fn::Plus, fn::If, fn::EndIf, fn::Va, fn::Vz, fn::S1, fn::A10}) {
         const kavo::Result<kavo::Token> back = payload::recode(kavo::code_text(code));

@@ -284,6 +284,33 @@ TEST(IndicatorPayload, ReadersKeepTheirPlacesWhileTheCodecEndsFieldsAtTheNames) 
     EXPECT_EQ(indicator_payload(fn::AccumulationChange, u("0910D")).field_count, 0);
 }
 
+// Blanks that pad a field go; blanks where the form writes none are the field's own and stay,
+// for the readers to judge, and a token with them is not written back.
+TEST(IndicatorPayload, BlanksStayWhereTheFormWritesNone) {
+    const struct {
+        const char* token;
+        const char* field;
+        bool comes_back;
+    } cases[] = {
+        {"0650DVa ", "Va ", false},  // the short form writes a variable as typed
+        {"0620D80 [x", "80 ", false},
+        {"0620D#  [x", "#", true},    // "#" is padded in every form
+        {"0600DVc ", "Vc ", false},  // fn::AveragePrice pads a variable only before its flag
+        {"0600DVc 1", "Vc", true},
+        {"2510DVc ", "Vc", true},     // the padded form
+    };
+    for (const auto& c : cases) {
+        const QString token = u(c.token);
+        SCOPED_TRACE(token.toStdString());
+        const Result<p::Indicator> d = p::decode_indicator(token);
+        ASSERT_TRUE(d.ok());
+        EXPECT_EQ(d->fields.front(), u(c.field));
+        const Result<Token> back = p::recode(token);
+        EXPECT_EQ(back.ok(), c.comes_back);
+        if (back.ok()) EXPECT_EQ(*back, token);
+    }
+}
+
 TEST(IndicatorPayload, EncodingWritesEachCodesForm) {
     const struct {
         int code;

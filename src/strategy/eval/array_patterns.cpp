@@ -164,12 +164,11 @@ Status array_turning_points(StrategyRuntime& rt, const payload::ArrayPoints& p) 
     return {};
 }
 
-void consolidation_box(StrategyRuntime& rt, int window, QStringView token) {
+void consolidation_box(StrategyRuntime& rt, const payload::ConsolidationFields& box) {
     Fields fields{rt.variables, {}};
     int d = 0, w = 0, h = 0;
-    if (!fields.read(token_field(token, 6, 3), d) || !fields.read(token_field(token, 9, 3), w) ||
-        !fields.read(token_field(token, 12, 3), h))
-        return;
+    if (!fields.read(box.cells[0], d) || !fields.read(box.cells[1], w) || !fields.read(box.cells[2], h)) return;
+    const int window = period_number(box.head.letter).value_or(0);
     if (window < 1 || window > 13) return;
     ArrayResult& out = rt.array_result;
     std::fill(out.begin() + 1, out.begin() + kLastDataCell + 1, -1.0f);

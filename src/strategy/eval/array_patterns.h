@@ -13,8 +13,8 @@ namespace kavo {
 // The back-test runtime reads the fields of 199 differently. A fault fails the run.
 Status array_divergence(StrategyRuntime& rt, const payload::ArrayPairFields& p);
 Status array_turning_points(StrategyRuntime& rt, const payload::ArrayPoints& p);
-// `window` 1 to 13 from the token's period letter (0 for another letter). Catches every fault
-// and keeps the records written so far.
-void consolidation_box(StrategyRuntime& rt, int window, QStringView token);
+// Over the window of the box's period letter (A to M; another letter reads nothing). Catches
+// every fault and keeps the records written so far.
+void consolidation_box(StrategyRuntime& rt, const payload::ConsolidationFields& box);
 
 }  // namespace kavo

@@ -67,7 +67,8 @@ struct ArrayRun {
             support_pressure_lines(rt, token);
             return true;
         }
-        consolidation_box(rt, period_number(period_letter(token)).value_or(0), token);
+        // A token that is no box leaves the cells as they are, as a box of unreadable fields does.
+        if (const Result<payload::ConsolidationFields> box = payload::decode_consolidation_fields(token)) consolidation_box(rt, *box);
         return true;
     }
     bool operator()(const payload::ArrayLoad& p) {

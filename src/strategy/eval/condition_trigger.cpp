@@ -3,6 +3,7 @@
 #include "common/basic_number.h"
 #include "marketdata/bar_table.h"
 #include "strategy/program/payload_codec.h"
+#include "strategy/program/token_payload.h"
 #include "strategy/runtime/run_error.h"
 
 #include <algorithm>
@@ -182,9 +183,12 @@ Result<float> condition_trigger(StrategyRuntime& rt, const ConditionTrigger& tri
 DrawnLineRef decode_drawn_line(QStringView token) {
     using Line = DrawnLineRef::Line;
     DrawnLineRef ref;
-    ref.offset = decode_int_arg(token_field(token, 4, 1));
-    ref.offset_name = token_field(token, 6, 20).toString();
-    ref.text = token_field(token, 5, 1).toString();
+    // The head's letter place holds the line.
+    const Result<payload::BarSeriesNamed> p = payload::decode_bar_series_named(token);
+    if (!p) return ref;
+    ref.offset = decode_bar_offset(p->head.offset);
+    ref.offset_name = p->name;
+    if (!p->head.letter.isNull()) ref.text = p->head.letter;
     if (ref.text.isEmpty()) return ref;
     const char16_t c = ref.text[0].unicode();
     if (c >= u'0' && c <= u'9') {

@@ -2,7 +2,7 @@
 // The condition trigger (266): the ready-made exit tests that generated programs put on the
 // evaluated bar - the open positions' profit or loss, a price touch, a move away from the recent
 // extreme, a touch of the moving average. And the price of a line the user drew on the chart, at
-// a bar (273).
+// a bar (fn::DrawnLine).
 
 #include "common/result.h"
 #include "strategy/eval/operand_helpers.h"
@@ -33,14 +33,15 @@ ConditionTrigger decode_condition_trigger(QStringView token);
 // an argument past the last piece is what arg_list holds there.
 Result<float> condition_trigger(StrategyRuntime& rt, const ConditionTrigger& trigger);
 
-// 273: characters 4 (the bar offset) and 5 (the line number: a digit or a variable's letter).
+// fn::DrawnLine: the bar offset of its head, and the line number (a digit or a variable's letter)
+// where the head keeps a period letter.
 struct DrawnLineRef {
     enum class Line { Digit, Slot, NoLetter, BadLetter };
     IntArg offset;
-    QString offset_name;  // characters 6 to 25, read when the offset is a declared one
+    QString offset_name;  // the name after the head, read when the offset is a declared one
     Line line = Line::NoLetter;
     int number = 0;  // Digit: the line number; Slot: the numeric slot
-    QString text;    // character 5
+    QString text;    // the head's letter place, which holds the line
 };
 DrawnLineRef decode_drawn_line(QStringView token);
 // The line's price at the evaluated bar minus the offset, extended both ways; 0 for no such line

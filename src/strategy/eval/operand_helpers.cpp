@@ -34,6 +34,10 @@ IntArg decode_int_arg(QStringView text) {
     return {0, slot};
 }
 
+IntArg decode_bar_offset(QChar offset) {
+    return offset.isNull() ? decode_int_arg(QStringView()) : decode_int_arg(QStringView(&offset, 1));
+}
+
 int16_t int_arg_value(const IntArg& arg, const VariableStore& store) {
     if (arg.slot < 0) return arg.constant;
     const std::optional<int16_t> whole = to_int16(store.numeric[arg.slot]);

@@ -1,7 +1,7 @@
 #pragma once
 // The conventions by which value functions read their arguments against the runtime's stores:
 // named-variable lookups, integer arguments, and the "[", "#" and "/" splits into the shared
-// stores. The token layouts themselves are token_payload.h's.
+// stores. The token layouts themselves are the payload codec's.
 
 #include "common/result.h"
 #include "strategy/program/token_payload.h"
@@ -34,6 +34,8 @@ struct IntArg {
 // A number rounded half to even; "#" -1; otherwise the slot of the first character ("a" Va); any
 // failure 0, and below -1 0.
 IntArg decode_int_arg(QStringView text);
+// The bar offset character of a head read so; no character reads as an empty text.
+IntArg decode_bar_offset(QChar offset);
 int16_t int_arg_value(const IntArg& arg, const VariableStore& store);
 inline int16_t int_arg(const VariableStore& store, QStringView text) { return int_arg_value(decode_int_arg(text), store); }
 

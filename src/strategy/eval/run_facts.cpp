@@ -3,7 +3,7 @@
 #include "common/basic_number.h"
 #include "common/roc_date.h"
 #include "strategy/eval/operand_helpers.h"
-#include "strategy/program/token_payload.h"
+#include "strategy/program/payload_values.h"
 #include "strategy/runtime/run_error.h"
 
 #include <QDate>
@@ -22,17 +22,10 @@ QDate gregorian(float date) {
 }  // namespace
 
 HistoryRef decode_history_ref(QStringView token) {
-    const QString field = token_field(token, 4, 10).toString();
+    const Result<payload::HistoryRef> parts = payload::decode_history_ref(token);
+    const QString position = parts ? parts->position : QString();
+    const QString variable = parts ? parts->variable : QString();
     HistoryRef ref;
-    QString position, variable;
-    if (field.startsWith(u'_')) {
-        const qsizetype hash = field.indexOf(u'#');
-        position = hash < 0 ? field : field.left(hash + 1);
-        variable = hash < 0 ? QString() : field.mid(hash + 1);
-    } else {
-        position = field.left(2);
-        variable = field.mid(2);
-    }
     if (position.startsWith(u'_')) {
         ref.back = HistoryRef::Back::Named;
         ref.back_text = position.mid(1);  // "<name>#"

@@ -11,7 +11,8 @@
 
 namespace kavo {
 
-// 260: characters 4 to 13 cut into how far back and which variable, once.
+// fn::HistoryVariable: its bar position and variable read into how far back and which variable,
+// once.
 struct HistoryRef {
     enum class Back { Named, Slot, Digit };
     enum class Of { Named, Slot, Text };

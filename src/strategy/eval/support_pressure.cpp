@@ -3,7 +3,7 @@
 #include "common/basic_number.h"
 #include "strategy/eval/calc_frame.h"
 #include "strategy/eval/support_pressure_steps.h"
-#include "strategy/program/token_payload.h"
+#include "strategy/program/payload_values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -305,16 +305,15 @@ void write_lines(const LineLists& lists, const std::array<bool, 3>& chosen, Arra
 void support_pressure_lines(StrategyRuntime& rt, QStringView token) {
     using namespace support_pressure;
     std::fill(rt.array_result.begin() + 1, rt.array_result.begin() + 251, 0.0f);
-    auto is = [&](int at, char16_t c) {
-        const QStringView field = token_field(token, at, 1);
-        return !field.isEmpty() && field[0] == QChar(c);
-    };
-    const WindowView& window = rt.windows.long_windows[size_t(is(5, u'A') ? LongWindow::Day : LongWindow::Week)];
+    const Result<payload::SupportLineFlags> p = payload::decode_support_line_flags(token);
+    const payload::SupportLineFlags lines = p ? *p : payload::SupportLineFlags{};
+    const LongWindow day_or_week = lines.head.letter == u'A' ? LongWindow::Day : LongWindow::Week;
+    const WindowView& window = rt.windows.long_windows[size_t(day_or_week)];
     Frame frame;
     LineLists lists;
     if (!place_anchors(window, rt.support_pressure_anchors, frame)) return;
     if (!find_lines(rt.support_pressure_anchors, frame, lists)) return;
-    write_lines(lists, {is(6, u'1'), is(7, u'1'), is(8, u'1')}, rt.array_result);
+    write_lines(lists, {lines.flags[0] == u'1', lines.flags[1] == u'1', lines.flags[2] == u'1'}, rt.array_result);
 }
 
 }  // namespace kavo

@@ -13,6 +13,7 @@
 #include "strategy/runtime/imported_info.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/payload_codec.h"
+#include "strategy/program/token_payload.h"
 
 #include <cmath>
 
@@ -47,10 +48,16 @@ VariableRef slot_ref(std::optional<double> slot_code, QStringView field) {
     return ref;
 }
 
+// The payload of a token of the code's family; the code chose the family, so it always decodes.
+template <class P>
+P decoded(const Result<P>& payload) {
+    return payload ? *payload : P{};
+}
+
 VariableRef variable_ref(QStringView token) {
-    const VariableFieldRef field = variable_field(token);
-    if (field.numeric) return slot_ref(field.slot_code, token_field(token, 4, 3));
-    return {VariableRef::Kind::Declared, 0, field.declared};
+    const payload::VariableRef p = decoded(payload::decode_variable_ref(token));
+    if (!p.number.isEmpty()) return slot_ref(read_number(p.number), p.number);
+    return {VariableRef::Kind::Declared, 0, p.declared};
 }
 
 bool read_ref(const StrategyRuntime& rt, const VariableRef& ref, float& out, Error& error) {
@@ -100,18 +107,22 @@ ValueOperand::Form decode_literal(QStringView token) {
 }
 
 ValueOperand::Form decode_round(QStringView token) {
-    const RoundPayload payload = round_payload(token);
-    VariableRef ref = payload.slot_code ? slot_ref(payload.slot_code, token_field(token, 4, 3))
-                                        : VariableRef{VariableRef::Kind::Declared, 0, payload.declared};
-    return ValueOperand::RoundOf{ref, payload.decimals};
+    const payload::RoundRef p = decoded(payload::decode_round_ref(token));
+    const VariableRef ref = p.declared ? VariableRef{VariableRef::Kind::Declared, 0, *p.declared}
+                                       : slot_ref(read_number(p.number), p.number);
+    std::optional<int> decimals;
+    if (p.decimals.size() == 1 && p.decimals[0] >= u'0' && p.decimals[0] <= u'9')
+        decimals = p.decimals[0].unicode() - u'0';
+    return ValueOperand::RoundOf{ref, decimals};
 }
 
 ValueOperand::Form decode_bar_series(int code, QStringView token) {
     using Kind = ValueOperand::BarSeries::Kind;
+    const payload::BarSeriesNamed p = decoded(payload::decode_bar_series_named(token));
     ValueOperand::BarSeries s;
-    s.offset = decode_int_arg(token_field(token, 4, 1));
-    s.name = bar_series_name(token).toString();
-    s.letter = period_letter(token);
+    s.offset = decode_bar_offset(p.head.offset);
+    s.name = p.name;
+    s.letter = p.head.letter;
     s.window = window_of_letter(s.letter);
     s.kind = code == fn::Change ? Kind::Change : code == fn::ChangePercent ? Kind::ChangePercent : Kind::Plane;
     // The planes of the minute and of the long windows.
@@ -150,27 +161,28 @@ ValueOperand::Form decode_long_figure(int code, QStringView token) {
         default: return {true, 12};  // the dealers' offset
         }
     }();
+    const payload::BarHead head = decoded(payload::decode_bar_offset_letter(token)).head;
     ValueOperand::LongFigure f;
-    f.offset = decode_int_arg(token_field(token, 4, 1));
+    f.offset = decode_bar_offset(head.offset);
     f.plane = figure.plane;
     if (!figure.letter_choice) {
         f.window = int(LongWindow::Day);
     } else {
-        const QChar letter = period_letter(token);
+        const QChar letter = head.letter;
         f.window = letter == u'A' ? 0 : letter == u'B' ? 1 : letter == u'C' ? 2 : -1;
     }
     return f;
 }
 
 ValueOperand::Form decode_institutional(QStringView token) {
-    const InstitutionalRangePayload payload = institutional_range_payload(token);
+    const payload::InvestorDays p = decoded(payload::decode_investor_days(token));
     ValueOperand::InstitutionalRange r;
-    r.foreign = payload.foreign;
-    if (const std::optional<double> number = read_number(payload.days)) {
+    r.foreign = p.investor == u"外資";  // anything else is the investment trusts
+    if (const std::optional<double> number = read_number(p.days)) {
         r.days = *number;
-    } else if (payload.days.startsWith(u'V')) {
-        r.days_variable.text = payload.days;
-        const int slot = payload.days.back().unicode() - 97;
+    } else if (p.days.startsWith(u'V')) {
+        r.days_variable.text = p.days;
+        const int slot = p.days.back().unicode() - 97;
         if (slot >= 0 && slot < kNumericSlots) {
             r.days_variable.kind = VariableRef::Kind::Slot;
             r.days_variable.slot = slot;
@@ -183,10 +195,10 @@ ValueOperand::Form decode_institutional(QStringView token) {
 
 ValueOperand::Form decode_extreme(int code, QStringView token) {
     using Group = ValueOperand::Extreme::Group;
-    const VariableListPayload payload = variable_list_payload(token);
+    const payload::VariableGroups p = decoded(payload::decode_variable_groups(token));
     ValueOperand::Extreme e;
     e.max = code == fn::Max;
-    for (const QString& text : variable_list_groups(payload.list)) {
+    for (const QString& text : p.groups) {
         Group g;
         g.text = text;
         if (const std::optional<double> number = read_number(text)) {
@@ -196,7 +208,7 @@ ValueOperand::Form decode_extreme(int code, QStringView token) {
         }
         e.groups.push_back(g);
     }
-    if (payload.declared_names) e.names = hash_pieces(*payload.declared_names);
+    e.names = p.names;
     return e;
 }
 
@@ -212,8 +224,8 @@ struct FieldRule {
     double fallback = 1;
 };
 
-// The indicator and level codes: how each resolves a declared offset and reads its length
-// fields. The stop-and-reverse reads its step and limit as real fields after the lookback.
+// Each indicator code's side of the code table: how it resolves a declared offset and reads its
+// length fields. The stop-and-reverse reads its step and limit as real fields after the lookback.
 struct IndicatorCode {
     int code;
     ValueOperand::Indicator::OffsetForm offset;
@@ -226,6 +238,10 @@ using Letter = FieldRule::Letter;
 constexpr FieldRule kTrimmed{};                                          // a text neither number nor "#" names a letter
 constexpr FieldRule kAsItStands{false, true, Letter::LastAfterV};        // "V" and its last letter, else 1
 constexpr FieldRule kAsItStandsNoPiece{false, false, Letter::LastAfterV};  // the same with "#" counting 1
+// "V" and its last letter but blanks, else 10.
+constexpr FieldRule kAverageState{false, true, Letter::LastNonBlankAfterV, 10};
+// fn::Mfi's bar count reads as the average states read theirs, with 14 for any other text.
+constexpr FieldRule kMoneyFlowBars{false, true, Letter::LastNonBlankAfterV, 14};
 
 constexpr IndicatorCode kIndicatorCodes[] = {
     {fn::AverageVolume, OffsetForm::Piece, {false, true, Letter::SecondAfterV}},
@@ -260,8 +276,6 @@ constexpr IndicatorCode kIndicatorCodes[] = {
     {fn::MinusDiLevel, OffsetForm::Piece, kTrimmed},
     {fn::Cci, OffsetForm::Piece, kTrimmed},
     {fn::CciLevel, OffsetForm::Piece, kTrimmed},
-    {fn::AccumulationChange, OffsetForm::Kept, kTrimmed},
-    {fn::AccumulationLevel, OffsetForm::Kept, kTrimmed},
     {fn::SarCover, OffsetForm::Piece, kTrimmed, true},
     {fn::SarSell, OffsetForm::Piece, kTrimmed, true},
     {fn::BiasLevel, OffsetForm::Piece, kTrimmed},
@@ -269,59 +283,64 @@ constexpr IndicatorCode kIndicatorCodes[] = {
     {fn::RangeMaxDayTrade, OffsetForm::Kept, kAsItStandsNoPiece},
     {fn::RangeMaxAccumulation, OffsetForm::Kept, kAsItStandsNoPiece},
     {fn::RangeMaxDistribution, OffsetForm::Kept, kAsItStandsNoPiece},
-    {fn::SkyEarth, OffsetForm::Kept, kTrimmed},
     {fn::WilliamsR, OffsetForm::Piece, kAsItStands},
-    {fn::AccumulationVolume, OffsetForm::Kept, kTrimmed},
-    {fn::RangeRank, OffsetForm::Kept, kTrimmed},
     {fn::RangeMinVolume, OffsetForm::Piece, kAsItStands},
-    {fn::AverageTrend, OffsetForm::Piece, {false, true, Letter::LastNonBlankAfterV, 10}},
-    {fn::AverageSlope, OffsetForm::Piece, {false, true, Letter::LastNonBlankAfterV, 10}},
-    {fn::Mfi, OffsetForm::Piece, {false, true, Letter::LastNonBlankAfterV, 14}},
+    {fn::AverageTrend, OffsetForm::Piece, kAverageState},
+    {fn::AverageSlope, OffsetForm::Piece, kAverageState},
     {fn::AverageCrossState, OffsetForm::Piece, kTrimmed},
     {fn::Adxr, OffsetForm::Piece, kAsItStands},
-    {fn::Obv, OffsetForm::Named, kTrimmed},
     {fn::RangeLow, OffsetForm::Piece, kAsItStands},
     {fn::RangeHigh, OffsetForm::Piece, kAsItStands},
     {fn::BollingerUpper, OffsetForm::Piece, kAsItStands},
     {fn::BollingerLower, OffsetForm::Piece, kAsItStands},
     {fn::BollingerWidth, OffsetForm::Piece, kAsItStands},
-    {fn::BodyPercent, OffsetForm::Named, kTrimmed},
-    {fn::IndexChange, OffsetForm::Kept, kTrimmed},
-    {fn::SwingHigh, OffsetForm::Kept, kTrimmed},
-    {fn::SwingLow, OffsetForm::Kept, kTrimmed},
     {fn::RangeAmplitude, OffsetForm::Piece, kAsItStands},
-    {fn::HighVolumeDivergence, OffsetForm::Named, kTrimmed},
-    {fn::LowVolumeDivergence, OffsetForm::Named, kTrimmed},
     {fn::HighIndicatorDivergence, OffsetForm::Piece, kTrimmed},
     {fn::LowIndicatorDivergence, OffsetForm::Piece, kTrimmed},
-    {fn::ManipulationWarning, OffsetForm::Kept, kTrimmed},
     {fn::HighAverageDivergence, OffsetForm::Piece, kTrimmed},
     {fn::LowAverageDivergence, OffsetForm::Piece, kTrimmed},
-    {fn::GapType, OffsetForm::Named, kTrimmed},
-    {fn::DayTradeRatio, OffsetForm::Kept, kTrimmed},
-    {fn::UpperShadowPercent, OffsetForm::Named, kTrimmed},
-    {fn::LowerShadowPercent, OffsetForm::Named, kTrimmed},
     {fn::KdCrossState, OffsetForm::Piece, kAsItStands},
     {fn::MacdCrossState, OffsetForm::Piece, kTrimmed},
     {fn::MtmCrossState, OffsetForm::Piece, kTrimmed},
-    {fn::AverageStep, OffsetForm::Piece, {false, true, Letter::LastNonBlankAfterV, 10}},
+    {fn::AverageStep, OffsetForm::Piece, kAverageState},
     {fn::KdJ, OffsetForm::Piece, kAsItStands},
     {fn::MacdHistogram, OffsetForm::Piece, kTrimmed},
-    {fn::TurningPoint, OffsetForm::Named, kTrimmed},
 };
 
+// A row for every code of the Indicator family and for no other code. None resolves a declared
+// offset by name: an indicator token holds no name after its head.
+constexpr bool one_row_per_indicator_code() {
+    for (const FunctionCodeInfo& info : kFunctionCodes) {
+        int rows = 0;
+        for (const IndicatorCode& row : kIndicatorCodes) {
+            if (row.code != info.code) continue;
+            if (row.offset == OffsetForm::Named) return false;
+            ++rows;
+        }
+        if (rows != (info.family == PayloadFamily::Indicator ? 1 : 0)) return false;
+    }
+    return true;
+}
+static_assert(one_row_per_indicator_code(), "every indicator code has one row, no other code has one, none by name");
+
+constexpr std::array<int8_t, kFunctionCodeCount> kRowOfCode = [] {
+    std::array<int8_t, kFunctionCodeCount> rows{};
+    rows.fill(-1);
+    for (std::size_t i = 0; i < std::size(kIndicatorCodes); ++i) rows[std::size_t(kIndicatorCodes[i].code)] = int8_t(i);
+    return rows;
+}();
+
 const IndicatorCode* indicator_code(int code) {
-    for (const IndicatorCode& c : kIndicatorCodes)
-        if (c.code == code) return &c;
-    return nullptr;
+    if (!function_code_info(code)) return nullptr;
+    const int row = kRowOfCode[std::size_t(code)];
+    return row < 0 ? nullptr : &kIndicatorCodes[row];
 }
 
-ValueOperand::Indicator::Length decode_length(const IndicatorCode& code, int index, const QString& raw) {
+ValueOperand::Indicator::Length decode_length(const FieldRule& rule, bool real, const QString& raw) {
     using Length = ValueOperand::Indicator::Length;
     using L = FieldRule::Letter;
-    const FieldRule& rule = code.rule;
     Length l;
-    l.real = code.real_after_first && index > 0;
+    l.real = real;
     const QString field = rule.trimmed ? raw.trimmed() : raw;
     l.text = field;
     if (const std::optional<double> number = read_number(field)) {
@@ -350,20 +369,22 @@ ValueOperand::Indicator::Length decode_length(const IndicatorCode& code, int ind
     return l;
 }
 
-ValueOperand::Form decode_indicator(const IndicatorCode& rules, QStringView token) {
-    using F = ValueOperand::Indicator::OffsetForm;
-    const int code = rules.code;
-    const IndicatorPayload payload = indicator_payload(code, token);
+// What every calculator of a bar head reads of it: the offset, resolved by `form` when it is a
+// declared one, and the window.
+ValueOperand::Indicator head_calculator(const payload::BarHead& head, OffsetForm form) {
     ValueOperand::Indicator a;
-    a.offset = decode_int_arg(token_field(token, 4, 1));
-    a.offset_form = rules.offset;
-    if (a.offset_form == F::Named) a.offset_name = bar_series_name(token).toString();
-    a.window_code = period_number(period_letter(token)).value_or(0);
-    a.exponential = payload.exponential;
-    a.length_count = payload.field_count;
-    for (int i = 0; i < payload.field_count; ++i) {
+    a.offset = decode_bar_offset(head.offset);
+    a.offset_form = form;
+    a.window_code = period_number(head.letter).value_or(0);
+    return a;
+}
+
+void decode_lengths(ValueOperand::Indicator& a, const FieldRule& rule, bool real_after_first,
+                    const QStringList& fields) {
+    a.length_count = int(fields.size());
+    for (int i = 0; i < a.length_count; ++i) {
         ValueOperand::Indicator::Length& l = a.lengths[size_t(i)];
-        l = decode_length(rules, i, payload.fields[size_t(i)]);
+        l = decode_length(rule, real_after_first && i > 0, fields[i]);
         if (l.kind != ValueOperand::Indicator::Length::Kind::Number) continue;
         if (l.real) {
             if (const std::optional<float> single = checked_single(l.number)) l.fixed = *single;
@@ -371,21 +392,45 @@ ValueOperand::Form decode_indicator(const IndicatorCode& rules, QStringView toke
             l.fixed = *whole;
         }
     }
-    if (code == fn::Mfi) {
-        const QStringView digit = token_field(token, 6, 1);
-        if (!digit.isEmpty() && digit[0].isDigit()) a.variant = digit[0].digitValue();
-    }
+}
+
+ValueOperand::Form decode_indicator(const IndicatorCode& rules, QStringView token) {
+    const payload::Indicator p = decoded(payload::decode_indicator(token));
+    ValueOperand::Indicator a = head_calculator(p.head, rules.offset);
+    a.exponential = p.exponential;
+    decode_lengths(a, rules.rule, rules.real_after_first, p.fields);
     // Only the codes that resolve a declared offset by its piece read the "[" list.
-    if (a.offset_form == F::Piece) a.names = declared_names_text(token);
+    if (a.offset_form == OffsetForm::Piece) a.names = p.names;
+    return a;
+}
+
+ValueOperand::Form decode_money_flow(QStringView token) {
+    const payload::MoneyFlow p = decoded(payload::decode_money_flow(token));
+    ValueOperand::Indicator a = head_calculator(p.head, OffsetForm::Piece);
+    decode_lengths(a, kMoneyFlowBars, false, {p.bars});
+    if (p.variant.isDigit()) a.variant = p.variant.digitValue();
+    a.names = p.names;
+    return a;
+}
+
+// A calculator of the head alone whose token holds no name: a declared offset stays -1.
+ValueOperand::Form decode_kept_offset(const payload::BarHead& head) { return head_calculator(head, OffsetForm::Kept); }
+
+// A calculator of the head alone that resolves a declared offset by the name after the head.
+ValueOperand::Form decode_named_offset(QStringView token) {
+    const payload::BarSeriesNamed p = decoded(payload::decode_bar_series_named(token));
+    ValueOperand::Indicator a = head_calculator(p.head, OffsetForm::Named);
+    a.offset_name = p.name;
     return a;
 }
 
 ValueOperand::Form decode_bar_fact(int code, QStringView token) {
     using Kind = ValueOperand::BarFact::Kind;
+    const payload::BarSeriesNamed p = decoded(payload::decode_bar_series_named(token));
     ValueOperand::BarFact f;
-    f.offset = decode_int_arg(token_field(token, 4, 1));
-    f.name = bar_series_name(token).toString();
-    f.letter = period_letter(token);
+    f.offset = decode_bar_offset(p.head.offset);
+    f.name = p.name;
+    f.letter = p.head.letter;
     f.window = window_of_letter(f.letter);
     switch (code) {
     case fn::BarDate: f.kind = Kind::Date; break;
@@ -452,20 +497,21 @@ ValueOperand::Form decode_system_parameter(QStringView token) {
     return ValueOperand::SystemParameter{*index};
 }
 
-// The whole number at or below the trimmed characters 6 to 8.
+// The whole number at or below the trimmed level.
 ValueOperand::Form decode_concentration(QStringView token) {
     ValueOperand::Concentration c;
-    c.text = token_field(token, 6, 3).trimmed().toString();
+    c.text = decoded(payload::decode_concentration_level(token)).level.trimmed();
     if (const std::optional<double> number = read_number(c.text)) c.ticks = to_int16(std::floor(*number));
     return c;
 }
 
 ValueOperand::Form decode_bar_distance(QStringView token) {
+    const payload::BarDistanceLetters p = decoded(payload::decode_bar_distance_letters(token));
     ValueOperand::BarDistance d;
-    d.window_code = period_number(period_letter(token)).value_or(0);
-    auto letter = [&](int at) {
+    d.window_code = period_number(p.head.letter).value_or(0);
+    auto letter = [](QChar c) {
         VariableRef ref;
-        ref.text = token_field(token, at, 1).toString();
+        if (!c.isNull()) ref.text = c;
         const int slot = ref.text.isEmpty() ? -1 : ref.text[0].unicode() - 97;
         if (slot >= 0 && slot < kNumericSlots) {
             ref.kind = VariableRef::Kind::Slot;
@@ -473,27 +519,29 @@ ValueOperand::Form decode_bar_distance(QStringView token) {
         }
         return ref;
     };
-    d.first = letter(6);
-    d.second = letter(7);
+    d.first = letter(p.first);
+    d.second = letter(p.second);
     return d;
 }
 
 ValueOperand::Form decode_revenue(QStringView token) {
     static const char16_t* const kItems[kRevenueItems] = {u"月營收", u"月營收_年累計", u"月營收_上月比較%",
                                                           u"月營收_去年同月比較%", u"月營收_年累計比較%"};
+    const payload::RevenueFigure p = decoded(payload::decode_revenue_figure(token));
     ValueOperand::Fundamental f;
-    f.months_back = decode_int_arg(token_field(token, 4, 1));
-    const QStringView name = token_field(token, 6, 11);
+    f.months_back = decode_bar_offset(p.head.offset);
     for (int i = 0; i < kRevenueItems; ++i)
-        if (name == QStringView(kItems[i])) f.item = RevenueItem(i);
+        if (p.figure == QStringView(kItems[i])) f.item = RevenueItem(i);
     return f;
 }
 
-// 205: the number of trades, plane 24 of the day window and 19 of the week and month windows.
+// fn::TradeCount: the number of trades, plane 24 of the day window and 19 of the week and month
+// windows.
 ValueOperand::Form decode_trade_count(QStringView token) {
+    const payload::BarHead head = decoded(payload::decode_bar_offset_letter(token)).head;
     ValueOperand::LongFigure f;
-    f.offset = decode_int_arg(token_field(token, 4, 1));
-    const QChar letter = period_letter(token);
+    f.offset = decode_bar_offset(head.offset);
+    const QChar letter = head.letter;
     f.window = letter == u'A' ? 0 : letter == u'B' ? 1 : letter == u'C' ? 2 : -1;
     f.plane = f.window == 0 ? 24 : 19;
     return f;
@@ -535,10 +583,30 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::LimitUpUnheld:
     case fn::LimitStateTwo: {
         const float state = code == fn::LimitUp ? 4 : code == fn::LimitDown ? 5 : code == fn::LimitUpUnheld ? 1 : 2;
-        return ValueOperand::LimitState{decode_int_arg(token_field(token, 4, 1)), state};
+        const payload::BarHead head = decoded(payload::decode_bar_offset_letter(token)).head;
+        return ValueOperand::LimitState{decode_bar_offset(head.offset), state};
     }
     case fn::Max:
     case fn::Min: return decode_extreme(code, token);
+    case fn::AccumulationChange:
+    case fn::AccumulationLevel:
+    case fn::IndexChange:
+    case fn::SwingHigh:
+    case fn::SwingLow:
+    case fn::ManipulationWarning:
+    case fn::DayTradeRatio:
+    case fn::SkyEarth:
+    case fn::AccumulationVolume: return decode_kept_offset(decoded(payload::decode_bar_offset_letter(token)).head);
+    case fn::RangeRank: return decode_kept_offset(decoded(payload::decode_range_rank_record(token)).head);
+    case fn::BodyPercent:
+    case fn::HighVolumeDivergence:
+    case fn::LowVolumeDivergence:
+    case fn::GapType:
+    case fn::UpperShadowPercent:
+    case fn::LowerShadowPercent:
+    case fn::TurningPoint:
+    case fn::Obv: return decode_named_offset(token);
+    case fn::Mfi: return decode_money_flow(token);
     case fn::Abs: return ValueOperand::AbsOf{variable_ref(token)};
     case fn::Sqr:
     case fn::Sgn:
@@ -914,7 +982,7 @@ struct Evaluate {
     }
     bool operator()(const ValueOperand::Indicator& a) {
         if (a.names) {
-            if (Status s = split_brackets(rt, *a.names); !s) {
+            if (Status s = store_bracket_pieces(rt.argument_parts, rt.variables, *a.names); !s) {
                 error = s.failure();
                 return false;
             }

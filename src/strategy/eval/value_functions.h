@@ -99,9 +99,8 @@ public:
         std::optional<QStringList> names;  // the "#"-list when the token holds "["
     };
 
-    // The indicators and levels of a period window (or of the day window): 059 to 095, the range
-    // volumes 157, 158 and 188, 182 to 187, the average states 207, 208 and 246, 209, the cross
-    // states 247 to 249, 251 to 253, 257, 262 and 274.
+    // The calculators of a bar head over a period window (or the day window): the indicator codes
+    // with their length fields, fn::Mfi, and the codes that read the head alone.
     struct Indicator {
         struct Length {
             enum class Kind { Number, Piece, Slot, BadSlot };
@@ -114,17 +113,17 @@ public:
             std::optional<double> fixed;
         };
         // How a declared offset ("#", -1) is resolved: by the first "[" piece, not at all (it then
-        // addresses the entry after the newest bar), or by the named variable from character 6.
+        // addresses the entry after the newest bar), or by the named variable after the head.
         enum class OffsetForm { Piece, Kept, Named };
         IntArg offset;
         OffsetForm offset_form = OffsetForm::Piece;
-        QString offset_name;  // Named: characters 6 to 25
+        QString offset_name;  // Named: the name after the head
         int window_code = 0;  // 1 to 13; 0 for a letter outside A to M
         bool exponential = false;
         std::array<Length, 4> lengths;
         int length_count = 0;
-        std::optional<int> variant;    // 209: the digit of character 6; none when it is no digit
-        std::optional<QString> names;  // the text after the first "["
+        std::optional<int> variant;        // fn::Mfi: its variant digit; none when it is no digit
+        std::optional<QStringList> names;  // the names after the first "[", cut at every "["
     };
     // 163, 165 to 168, 177 and 280: what the last range, level or cross calculator left.
     struct StoreRead {};
@@ -180,8 +179,8 @@ public:
     struct SystemParameter {
         int index = 0;
     };
-    // 156: the trade concentration `ticks` from the newest daily close; none when characters 6
-    // to 8 are no number.
+    // fn::Concentration: the trade concentration `ticks` from the newest daily close; none when
+    // the level is no number.
     struct Concentration {
         std::optional<int16_t> ticks;
         QString text;

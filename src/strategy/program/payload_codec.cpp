@@ -41,6 +41,22 @@ QString encode_bar_head(const BarHead& head) {
     return text;
 }
 
+std::optional<PeriodLetterPlace> period_letter_place(LetterAt where, QStringView token) {
+    qsizetype at = -1;
+    switch (where) {
+    case LetterAt::Fifth:
+        if (decode_bar_head(token).letter.isNull()) return std::nullopt;
+        at = kLetterField.first - 1;
+        break;
+    case LetterAt::Sixth: at = kListLetterField.first - 1; break;
+    case LetterAt::Last: at = token.size() - 1; break;
+    case LetterAt::Day:
+    case LetterAt::None: return std::nullopt;
+    }
+    if (at < kCodeLength || at >= token.size()) return std::nullopt;
+    return PeriodLetterPlace{token.left(at), token[at], token.mid(at + 1)};
+}
+
 std::optional<QString> decode_declared_names(QStringView token) {
     const qsizetype bracket = token.indexOf(u'[');
     if (bracket < 0) return std::nullopt;

@@ -52,6 +52,18 @@ inline constexpr Field kLetterField{5, 1};
 BarHead decode_bar_head(QStringView token);
 QString encode_bar_head(const BarHead& head);
 
+// The period letter where the code table's LetterAt puts it, and the text on either side of it:
+// the head's letter (Fifth); the letter of fn::HistoryQuote's "/" list, right after a bar offset
+// of one character and its "/" (Sixth); the last character after the code (Last). Nothing for a
+// token without that character, nor for None and Day, whose tokens carry no letter.
+struct PeriodLetterPlace {
+    QStringView before;
+    QChar letter;
+    QStringView after;
+};
+inline constexpr Field kListLetterField{6, 1};
+std::optional<PeriodLetterPlace> period_letter_place(LetterAt where, QStringView token);
+
 // The names a value function declares after the first "[" of its token: the text after it, at
 // most 100 characters; nothing without a "[".
 inline constexpr int kDeclaredNamesWidth = 100;

@@ -315,8 +315,15 @@ Result<Indicator> decode_indicator(QStringView token) {
     const QStringView fields = before_names(token);
     Indicator p;
     p.head = decode_bar_head(token);
-    for (int i = 0; i < places.field_count; ++i) p.fields.append(unpadded(places.fields[std::size_t(i)].in(fields)));
     p.exponential = places.flag && places.flag->in(fields) == u"1";
+    // Blanks are padding where the form writes them. The short form, and fn::AveragePrice's without
+    // its flag, write a field but "#" as typed: blanks there are the field's own, for the reader.
+    const FieldForm form = indicator_layout(*code)->form;
+    const bool padded = form == FieldForm::Padded || (form == FieldForm::PaddedWhenFlagged && p.exponential);
+    for (int i = 0; i < places.field_count; ++i) {
+        const QStringView field = places.fields[std::size_t(i)].in(fields);
+        p.fields.append(padded || field.startsWith(u'#') ? unpadded(field) : field.toString());
+    }
     p.names = bracket_names(token);
     return p;
 }

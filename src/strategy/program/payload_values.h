@@ -11,8 +11,9 @@ namespace kavo::payload {
 // Indicator: the head, the parameter fields, the EMA flag "1" right after them (060, 061, 207,
 // 208, 251), then "[" and a name for each "#" place, the offset's first. How many fields and how
 // wide, the flag, how a field is written and when the names are is the code's row of one table.
-// A field holds its text without the blanks that pad it ("010", "0.02", "Va", "#"); its place ends
-// early at the first "[", where the names begin.
+// A field holds its text without the blanks that pad it ("010", "0.02", "Va", "#"); a blank where
+// the form writes none stays ("Va " of a short field). Its place ends early at the first "[",
+// where the names begin.
 struct Indicator {
     BarHead head;
     QStringList fields;

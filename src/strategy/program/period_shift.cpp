@@ -1,5 +1,6 @@
 #include "strategy/program/period_shift.h"
 
+#include "strategy/program/payload_codec.h"
 #include "strategy/program/token_payload.h"
 
 #include <algorithm>
@@ -15,18 +16,13 @@ template <typename Step>
 Token shift_token(const Token& token, Step step) {
     const std::optional<int> code = function_code(token);
     if (!code || !is_period_shift_code(*code)) return token;
-    int at = -1;
-    switch (period_letter_at(*code)) {
-    case LetterAt::Fifth: at = 4; break;
-    case LetterAt::Sixth: at = 5; break;
-    case LetterAt::Last: at = int(token.size()) - 1; break;
-    case LetterAt::Day:
-    case LetterAt::None: return token;
-    }
-    if (at < 3 || at >= token.size()) return token;
-    const char16_t letter = token[at].unicode();
-    if (letter < u'A' || letter > u'M') return token;
-    return token.left(at) + QChar(step(letter)) + token.mid(at + 1, kTailKept);
+    const std::optional<payload::PeriodLetterPlace> place =
+        payload::period_letter_place(period_letter_at(*code), token);
+    if (!place || place->letter < u'A' || place->letter > u'M') return token;
+    Token shifted = place->before.toString();
+    shifted += QChar(step(place->letter.unicode()));
+    shifted += place->after.left(kTailKept);
+    return shifted;
 }
 
 template <typename Step>

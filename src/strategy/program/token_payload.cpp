@@ -160,7 +160,8 @@ static_assert(evaluator_lists_share_one_window(), "the evaluator reads its \"/\"
 QStringView argument_list_field(QStringView token) { return payload::slash_args_field(fn::BarIndex).in(token); }
 
 InstitutionalRangePayload institutional_range_payload(QStringView token) {
-    // The evaluator reads five characters of the days.
+    // Five characters of the days, as this reading always gave them; the evaluator takes the
+    // codec's ten.
     constexpr int kEvaluatedDays = 5;
     const Result<payload::InvestorDays> p = payload::decode_investor_days(token);
     if (!p) return {};

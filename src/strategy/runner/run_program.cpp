@@ -4,6 +4,7 @@
 #include "strategy/program/function_codes.h"
 #include "strategy/program/line_check.h"
 #include "strategy/program/payload_codec.h"
+#include "strategy/program/token_payload.h"
 #include "strategy/runtime/run_error.h"
 #include "strategy/runtime/strategy_runtime.h"
 #include "strategy/runtime/variable_store.h"
@@ -289,8 +290,8 @@ Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeK
             if (kind == RuntimeKind::Backtest && !listed_in_backtest(code)) continue;
             int letter = 'A';
             if (where != LetterAt::Day) {
-                const int at = where == LetterAt::Sixth ? 5 : where == LetterAt::Last ? int(token.size()) - 1 : 4;
-                letter = at >= 0 && at < token.size() ? token[at].unicode() : -1;
+                const std::optional<payload::PeriodLetterPlace> place = payload::period_letter_place(where, token);
+                letter = place ? place->letter.unicode() : -1;
             }
             if (letter >= 'A' && letter <= 'M') {
                 p.letters[size_t(letter - 'A')] = true;
