@@ -22,6 +22,7 @@ CALL = re.compile(r"\b(token_field|token_payload)\s*\(|\bfield\s*\(\s*\w*token\b
 TOKEN_NAME = r"(?:\b\w*token\w*\b(?:\s*\[[^\]]*\])?(?:\.tokens\s*\[[^\]]*\])?|\btokens\s*\[[^\]]*\])"
 POSITION = re.compile(TOKEN_NAME + r"\s*(?:\.|->)\s*(mid|left|right|sliced|first|last|chopped|at)\s*\(")
 INDEX = re.compile(r"\b\w*token\b\s*\[\s*\d+\s*\]")
+VIEW = re.compile(r"QStringView\s*\(\s*" + TOKEN_NAME + r"\s*\)\s*\.\s*(mid|left|right|sliced|first|last|chopped|at)\s*\(")
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx"}
 
 
@@ -30,7 +31,7 @@ def reads_by_position(text):
     found = []
     for number, line in enumerate(text.splitlines(), 1):
         code = line.split("//", 1)[0]
-        if CALL.search(code) or POSITION.search(code) or INDEX.search(code):
+        if CALL.search(code) or POSITION.search(code) or INDEX.search(code) or VIEW.search(code):
             found.append((number, line.strip()))
     return found
 

@@ -31,7 +31,8 @@ struct Field {
     QString text(QStringView token) const { return in(token).toString(); }
 };
 
-// The payload: everything after the three digits of the code.
+// The three characters of the code, as they stand, and the payload: everything after them.
+inline constexpr Field kCodeField{1, 3};
 inline constexpr Field kWholePayload{4, 1 << 20};
 
 // Why a token did not decode or a struct did not encode; the kind is InvalidArgument.

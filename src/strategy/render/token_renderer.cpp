@@ -60,7 +60,7 @@ Result<QString> family_text(int code, RenderCall& call) {
 Result<QString> render_token(Token& token, const RenderContext& context) {
     // The code is converted as a number first, so " 12" converts and, naming no code as text,
     // shows nothing; only what is no number at all fails.
-    const Result<int> number = integer_field(QStringView(token).left(kCodeLength));
+    const Result<int> number = integer_field(payload::kCodeField.in(token));
     if (!number) return number.failure();
     const std::optional<int> code = function_code(token);
     if (!code || !function_code_info(*code)) return QString();
