@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <optional>
 
 namespace kavo::payload {
@@ -36,12 +37,16 @@ constexpr bool widths_cover_family(const StatementWidth (&table)[N], PayloadFami
     return true;
 }
 
+// The widths of a table by code, so that the readers that run on every bar look a width up at
+// once instead of searching the rows.
 template <std::size_t N>
-constexpr int statement_width(const StatementWidth (&table)[N], int code) {
-    for (const StatementWidth& row : table) {
-        if (row.code == code) return row.width;
-    }
-    return 0;
+constexpr std::array<int, kFunctionCodeCount> widths_by_code(const StatementWidth (&table)[N]) {
+    std::array<int, kFunctionCodeCount> widths{};
+    for (const StatementWidth& row : table) widths[std::size_t(row.code)] = row.width;
+    return widths;
+}
+constexpr int width_of(const std::array<int, kFunctionCodeCount>& widths, int code) {
+    return code >= 0 && code < kFunctionCodeCount ? widths[std::size_t(code)] : 0;
 }
 
 // ---- LineNumber (022): the Goto target as typed, unpadded.
@@ -125,7 +130,8 @@ inline constexpr StatementWidth kFreeTextWidths[] = {
 };
 static_assert(widths_cover_family(kFreeTextWidths, PayloadFamily::FreeText), "one read width for every free-text code");
 // Characters 4 on, as far as the code's reader takes them; nothing for a code of another family.
-constexpr Field free_text_field(int code) { return {4, statement_width(kFreeTextWidths, code)}; }
+inline constexpr std::array<int, kFunctionCodeCount> kFreeTextWidthByCode = widths_by_code(kFreeTextWidths);
+constexpr Field free_text_field(int code) { return {4, width_of(kFreeTextWidthByCode, code)}; }
 Result<FreeText> decode_free_text(QStringView token);
 Result<Token> encode(int code, const FreeText& p);
 
@@ -194,7 +200,8 @@ inline constexpr StatementWidth kSlashArgsWindows[] = {
     {fn::WavePoint, 100},
 };
 static_assert(widths_cover_family(kSlashArgsWindows, PayloadFamily::SlashArgs), "one window for every \"/\"-list code");
-constexpr Field slash_args_field(int code) { return {4, statement_width(kSlashArgsWindows, code)}; }
+inline constexpr std::array<int, kFunctionCodeCount> kSlashArgsWindowByCode = widths_by_code(kSlashArgsWindows);
+constexpr Field slash_args_field(int code) { return {4, width_of(kSlashArgsWindowByCode, code)}; }
 Result<SlashArgs> decode_slash_args(QStringView token);
 Result<Token> encode(int code, const SlashArgs& p);
 // The list's own layout, unchecked: a text cut at every "/", and pieces joined by "/".
