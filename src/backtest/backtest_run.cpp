@@ -319,7 +319,7 @@ bool BacktestEngine::Run::statement(const RunLine& line) {
     }
 }
 
-// 276 on paper: the action id, marks, command file and sound are the live run's.
+// fn::PositionChange on paper: the action id, marks, command file and sound are the live run's.
 bool BacktestEngine::Run::position_action(const RunLine& line) {
     StatementArgs args;
     if (Status split = split_statement_args(line.tokens[0], args); !split) return failed(split.failure());
@@ -336,7 +336,7 @@ bool BacktestEngine::Run::position_action(const RunLine& line) {
     return true;
 }
 
-// 024 in an evaluation: a signal row for the bar, its kind from the mark.
+// fn::Show in an evaluation: a signal row for the bar, its kind from the mark.
 bool BacktestEngine::Run::show(const RunLine& line) {
     const Result<payload::ChartMark> shown = payload::decode_chart_mark(line.tokens[0]);
     const QChar mark = shown ? shown->mark : QChar();
@@ -353,7 +353,7 @@ bool BacktestEngine::Run::show(const RunLine& line) {
     return true;
 }
 
-// 258 in an evaluation: "<date> <time>  <label> --> <value>" appended to Debug_perform.txt.
+// fn::Debug in an evaluation: "<date> <time>  <label> --> <value>" appended to Debug_perform.txt.
 bool BacktestEngine::Run::debug(const RunLine& line) {
     StatementSplit arg(rt_);
     if (Status split = arg.split(line.tokens[0]); !split) return failed(split.failure());

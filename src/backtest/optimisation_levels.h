@@ -28,7 +28,7 @@ struct Combination {
     int rows = 0;         // the rows in use
     OptimisationValues levels{};  // entries 1 to 6: the levels' values, par1 to par6
 
-    // What built-in 254 reads during the combination: the levels in use, 0 beyond them.
+    // What fn::SystemParameter reads during the combination: the levels in use, 0 beyond them.
     OptimisationValues values() const;
 };
 

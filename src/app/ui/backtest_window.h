@@ -66,7 +66,7 @@ struct BacktestWindowSetup {
     // a new one. The window's own modal editor when none is given.
     std::function<std::optional<OptimisationRow>(const std::optional<OptimisationRow>& current)> edit_optimisation_row;
     // The values of the sweep's combination under way, and at its end of the last one: the live
-    // runs of the main window read them through built-in 254.
+    // runs of the main window read them through fn::SystemParameter.
     std::function<void(const OptimisationValues&)> optimisation_values_changed;
 };
 

@@ -697,7 +697,7 @@ void MainWindow::open_backtest_window() {
             activateWindow();
         };
         setup.pick_date = [this] { return pick_calendar_date(backtest_window_); };
-        // Built-in 254 of the live runs reads what the sweep set last.
+        // fn::SystemParameter of the live runs reads what the sweep set last.
         setup.optimisation_values_changed = [this](const OptimisationValues& values) {
             if (strategy_) strategy_->runtime.optimisation_values = values;
         };

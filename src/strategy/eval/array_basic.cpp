@@ -36,7 +36,8 @@ struct RangeFields {
     int to = 0;
 };
 
-// The array and the first and last cell, with which 193, 194, 196 and 197 begin.
+// The array and the first and last cell, with which fn::ArrayArithmetic, fn::ArraySum,
+// fn::ArrayRank and fn::ArrayFill begin.
 template <class P>
 Result<RangeFields> range_fields(const StrategyRuntime& rt, const P& p) {
     const Result<int> array = array_number_field(p.array);

@@ -1,9 +1,9 @@
 #pragma once
-// The basic array built-ins: sort (192), cell-wise arithmetic (193), range sum (194), shift
-// (195), position in range (196) and fill (197). Each reads a strategy array and, but for the
-// range sum, leaves its array in array_result. Every function takes its token's decoded payload
-// and reads the fields that may name a variable when it runs; a field outside the stores'
-// limits fails the run.
+// The basic array built-ins: sort (fn::ArraySort), cell-wise arithmetic (fn::ArrayArithmetic),
+// range sum (fn::ArraySum), shift (fn::ArrayShift), position in range (fn::ArrayRank) and fill
+// (fn::ArrayFill). Each reads a strategy array and, but for the range sum, leaves its array in
+// array_result. Every function takes its token's decoded payload and reads the fields that may name
+// a variable when it runs; a field outside the stores' limits fails the run.
 
 #include "common/result.h"
 #include "strategy/program/payload_codec.h"

@@ -1,7 +1,7 @@
 #pragma once
-// Built-in 190: fills up to three strategy arrays with the last 250 bars of one plane of a
+// fn::LoadArray: fills up to three strategy arrays with the last 250 bars of one plane of a
 // period window, a running mean, an indicator series or a variable's history, by sub-code.
-// Built-in 191: one cell of an array.
+// fn::ArrayValue: one cell of an array.
 
 #include "common/result.h"
 #include "strategy/program/payload_codec.h"

@@ -1,7 +1,7 @@
 #pragma once
-// Trailing mean (261), exponential average (263) and standard deviation (264) of an array over
-// a range of cells, and the cross table of two arrays (198). Each writes array_result cells 1 to
-// 250 from its token's decoded payload.
+// Trailing mean (fn::ArrayMean), exponential average (fn::ArrayEma) and standard deviation
+// (fn::ArrayStdDev) of an array over a range of cells, and the cross table of two arrays
+// (fn::ArrayCross). Each writes array_result cells 1 to 250 from its token's decoded payload.
 
 #include "common/result.h"
 #include "strategy/program/payload_codec.h"

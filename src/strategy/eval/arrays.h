@@ -1,6 +1,7 @@
 #pragma once
-// The array built-ins as the evaluator calls them: 190 to 202, 261, 263 and 264. All but 191 and
-// 194 answer 0; their product is what they leave in the arrays and in array_result.
+// The array built-ins as the evaluator calls them: fn::LoadArray to fn::ConsolidationBoxes,
+// fn::ArrayMean, fn::ArrayEma and fn::ArrayStdDev. All but fn::ArrayValue and fn::ArraySum
+// answer 0; their product is what they leave in the arrays and in array_result.
 
 #include "common/result.h"
 #include "strategy/program/payload_codec.h"
@@ -13,9 +14,9 @@ namespace kavo {
 
 bool is_array_builtin(int code);
 
-// The payload of an array built-in, decoded at program load by its code's family; the fields
-// that may name a variable are read when it runs. 201 and 202 keep their token; a code that is
-// no array built-in keeps the failure it gives when it runs.
+// The payload of an array built-in, decoded at program load by its code's family; the fields that
+// may name a variable are read when it runs. fn::SupportPressure and fn::ConsolidationBoxes keep
+// their token; a code that is no array built-in keeps the failure it gives when it runs.
 using ArrayPayload = std::variant<Token, payload::ArrayLoad, payload::ArrayCell, payload::ArraySortRecord,
                                   payload::ArrayRangeOperation, payload::ArrayRange, payload::ArrayShiftRecord,
                                   payload::ArrayRangeValue, payload::ArrayPairFields, payload::ArrayPoints, Error>;

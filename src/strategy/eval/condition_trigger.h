@@ -1,5 +1,5 @@
 #pragma once
-// The condition trigger (266): the ready-made exit tests that generated programs put on the
+// The condition trigger (fn::Trigger): the ready-made exit tests that generated programs put on the
 // evaluated bar - the open positions' profit or loss, a price touch, a move away from the recent
 // extreme, a touch of the moving average. And the price of a line the user drew on the chart, at
 // a bar (fn::DrawnLine).
@@ -15,7 +15,7 @@
 
 namespace kavo {
 
-// 266: the "/" arguments, split once, and what each piece reads as when a number is wanted:
+// fn::Trigger: the "/" arguments, split once, and what each piece reads as when a number is wanted:
 // "<name>#", "V" and the variable's letter as the last character, or a number.
 struct ConditionTrigger {
     struct Number {

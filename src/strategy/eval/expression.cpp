@@ -525,7 +525,7 @@ bool Evaluator::run_numeric_from(const DecodedExpression& x, const DecodedExpres
             break;
         }
         case EntryKind::Group:
-            // The group's token is "025" and the value's text.
+            // The group's token is a fn::Number of the value's text.
             v = read_back(groups_[size_t(l.index)].value);
             finite &= groups_[size_t(l.index)].text.isEmpty();
             break;
@@ -705,10 +705,11 @@ bool Evaluator::set_entry(const DecodedExpression& x, const DecodedExpression::E
     case EntryKind::Group: {
         const GroupResult& g = groups_[size_t(e.index)];
         if (g.text.isEmpty()) {
-            // The group's token is "025" and the value's text.
+            // The group's token is a fn::Number of the value's text.
             v.set_single(operand_read_back(g.value));
         } else {
-            // The group's token is "223^" and the text; the entry takes its characters 4 to 103.
+            // The group's token is a fn::Text of "^" and the text; the entry takes its
+            // characters 4 to 103.
             set_text(u'^' + (u'^' + g.text).left(kTextEntryWidth), true);
         }
         return true;

@@ -96,7 +96,7 @@ private:
 
     // The whole range as one program over one register file, when every list is numeric and
     // every operand a read without effect: all reads first, then the lists' steps in folding
-    // order, a group's result entering its enclosing list as "025" and its text would.
+    // order, a group's result entering its enclosing list as a fn::Number of its text would.
     enum class FlatKind : uint8_t { Window, Constant, Numeric, Named, Group, Step };
     struct FlatOp {
         FlatKind kind;

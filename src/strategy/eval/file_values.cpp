@@ -35,7 +35,8 @@ Result<float> number_of(const QString& text) {
     return float(*n);
 }
 
-// n of 128: a named variable's value as it stands, "V" and a letter rounded, else a number.
+// n of fn::ReadFile: a named variable's value as it stands, "V" and a letter rounded,
+// else a number.
 Result<float> read_n(const StrategyRuntime& rt, const QString& text) {
     if (text.endsWith(u'#')) return find_named_value(rt.variables, text);
     if (text.startsWith(u'V')) {
@@ -48,7 +49,7 @@ Result<float> read_n(const StrategyRuntime& rt, const QString& text) {
     return number_of(text);
 }
 
-// n of 139: every form rounded; "&V" and a letter too.
+// n of fn::FindData: every form rounded; "&V" and a letter too.
 Result<float> find_n(const StrategyRuntime& rt, const QString& text) {
     Result<float> v = 0.0f;
     if (text.endsWith(u'#')) v = find_named_value(rt.variables, text);

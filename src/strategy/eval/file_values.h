@@ -1,8 +1,8 @@
 #pragma once
-// The value built-ins that read item files: item n as a number (128), the position of the n-th
-// item equal to a text (139) and the number of items (216). Files are found through the
-// runtime's drives only; a file that is missing, outside the drives or unreadable reads as
-// having no items.
+// The value built-ins that read item files: item n as a number (fn::ReadFile), the position of the
+// n-th item equal to a text (fn::FindData) and the number of items (fn::DataCount). Files are found
+// through the runtime's drives only; a file that is missing, outside the drives or unreadable reads
+// as having no items.
 
 #include "common/result.h"
 #include "strategy/runtime/strategy_runtime.h"
@@ -15,8 +15,8 @@ namespace kavo {
 
 struct FileCall {
     int code = 0;
-    QStringList pieces;  // 128, 139: the "/" pieces of the list
-    QString path;        // 216: the one text
+    QStringList pieces;  // fn::ReadFile, fn::FindData: the "/" pieces of the list
+    QString path;        // fn::DataCount: the one text
 };
 
 bool is_file_value(int code);

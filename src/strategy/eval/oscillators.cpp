@@ -157,7 +157,7 @@ Status bias_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     return {};
 }
 
-// ---- the running line of built-in 274 -------------------------------------------------------
+// ---- the running line of fn::Obv ------------------------------------------------------------
 
 Status obv_run(const WindowView& v, IndicatorStores& s, int code) {
     const int volume = volume_plane(code);

@@ -1,5 +1,5 @@
 #pragma once
-// The oscillators behind W%R, PSY, BIAS, the running volume line of built-in 274, DMI, CCI, the
+// The oscillators behind W%R, PSY, BIAS, the running volume line of fn::Obv, DMI, CCI, the
 // CCI band signal and the parabolic SAR, with their levels. Each reads one period window (code
 // 1 to 13) at the bar under evaluation and either answers one number or fills entries of
 // indicator_series, which the caller reads at once. Too few bars give each calculator's fixed

@@ -1,7 +1,8 @@
 #pragma once
-// Facts about the run rather than the market: whether the bar is the run's initial bar (255),
-// the value a variable held some bars ago (260), the monthly settlement day (271) and whether
-// the window shows a given product (279).
+// Facts about the run rather than the market: whether the bar is the run's initial bar
+// (fn::InitialBar), the value a variable held some bars ago (fn::HistoryVariable), the monthly
+// settlement day (fn::SettlementDay) and whether the window shows a given product
+// (fn::CurrentProduct).
 
 #include "common/result.h"
 #include "strategy/runtime/strategy_runtime.h"
@@ -28,8 +29,8 @@ float initial_bar_value(const StrategyRuntime& rt);
 // The value; a text variable's leaves "~" and its text in function_text and answers 0.
 Result<float> history_variable(StrategyRuntime& rt, const HistoryRef& ref);
 float settlement_day_value(const StrategyRuntime& rt);
-// 138: part `selector` (0 to 11) of the date and time, the clock's on the run's last bar and the
-// bar's own before it; 0 for any other selector.
+// fn::Clock: part `selector` (0 to 11) of the date and time, the clock's on the run's last bar and
+// the bar's own before it; 0 for any other selector.
 float clock_part(const StrategyRuntime& rt, int selector);
 
 }  // namespace kavo

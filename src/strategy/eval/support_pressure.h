@@ -1,6 +1,6 @@
 #pragma once
-// Built-in 201: the support and pressure lines through the swing points of the hundred newest
-// bars of the day or week window, priced at the newest bar, into array_result (support from
+// fn::SupportPressure: the support and pressure lines through the swing points of the hundred
+// newest bars of the day or week window, priced at the newest bar, into array_result (support from
 // cell 1, pressure from cell 101).
 
 #include "strategy/runtime/strategy_runtime.h"

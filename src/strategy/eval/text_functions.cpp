@@ -25,8 +25,8 @@ Result<int> whole_of_text(const QString& text) {
     return whole(*number, text);
 }
 
-// A count, start or length of 225 to 228: "V" and the letter of its second character, else a
-// whole number.
+// A count, start or length of fn::Left to fn::Instr: "V" and the letter of its second character,
+// else a whole number.
 Result<int> count_argument(const StrategyRuntime& rt, const QString& text) {
     if (text.startsWith(u'V')) {
         const Result<float> v = letter_variable(rt.variables, text, 1);
@@ -36,7 +36,8 @@ Result<int> count_argument(const StrategyRuntime& rt, const QString& text) {
     return whole_of_text(text);
 }
 
-// A text slot 0 to 9 from a code: 100 to 109 (224, 229) or 300 to 309 (225 to 228).
+// A text slot 0 to 9 from a code: 100 to 109 (fn::Len, fn::Trim) or 300 to 309
+// (fn::Left to fn::Instr).
 Result<int> text_slot(const QString& text, int base) {
     const Result<int> code = whole_of_text(text);
     if (!code) return code.failure();
@@ -45,8 +46,8 @@ Result<int> text_slot(const QString& text, int base) {
     return slot;
 }
 
-// "&S<d>$" (228) or "S<d>$" (232) names S<d>$, d from 1 to 9; a reference of any other length
-// S10$.
+// "&S<d>$" (fn::Instr) or "S<d>$" (fn::Cnum) names S<d>$, d from 1 to 9; a reference of any other
+// length S10$.
 Result<int> reference_slot(const QString& text, int digit_at) {
     if (text.size() != digit_at + 2) return kTextSlots - 1;
     const int d = text[digit_at].digitValue();

@@ -1,6 +1,6 @@
 #pragma once
 // The text functions of the strategy language on S1$ to S10$: Len, Left, Right, Mid, Instr,
-// Trim, Space, Cstr and Cnum (224 to 232). Len, Instr and Cnum answer a number; the others
+// Trim, Space, Cstr and Cnum (fn::Len to fn::Cnum). Len, Instr and Cnum answer a number; the others
 // leave their text in function_text and answer 0. Each reads its arguments by its own rule.
 
 #include "common/result.h"
@@ -14,8 +14,8 @@ namespace kavo {
 
 struct TextCall {
     int code = 0;
-    QStringList pieces;  // 225 to 228: the "/" pieces of the list, split once
-    QString field;       // 224, 229, 230 to 232: the one text, as far as its code reads it
+    QStringList pieces;  // fn::Left to fn::Instr: the "/" pieces of the list, split once
+    QString field;       // fn::Len, fn::Trim, fn::Space to fn::Cnum: the one text, as far as its code reads it
 };
 
 TextCall decode_text_call(int code, QStringView token);

@@ -55,7 +55,7 @@ public:
     struct AbsOf {
         VariableRef ref;
     };
-    // 130 to 137: Sqr, Sgn, Exp, Log, Sin, Cos, Tan, Atn of a variable.
+    // fn::Sqr to fn::Atn: Sqr, Sgn, Exp, Log, Sin, Cos, Tan, Atn of a variable.
     struct MathOf {
         VariableRef ref;
     };
@@ -125,10 +125,12 @@ public:
         std::optional<int> variant;        // fn::Mfi: its variant digit; none when it is no digit
         std::optional<QStringList> names;  // the names after the first "[", cut at every "["
     };
-    // 163, 165 to 168, 177 and 280: what the last range, level or cross calculator left.
+    // fn::RangeExtremeDate, fn::RangeSecond to fn::LevelMinDate, fn::CrossType and
+    // fn::RangeExtremeDistance: what the last range, level or cross calculator left.
     struct StoreRead {};
 
-    // 217, 218, 235 to 237: date, time, shadows or body of one bar of a period window.
+    // fn::BarDate, fn::BarTime, fn::LowerShadow to fn::Body: date, time, shadows or body of one bar
+    // of a period window.
     struct BarFact {
         enum class Kind { Date, Time, LowerShadow, UpperShadow, Body };
         IntArg offset;
@@ -152,19 +154,20 @@ public:
         QStringList pieces;
         std::vector<NumberArg> numbers;  // one per piece
     };
-    // 256 the bar of an earlier day at a time, 269 a day's quote.
+    // fn::HistoryQuote the bar of an earlier day at a time, fn::DayQuote a day's quote.
     struct DayQuote {
         Arguments args;
-        bool history = false;  // 256
+        bool history = false;  // fn::HistoryQuote
     };
-    // 238 the single-bar counter and 240 the bar number: a bar of the bar table by date and time.
+    // fn::BarCounter the single-bar counter and fn::BarIndex the bar number: a bar of the bar table
+    // by date and time.
     struct BarLookup {
         Arguments args;
-        bool counter = false;  // 238: arguments date, time, slot, flag; 240: date, time, flag
+        bool counter = false;  // fn::BarCounter: arguments date, time, slot, flag; fn::BarIndex: date, time, flag
     };
-    // 239.
+    // fn::LastBar.
     struct LastBar {};
-    // 242: a figure of the open position.
+    // fn::Position: a figure of the open position.
     struct PositionFigure {
         struct Item {
             enum class Kind { Fixed, Named, NotANumber };
@@ -175,7 +178,7 @@ public:
         Arguments args;
         Item item;  // of the first piece
     };
-    // 254: entry `index` of optimisation_values.
+    // fn::SystemParameter: entry `index` of optimisation_values.
     struct SystemParameter {
         int index = 0;
     };
@@ -185,50 +188,52 @@ public:
         std::optional<int16_t> ticks;
         QString text;
     };
-    // 203 the share capital; 204 a monthly revenue figure `months_back` months back, no item for
-    // a name that is none of the five.
+    // fn::ShareCapital the share capital; fn::MonthlyRevenue a monthly revenue figure `months_back`
+    // months back, no item for a name that is none of the five.
     struct Fundamental {
         IntArg months_back;
         std::optional<RevenueItem> item;
     };
-    // 164: the bars between the dates held by two numeric variables.
+    // fn::BarDistance: the bars between the dates held by two numeric variables.
     struct BarDistance {
         int window_code = 0;  // 1 to 13; 0 for a letter outside A to M
         VariableRef first;
         VariableRef second;
     };
-    // 282: a fact of the n-th previous wave high or low of a minute window.
+    // fn::WavePoint: a fact of the n-th previous wave high or low of a minute window.
     struct WavePoint {
         Arguments args;
     };
-    // 189: the runtime's next random number.
+    // fn::Rnd: the runtime's next random number.
     struct Random {};
-    // 190 to 202, 261, 263, 264: the array built-ins, their payloads decoded; the fields that
-    // may name a variable are read when they run.
+    // fn::LoadArray to fn::ConsolidationBoxes, fn::ArrayMean, fn::ArrayEma, fn::ArrayStdDev: the
+    // array built-ins, their payloads decoded; the fields that may name a variable are read when
+    // they run.
     struct ArrayCall {
         ArrayPayload payload;
     };
-    // 255 whether the bar is the run's initial bar, 271 the settlement day.
+    // fn::InitialBar whether the bar is the run's initial bar, fn::SettlementDay the
+    // settlement day.
     struct RunFact {};
-    // 124: the number typed into an input box showing the prompt of the token.
+    // fn::InputBox: the number typed into an input box showing the prompt of the token.
     struct InputBox {
         QString prompt;
     };
-    // 138: one part of the date or time; none when the part the token names is no number.
+    // fn::Clock: one part of the date or time; none when the part the token names is no number.
     struct ClockPart {
         std::optional<int> selector;
         QString text;
     };
-    // 272: an item imported over DDE, some bars back; the arguments are bars back, topic (its "|"
-    // written "="), item and caption.
+    // fn::Imported: an item imported over DDE, some bars back; the arguments are bars back, topic
+    // (its "|" written "="), item and caption.
     struct ImportedInfo {
         Arguments args;
     };
-    // 281: the number shared under the key of the token.
+    // fn::SharedInfo: the number shared under the key of the token.
     struct SharedValue {
         QString key;
     };
-    // 279: whether the window shows the product of this caption.
+    // fn::CurrentProduct: whether the window shows the product of this caption.
     struct CurrentProduct {
         QString caption;
     };

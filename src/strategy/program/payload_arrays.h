@@ -13,10 +13,11 @@
 
 namespace kavo::payload {
 
-// ArrayLoad (190): the head ("0" and the period letter), the series record from character 6,
-// blank-padded to 20 characters when output arrays follow it (the series in two digits, three
-// characters for each parameter it takes, then its name), and the output arrays from character
-// 26, two characters each, at most three. The record is read without the blanks at its ends.
+// ArrayLoad (fn::LoadArray): the head ("0" and the period letter), the series record from
+// character 6, blank-padded to 20 characters when output arrays follow it (the series in two
+// digits, three characters for each parameter it takes, then its name), and the output arrays
+// from character 26, two characters each, at most three. The record is read without the blanks at
+// its ends.
 struct ArrayLoad {
     BarHead head;
     QString series;
@@ -30,7 +31,8 @@ int array_load_parameter_count(QStringView series);
 Result<ArrayLoad> decode_array_load(QStringView token);
 Result<Token> encode(int code, const ArrayLoad& p);
 
-// ArrayCell (191): the array at 4-5 and the cell from character 6 as answered (read 3 wide).
+// ArrayCell (fn::ArrayValue): the array at 4-5 and the cell from character 6 as answered
+// (read 3 wide).
 struct ArrayCell {
     QString array;
     QString cell;
@@ -38,8 +40,8 @@ struct ArrayCell {
 Result<ArrayCell> decode_array_cell(QStringView token);
 Result<Token> encode(int code, const ArrayCell& p);
 
-// ArraySortRecord (192): the cells at 4-6 and 7-9, the array at 10-11, "D" or "A" at 12, and
-// from 13 the array that receives the positions as answered (read 2 wide), empty for none.
+// ArraySortRecord (fn::ArraySort): the cells at 4-6 and 7-9, the array at 10-11, "D" or "A" at 12,
+// and from 13 the array that receives the positions as answered (read 2 wide), empty for none.
 struct ArraySortRecord {
     QString first;
     QString last;
@@ -50,9 +52,9 @@ struct ArraySortRecord {
 Result<ArraySortRecord> decode_array_sort_record(QStringView token);
 Result<Token> encode(int code, const ArraySortRecord& p);
 
-// ArrayRangeOperation (193): the array at 4-5, the cells at 6-8 and 9-11, the operation at 12,
-// "N" at 13 for a value operand (anything else an array), and from 14 the operand as answered:
-// read 10 wide for a value, 2 for an array.
+// ArrayRangeOperation (fn::ArrayArithmetic): the array at 4-5, the cells at 6-8 and 9-11, the
+// operation at 12, "N" at 13 for a value operand (anything else an array), and from 14 the operand
+// as answered: read 10 wide for a value, 2 for an array.
 struct ArrayRangeOperation {
     QString array;
     QString first;
@@ -65,7 +67,7 @@ inline constexpr QChar kValueOperand = u'N';
 Result<ArrayRangeOperation> decode_array_range_operation(QStringView token);
 Result<Token> encode(int code, const ArrayRangeOperation& p);
 
-// ArrayRange (194, 196): the array at 4-5 and the cells at 6-8 and 9-11.
+// ArrayRange (fn::ArraySum, fn::ArrayRank): the array at 4-5 and the cells at 6-8 and 9-11.
 struct ArrayRange {
     QString array;
     QString first;
@@ -74,8 +76,8 @@ struct ArrayRange {
 Result<ArrayRange> decode_array_range(QStringView token);
 Result<Token> encode(int code, const ArrayRange& p);
 
-// ArrayShiftRecord (195): the array at 4-5, "R" or "L" at 6, the count at 7-9 and from 10 the
-// fill value as answered (read 10 wide).
+// ArrayShiftRecord (fn::ArrayShift): the array at 4-5, "R" or "L" at 6, the count at 7-9 and
+// from 10 the fill value as answered (read 10 wide).
 struct ArrayShiftRecord {
     QString array;
     QChar direction;
@@ -85,8 +87,9 @@ struct ArrayShiftRecord {
 Result<ArrayShiftRecord> decode_array_shift_record(QStringView token);
 Result<Token> encode(int code, const ArrayShiftRecord& p);
 
-// ArrayRangeValue (197, 241, 261, 263, 264): ArrayRange, then from 12 the value as answered
-// (read 10 wide). 241 keeps its cell in `first` and "000" in `last`.
+// ArrayRangeValue (fn::ArrayFill, fn::SetArrayCell, fn::ArrayMean, fn::ArrayEma, fn::ArrayStdDev):
+// ArrayRange, then from 12 the value as answered (read 10 wide). fn::SetArrayCell keeps its cell in
+// `first` and "000" in `last`.
 struct ArrayRangeValue {
     QString array;
     QString first;
@@ -96,8 +99,9 @@ struct ArrayRangeValue {
 Result<ArrayRangeValue> decode_array_range_value(QStringView token);
 Result<Token> encode(int code, const ArrayRangeValue& p);
 
-// ArrayPairFields (198, 199): arrays A and B at 4-5 and 6-7, then the code's count of fields
-// of four characters, each blank-padded on the right; `fields` holds them without the padding.
+// ArrayPairFields (fn::ArrayCross, fn::ArrayDivergence): arrays A and B at 4-5 and 6-7, then the
+// code's count of fields of four characters, each blank-padded on the right; `fields` holds them
+// without the padding.
 struct ArrayPairFields {
     QString a;
     QString b;
@@ -133,8 +137,8 @@ static_assert(pair_field_rows_match_their_family(), "one row for every code of A
 Result<ArrayPairFields> decode_array_pair_fields(QStringView token);
 Result<Token> encode(int code, const ArrayPairFields& p);
 
-// ArrayPoints (200): the source array at 4-5, the array of the positions at 6-7 ("00" for none),
-// the first and last cell at 8-10 and 11-13 and the level at 14-16.
+// ArrayPoints (fn::ArrayTurningPoints): the source array at 4-5, the array of the positions at 6-7
+// ("00" for none), the first and last cell at 8-10 and 11-13 and the level at 14-16.
 struct ArrayPoints {
     QString source;
     QString index_array;

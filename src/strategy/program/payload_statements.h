@@ -49,7 +49,7 @@ constexpr int width_of(const std::array<int, kFunctionCodeCount>& widths, int co
     return code >= 0 && code < kFunctionCodeCount ? widths[std::size_t(code)] : 0;
 }
 
-// ---- LineNumber (022): the Goto target as typed, unpadded.
+// ---- LineNumber (fn::Goto): the Goto target as typed, unpadded.
 struct LineNumber {
     QString target;
 };
@@ -57,8 +57,8 @@ inline constexpr Field kLineNumberField{4, 10};
 Result<LineNumber> decode_line_number(QStringView token);
 Result<Token> encode(int code, const LineNumber& p);
 
-// ---- ChartMark (024): direction, mark and the colour as a decimal text. What the token does not
-// have decodes as the null QChar or the empty text; a bare "024" stands for ChartMark{}.
+// ---- ChartMark (fn::Show): direction, mark and the colour as a decimal text. What the token does
+// not have decodes as the null QChar or the empty text; a bare fn::Show stands for ChartMark{}.
 using ChartMark = kavo::ChartMark;
 inline constexpr Field kMarkDirectionField{4, 1};
 inline constexpr Field kMarkField{5, 1};
@@ -68,7 +68,7 @@ Result<Token> encode(int code, const ChartMark& p);
 // The payload of the mark, unchecked: what is set, in its order.
 QString chart_mark_text(const ChartMark& p);
 
-// ---- NumberLiteral (025): the number as typed.
+// ---- NumberLiteral (fn::Number): the number as typed.
 struct NumberLiteral {
     QString text;
 };
@@ -76,7 +76,7 @@ inline constexpr Field kNumberLiteralField{4, 20};
 Result<NumberLiteral> decode_number_literal(QStringView token);
 Result<Token> encode(int code, const NumberLiteral& p);
 
-// ---- TextLiteral (223): "^", then the text as typed, possibly empty. The evaluator takes 100
+// ---- TextLiteral (fn::Text): "^", then the text as typed, possibly empty. The evaluator takes 100
 // characters from the mark, which leaves 99 for the text.
 struct TextLiteral {
     QString text;
@@ -87,7 +87,7 @@ inline constexpr Field kTextLiteralField{4, 100};  // the mark and the text
 Result<TextLiteral> decode_text_literal(QStringView token);
 Result<Token> encode(int code, const TextLiteral& p);
 
-// ---- NamedVariable (270): the name, without "#".
+// ---- NamedVariable (fn::Named): the name, without "#".
 struct NamedVariable {
     QString name;
 };
@@ -95,7 +95,8 @@ inline constexpr Field kNamedVariableField{4, 20};
 Result<NamedVariable> decode_named_variable(QStringView token);
 Result<Token> encode(int code, const NamedVariable& p);
 
-// ---- PrintItem (030): the item number in three digits (099, 100-125, 314-323), then the text.
+// ---- PrintItem (fn::Print): the item number in three digits (099, 100-125, 314-323),
+// then the text.
 struct PrintItem {
     QString item;
     QString text;
@@ -135,8 +136,8 @@ constexpr Field free_text_field(int code) { return {4, width_of(kFreeTextWidthBy
 Result<FreeText> decode_free_text(QStringView token);
 Result<Token> encode(int code, const FreeText& p);
 
-// ---- SoundPath (125): the wave file, then "單" when it plays once a bar. A path played every
-// time is read to 80 characters, one played once to the token's end.
+// ---- SoundPath (fn::PlaySound): the wave file, then "單" when it plays once a bar. A path played
+// every time is read to 80 characters, one played once to the token's end.
 struct SoundPath {
     QString path;
     bool once = false;
@@ -146,8 +147,8 @@ inline constexpr Field kSoundPathField{4, 80};
 Result<SoundPath> decode_sound_path(QStringView token);
 Result<Token> encode(int code, const SoundPath& p);
 
-// ---- ForLoop (118): the loop variable's number 100-125 in three digits, then start, end and step
-// joined by "/", each a number, "V" and a letter, or "<name>#".
+// ---- ForLoop (fn::For): the loop variable's number 100-125 in three digits, then start, end and
+// step joined by "/", each a number, "V" and a letter, or "<name>#".
 struct ForLoop {
     QString variable;
     QStringList bounds;  // start, end, step; the pieces past them as the token has them
@@ -222,7 +223,7 @@ bool each_slash_piece(QStringView list, Piece&& piece) {
     }
 }
 
-// ---- ClockSelector (138): the part of the clock in two digits "00".."11", then its caption.
+// ---- ClockSelector (fn::Clock): the part of the clock in two digits "00".."11", then its caption.
 struct ClockSelector {
     QString part;
     QString caption;
@@ -232,9 +233,9 @@ inline constexpr Field kClockCaptionField{6, 10};
 Result<ClockSelector> decode_clock_selector(QStringView token);
 Result<Token> encode(int code, const ClockSelector& p);
 
-// ---- CommandTemplate (259): the output template, "z", the command file's path and "單" when
-// written once a bar; no "/" between them. The runner reads 250 characters, and the path
-// (with its "單") as at most 200 of them after the "z".
+// ---- CommandTemplate (fn::CommandFile): the output template, "z", the command file's path and "單"
+// when written once a bar; no "/" between them. The runner reads 250 characters, and the path (with
+// its "單") as at most 200 of them after the "z".
 struct CommandTemplate {
     QString output;
     std::optional<QString> path;  // nothing when the token has no "z"
@@ -246,8 +247,9 @@ inline constexpr int kCommandPathWidth = 200;
 Result<CommandTemplate> decode_command_template(QStringView token);
 Result<Token> encode(int code, const CommandTemplate& p);
 
-// ---- DigitAndText (221, 326): one digit (221 the pane 1-3, 326 the parameter 1-8), then a text
-// (the indicator's name, the parameter's prompt) with no separator.
+// ---- DigitAndText (fn::ProgramIndicator, fn::Parameter): one digit (fn::ProgramIndicator the pane
+// 1-3, fn::Parameter the parameter 1-8), then a text (the indicator's name, the parameter's prompt)
+// with no separator.
 struct DigitAndText {
     QChar digit;  // null when the token ends at its code
     QString text;
@@ -256,8 +258,8 @@ inline constexpr Field kDigitField{4, 1};
 inline constexpr Field kDigitTextField{5, 10};
 Result<DigitAndText> decode_digit_and_text(QStringView token);
 Result<Token> encode(int code, const DigitAndText& p);
-// A parameter is declared by a line "326" digit prompt, "=", default: the default is the third
-// token's payload, whatever its code (a number literal as written), read to ten characters.
+// A parameter is declared by a line fn::Parameter (digit, prompt), "=", default: the default is the
+// third token's payload, whatever its code (a number literal as written), read to ten characters.
 inline constexpr Field kParameterDefaultField{4, 10};
 QString decode_parameter_default(QStringView default_token);
 

@@ -8,12 +8,12 @@
 
 namespace kavo::payload {
 
-// Indicator: the head, the parameter fields, the EMA flag "1" right after them (060, 061, 207,
-// 208, 251), then "[" and a name for each "#" place, the offset's first. How many fields and how
-// wide, the flag, how a field is written and when the names are is the code's row of one table.
-// A field holds its text without the blanks that pad it ("010", "0.02", "Va", "#"); a blank where
-// the form writes none stays ("Va " of a short field). Its place ends early at the first "[",
-// where the names begin.
+// Indicator: the head, the parameter fields, the EMA flag "1" right after them (fn::AveragePrice,
+// fn::AverageCross, fn::AverageTrend, fn::AverageSlope, fn::AverageStep), then "[" and a name for
+// each "#" place, the offset's first. How many fields and how wide, the flag, how a field is
+// written and when the names are is the code's row of one table. A field holds its text without the
+// blanks that pad it ("010", "0.02", "Va", "#"); a blank where the form writes none stays ("Va " of
+// a short field). Its place ends early at the first "[", where the names begin.
 struct Indicator {
     BarHead head;
     QStringList fields;
@@ -32,7 +32,8 @@ struct IndicatorPlaces {
 };
 std::optional<IndicatorPlaces> indicator_places(int code);
 
-// InvestorDays (054): "外資" or "投信", then the days as typed, a number or "V" and a letter.
+// InvestorDays (fn::InstitutionalRange): "外資" or "投信", then the days as typed,
+// a number or "V" and a letter.
 struct InvestorDays {
     QString investor;
     QString days;
@@ -53,7 +54,7 @@ inline constexpr Field kVariableDeclaredField{4, 20};
 Result<VariableRef> decode_variable_ref(QStringView token);
 Result<Token> encode(int code, const VariableRef& p);
 
-// RoundRef (029): a variable number and the decimals digit, or "###", the digit, "[" and the
+// RoundRef (fn::Round): a variable number and the decimals digit, or "###", the digit, "[" and the
 // declared "<name>#".
 struct RoundRef {
     QString number;
@@ -66,9 +67,9 @@ inline constexpr Field kRoundDeclaredField{9, 20};
 Result<RoundRef> decode_round_ref(QStringView token);
 Result<Token> encode(int code, const RoundRef& p);
 
-// VariableGroups (096, 097): a group of two characters a variable, "00" to "25" for Va to Vz and
-// "##" for a declared one; "[" and one "<name>#" for each "##". Without "[" the list is the first
-// 50 characters of the payload, blanks at its ends dropped.
+// VariableGroups (fn::Max, fn::Min): a group of two characters a variable, "00" to "25" for Va to
+// Vz and "##" for a declared one; "[" and one "<name>#" for each "##". Without "[" the list is the
+// first 50 characters of the payload, blanks at its ends dropped.
 struct VariableGroups {
     QStringList groups;
     std::optional<QStringList> names;  // each with its "#"
@@ -78,7 +79,7 @@ inline constexpr int kVariableListWidth = 50;
 Result<VariableGroups> decode_variable_groups(QStringView token);
 Result<Token> encode(int code, const VariableGroups& p);
 
-// ConcentrationLevel (156): the head and the signed level as typed ("-3", "0").
+// ConcentrationLevel (fn::Concentration): the head and the signed level as typed ("-3", "0").
 struct ConcentrationLevel {
     BarHead head;
     QString level;
@@ -87,7 +88,7 @@ inline constexpr Field kConcentrationLevelField{6, 3};
 Result<ConcentrationLevel> decode_concentration_level(QStringView token);
 Result<Token> encode(int code, const ConcentrationLevel& p);
 
-// BarDistanceLetters (164): the head and the letters of two numeric variables.
+// BarDistanceLetters (fn::BarDistance): the head and the letters of two numeric variables.
 struct BarDistanceLetters {
     BarHead head;
     QChar first;
@@ -98,8 +99,8 @@ inline constexpr Field kBarDistanceSecondField{7, 1};
 Result<BarDistanceLetters> decode_bar_distance_letters(QStringView token);
 Result<Token> encode(int code, const BarDistanceLetters& p);
 
-// RangeRankRecord (187): the head, then a record of fields padded with blanks to their places
-// (a field holds its text without them), then how many to keep as typed. Without a second
+// RangeRankRecord (fn::RangeRank): the head, then a record of fields padded with blanks to their
+// places (a field holds its text without them), then how many to keep as typed. Without a second
 // condition its connective, comparison and value are blank.
 struct RangeRankRecord {
     BarHead head;
@@ -125,7 +126,8 @@ inline constexpr Field kRangeRankKeepField{34, 10};
 Result<RangeRankRecord> decode_range_rank_record(QStringView token);
 Result<Token> encode(int code, const RangeRankRecord& p);
 
-// SupportLineFlags (201): the head and the short, medium and long line flags, "1" or "0".
+// SupportLineFlags (fn::SupportPressure): the head and the short, medium and long line flags,
+// "1" or "0".
 struct SupportLineFlags {
     BarHead head;
     std::array<QChar, 3> flags{};
@@ -134,8 +136,8 @@ inline constexpr Field kSupportFlagsField{6, 3};
 Result<SupportLineFlags> decode_support_line_flags(QStringView token);
 Result<Token> encode(int code, const SupportLineFlags& p);
 
-// ConsolidationFields (202): the head, then the distance, width and height in three digits each:
-// a cell 0 to 250 or 901 to 926 for Va to Vz.
+// ConsolidationFields (fn::ConsolidationBoxes): the head, then the distance, width and height in
+// three digits each: a cell 0 to 250 or 901 to 926 for Va to Vz.
 struct ConsolidationFields {
     BarHead head;
     std::array<QString, 3> cells;
@@ -145,7 +147,7 @@ inline constexpr Field kConsolidationDistanceField{6, kConsolidationCellWidth};
 Result<ConsolidationFields> decode_consolidation_fields(QStringView token);
 Result<Token> encode(int code, const ConsolidationFields& p);
 
-// RevenueFigure (204): the head (letter "C") and the figure's name.
+// RevenueFigure (fn::MonthlyRevenue): the head (letter "C") and the figure's name.
 struct RevenueFigure {
     BarHead head;
     QString figure;
@@ -154,7 +156,7 @@ inline constexpr Field kRevenueFigureField{6, 11};
 Result<RevenueFigure> decode_revenue_figure(QStringView token);
 Result<Token> encode(int code, const RevenueFigure& p);
 
-// MoneyFlow (209): the head, the variant digit, the bar count written as an indicator's padded
+// MoneyFlow (fn::Mfi): the head, the variant digit, the bar count written as an indicator's padded
 // field ("014", "Va", "#"), then "[" names as an indicator's, in every form.
 struct MoneyFlow {
     BarHead head;
@@ -167,9 +169,9 @@ inline constexpr Field kMoneyFlowBarsField{7, 3};
 Result<MoneyFlow> decode_money_flow(QStringView token);
 Result<Token> encode(int code, const MoneyFlow& p);
 
-// HistoryRef (260): the bar position ("前1", "Va", or "_<name>#"), then the variable ("Va", "S1$"
-// or "<name>#") with nothing between. The place holds a declared position and a declared variable
-// of the longest names, 20 characters.
+// HistoryRef (fn::HistoryVariable): the bar position ("前1", "Va", or "_<name>#"), then the variable
+// ("Va", "S1$" or "<name>#") with nothing between. The place holds a declared position and a
+// declared variable of the longest names, 20 characters.
 struct HistoryRef {
     QString position;
     QString variable;

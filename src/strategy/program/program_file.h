@@ -35,7 +35,7 @@ Result<QStringList> program_file_items(const QString& period_code, const QList<T
                                        const CodePage& code_page);
 
 // Lines 1 to L from the items: from item 2 on, a count n and the next n items joined by "|",
-// bare "024" completed to its default mark, items past the end read as empty tokens. A count
+// a bare fn::Show completed to its default mark, items past the end read as empty tokens. A count
 // that is the last item starts no line. Fails on a count that is not a 16-bit number or on more
 // than 2000 lines.
 Result<QList<TokenLine>> rebuild_program_lines(const QStringList& items);

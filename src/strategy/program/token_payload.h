@@ -41,11 +41,11 @@ PayloadShape payload_shape(int code);
 
 Token number_literal_token(const QString& typed);
 Token text_literal_token(const QString& text);
-// The text of a 223 token, "^" removed; nothing for another token.
+// The text of a fn::Text token, "^" removed; nothing for another token.
 std::optional<QString> text_literal_text(QStringView token);
 Token named_variable_token(const QString& name);
 
-// The fields of a 024 token; its layout is the codec's (payload::decode_chart_mark).
+// The fields of a fn::Show token; its layout is the codec's (payload::decode_chart_mark).
 struct ChartMark {
     QChar direction = u'U';  // "U" above the bar, "D" below it
     QChar mark = u'◎';
@@ -54,7 +54,7 @@ struct ChartMark {
 Token chart_mark_token(const ChartMark& mark);
 // Nothing for another code or a payload shorter than direction and mark.
 std::optional<ChartMark> decode_chart_mark(QStringView token);
-// A bare "024" stands for the default mark: "024U◎0". Every other token is returned unchanged.
+// A bare fn::Show stands for the default mark: "024U◎0". Every other token is returned unchanged.
 Token complete_chart_mark(const Token& token);
 
 Token statement_token(int code, const QStringList& arguments);
@@ -72,15 +72,15 @@ std::optional<QString> period_letter_caption(QChar letter);
 // Operand payloads, as the evaluator reads them.
 
 // The fields of the codec (payload_statements.h), as views of the token whatever its code.
-// 025: the number text.
+// fn::Number: the number text.
 QStringView number_literal_field(QStringView token);
-// 223: the operand text, the literal's own "^" first.
+// fn::Text: the operand text, the literal's own "^" first.
 QStringView text_literal_field(QStringView token);
-// 270: the name.
+// fn::Named: the name.
 QStringView named_variable_field(QStringView token);
-// 326: the parameter number, its digit; nothing when it is not a digit 0-9.
+// fn::Parameter: the parameter number, its digit; nothing when it is not a digit 0-9.
 std::optional<int> strategy_parameter_number(QStringView token);
-// 254: the number of the optimisation parameter as it stands.
+// fn::SystemParameter: the number of the optimisation parameter as it stands.
 QStringView system_parameter_field(QStringView token);
 
 // Payloads name Va..Vz by the numbers 100 to 125 (the slot plus this), not by their codes.
@@ -96,8 +96,8 @@ struct VariableFieldRef {
 };
 VariableFieldRef variable_field(QStringView token);
 
-// 029: "029", the slot code (characters 4 to 6) or "###", the count of decimals (character 7),
-// "[" and the declared "<name>#" (characters 9 to 28).
+// fn::Round: its code, the slot code (characters 4 to 6) or "###", the count of decimals
+// (character 7), "[" and the declared "<name>#" (characters 9 to 28).
 struct RoundPayload {
     std::optional<double> slot_code;  // when characters 4 to 6 read as a number
     QString declared;                 // otherwise
@@ -105,20 +105,20 @@ struct RoundPayload {
 };
 RoundPayload round_payload(QStringView token);
 
-// 031 to 037, 217, 218 and 235 to 237 with a declared offset: the name of the named variable from
-// character 6 (at most 20 characters).
+// fn::OpenPrice to fn::Volume, fn::BarDate, fn::BarTime and fn::LowerShadow to fn::Body with a
+// declared offset: the name of the named variable from character 6 (at most 20 characters).
 QStringView bar_series_name(QStringView token);
 // The one window the evaluator cuts every "/" list it reads from.
 QStringView argument_list_field(QStringView token);
 
-// 054: the investor (characters 4 and 5) and the days text (characters 6 to 10).
+// fn::InstitutionalRange: the investor (characters 4 and 5) and the days text (characters 6 to 10).
 struct InstitutionalRangePayload {
     bool foreign = false;  // "外資"; anything else is the investment trusts
     QString days;
 };
 InstitutionalRangePayload institutional_range_payload(QStringView token);
 
-// 096, 097: the variable list and, after the first "[", the "#"-list of names.
+// fn::Max, fn::Min: the variable list and, after the first "[", the "#"-list of names.
 struct VariableListPayload {
     QString list;                          // characters 4 on
     std::optional<QString> declared_names; // at most 100 characters, when the token holds "["
@@ -128,8 +128,8 @@ VariableListPayload variable_list_payload(QStringView token);
 QStringList variable_list_groups(QStringView list);
 
 // The indicator codes: their fields and EMA flag in the places of the code's layout
-// (payload::indicator_places), as they stand; 209: its bar count after the variant digit; nothing
-// for another code.
+// (payload::indicator_places), as they stand; fn::Mfi: its bar count after the variant digit;
+// nothing for another code.
 struct IndicatorPayload {
     std::array<QString, 4> fields;
     int field_count = 0;

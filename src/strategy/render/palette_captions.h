@@ -16,7 +16,7 @@ class PaletteCaptions {
 public:
     PaletteCaptions();  // the default captions: 股票代號, Va..Vz, S1$..S10$, A1{}..A10{}
 
-    // Nothing for an index that has no button (112 and 113 among them).
+    // Nothing for an index that has no button (fn::Unused112 and fn::Unused113 among them).
     std::optional<QString> caption(int index) const;
     // Renames a button that exists; false (and nothing changed) for one that does not.
     bool set_caption(int index, const QString& caption);

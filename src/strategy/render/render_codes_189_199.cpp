@@ -47,7 +47,7 @@ QString array_char_text(QChar c) { return c.isNull() ? QString() : QString(c); }
 
 constexpr double kFirstVariableValue = 9999900.0;
 
-// 195 shows a number as it was typed; only a variable is rewritten.
+// fn::ArrayShift shows a number as it was typed; only a variable is rewritten.
 Result<QString> array_stored_value_text(const QString& text) {
     const std::optional<double> value = field_number(text);
     if (!value) return conversion_failure(text);
@@ -76,7 +76,8 @@ Result<QString> array_sort_text(const payload::ArraySortRecord& p) {
     return text.result();
 }
 
-// The cell range "A , first ~ last" that 193, 194, 196 and 197 share.
+// The cell range "A , first ~ last" that fn::ArrayArithmetic, fn::ArraySum, fn::ArrayRank and
+// fn::ArrayFill share.
 template <class P>
 void append_range(TextBuilder& text, const P& p) {
     text << array_whole_text(p.array) << kComma << number_field_text(p.first) << u" ~ " << number_field_text(p.last);
@@ -138,7 +139,7 @@ Result<QString> array_divergence_text(const payload::ArrayPairFields& p) {
     return text.result();
 }
 
-// 190: the series kinds of the load-array dialog.
+// fn::LoadArray: the series kinds of the load-array dialog.
 constexpr int kKindMacd = 23;
 constexpr int kKindMtm = 24;
 constexpr int kKindVariable = 35;

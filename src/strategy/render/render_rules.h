@@ -75,7 +75,7 @@ public:
     RenderCall(const RenderContext& context, Token& token) : context_(context), token_(token) {}
 
     const RenderContext& context() const { return context_; }
-    // The caller's token; only a bare "024" is ever rewritten.
+    // The caller's token; only a bare fn::Show is ever rewritten.
     Token& token() { return token_; }
 
     SlashParts slash_parts;

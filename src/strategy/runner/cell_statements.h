@@ -1,7 +1,7 @@
 #pragma once
-// The statements that the chart's runs and the back-test carry out alike: a line appended to a
-// file (127), a file deleted (129), arrays loaded (190), a single-bar counter set (238) and an
-// array cell set (241).
+// The statements that the chart's runs and the back-test carry out alike: a line appended to a file
+// (fn::WriteFile), a file deleted (fn::DeleteFile), arrays loaded (fn::LoadArray), a single-bar
+// counter set (fn::BarCounter) and an array cell set (fn::SetArrayCell).
 
 #include "common/code_page.h"
 #include "common/result.h"

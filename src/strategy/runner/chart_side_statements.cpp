@@ -117,7 +117,8 @@ bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
             const QString code_digits = indicator.mid(1, 1) == u"." ? indicator.left(1) : indicator.left(2);
             auto code = small_number(code_digits, "an indicator code");
             if (!code) return failed(code.failure());
-            // Code 13 is the program's own indicator, which 221 chooses; no other code has a pane.
+            // Code 13 is the program's own indicator, which fn::ProgramIndicator chooses; no other
+            // code has a pane.
             if (*code < 0 || *code > kLastSystemIndicator)
                 return failed(run_error(RunFault::InvalidArgument, QStringLiteral("indicator \"%1\" is none of 0 to 12").arg(indicator)));
             std::array<float, 3> params{};

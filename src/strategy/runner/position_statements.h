@@ -1,8 +1,8 @@
 #pragma once
-// The position statements' work on the book, shared by the chart's runner and the back-tester:
-// the position signal 250 as a whole, and the book part of the position action 276. What the
-// two runs do differently around the book (where a refusal goes, what a close leaves behind)
-// goes through a PositionOutlet.
+// The position statements' work on the book, shared by the chart's runner and the back-tester: the
+// position signal fn::Signal as a whole, and the book part of the position action
+// fn::PositionChange. What the two runs do differently around the book (where a refusal goes, what
+// a close leaves behind) goes through a PositionOutlet.
 
 #include "common/result.h"
 #include "strategy/runner/position_arguments.h"
@@ -33,13 +33,13 @@ public:
     }
 };
 
-// Statement 250 from its token: kinds 1 and 2 open or add, 3 and 4 close oldest first. Quantity
+// fn::Signal from its token: kinds 1 and 2 open or add, 3 and 4 close oldest first. Quantity
 // and price are read for every kind, so that a faulty one fails whatever the kind.
 Status position_signal(StrategyRuntime& rt, const QString& token, const PositionBar& bar, PositionOutlet& outlet);
 
-// Statement 276's sub-action on the book, its quantity and price resolved: 1 and 2 open (closing
-// the other side first), 3 and 4 add, 5 and 6 close oldest first, any other digit nothing. True
-// when the sub-action acted on the book or drew its mark.
+// fn::PositionChange's sub-action on the book, its quantity and price resolved: 1 and 2 open
+// (closing the other side first), 3 and 4 add, 5 and 6 close oldest first, any other digit nothing.
+// True when the sub-action acted on the book or drew its mark.
 Result<bool> position_change(PositionBook& book, char16_t sub_action, int quantity, float price, const PositionBar& bar,
                              PositionOutlet& outlet);
 

@@ -29,9 +29,9 @@ enum class LineKind : uint8_t {
     AssignArray,     // A1{}..A10{}
     If, ElseIf, Else, EndIf, Goto, Exit, For, Next, ExitFor, Sub, EndSub, GoSub, ExitSub,
     PriceMarker,     // acts on the run's last bar only
-    PositionSignal,  // 250
-    PositionAction,  // 276
-    ActionBlock,     // 277: a fired action replays its statement and skips to the block's end
+    PositionSignal,  // fn::Signal
+    PositionAction,  // fn::PositionChange
+    ActionBlock,     // fn::BlockStart: a fired action replays its statement and skips to the block's end
     Action,          // the marks, sounds, files, keys, waits and cells of the action statements
     Output,          // Debug rows, command files, information rows, SMS and shared values
     Drawing,         // lines, boxes, steps, circles, ellipses, texts and bar lines
@@ -63,7 +63,7 @@ struct RunLine {
     int next_line = kNoLine;     // For: first Next after it; Exit For: first Next after it
     int end_sub_line = kNoLine;  // Sub, Exit Sub: first End Sub after it
     int sub_line = kNoLine;      // GoSub: the Sub line named
-    int block_end_line = kNoLine;  // ActionBlock: the first later line whose first token is "278"
+    int block_end_line = kNoLine;  // ActionBlock: the first later line whose first token is a bare fn::BlockEnd
     int end_ifs_passed = 0;      // Exit For, Exit Sub: End If lines before the partner
     // Goto: the target index, and whether leaving for it lowers the If depth.
     int goto_target = 0;

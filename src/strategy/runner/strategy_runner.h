@@ -41,7 +41,7 @@ struct SlotRow {
 };
 inline constexpr int kMaxSlotRows = 1000;
 
-// A price-marker line that statement 275 drew on the run's last bar.
+// A price-marker line that fn::PriceMarker drew on the run's last bar.
 struct PriceMarker {
     int style = 0;            // 0 solid to 6 inside solid
     bool line = false;        // a horizontal line across the chart
@@ -238,10 +238,12 @@ private:
     // A line the line flow hands back.
     bool execute(const RunLine& line, int last_bar, bool& end_pass);
     // The statements of their own files; false, with error_ set, on a run-time failure.
-    bool exec_position_signal(const RunLine& line);                                   // 250
-    bool exec_trade_statement(const QString& token, int code, int bar, int last_bar);  // 275, 276
+    bool exec_position_signal(const RunLine& line);                                   // fn::Signal
+    // fn::PriceMarker, fn::PositionChange.
+    bool exec_trade_statement(const QString& token, int code, int bar, int last_bar);
     bool exec_action(const RunLine& line, int last_bar);                               // action statements
-    // 277: a fired action runs its stored statement again and the pass goes on after the block.
+    // fn::BlockStart: a fired action runs its stored statement again and the pass goes on after
+    // the block.
     bool exec_action_block(const RunLine& line, int last_bar, bool& end_pass);
     bool exec_output(const RunLine& line, int last_bar);      // output_statements.cpp
     bool exec_drawing(const RunLine& line, int last_bar);     // drawing_statements.cpp

@@ -1,5 +1,5 @@
-// The position statements of the chart's runs: the position signal 250, the position actions 276
-// with their block 277, and the price-marker line 275.
+// The position statements of the chart's runs: the position signal fn::Signal, the position actions
+// fn::PositionChange with their block fn::BlockStart, and the price-marker line fn::PriceMarker.
 
 #include "strategy/runner/strategy_runner.h"
 
@@ -72,7 +72,7 @@ bool StrategyRunner::exec_trade_statement(const QString& token, int code, int ba
         return true;
     }
 
-    // Statement 276. Everything that can fail on its arguments fails before the book changes.
+    // fn::PositionChange. Everything that can fail on its arguments fails before the book changes.
     const auto id_value = resolve_whole(args[1], "an action id");
     if (!id_value) return failed(id_value.failure());
     const int id = *id_value;

@@ -1,5 +1,5 @@
 #pragma once
-// The items that a running strategy imports from other programs over DDE (built-in 272): the
+// The items that a running strategy imports from other programs over DDE (fn::Imported): the
 // text box of the import panel each item is linked to, the items' values by display bar, and
 // their history files, one per item and bar period, from which the next run takes them back.
 // Only the main window has one; a back-test imports nothing.

@@ -44,8 +44,8 @@ public:
     QString text(int slot) const;
 
     // Appends an entry at the pass's bar to pane 0 to 2: an earlier execution of the same bar in
-    // this start is dropped first, with every entry after it. A text entry (kind 215) gets its
-    // text and font name slots in fields 4 and 9. The pane's value range widens by the kind's
+    // this start is dropped first, with every entry after it. A text entry (kind fn::DrawText) gets
+    // its text and font name slots in fields 4 and 9. The pane's value range widens by the kind's
     // values. Fails beyond the tables' sizes.
     Status append(int pane, const PlotPass& pass, PlotEntry entry, const QString& text = {}, const QString& font = {});
 

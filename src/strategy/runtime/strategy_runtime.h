@@ -76,8 +76,8 @@ public:
     SupportPressureAnchors support_pressure_anchors;
     int run_start_bar = 0;  // the run's initial bar: the first of the first visible day, or of the back-test
 
-    // sys1 to sys6 of the optimisation sweep, read by built-in 254; entry 0 is never set. The
-    // sweep sets them in its workers' runtimes per combination, and its caller copies the last
+    // sys1 to sys6 of the optimisation sweep, read by fn::SystemParameter; entry 0 is never set.
+    // The sweep sets them in its workers' runtimes per combination, and its caller copies the last
     // combination's into the window runtimes, which keep them for later runs, live ones included.
     std::array<float, kOptimisationLevels + 1> optimisation_values{};
 
@@ -89,7 +89,8 @@ public:
     ActionLog action_log;
     // Per action id 0 to 50: the whole token of the first position action run with that id.
     std::array<QString, kBarSlotLast + 1> action_statements;
-    int once_sound_bar = 0;  // the bar a once-per-bar sound last played on; 125 and 276 share it
+    // The bar a once-per-bar sound last played on; fn::PlaySound and fn::PositionChange share it.
+    int once_sound_bar = 0;
 
     // The stores of the output statements (Debug rows, information rows).
     DebugRows debug_rows;
@@ -117,7 +118,7 @@ public:
     // sets them. Without drives every item file is missing.
     const DriveMapper* drives = nullptr;
     CodePage code_page = CodePage::big5();
-    // The input box of built-in 124; none: every box is cancelled.
+    // The input box of fn::InputBox; none: every box is cancelled.
     Prompter* prompter = nullptr;
     // Today's date and time for the clock built-in; empty: the computer's.
     std::function<QDateTime()> clock;
