@@ -1,8 +1,9 @@
 #include "app/ui/main_window.h"
-#include "app/ui/message_box_notifier.h"
 #include "platform/install_config.h"
 #include "platform/platform_notices.h"
 #include "platform/virtual_drive.h"
+#include "widgets/form_look.h"
+#include "widgets/message_box_notifier.h"
 
 #include <QApplication>
 #include <QFont>
@@ -15,7 +16,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("KAVO"));
     // A Ming face for the Traditional Chinese captions.
-    app.setFont(QFont(QStringLiteral("AR PL UMing TW"), 10));
+    app.setFont(kavo::ming_font(10));
     // The standard buttons and dialogs in Traditional Chinese, as the messages are: 是 and 否.
     QTranslator standard_texts;
     if (standard_texts.load(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), QStringLiteral("qtbase"),

@@ -14,7 +14,8 @@ from pathlib import Path
 
 # Each library and the libraries it sits on directly; what lies further below follows from
 # these. The logic libraries run from marketdata up to app; editor and chart stand beside that
-# chain on what they link. A new folder of src/ has to be placed here before it passes.
+# chain on what they link; the window kit, widgets, lies under every ui folder. A new folder of
+# src/ has to be placed here before it passes.
 SITS_ON = {
     "common": [],
     "platform": ["common"],
@@ -28,8 +29,9 @@ SITS_ON = {
     "editor": ["strategy/render"],
     "chart": ["marketdata"],
     "app": ["backtest", "editor", "chart"],
-    "chart/ui": ["chart"],
-    "app/ui": ["app", "chart/ui"],
+    "widgets": ["common"],
+    "chart/ui": ["chart", "widgets"],
+    "app/ui": ["app", "chart/ui", "widgets"],
     "main": ["app/ui"],  # src/main.cpp
 }
 # Every program of tools/ is a library of its own on top of all of src/.

@@ -1,18 +1,19 @@
 #include "app/ui/backtest_window.h"
 
-#include "app/ui/twips_rect.h"
 #include "backtest/evaluation_report.h"
 #include "strategy/eval/fundamentals.h"
 
 #include "app/ui/date_range_dialog.h"
 #include "app/ui/equity_chart_window.h"
-#include "app/ui/message_box_notifier.h"
 #include "app/ui/optimisation_analysis_window.h"
 #include "app/ui/optimisation_row_dialog.h"
 #include "app/ui/performance_report_painter.h"
 #include "app/ui/report_outputs.h"
 #include "chart/ui/picture_box.h"
 #include "common/basic_number.h"
+#include "widgets/form_look.h"
+#include "widgets/message_box_notifier.h"
+#include "widgets/twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -77,7 +78,8 @@ public:
 };
 
 BacktestWindow::BacktestWindow(BacktestWindowSetup setup, QWidget* parent)
-    : QWidget(parent, Qt::Window), setup_(std::move(setup)), own_notifier_(std::make_unique<MessageBoxNotifier>(this)) {
+    : QWidget(parent, form_flags(FormBorder::window)), setup_(std::move(setup)),
+      own_notifier_(std::make_unique<MessageBoxNotifier>(this)) {
     reference_data_ = installed_reference_data(*setup_.drives, setup_.base_folder, setup_.db_key);
     engine_ = std::make_unique<BacktestEngine>(*setup_.drives, setup_.code_page, setup_.base_folder);
     engine_->runtime.reference_data = reference_data_.get();

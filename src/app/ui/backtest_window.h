@@ -5,7 +5,6 @@
 
 #include "app/backtest_window_state.h"
 #include "app/history_tables.h"
-#include "app/ui/input_box_prompter.h"
 #include "backtest/backtest_run.h"
 #include "backtest/evaluation_report.h"
 #include "backtest/optimisation_list.h"
@@ -13,6 +12,7 @@
 #include "backtest/performance_report.h"
 #include "backtest/performance_stats.h"
 #include "common/code_page.h"
+#include "widgets/input_box_prompter.h"
 #include "common/notifier.h"
 #include "platform/database.h"
 #include "platform/virtual_drive.h"

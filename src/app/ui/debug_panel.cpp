@@ -1,10 +1,12 @@
 #include "app/ui/debug_panel.h"
 
+#include "widgets/form_look.h"
+
 #include <QLabel>
 
 namespace kavo {
 
-DebugPanel::DebugPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+DebugPanel::DebugPanel(QWidget* parent) : QWidget(parent, form_flags(FormBorder::tool_window) | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("F_debug"));
     setWindowTitle(QStringLiteral("Debug"));
     setFixedSize(190, 333 + 32);  // 2850 x 4995 twips, and two lines of notes

@@ -1,7 +1,8 @@
 #include "app/ui/display_panels.h"
 
-#include "app/ui/panel_look.h"
 #include "chart/ui/chart_area.h"
+#include "widgets/form_look.h"
+#include "widgets/twips.h"
 
 #include <QCheckBox>
 #include <QLabel>

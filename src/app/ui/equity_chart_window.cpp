@@ -1,10 +1,12 @@
 #include "app/ui/equity_chart_window.h"
 
 #include "app/equity_chart.h"
-#include "app/ui/message_box_notifier.h"
 #include "app/ui/picture_print.h"
-#include "app/ui/window_placement.h"
 #include "chart/ui/picture_box.h"
+#include "widgets/form_look.h"
+#include "widgets/message_box_notifier.h"
+#include "widgets/placement.h"
+#include "widgets/twips.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -35,8 +37,7 @@ QPen pen(const QColor& colour, int pixels, Qt::PenStyle style = Qt::SolidLine) {
 }  // namespace
 
 EquityChartWindow::EquityChartWindow(EquityChartSetup setup, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      setup_(std::move(setup)) {
+    : QWidget(parent, form_flags(FormBorder::fixed_window)), setup_(std::move(setup)) {
     if (!setup_.notifier) {
         own_notifier_ = std::make_unique<MessageBoxNotifier>(this);
         setup_.notifier = own_notifier_.get();
@@ -57,7 +58,7 @@ EquityChartWindow::EquityChartWindow(EquityChartSetup setup, QWidget* parent)
 
     print_ = new QPushButton(QStringLiteral("列印"), this);
     print_->setObjectName(QStringLiteral("C_print"));
-    print_->setGeometry(to_pixels(60), to_pixels(7140), to_pixels(795), to_pixels(255));
+    print_->setGeometry(twips(60, 7140, 795, 255));
     connect(print_, &QPushButton::clicked, this, &EquityChartWindow::print_chart);
 
     timer_ = new QTimer(this);

@@ -1,7 +1,7 @@
 #include "app/ui/import_panel.h"
 
-#include "app/ui/panel_look.h"
-#include "chart/ui/picture_box.h"
+#include "widgets/form_look.h"
+#include "widgets/twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,19 +10,17 @@ namespace kavo {
 
 namespace {
 
-// Whole pixels, the part of a pixel dropped.
-constexpr int pixels(int twips) { return twips / int(kTwipsPerPixel); }
-
-constexpr int kRowPixels = pixels(300);
-constexpr int kTitlePixels = pixels(450);
-constexpr int kColumnPixels = pixels(2100);
+constexpr int kRowPixels = to_pixels(300, PixelFraction::dropped);
+constexpr int kTitlePixels = to_pixels(450, PixelFraction::dropped);
+constexpr int kColumnPixels = to_pixels(2100, PixelFraction::dropped);
 constexpr int kCaptionPixels = 62;
 
 }  // namespace
 
 ImportPanel::ImportPanel(QWidget* parent) : QFrame(parent) {
     form_panel_look(this, "P_dde");
-    title_ = form_title(QString::fromUtf16(kImportPanelTitle), "", this, QRect(4, 4, pixels(2200), kRowPixels));
+    title_ = form_title(QString::fromUtf16(kImportPanelTitle), "", this,
+                        QRect(4, 4, to_pixels(2200, PixelFraction::dropped), kRowPixels));
     for (int b = 0; b < kImportBoxCount; ++b) {
         const int x = 4 + (b / kImportBoxesPerColumn) * kColumnPixels;
         const int y = kTitlePixels + (b % kImportBoxesPerColumn) * kRowPixels;
@@ -78,8 +76,8 @@ Status ImportPanel::link_automatic(int box) {
 }
 
 void ImportPanel::set_panel_size(int width, int title_width, int height) {
-    resize(pixels(width), pixels(height));
-    title_->resize(pixels(title_width), title_->height());
+    resize(to_pixels(width, PixelFraction::dropped), to_pixels(height, PixelFraction::dropped));
+    title_->resize(to_pixels(title_width, PixelFraction::dropped), title_->height());
 }
 
 void ImportPanel::show_panel(bool shown) {

@@ -8,14 +8,12 @@
 #include "app/ui/display_panels.h"
 #include "app/ui/import_panel.h"
 #include "app/ui/manual_order_panel.h"
-#include "app/ui/message_box_notifier.h"
 #include "app/ui/run_outputs_view.h"
 #include "app/ui/password_change_dialog.h"
 #include "app/ui/password_dialog.h"
 #include "app/ui/period_panel.h"
 #include "app/ui/strategy_panel.h"
 #include "app/ui/system_panel.h"
-#include "app/ui/window_placement.h"
 #include "app/chart_drawn_lines.h"
 #include "app/online_mode.h"
 #include "app/quote_intake_window.h"
@@ -28,6 +26,10 @@
 #include "marketdata/bar_backup.h"
 #include "marketdata/server_page.h"
 #include "strategy/eval/fundamentals.h"
+#include "widgets/message_box_asker.h"
+#include "widgets/message_box_notifier.h"
+#include "widgets/placement.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,7 +44,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -159,10 +160,13 @@ public:
             const int answer = w_.answer_reload_question();
             return answer > 0 ? ReloadAnswer::Yes : answer == 0 ? ReloadAnswer::No : ReloadAnswer::Cancel;
         }
-        QMessageBox box(QMessageBox::Question, QString::fromUtf16(kReloadQuestionCaption), QString::fromUtf16(kReloadQuestion),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &w_);
-        const int answer = box.exec();
-        return answer == QMessageBox::Yes ? ReloadAnswer::Yes : answer == QMessageBox::No ? ReloadAnswer::No : ReloadAnswer::Cancel;
+        const QString question = QString::fromUtf16(kReloadQuestion), caption = QString::fromUtf16(kReloadQuestionCaption);
+        switch (MessageBoxAsker(&w_).ask_yes_no_cancel(question, caption)) {
+        case Asker::Answer::yes: return ReloadAnswer::Yes;
+        case Asker::Answer::no: return ReloadAnswer::No;
+        case Asker::Answer::cancel: return ReloadAnswer::Cancel;
+        }
+        return ReloadAnswer::Cancel;
     }
     void message(const QString& text) override { w_.notifier_.message(text); }
     void show_poll_failure(const QString& text) override {
@@ -330,7 +334,7 @@ void MainWindow::start_stage_two() {
     stage_two_done_ = true;
 
     debug_panel_ = new DebugPanel(this);
-    debug_panel_->move(5, 470);
+    place_on_screen(*debug_panel_, QPoint(5, 470));
     debug_panel_->show();
     debug_panel_->hide();
 
@@ -617,7 +621,7 @@ void MainWindow::make_strategy_buttons() {
     strategy_panel_->manual_order_refusal = [this] {
         manual_order_panel_->show_notice(QStringLiteral("需停止手動下單!!"), QString());
     };
-    place_right_column(width() * 15.0, height() * 15.0);
+    place_right_column(width() * kTwipsPerPixel, height() * kTwipsPerPixel);
 }
 
 void MainWindow::make_system_panel() {
@@ -783,7 +787,7 @@ void MainWindow::build_right_column() {
     grid->setObjectName(QStringLiteral("MSF1"));
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
-    for (int row = 0; row < 18; ++row) grid->setRowHeight(row, state_.report_row_height / 15);
+    for (int row = 0; row < 18; ++row) grid->setRowHeight(row, to_pixels(state_.report_row_height, PixelFraction::dropped));
     report_grid_ = grid;
     // The order lines of the run and of manual orders, over the strategy's rows of P_msg.
     auto* orders = new QListWidget(message_panel_);
@@ -826,7 +830,7 @@ void MainWindow::build_right_column() {
         order_panel_->hide();
     });
     order_panel_->setVisible(message_panel_->isHidden());
-    place_right_column(width() * 15.0, height() * 15.0);
+    place_right_column(width() * kTwipsPerPixel, height() * kTwipsPerPixel);
 }
 
 void MainWindow::place_right_column(double w, double h) {
@@ -834,7 +838,7 @@ void MainWindow::place_right_column(double w, double h) {
     const bool wide = w > 19200;
     const int ch = chart_->chart_height(), ph = chart_->pane_height();
     auto place = [](QWidget* widget, double left, double top, double width, double height) {
-        widget->setGeometry(int(left / 15), int(top / 15), std::max(1, int(width / 15)), std::max(1, int(height / 15)));
+        widget->setGeometry(twips(left, top, width, height, PixelFraction::dropped));
     };
     place(manual_button_, wide ? w - 4020 : 15180, 0, 1995, 315);
     place(info_button_, wide ? w - 2040 : 17160, 0, 2055, 315);
@@ -923,8 +927,8 @@ void MainWindow::toggle_debug_panel(Qt::MouseButton button) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (!chart_) return;
-    chart_->apply_window_size(event->size().width() * 15.0, event->size().height() * 15.0);
-    place_right_column(event->size().width() * 15.0, event->size().height() * 15.0);
+    chart_->apply_window_size(event->size().width() * kTwipsPerPixel, event->size().height() * kTwipsPerPixel);
+    place_right_column(event->size().width() * kTwipsPerPixel, event->size().height() * kTwipsPerPixel);
     // The import panel floats over the oldest bars of the chart, clear of the tool buttons.
     if (import_panel_) import_panel_->move(chart_->visible_chart()->mapTo(this, QPoint(80, 6)));
 }

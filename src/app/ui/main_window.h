@@ -4,9 +4,9 @@
 #include "app/stage_two.h"
 #include "app/system_sms.h"
 #include "app/startup.h"
-#include "app/ui/input_box_prompter.h"
 #include "marketdata/bar_book.h"
 #include "marketdata/slot_bars.h"
+#include "widgets/input_box_prompter.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,6 +1,7 @@
 #include "app/ui/manual_order_panel.h"
 
 #include "common/basic_number.h"
+#include "widgets/twips.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -215,7 +216,9 @@ void ManualOrderPanel::build() {
     place_notice(5880);
 }
 
-void ManualOrderPanel::place_notice(double left_twips) { notice_->setGeometry(int(left_twips / 15), 200, 240, 94); }
+void ManualOrderPanel::place_notice(double left_twips) {
+    notice_->setGeometry(to_pixels(left_twips, PixelFraction::dropped), 200, 240, 94);
+}
 
 void ManualOrderPanel::tick() {
     read_inputs();

@@ -1,10 +1,10 @@
 #include "app/ui/optimisation_analysis_window.h"
 
-#include "app/ui/message_box_notifier.h"
 #include "app/ui/report_outputs.h"
-#include "app/ui/twips_rect.h"
-#include "chart/ui/picture_box.h"
 #include "common/basic_number.h"
+#include "widgets/form_look.h"
+#include "widgets/message_box_notifier.h"
+#include "widgets/twips.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -38,7 +38,7 @@ QLabel* label(QWidget* parent, const QString& text, const QRect& r) {
 }  // namespace
 
 OptimisationAnalysisWindow::OptimisationAnalysisWindow(OptimisationWindowSetup setup, QWidget* parent)
-    : QWidget(parent, Qt::Window), setup_(std::move(setup)) {
+    : QWidget(parent, form_flags(FormBorder::window)), setup_(std::move(setup)) {
     build();
 }
 

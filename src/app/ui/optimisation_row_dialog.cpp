@@ -1,15 +1,14 @@
 #include "app/ui/optimisation_row_dialog.h"
 
-#include "app/ui/twips_rect.h"
-#include "chart/ui/picture_box.h"
+#include "widgets/form_look.h"
+#include "widgets/placement.h"
+#include "widgets/twips.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace kavo {
 
@@ -20,13 +19,6 @@ QStringList level_references() {
             QStringLiteral("上5層")};
 }
 
-QFont bold_ming() {
-    QFont f(QStringLiteral("AR PL UMing TW"));
-    f.setPointSize(9);
-    f.setBold(true);
-    return f;
-}
-
 bool is_enter_or_escape(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
 }
@@ -34,20 +26,17 @@ bool is_enter_or_escape(const QKeyEvent* key) {
 }  // namespace
 
 OptimisationRowDialog::OptimisationRowDialog(const std::optional<OptimisationRow>& current, Notifier& notifier, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), notifier_(notifier) {
+    : QDialog(parent, form_flags(FormBorder::borderless)), notifier_(notifier) {
     setObjectName(QStringLiteral("F_optm"));
     setWindowTitle(QStringLiteral("輸入"));
     setModal(true);
     setFixedSize(to_pixels(4170), to_pixels(2385));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0, 0, 192));
-    setPalette(p);
+    blue_form_look(this);
 
     auto* title = new QLabel(QStringLiteral("最佳化搜尋設定"), this);
     title->setGeometry(twips(60, 180, 4035, 255));
     title->setAlignment(Qt::AlignCenter);
-    title->setFont(bold_ming());
+    title->setFont(ming_font(9, true));
     title->setStyleSheet(QStringLiteral("color: rgb(255,255,0);"));
 
     const OptimisationRow row = current.value_or(OptimisationRow{});
@@ -55,7 +44,7 @@ OptimisationRowDialog::OptimisationRowDialog(const std::optional<OptimisationRow
     for (int j = 0; j < 3; ++j) {
         auto* caption = new QLabel(captions[j], this);
         caption->setGeometry(twips(300, 600 + 420 * j, 675, 255));
-        caption->setFont(bold_ming());
+        caption->setFont(ming_font(9, true));
         caption->setStyleSheet(QStringLiteral("color: white;"));
         const double top = 540 + 420 * j;
         auto typed_box = [&](const char* name, double left, double width, const QString& text) {
@@ -143,11 +132,7 @@ void OptimisationRowDialog::keyPressEvent(QKeyEvent* event) {
 std::optional<OptimisationRow> edit_optimisation_row(const std::optional<OptimisationRow>& current, Notifier& notifier,
                                                      QWidget* parent) {
     OptimisationRowDialog dialog(current, notifier, parent);
-    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
-        QRect r = dialog.frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        dialog.move(r.topLeft());
-    }
+    centre_on_screen(dialog, parent);
     dialog.exec();
     return dialog.accepted_row();
 }

@@ -1,9 +1,11 @@
 #include "app/ui/optimisation_summary_window.h"
 
-#include "app/ui/message_box_notifier.h"
 #include "app/ui/report_outputs.h"
-#include "app/ui/window_placement.h"
 #include "chart/ui/picture_box.h"
+#include "widgets/form_look.h"
+#include "widgets/message_box_notifier.h"
+#include "widgets/placement.h"
+#include "widgets/twips.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -50,7 +52,7 @@ OptimisationSummaryWindow* OptimisationSummaryWindow::load(const OptimisationWin
 
 OptimisationSummaryWindow::OptimisationSummaryWindow(const OptimisationWindowSetup& setup, OptimisationSummary summary,
                                                      QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, form_flags(FormBorder::fixed_window)),
       setup_(setup), summary_(std::move(summary)) {
     setObjectName(QStringLiteral("F_perfm"));
     setWindowTitle(QStringLiteral("回測績效表"));
@@ -64,10 +66,10 @@ OptimisationSummaryWindow::OptimisationSummaryWindow(const OptimisationWindowSet
 
     print_ = new QPushButton(QStringLiteral("列印"), this);
     print_->setObjectName(QStringLiteral("C_print"));
-    print_->setGeometry(to_pixels(9000), to_pixels(30), to_pixels(1215), to_pixels(255));
+    print_->setGeometry(twips(9000, 30, 1215, 255));
     excel_ = new QPushButton(QStringLiteral("輸出至Excel"), this);
     excel_->setObjectName(QStringLiteral("C_excel"));
-    excel_->setGeometry(to_pixels(10200), to_pixels(30), to_pixels(1215), to_pixels(255));
+    excel_->setGeometry(twips(10200, 30, 1215, 255));
     connect(print_, &QPushButton::clicked, this, &OptimisationSummaryWindow::print_summary);
     connect(excel_, &QPushButton::clicked, this, &OptimisationSummaryWindow::export_summary);
 

@@ -1,8 +1,8 @@
 #include "app/ui/param_panel_view.h"
 
-#include "app/ui/panel_look.h"
 #include "chart/ui/chart_area.h"
-#include "chart/ui/picture_box.h"
+#include "widgets/form_look.h"
+#include "widgets/twips.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,7 @@
 #include "app/ui/performance_report_painter.h"
 
-#include "chart/ui/picture_box.h"
+#include "widgets/form_look.h"
+#include "widgets/twips.h"
 
 #include <QFont>
 #include <QPainter>
@@ -12,7 +13,7 @@ namespace {
 const QColor kTitleBar(0, 128, 255);
 
 QFont report_font(bool bold, int point_size) {
-    QFont font(QStringLiteral("AR PL UMing TW"));
+    QFont font(QString::fromUtf16(kMingFace));
     // A point is 20 twips; pixel sizes keep the report the same on every screen.
     font.setPixelSize(std::max(1, to_pixels(point_size * 20.0)));
     font.setBold(bold);
@@ -25,10 +26,9 @@ double ImageCanvas::width_twips() const { return image_.width() * kTwipsPerPixel
 
 void ImageCanvas::clear() { image_.fill(background_); }
 
-void ImageCanvas::fill(const QRectF& twips, const QColor& colour) {
+void ImageCanvas::fill(const QRectF& area, const QColor& colour) {
     QPainter painter(&image_);
-    painter.fillRect(QRect(to_pixels(twips.left()), to_pixels(twips.top()), to_pixels(twips.width()), to_pixels(twips.height())),
-                     colour);
+    painter.fillRect(kavo::twips(area.left(), area.top(), area.width(), area.height()), colour);
 }
 
 void ImageCanvas::text(double x, double y, const QString& text, const QColor& colour, bool bold, int point_size) {

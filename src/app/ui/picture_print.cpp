@@ -1,7 +1,7 @@
 #include "app/ui/picture_print.h"
 
-#include "chart/ui/picture_box.h"
 #include "platform/virtual_drive.h"
+#include "widgets/twips.h"
 
 #include <QPainter>
 #include <QPrinter>

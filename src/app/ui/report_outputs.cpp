@@ -1,12 +1,12 @@
 #include "app/ui/report_outputs.h"
 
-#include "chart/ui/picture_box.h"
 #include "platform/durable_file.h"
+#include "widgets/message_box_asker.h"
+#include "widgets/twips.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -29,7 +29,7 @@ QString QtReportDialogs::save_path(const QString& title, const QString& file_nam
 }
 
 bool QtReportDialogs::ask_yes_no(const QString& text, const QString& caption) {
-    return QMessageBox::question(parent_, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return MessageBoxAsker(parent_).ask_yes_no(text, caption);
 }
 
 bool QtReportDialogs::open_file(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }

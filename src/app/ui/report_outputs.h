@@ -23,7 +23,7 @@ public:
     virtual bool choose_printer(QPrinter& printer) = 0;
     // A save dialog: the chosen host path, empty when cancelled.
     virtual QString save_path(const QString& title, const QString& file_name, const QString& filter) = 0;
-    // A question box with a question icon and the buttons Yes and No; true for Yes.
+    // A question box with a question icon and the buttons 是 and 否; true for 是.
     virtual bool ask_yes_no(const QString& text, const QString& caption) = 0;
     // Shows a written file in the program the desktop opens it with; false when none does.
     virtual bool open_file(const QString& path) = 0;

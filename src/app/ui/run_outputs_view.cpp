@@ -8,6 +8,8 @@
 #include "chart/ui/picture_box.h"
 #include "common/basic_number.h"
 #include "strategy/runner/strategy_runner.h"
+#include "widgets/placement.h"
+#include "widgets/twips.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -125,7 +127,7 @@ void RunOutputsView::crosshair_readout(int bar, QPoint global) {
         return;
     }
     panel->show_lines(runner_.runtime.debug_rows.rows(bar));
-    panel->move(global + QPoint(16, 16));
+    place_on_screen(*panel, global + QPoint(16, 16));
     panel->show();
 }
 

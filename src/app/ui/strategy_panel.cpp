@@ -10,6 +10,8 @@
 #include "platform/item_file.h"
 #include "platform/keystrokes.h"
 #include "platform/process.h"
+#include "widgets/message_box_asker.h"
+#include "widgets/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +23,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -36,11 +37,6 @@ constexpr int kYieldMs = 40;
 
 constexpr char16_t kPromptHeading[] = u"請輸入策略參數";
 
-// A fraction of a pixel is dropped here, where the back-test's windows round it.
-QRect truncated_twips(double left, double top, double width, double height) {
-    return QRect(int(left / 15), int(top / 15), std::max(1, int(width / 15)), std::max(1, int(height / 15)));
-}
-
 }  // namespace
 
 StrategyPanel::StrategyPanel(Parts parts, StrategyRunner& runner) : parts_(std::move(parts)), runner_(runner) {
@@ -54,7 +50,7 @@ StrategyPanel::StrategyPanel(Parts parts, StrategyRunner& runner) : parts_(std::
     frame_->setStyleSheet(QStringLiteral("QFrame#策略參數 { border: 1px solid rgb(96,96,96); }"
                                          "QLabel { color: white; border: none; } QLineEdit { max-height: 18px; }"));
     auto* title = new QLabel(QStringLiteral("策略參數"), frame_);
-    title->setGeometry(truncated_twips(60, 0, 1200, 255));
+    title->setGeometry(twips(60, 0, 1200, 255, PixelFraction::dropped));
     for (int i = 0; i < 8; ++i) {
         labels_[size_t(i)] = new QLabel(frame_);
         labels_[size_t(i)]->setObjectName(QStringLiteral("L_spar%1").arg(i));
@@ -71,21 +67,21 @@ StrategyPanel::StrategyPanel(Parts parts, StrategyRunner& runner) : parts_(std::
     prompt_->setFrameShape(QFrame::Box);
     prompt_->setStyleSheet(QStringLiteral("QFrame#P_spar { background: rgb(0,0,96); border: 2px solid rgb(160,160,255); }"
                                           "QLabel { color: white; }"));
-    prompt_->setGeometry(truncated_twips(3000, 900, 4200, 4500));
+    prompt_->setGeometry(twips(3000, 900, 4200, 4500, PixelFraction::dropped));
     prompt_heading_ = new QLabel(QString::fromUtf16(kPromptHeading), prompt_);
     prompt_heading_->setObjectName(QStringLiteral("L_spar_head"));
-    prompt_heading_->setGeometry(truncated_twips(150, 90, 3900, 300));
+    prompt_heading_->setGeometry(twips(150, 90, 3900, 300, PixelFraction::dropped));
     for (int i = 0; i < 8; ++i) {
         prompt_labels_[size_t(i)] = new QLabel(prompt_);
         prompt_labels_[size_t(i)]->setObjectName(QStringLiteral("L_spari%1").arg(i));
-        prompt_labels_[size_t(i)]->setGeometry(truncated_twips(150, 480 + i * 420, 2000, 330));
+        prompt_labels_[size_t(i)]->setGeometry(twips(150, 480 + i * 420, 2000, 330, PixelFraction::dropped));
         prompt_boxes_[size_t(i)] = new QLineEdit(prompt_);
         prompt_boxes_[size_t(i)]->setObjectName(QStringLiteral("T_spari%1").arg(i));
-        prompt_boxes_[size_t(i)]->setGeometry(truncated_twips(2200, 480 + i * 420, 1800, 330));
+        prompt_boxes_[size_t(i)]->setGeometry(twips(2200, 480 + i * 420, 1800, 330, PixelFraction::dropped));
     }
     prompt_ok_ = new QPushButton(QStringLiteral("確      認"), prompt_);
     prompt_ok_->setObjectName(QStringLiteral("C_spari"));
-    prompt_ok_->setGeometry(truncated_twips(1200, 3900, 1800, 420));
+    prompt_ok_->setGeometry(twips(1200, 3900, 1800, 420, PixelFraction::dropped));
     connect(prompt_ok_, &QPushButton::clicked, this, &StrategyPanel::prompt_confirmed);
     prompt_->hide();
     place(3915);
@@ -95,13 +91,13 @@ StrategyPanel::StrategyPanel(Parts parts, StrategyRunner& runner) : parts_(std::
 StrategyPanel::~StrategyPanel() = default;
 
 void StrategyPanel::place(double width) {
-    program_label_->setGeometry(truncated_twips(60, 3500, width - 120, 300));
-    frame_->setGeometry(truncated_twips(30, 3840, width - 60, 1350));
+    program_label_->setGeometry(twips(60, 3500, width - 120, 300, PixelFraction::dropped));
+    frame_->setGeometry(twips(30, 3840, width - 60, 1350, PixelFraction::dropped));
     const double column = (width - 60) / 2;
     for (int i = 0; i < 8; ++i) {
         const double left = 60 + (i / 4) * column, top = 270 + (i % 4) * 265;
-        labels_[size_t(i)]->setGeometry(truncated_twips(left, top, 900, 255));
-        boxes_[size_t(i)]->setGeometry(truncated_twips(left + 930, top, column - 1050, 255));
+        labels_[size_t(i)]->setGeometry(twips(left, top, 900, 255, PixelFraction::dropped));
+        boxes_[size_t(i)]->setGeometry(twips(left + 930, top, column - 1050, 255, PixelFraction::dropped));
     }
 }
 
@@ -289,9 +285,7 @@ void StrategyPanel::set_chart_back_colour(uint32_t colour) { parts_.chart.chart_
 
 bool StrategyPanel::ask_normal_strategy() {
     if (answer_start_question) return answer_start_question();
-    return QMessageBox::question(&parts_.window, QCoreApplication::applicationName(),
-                                 QStringLiteral("執行正常策略按「是」，當沖狙擊策略按「否」"),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return MessageBoxAsker(&parts_.window).ask_yes_no(QStringLiteral("執行正常策略按「是」，當沖狙擊策略按「否」"));
 }
 
 void StrategyPanel::show_program_label(const QString& text) { program_label_->setText(text); }

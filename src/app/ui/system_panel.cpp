@@ -1,6 +1,6 @@
 #include "app/ui/system_panel.h"
 
-#include "app/ui/panel_look.h"
+#include "widgets/form_look.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -22,10 +22,6 @@ constexpr int kChartTop = 360;
 constexpr int kFigureBarsBefore = 100;
 const QColor kGrey(128, 128, 128);
 
-QRect twips_rect(double left, double top, double width, double height) {
-    return QRect(to_pixels(left), to_pixels(top), std::max(1, to_pixels(width)), std::max(1, to_pixels(height)));
-}
-
 // A painter that draws in twips.
 class TwipsPainter : public QPainter {
 public:
@@ -56,7 +52,7 @@ constexpr double kPaneLabelHeight = 190;
 QLabel* header_label(QWidget* parent, const char* name, double left, double width) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(twips_rect(left, 60, width, 255));
+    label->setGeometry(twips(left, 60, width, 255));
     return label;
 }
 
@@ -80,13 +76,13 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
         pane_names_[k] = new QLabel(pane_l_[k]);
         pane_names_[k]->setObjectName(QStringLiteral("L_d1_name_%1").arg(k));
         pane_names_[k]->setStyleSheet(QStringLiteral("color: yellow;"));
-        pane_names_[k]->setGeometry(twips_rect(60, 30, 1400, 255));
+        pane_names_[k]->setGeometry(twips(60, 30, 1400, 255));
     }
     // The information rows beside the chart; strategies and the read-outs write them.
     for (int r = 0; r < kInfoRowCount; ++r) {
         auto* label = new QLabel(main_r_);
         label->setObjectName(QStringLiteral("L_disp_txt_%1").arg(r));
-        label->setGeometry(twips_rect(60, 30 + r * 255, 1875, 255));
+        label->setGeometry(twips(60, 30 + r * 255, 1875, 255));
         label->setAutoFillBackground(true);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Qt::white);
@@ -100,7 +96,7 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
         for (int i = 0; i < 3; ++i) {
             auto* label = new QLabel(pane_r_[size_t(area - 1)]);
             label->setObjectName(QStringLiteral("L_pane_value_%1_%2").arg(area - 1).arg(i));
-            label->setGeometry(twips_rect(60, 30 + i * 255, 1900, 255));
+            label->setGeometry(twips(60, 30 + i * 255, 1900, 255));
             label->hide();
             value_labels_[size_t(area)][size_t(i)] = label;
         }
@@ -190,13 +186,13 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
     product_ = new QLabel(top_);
     product_->setObjectName(QStringLiteral("L_stk"));
     product_->setStyleSheet(QStringLiteral("color: rgb(255,255,0);"));
-    product_->setGeometry(twips_rect(0, 60, 1500, 255));
+    product_->setGeometry(twips(0, 60, 1500, 255));
     lamp_ = new QLabel(top_);
     lamp_->setObjectName(QStringLiteral("Shp1"));
     lamp_->setStyleSheet(QStringLiteral("background: black; border: 1px solid gray; border-radius: 5px;"));
     product_combo_ = new QComboBox(main_s_);
     product_combo_->setObjectName(QStringLiteral("Cb_prod"));
-    product_combo_->setGeometry(twips_rect(60, 60, 2100, 330));
+    product_combo_->setGeometry(twips(60, 60, 2100, 330));
     product_combo_->hide();
     period_caption_ = new QLabel(main_s_);
     period_caption_->setObjectName(QStringLiteral("L_k_stylus"));
@@ -250,7 +246,7 @@ QPushButton* ChartArea::button(QWidget* parent, const char* name, const QString&
     b->setObjectName(QLatin1String(name));
     b->setToolTip(tip);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setGeometry(twips_rect(left, top, width, height));
+    b->setGeometry(twips(left, top, width, height));
     return b;
 }
 
@@ -271,8 +267,8 @@ void ChartArea::apply_window_size(double width, double height) {
     const double right_left = wide ? width - 6000 : 13200;
     const double strip_width = wide ? width - 4065 : 15135;
 
-    top_->setGeometry(twips_rect(60, 0, strip_width, 375));
-    mid_->resize(twips_rect(0, 0, strip_width, 255).size());
+    top_->setGeometry(twips(60, 0, strip_width, 375));
+    mid_->resize(twips(0, 0, strip_width, 255).size());
     const std::pair<QPushButton*, double> nav_left[] = {
         {tools_.oldest, right_left},              {tools_.back_page, right_left + 285},
         {tools_.back_one, right_left + 615},      {tools_.forward_one, right_left + 945},
@@ -281,16 +277,16 @@ void ChartArea::apply_window_size(double width, double height) {
     for (const auto& [b, left] : nav_left) b->move(to_pixels(left - 60), 0);
     tools_.more_panes->move(to_pixels(60), 0);
     tools_.fewer_panes->move(to_pixels(400), 0);
-    clock_->setGeometry(twips_rect((wide ? width - 5640 : 13560) - 60, 60, 1000, 255));
-    lamp_->setGeometry(twips_rect((wide ? width - 4620 : 14580) - 60, 90, 180, 180));
+    clock_->setGeometry(twips((wide ? width - 5640 : 13560) - 60, 60, 1000, 255));
+    lamp_->setGeometry(twips((wide ? width - 4620 : 14580) - 60, 90, 180, 180));
     for (int k = 0; k < 3; ++k) {
-        pane_l_[k]->resize(twips_rect(0, 0, 1515, pane_height_).size());
-        pane_m_[k]->resize(twips_rect(0, 0, chart_width_, pane_height_).size());
-        pane_r_[k]->resize(twips_rect(0, 0, 1995, pane_height_).size());
+        pane_l_[k]->resize(twips(0, 0, 1515, pane_height_).size());
+        pane_m_[k]->resize(twips(0, 0, chart_width_, pane_height_).size());
+        pane_r_[k]->resize(twips(0, 0, 1995, pane_height_).size());
     }
     main_r_->move(to_pixels(right_left), to_pixels(kChartTop));
     place_panes();
-    setMinimumSize(twips_rect(0, 0, right_left + 1995, 0).width(), 1);
+    setMinimumSize(twips(0, 0, right_left + 1995, 0).width(), 1);
     redraw_all();
     present_chart();
 }
@@ -298,12 +294,12 @@ void ChartArea::apply_window_size(double width, double height) {
 void ChartArea::place_panes() {
     const double right_left = window_width_ > 19200 ? window_width_ - 6000 : 13200;
     const PaneLayout layout = pane_layout(pane_count_, chart_height_, pane_height_);
-    main_l_->setGeometry(twips_rect(60, kChartTop, 1515, layout.chart_height));
-    main_s_->setGeometry(twips_rect(1560, kChartTop, chart_width_, layout.chart_height));
-    main_r_->setGeometry(twips_rect(right_left, kChartTop, 1995, layout.chart_height));
+    main_l_->setGeometry(twips(60, kChartTop, 1515, layout.chart_height));
+    main_s_->setGeometry(twips(1560, kChartTop, chart_width_, layout.chart_height));
+    main_r_->setGeometry(twips(right_left, kChartTop, 1995, layout.chart_height));
     // The period caption and the message label keep to the chart's bottom edge.
-    period_caption_->setGeometry(twips_rect(60, layout.chart_height - 315, 1500, 255));
-    error_label_->setGeometry(twips_rect(1600, layout.chart_height - 315, chart_width_ - 1700, 255));
+    period_caption_->setGeometry(twips(60, layout.chart_height - 315, 1500, 255));
+    error_label_->setGeometry(twips(1600, layout.chart_height - 315, chart_width_ - 1700, 255));
     main_m_ = QImage(main_s_->size(), QImage::Format_RGB32);
     main_m_.fill(basic_colour(chart_back_colour));
     mid_->move(to_pixels(60), to_pixels(layout.mid_top + kChartTop - 360));

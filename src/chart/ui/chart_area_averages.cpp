@@ -24,9 +24,8 @@ void ChartArea::make_ma_labels() {
     for (int k = 0; k < kMaCount; ++k) {
         auto* label = new QLabel(QStringLiteral("均線10: 0000.00"), main_s_);
         label->setObjectName(QStringLiteral("L_ma_%1").arg(k));
-        label->setGeometry(to_pixels(kLabelLeft + k % kLabelsPerRow * kLabelWidth),
-                           to_pixels(kLabelTop + k / kLabelsPerRow * kLabelHeight), to_pixels(kLabelWidth),
-                           to_pixels(kLabelHeight));
+        label->setGeometry(twips(kLabelLeft + k % kLabelsPerRow * kLabelWidth, kLabelTop + k / kLabelsPerRow * kLabelHeight,
+                                 kLabelWidth, kLabelHeight));
         label->setStyleSheet(QStringLiteral("color: %1;").arg(basic_colour(long(ma_colour(k))).name()));
         label->hide();
         ma_labels_[size_t(k)] = label;

@@ -120,7 +120,7 @@ void ChartArea::show_tips(const std::array<QString, 3>& texts) {
     // in rows 18 to 21 that the cross-hair writes at the same time.
     for (int i = 0; i < 3; ++i) {
         QLabel* tip = tips_[size_t(i)];
-        tip->setGeometry(QRect(to_pixels(60), to_pixels(30 + (15 + i) * 255), to_pixels(1875), to_pixels(255)));
+        tip->setGeometry(twips(60, 30 + (15 + i) * 255, 1875, 255));
         tip->setText(texts[size_t(i)]);
         tip->setVisible(!texts[size_t(i)].isEmpty());
         tip->raise();
@@ -197,7 +197,7 @@ void ChartArea::apply_cursor(const CursorResponse& r) {
         for (int k = 0; k < 4; ++k) cross_labels_[size_t(k)]->setVisible(k == a);
         QLabel* label = cross_labels_[size_t(a)];
         label->setText(r.label_text);
-        label->setGeometry(QRect(to_pixels(735), to_pixels(r.label_top), to_pixels(780), to_pixels(240)));
+        label->setGeometry(twips(735, r.label_top, 780, 240));
         label->raise();
         int bar = r.readout_bar;
         show_quote_header(bar);

@@ -55,13 +55,13 @@ void ChartArea::make_pane_readout_labels() {
         for (int k = 0; k < kReadoutPairs; ++k) {
             // Outputs 1 to 3 are labels 3p to 3p + 2, the fourth 9 + p; one pair to a row.
             const int index = k < 3 ? 3 * p + k : 9 + p;
-            const int top = to_pixels(30 + k * 255), height = to_pixels(255);
+            const double top = 30 + k * 255;
             auto* name = new QLabel(QStringLiteral("輸出值"), pane_r_[size_t(p)]);
             name->setObjectName(QStringLiteral("L_d1_n1_%1").arg(index));
-            name->setGeometry(to_pixels(60), top, to_pixels(940), height);
+            name->setGeometry(twips(60, top, 940, 255));
             auto* value = new QLabel(QStringLiteral("0"), pane_r_[size_t(p)]);
             value->setObjectName(QStringLiteral("L_d1_v1_%1").arg(index));
-            value->setGeometry(to_pixels(1000), top, to_pixels(960), height);
+            value->setGeometry(twips(1000, top, 960, 255));
             for (QLabel* label : {name, value}) {
                 QPalette palette = label->palette();
                 palette.setColor(QPalette::WindowText, Qt::white);

@@ -1,14 +1,14 @@
 #pragma once
 // A picture with a persistent bitmap: what is drawn into it stays until it is cleared.
 
+#include "widgets/twips.h"
+
 #include <QEvent>
 #include <QImage>
 #include <QWidget>
 
 namespace kavo {
 
-inline constexpr double kTwipsPerPixel = 15.0;
-inline int to_pixels(double twips) { return int(twips / kTwipsPerPixel + 0.5); }
 QColor basic_colour(long rgb);  // red in the low byte, blue in the high byte
 
 class PictureBox : public QWidget {

@@ -1,4 +1,5 @@
 #pragma once
+// The message box of the system: a text and an OK button, over the window that tells.
 
 #include "common/notifier.h"
 

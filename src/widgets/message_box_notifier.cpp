@@ -1,4 +1,4 @@
-#include "app/ui/message_box_notifier.h"
+#include "widgets/message_box_notifier.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "app/ui/input_box_prompter.h"
+#include "widgets/input_box_prompter.h"
 
 #include <QApplication>
 #include <QInputDialog>
