@@ -1,6 +1,7 @@
 #include "app/ui/date_range_dialog.h"
 
 #include "common/roc_date.h"
+#include "widgets/dialog_frame.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -8,17 +9,26 @@
 #include <QDate>
 #include <QVBoxLayout>
 #include <QDateEdit>
-#include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFormLayout>
 
 namespace kavo {
 
+namespace {
+
+// OK and Cancel under the boxes; OK is the default button, which Enter in any box presses.
+QDialogButtonBox* ok_cancel(DialogFrame& dialog) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    dialog.set_ok(buttons->button(QDialogButtonBox::Ok));
+    dialog.set_cancel(buttons->button(QDialogButtonBox::Cancel));
+    return buttons;
+}
+
+}  // namespace
+
 HistoryMonthChoice HistoryMonthDialog::pick_history_month() {
-    QDialog dialog(parent_, Qt::Tool | Qt::WindowCloseButtonHint);
-    dialog.setObjectName(QStringLiteral("F_inp1"));
-    dialog.setWindowTitle(QString::fromUtf16(kHistoryMonthPickerCaption));
+    DialogFrame dialog(parent_, "F_inp1", QString::fromUtf16(kHistoryMonthPickerCaption), FormBorder::tool_window);
     auto* layout = new QFormLayout(&dialog);
     const QDate today = QDate::currentDate();
     auto* year = new QComboBox(&dialog);
@@ -41,19 +51,15 @@ HistoryMonthChoice HistoryMonthDialog::pick_history_month() {
     layout->addRow(QStringLiteral("年度"), year);
     layout->addRow(QStringLiteral("月份"), month);
     layout->addRow(autofill);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QDialogButtonBox* buttons = ok_cancel(dialog);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     layout->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted) return {QString(), QString(), true};
     return {year->currentText(), month->currentText(), autofill->isChecked()};
 }
 
 QString pick_calendar_date(QWidget* parent) {
-    QDialog dialog(parent, Qt::Tool | Qt::WindowCloseButtonHint);
-    dialog.setObjectName(QStringLiteral("F_monview"));
-    dialog.setWindowTitle(QStringLiteral("選擇日期"));
+    DialogFrame dialog(parent, "F_monview", QStringLiteral("選擇日期"), FormBorder::tool_window);
     auto* layout = new QVBoxLayout(&dialog);
     auto* calendar = new QCalendarWidget(&dialog);
     calendar->setObjectName(QStringLiteral("MV1"));
@@ -69,9 +75,7 @@ QString pick_calendar_date(QWidget* parent) {
 }
 
 DateRangeChoice DateRangeDialog::pick_date_range() {
-    QDialog dialog(parent_);
-    dialog.setObjectName(QStringLiteral("F_inp2"));
-    dialog.setWindowTitle(QString::fromUtf16(kDateRangePickerCaption));
+    DialogFrame dialog(parent_, "F_inp2", QString::fromUtf16(kDateRangePickerCaption), FormBorder::sizable_dialog);
     auto* layout = new QFormLayout(&dialog);
     auto* from = new QDateEdit(QDate::currentDate().addMonths(-1), &dialog);
     auto* to = new QDateEdit(QDate::currentDate(), &dialog);
@@ -81,10 +85,7 @@ DateRangeChoice DateRangeDialog::pick_date_range() {
     }
     layout->addRow(QStringLiteral("起始日期"), from);
     layout->addRow(QStringLiteral("結束日期"), to);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    layout->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addRow(ok_cancel(dialog));
     if (dialog.exec() != QDialog::Accepted) return {};
     return {roc_calendar_text(from->date()), roc_calendar_text(to->date())};
 }

@@ -1,13 +1,10 @@
 #include "app/ui/optimisation_row_dialog.h"
 
 #include "widgets/form_look.h"
-#include "widgets/placement.h"
 #include "widgets/twips.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace kavo {
@@ -19,17 +16,12 @@ QStringList level_references() {
             QStringLiteral("上5層")};
 }
 
-bool is_enter_or_escape(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
-}
-
 }  // namespace
 
+// Enter and Esc act in the value boxes only; elsewhere they do nothing: no default button, no close.
 OptimisationRowDialog::OptimisationRowDialog(const std::optional<OptimisationRow>& current, Notifier& notifier, QWidget* parent)
-    : QDialog(parent, form_flags(FormBorder::borderless)), notifier_(notifier) {
-    setObjectName(QStringLiteral("F_optm"));
-    setWindowTitle(QStringLiteral("輸入"));
-    setModal(true);
+    : DialogFrame(parent, "F_optm", QStringLiteral("輸入"), FormBorder::borderless, Opens::on_screen, OtherKeys::nothing),
+      notifier_(notifier) {
     setFixedSize(to_pixels(4170), to_pixels(2385));
     blue_form_look(this);
 
@@ -70,9 +62,9 @@ OptimisationRowDialog::OptimisationRowDialog(const std::optional<OptimisationRow
         op->setGeometry(twips(2160, top, 555, 300));
         c_.operators[size_t(j)] = op;
         c_.operands[size_t(j)] = typed_box("Cb3", 2940, 915, row.fields[size_t(3 * j + 2)]);
-        // Enter and Esc act in the value boxes only. The box, not its line edit, receives the keys:
-        // it hands them on to the line edit past any filter.
-        c_.values[size_t(j)]->installEventFilter(this);
+        // The box, not its line edit, receives the keys: it hands them on to the line edit.
+        enter_confirms(c_.values[size_t(j)]);
+        escape_cancels(c_.values[size_t(j)]);
     }
 
     c_.ok = new QPushButton(QStringLiteral("確定"), this);
@@ -87,8 +79,8 @@ OptimisationRowDialog::OptimisationRowDialog(const std::optional<OptimisationRow
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    connect(c_.ok, &QPushButton::clicked, this, &OptimisationRowDialog::confirm);
-    connect(c_.cancel, &QPushButton::clicked, this, &QDialog::reject);
+    set_ok(c_.ok, [this] { check_and_accept(); });
+    set_cancel(c_.cancel);
 }
 
 OptimisationRow OptimisationRowDialog::entered() const {
@@ -101,38 +93,16 @@ OptimisationRow OptimisationRowDialog::entered() const {
     return row;
 }
 
-void OptimisationRowDialog::confirm() {
+void OptimisationRowDialog::check_and_accept() {
     const OptimisationRow row = entered();
     if (first_rejected_field(row)) return notifier_.message(QString::fromUtf16(kOptimisationNotANumber));
     result_ = row;
     accept();
 }
 
-bool OptimisationRowDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            confirm();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void OptimisationRowDialog::keyPressEvent(QKeyEvent* event) {
-    // Elsewhere Enter and Esc do nothing special: no default button, no close.
-    if (is_enter_or_escape(event)) return event->accept();
-    QDialog::keyPressEvent(event);
-}
-
 std::optional<OptimisationRow> edit_optimisation_row(const std::optional<OptimisationRow>& current, Notifier& notifier,
                                                      QWidget* parent) {
     OptimisationRowDialog dialog(current, notifier, parent);
-    centre_on_screen(dialog, parent);
     dialog.exec();
     return dialog.accepted_row();
 }

@@ -4,8 +4,8 @@
 
 #include "backtest/optimisation_list.h"
 #include "common/notifier.h"
+#include "widgets/dialog_frame.h"
 
-#include <QDialog>
 #include <array>
 #include <optional>
 
@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace kavo {
 
-class OptimisationRowDialog : public QDialog {
+class OptimisationRowDialog : public DialogFrame {
     Q_OBJECT
 public:
     // `current` is the row to change; nothing asks for a new row, with the defaults.
@@ -34,15 +34,11 @@ public:
     // The row after OK; nothing until then, and after Cancel.
     const std::optional<OptimisationRow>& accepted_row() const { return result_; }
 
+private:
     // C_ok, also Enter in a value box: the row, or the message at the first box that is neither a
     // number nor begins with "上"; the dialog then stays open as it was.
-    void confirm();
+    void check_and_accept();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
     Notifier& notifier_;
     Controls c_;
     std::optional<OptimisationRow> result_;

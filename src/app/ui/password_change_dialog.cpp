@@ -9,10 +9,8 @@ namespace kavo {
 
 PasswordChangeDialog::PasswordChangeDialog(Settings& settings, std::function<Result<SettingsTable>()> table,
                                            Notifier& notifier, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : DialogFrame(parent, "F_setpass", QString::fromUtf16(kChangePasswordCaption), FormBorder::fixed_dialog),
       settings_(settings), table_(std::move(table)), notifier_(notifier) {
-    setObjectName(QStringLiteral("F_setpass"));
-    setWindowTitle(QString::fromUtf16(kChangePasswordCaption));
     auto* grid = new QGridLayout(this);
     const char16_t* captions[] = {u"請輸入原密碼", u"請輸入新密碼", u"再確認新密碼", u"密碼提示"};
     for (int i = 0; i < 4; ++i) {
@@ -30,10 +28,7 @@ PasswordChangeDialog::PasswordChangeDialog(Settings& settings, std::function<Res
         grid->addWidget(box, i, 1, 1, 2);
     }
     hint_->setText(settings_.password_hint);
-    for (size_t i = 0; i < 3; ++i) {
-        QLineEdit* next = i < 2 ? pass_[i + 1] : hint_;
-        connect(pass_[i], &QLineEdit::returnPressed, next, [next] { next->setFocus(); });
-    }
+    for (size_t i = 0; i < 3; ++i) enter_moves(pass_[i], i < 2 ? pass_[i + 1] : hint_);
     ok_ = new QPushButton(QStringLiteral("變更"), this);
     ok_->setObjectName(QStringLiteral("C_ok"));
     exit_ = new QPushButton(QStringLiteral("離開"), this);
@@ -43,8 +38,8 @@ PasswordChangeDialog::PasswordChangeDialog(Settings& settings, std::function<Res
     exit_->setAutoDefault(false);
     grid->addWidget(ok_, 4, 1);
     grid->addWidget(exit_, 4, 2);
-    connect(ok_, &QPushButton::clicked, this, &PasswordChangeDialog::c_ok_click);
-    connect(exit_, &QPushButton::clicked, this, &QDialog::close);
+    set_ok(ok_, [this] { c_ok_click(); });
+    set_cancel(exit_);
     setFixedSize(sizeHint());
 }
 

@@ -3,8 +3,8 @@
 
 #include "app/password_change.h"
 #include "common/notifier.h"
+#include "widgets/dialog_frame.h"
 
-#include <QDialog>
 #include <array>
 #include <functional>
 
@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace kavo {
 
-class PasswordChangeDialog : public QDialog {
+class PasswordChangeDialog : public DialogFrame {
     Q_OBJECT
 public:
     PasswordChangeDialog(Settings& settings, std::function<Result<SettingsTable>()> table, Notifier& notifier,

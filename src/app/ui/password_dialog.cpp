@@ -1,8 +1,8 @@
 #include "app/ui/password_dialog.h"
 
 #include "app/password_lock.h"
+#include "widgets/dialog_frame.h"
 
-#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -10,9 +10,7 @@
 namespace kavo {
 
 bool ask_startup_password(QWidget* parent, const QString& stored_hash, const QString& hint, Notifier& notifier) {
-    QDialog dialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    dialog.setObjectName(QStringLiteral("F_password"));
-    dialog.setWindowTitle(QString::fromUtf16(kPasswordPromptCaption));
+    DialogFrame dialog(parent, "F_password", QString::fromUtf16(kPasswordPromptCaption), FormBorder::fixed_dialog);
     auto* layout = new QVBoxLayout(&dialog);
     auto* box = new QLineEdit(&dialog);
     box->setObjectName(QStringLiteral("T_password"));
@@ -25,7 +23,7 @@ bool ask_startup_password(QWidget* parent, const QString& stored_hash, const QSt
     layout->addWidget(hint_button);
 
     PasswordCheck check(stored_hash);
-    QObject::connect(box, &QLineEdit::returnPressed, &dialog, [&] {
+    dialog.on_enter(box, [&] {
         switch (check.enter(box->text())) {
         case PasswordCheck::Answer::Accepted:
             dialog.accept();
