@@ -39,7 +39,7 @@ ParamPanelView::ParamPanelView(ChartArea& chart, ParamPanel& model, Hooks hooks)
     connect(cancel_, &QPushButton::clicked, this, &ParamPanelView::cancel_click);
     resize(kWidth, 5 * kParamRow + 10);
     for (int p = 0; p < 3; ++p) {
-        auto* scale = chart_.findChild<PictureBox*>(QStringLiteral("P_d1_r_%1").arg(p));
+        auto* scale = chart_.pane_value_box(p);
         auto* button = new QPushButton(QStringLiteral("參"), scale);
         button->setObjectName(QStringLiteral("C_d1_%1").arg(p));
         button->setToolTip(QStringLiteral("參數設定"));
@@ -71,7 +71,7 @@ void ParamPanelView::c_d1_click(int pane) {
         const std::optional<int> top = param_panel_top(pane, chart_.pane_count(), chart_.chart_height(), chart_.pane_height());
         if (top) {
             // Beside the pane's right scale box, over the right edge of the chart.
-            auto* scale = chart_.findChild<PictureBox*>(QStringLiteral("P_d1_r_%1").arg(pane));
+            auto* scale = chart_.pane_value_box(pane);
             move(scale->x() - width(), to_pixels(*top));
         }
     }

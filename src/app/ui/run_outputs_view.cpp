@@ -57,8 +57,8 @@ void show_entry(QLabel* label, const QString& name, const ProgramRowEntry* entry
 
 RunOutputsView::RunOutputsView(ChartArea& chart, StrategyRunner& runner, QObject* parent)
     : QObject(parent), chart_(chart), runner_(runner) {
-    main_picture_ = chart.findChild<PictureBox*>(QStringLiteral("P_main_s"));
-    for (int k = 0; k < 3; ++k) pane_pictures_[size_t(k)] = chart.findChild<PictureBox*>(QStringLiteral("P_d1_m_%1").arg(k));
+    main_picture_ = chart.visible_chart();
+    for (int k = 0; k < 3; ++k) pane_pictures_[size_t(k)] = chart.pane_picture(k);
     for (int i = 0; i < kProgramRowLabels; ++i) {
         QWidget* picture = i < 4 ? static_cast<QWidget*>(main_picture_) : pane_pictures_[size_t(i / 4 - 1)];
         QLabel* label = new QLabel(picture);

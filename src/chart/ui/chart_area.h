@@ -106,6 +106,7 @@ public:
     PictureBox* readout_strip() { return main_r_; }
     PictureBox* pane_picture(int pane) { return pane_m_[size_t(pane)]; }
     PictureBox* pane_scale_box(int pane) { return pane_l_[size_t(pane)]; }  // P_d1_l
+    PictureBox* pane_value_box(int pane) { return pane_r_[size_t(pane)]; }  // P_d1_r
 
     // The buttons of the toolbar beside the chart, over the chart and of the navigation strip;
     // each keeps its form name as objectName().
