@@ -52,15 +52,15 @@ private:
 // Undoes the window's waiting state on every way out.
 class ProgressScope {
 public:
-    ProgressScope(ChartWindowHooks& window, std::shared_ptr<bool> alive) : window_(window), alive_(std::move(alive)) {
-        window_.show_progress(true);
+    ProgressScope(ChartBarsController& owner, std::shared_ptr<bool> alive) : owner_(owner), alive_(std::move(alive)) {
+        emit owner_.progress_shown(true);
     }
     ~ProgressScope() {
-        if (*alive_) window_.show_progress(false);
+        if (*alive_) emit owner_.progress_shown(false);
     }
 
 private:
-    ChartWindowHooks& window_;
+    ChartBarsController& owner_;
     std::shared_ptr<bool> alive_;
 };
 
@@ -118,13 +118,13 @@ Status read_history_range(db::Database& settings, const QString& table, int from
 }
 
 ChartBarsController::ChartBarsController(ChartBarsSetup setup, BarBook& book, RunnerFlags& runner,
-                                         ServerPageClient& pages, ChartWindowHooks& window, ChartPainter& chart,
+                                         ServerPageClient& pages, ChartBarsQueries queries, ChartPainter& chart,
                                          DateRangePicker& picker)
     : setup_(std::move(setup)),
       book_(book),
       runner_(runner),
       pages_(pages),
-      window_(window),
+      queries_(std::move(queries)),
       chart_(chart),
       picker_(picker) {
     product.code = QStringLiteral("TX");
@@ -146,21 +146,21 @@ Status ChartBarsController::c_hist_click() {
     const std::shared_ptr<bool> alive = alive_;
     const BusyScope run(busy_, alive);
     if (!run.taken()) return fail(QString::fromUtf16(kPageBusyMessage));
-    window_.leave_online_mode(false);
+    emit online_mode_left(false);
     const DateRangeChoice choice = picker_.pick_date_range();
     if (!*alive) return fail(QString::fromUtf16(kPageCancelledText), ErrorKind::Cancelled);
     if (choice.query_date_from.isEmpty() || choice.query_date_to.isEmpty()) {
-        window_.focus_chart();
+        emit chart_focus_requested();
         return {};
     }
     std::optional<int> from = roc_date_from_text(choice.query_date_from);
     std::optional<int> to = roc_date_from_text(choice.query_date_to);
     if (!from || !to) {
-        window_.focus_chart();
+        emit chart_focus_requested();
         return fail(QStringLiteral("日期錯誤：%1 ~ %2").arg(choice.query_date_from, choice.query_date_to));
     }
     Status done = [&]() -> Status {
-        ProgressScope progress(window_, alive);
+        ProgressScope progress(*this, alive);
         if (*from > *to) std::swap(from, to);
         const std::optional<QString> table = history_table_of(product.code);
         if (!table) return fail(QStringLiteral("沒有此商品的歷史資料表：%1").arg(product.code));
@@ -172,11 +172,11 @@ Status ChartBarsController::c_hist_click() {
         if (Status loaded = book_.load_bars(setup_.working); !loaded) return loaded;
         chart_.redraw_all();
         book_.build_day_index();
-        if (window_.strategy_running()) window_.rerun_strategy();
+        if (queries_.strategy_running()) emit rerun_requested();
         else chart_.present_chart();
         return {};
     }();
-    window_.focus_chart();
+    emit chart_focus_requested();
     return done;
 }
 
@@ -190,7 +190,7 @@ Result<PageParse> ChartBarsController::data_page(int index, const BarPageContext
 }
 
 Result<PageParse> ChartBarsController::first_request(const QString& code, int index, const BarPageContext& context) {
-    const int source = window_.quote_source();
+    const int source = queries_.quote_source();
     if (source == kSourceHost2) {
         return download_bar_page(pages_, bar_page_address(setup_.server_base2, kBarPage, kAllBars, kFirstTime, code), context);
     }
@@ -205,13 +205,13 @@ Result<PageParse> ChartBarsController::first_request(const QString& code, int in
 }
 
 Result<PageParse> ChartBarsController::second_request(const QString& code, int index, const BarPageContext& context) {
-    const int source = window_.quote_source();
+    const int source = queries_.quote_source();
     if (source == kSourceHost1) {
-        window_.select_quote_source(kSourceHost2);
+        emit quote_source_selected(kSourceHost2);
         return download_bar_page(pages_, bar_page_address(setup_.server_base2, kBarPage, kAllBars, kFirstTime, code), context);
     }
     if (source == kSourceHost2) {
-        window_.select_quote_source(kSourceHost1);
+        emit quote_source_selected(kSourceHost1);
         return download_bar_page(pages_, bar_page_address(setup_.server_base1, kBarPage, kAllBars, kFirstTime, code), context);
     }
     if (code == QLatin1String("A50")) {
@@ -243,9 +243,9 @@ Status ChartBarsController::c_reload_click(const QString& combo_text) {
     const int index = product_index_of(code);
     if (index == 0) return fail(QStringLiteral("商品代碼錯誤：%1").arg(code));
 
-    window_.leave_online_mode(true);
+    emit online_mode_left(true);
     Status done = [&]() -> Status {
-        ProgressScope progress(window_, alive);
+        ProgressScope progress(*this, alive);
         auto bars = std::make_unique<BarTable>();
         const Result<BarPageContext> made = page_context(code, *bars);
         if (!made) return made.failure();
@@ -281,11 +281,11 @@ Status ChartBarsController::c_reload_click(const QString& combo_text) {
     }();
     if (!*alive) return done;
     if (!done) {
-        window_.focus_chart();
+        emit chart_focus_requested();
         return done;
     }
     chart_.present_chart();
-    window_.focus_chart();
+    emit chart_focus_requested();
     return store_bars(setup_.working, book_.base_bars);
 }
 
@@ -310,7 +310,7 @@ Status ChartBarsController::switch_product(const QString& code) {
     if (instance_no.isEmpty()) return fail(QStringLiteral("沒有本程式的編號，無法記錄商品：%1").arg(code));
 
     Status done = [&]() -> Status {
-        ProgressScope progress(window_, alive);
+        ProgressScope progress(*this, alive);
         auto bars = std::make_unique<BarTable>();
         const Result<BarPageContext> context = page_context(code, *bars);
         if (!context) return context.failure();
@@ -337,7 +337,7 @@ Status ChartBarsController::switch_product(const QString& code) {
     }();
     if (!*alive) return done;
     if (done) chart_.present_chart();
-    window_.focus_chart();
+    emit chart_focus_requested();
     if (!done) return done;
     return save_instance_product(code, QString::fromUtf16(caption));
 }

@@ -15,6 +15,7 @@
 #include "platform/virtual_drive.h"
 
 #include <QDate>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -43,26 +44,10 @@ public:
     virtual void paint_moving_averages() = 0;
 };
 
-// The rest of the main window that the two buttons touch.
-class ChartWindowHooks {
-public:
-    virtual ~ChartWindowHooks() = default;
-    // online_mode 0, Timer4 stopped, C_online in the button face colour, the lamp Shp1 black;
-    // with `reset_picture` C_online shows its offline picture m01.jpg again.
-    virtual void leave_online_mode(bool reset_picture) = 0;
-    // The label L_proc with kProgressText.
-    virtual void show_progress(bool shown) = 0;
-    virtual int quote_source() const = 0;
-    // Selects a quote source option as a user's click does (its handler saves the choice).
-    virtual void select_quote_source(int option) = 0;
-    virtual bool strategy_running() const = 0;
-    virtual void rerun_strategy() = 0;
-    // The tables gave way at their old end: the oldest k five-minute bars, or k display bars,
-    // left them; what the window keeps by bar follows.
-    virtual void base_bars_dropped(int k) { (void)k; }
-    virtual void display_bars_dropped(int k) { (void)k; }
-    // Gives the focus to the chart picture P_main_s.
-    virtual void focus_chart() = 0;
+// What the bar buttons and online mode ask of the rest of the window.
+struct ChartBarsQueries {
+    std::function<int()> quote_source;
+    std::function<bool()> strategy_running;
 };
 
 struct ChartBarsSetup {
@@ -76,11 +61,14 @@ struct ChartBarsSetup {
     QString data_site;      // the data web site of the product data pages
 };
 
-class ChartBarsController {
+// What the buttons change elsewhere in the window they tell by their signals; their owner connects
+// them, so that the buttons never reach into the window.
+class ChartBarsController : public QObject {
+    Q_OBJECT
 public:
     ChartBarsController(ChartBarsSetup setup, BarBook& book, RunnerFlags& runner, ServerPageClient& pages,
-                        ChartWindowHooks& window, ChartPainter& chart, DateRangePicker& picker);
-    ~ChartBarsController();
+                        ChartBarsQueries queries, ChartPainter& chart, DateRangePicker& picker);
+    ~ChartBarsController() override;
 
     // The product the chart shows (TX until the window sets the copy's own).
     InstanceProduct product;
@@ -116,6 +104,18 @@ public:
     // `timeout_ms`.
     Result<PageParse> poll_bar_page(const QString& base, const QString& dte, const QString& tme, int timeout_ms);
 
+signals:
+    // online_mode 0, Timer4 stopped, C_online in the button face colour, the lamp Shp1 black;
+    // with `reset_picture` C_online shows its offline picture m01.jpg again.
+    void online_mode_left(bool reset_picture);
+    // The label L_proc with kProgressText.
+    void progress_shown(bool shown);
+    // A quote source option chosen as a user's click does (its handler saves the choice).
+    void quote_source_selected(int option);
+    void rerun_requested();
+    // The focus to the chart picture P_main_s.
+    void chart_focus_requested();
+
 private:
     Result<PageParse> first_request(const QString& code, int index, const BarPageContext& context);
     Result<PageParse> second_request(const QString& code, int index, const BarPageContext& context);
@@ -129,7 +129,7 @@ private:
     BarBook& book_;
     RunnerFlags& runner_;
     ServerPageClient& pages_;
-    ChartWindowHooks& window_;
+    ChartBarsQueries queries_;
     ChartPainter& chart_;
     DateRangePicker& picker_;
     bool busy_ = false;

@@ -8,6 +8,8 @@
 #include "marketdata/quote_sources.h"
 
 #include <QDebug>
+#include <QFileInfo>
+#include <QProcess>
 #include <algorithm>
 #include <utility>
 
@@ -29,7 +31,7 @@ int remote_host_of(int source) {
 }  // namespace
 
 OnlineMode::OnlineMode(OnlineSetup setup, const Settings& settings, BarBook& book, RunnerFlags& runner,
-                       ChartBarsController& bar_buttons, SlotBarTable& slot_bars, ChartWindowHooks& hooks,
+                       ChartBarsController& bar_buttons, SlotBarTable& slot_bars, ChartBarsQueries queries,
                        ChartPainter& chart, OnlineWindow& window, RemoteBarSource* remote)
     : setup_(std::move(setup)),
       settings_(settings),
@@ -37,7 +39,7 @@ OnlineMode::OnlineMode(OnlineSetup setup, const Settings& settings, BarBook& boo
       runner_(runner),
       bar_buttons_(bar_buttons),
       slot_bars_(slot_bars),
-      hooks_(hooks),
+      queries_(std::move(queries)),
       chart_(chart),
       window_(window),
       remote_(remote) {}
@@ -81,7 +83,7 @@ void OnlineMode::go_offline() {
     window_.show_online_colour(false);
     window_.set_lamp(Lamp::Black);
     window_.enable_source_options(true);
-    if (hooks_.quote_source() == kBrokerLibrarySource) window_.leave_broker_library();
+    if (queries_.quote_source() == kBrokerLibrarySource) window_.leave_broker_library();
     if (settings_.alarm_flags[3] == 1) window_.set_stall_interval(0);
     if (settings_.alarm_flags[7] == 1) {
         window_.set_heartbeat_interval(0);
@@ -95,7 +97,7 @@ void OnlineMode::choose_fixed_source() {
     if (settings_.fixed_source == QStringLiteral("無")) return;
     for (int i = 0; i < kQuoteSourceCount; ++i) {
         if (settings_.fixed_source == QString::fromUtf16(quote_source(i).caption)) {
-            if (hooks_.quote_source() != i) hooks_.select_quote_source(i);
+            if (queries_.quote_source() != i) emit quote_source_selected(i);
             return;
         }
     }
@@ -147,8 +149,8 @@ void OnlineMode::go_online() {
     window_.process_events();
     if (!*alive) return;
 
-    const int source = hooks_.quote_source();
-    const bool running = hooks_.strategy_running();
+    const int source = queries_.quote_source();
+    const bool running = queries_.strategy_running();
     window_.set_feed_interval(online_feed_interval(source, OnlineStart::Button, running, window_.strategy_poll_interval()));
     if (source == kBrokerLibrarySource) window_.enable_feed(true);
     quote_source_failed = false;
@@ -166,7 +168,7 @@ void OnlineMode::go_online() {
     window_.process_events();
     if (!*alive) return;
     if (!quote_source_failed) {
-        if (hooks_.strategy_running()) start_watchdogs(kStallIntervalOnline);
+        if (queries_.strategy_running()) start_watchdogs(kStallIntervalOnline);
     } else {
         online_failed();
     }
@@ -221,9 +223,9 @@ void OnlineMode::go_online_at_start() {
         choose_fixed_source();
         window_.enable_source_options(false);
         bar_buttons_.seed_slot_bars = true;
-        const int source = hooks_.quote_source();
+        const int source = queries_.quote_source();
         window_.set_feed_interval(
-            online_feed_interval(source, OnlineStart::Automatic, hooks_.strategy_running(), window_.strategy_poll_interval()));
+            online_feed_interval(source, OnlineStart::Automatic, queries_.strategy_running(), window_.strategy_poll_interval()));
         window_.enable_feed(true);
         quote_source_failed = false;
         if (has_intake(source)) {
@@ -234,7 +236,7 @@ void OnlineMode::go_online_at_start() {
         window_.process_events();
         if (!*alive) return;
         if (quote_source_failed) online_failed();
-        else if (hooks_.strategy_running()) start_watchdogs(kStallIntervalOnline);
+        else if (queries_.strategy_running()) start_watchdogs(kStallIntervalOnline);
     }
     window_.enable_settings_button(true);
 }
@@ -271,7 +273,7 @@ void OnlineMode::write_heartbeat(bool alive) {
 }
 
 void OnlineMode::heartbeat_tick() {
-    if (hooks_.strategy_running() && online_mode_) write_heartbeat(true);
+    if (queries_.strategy_running() && online_mode_) write_heartbeat(true);
 }
 
 void OnlineMode::stall_tick() {
@@ -314,15 +316,15 @@ void OnlineMode::update_live_bars() {
 Status OnlineMode::poll_steps() {
     const std::shared_ptr<bool> alive = alive_;
     if (quote_source_failed) {
-        hooks_.select_quote_source(kSourceHost2);
-        window_.set_feed_interval(hooks_.strategy_running() ? 1000 : 3000);
+        emit quote_source_selected(kSourceHost2);
+        window_.set_feed_interval(queries_.strategy_running() ? 1000 : 3000);
     }
     // What is kept by bar follows the bars when the tables give way at their old end: to the
     // room made here or to a merge that brought more bars than there was room for.
     const BarAnchor base_anchor = anchor_bar(book_.base_bars);
     const BarAnchor display_anchor = anchor_bar(book_.display_bars);
     make_room(book_.base_bars, kLiveRoomRows);
-    const int source = hooks_.quote_source();
+    const int source = queries_.quote_source();
     const LiveRequest request = live_request(book_.base_bars, source, book_.view.shown_bar_count, today());
     Result<bool> came = false;
     if (is_remote_sql(source)) {
@@ -336,7 +338,7 @@ Status OnlineMode::poll_steps() {
     if (!*alive) return fail(QStringLiteral("window closed"));
     if (const int dropped = rows_given_way(book_.base_bars, base_anchor); dropped > 0) {
         book_.base_rows_dropped(dropped);
-        hooks_.base_bars_dropped(dropped);
+        emit base_bars_dropped(dropped);
     }
     if (!came) return came.failure();
     if (reload_pending_ && *came) {
@@ -354,11 +356,11 @@ Status OnlineMode::poll_steps() {
     if (Status built = book_.build_display_bars(); !built) return built;
     if (const int dropped = rows_given_way(book_.display_bars, display_anchor); dropped > 0) {
         import_capture_row = std::max(0, import_capture_row - dropped);
-        hooks_.display_bars_dropped(dropped);
+        emit display_bars_dropped(dropped);
     }
     chart_.redraw_all();
-    if (hooks_.strategy_running() && !window_.run_in_progress()) {
-        hooks_.rerun_strategy();
+    if (queries_.strategy_running() && !window_.run_in_progress()) {
+        emit rerun_requested();
         // The rerun yields to window events: the window may have gone meanwhile.
         if (!*alive) return fail(QStringLiteral("window closed"));
         // The rerun has shown its drawings; the averages go on top of them.
@@ -411,13 +413,13 @@ Result<bool> OnlineMode::poll_bar_page(const LiveRequest& request) {
         }
         return got.failure();
     };
-    const bool host1 = hooks_.quote_source() == kSourceHost1;
+    const bool host1 = queries_.quote_source() == kSourceHost1;
     Result<int> count = fetch(host1 ? setup_.server_base1 : setup_.server_base2);
     if (!*alive) return fail(QStringLiteral("window closed"));
     if (!count) return count.failure();
     if (request.t != QLatin1String("850") && *count == 0) {
-        const bool now_host1 = hooks_.quote_source() == kSourceHost1;
-        hooks_.select_quote_source(now_host1 ? kSourceHost2 : kSourceHost1);
+        const bool now_host1 = queries_.quote_source() == kSourceHost1;
+        emit quote_source_selected(now_host1 ? kSourceHost2 : kSourceHost1);
         window_.process_events();
         if (!*alive) return fail(QStringLiteral("window closed"));
         count = fetch(now_host1 ? setup_.server_base2 : setup_.server_base1);
@@ -427,6 +429,18 @@ Result<bool> OnlineMode::poll_bar_page(const LiveRequest& request) {
     if (request.all_bars()) book_.build_day_index();
     bar_buttons_.seed_slot_bars = false;
     return *count > 0;
+}
+
+std::optional<QString> online_picture_file(const DriveMapper& drives, const QString& base_folder, bool online) {
+    const QString name = online ? QStringLiteral("\\m01_1.jpg") : QStringLiteral("\\m01.jpg");
+    Result<QString> file = drives.host_path(base_folder + name);
+    if (file && QFileInfo::exists(*file)) return *file;
+    return std::nullopt;
+}
+
+void launch_watchdog_program(const DriveMapper& drives, const QString& base_folder) {
+    Result<QString> file = drives.host_path(base_folder + QStringLiteral("\\stpcall.exe"));
+    if (file && QFileInfo(*file).isExecutable()) (void)QProcess::startDetached(*file, {});
 }
 
 }  // namespace kavo

@@ -16,11 +16,13 @@
 #include "strategy/runtime/imported_info.h"
 
 #include <QDate>
+#include <QObject>
 #include <QString>
 #include <QTime>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kavo {
 
@@ -83,12 +85,14 @@ struct OnlineSetup {
     QString window_end = QStringLiteral("140000");
 };
 
-class OnlineMode {
+// What a poll changes beyond the window it tells by its signals, as the bar buttons do.
+class OnlineMode : public QObject {
+    Q_OBJECT
 public:
     OnlineMode(OnlineSetup setup, const Settings& settings, BarBook& book, RunnerFlags& runner,
-               ChartBarsController& bar_buttons, SlotBarTable& slot_bars, ChartWindowHooks& hooks,
+               ChartBarsController& bar_buttons, SlotBarTable& slot_bars, ChartBarsQueries queries,
                ChartPainter& chart, OnlineWindow& window, RemoteBarSource* remote);
-    ~OnlineMode();
+    ~OnlineMode() override;
 
     std::function<QTime()> now = [] { return QTime::currentTime(); };
     std::function<QDate()> today = [] { return QDate::currentDate(); };
@@ -126,6 +130,15 @@ public:
     void set_host_addresses(const std::array<QString, 4>& addresses) { setup_.host_addresses = addresses; }
     QString heartbeat_file() const { return setup_.base_folder + QStringLiteral("\\moni.inf"); }
 
+signals:
+    // A poll switches the host as a user's click on its option does.
+    void quote_source_selected(int option);
+    void rerun_requested();
+    // The tables gave way at their old end: the oldest k five-minute bars, or k display bars,
+    // left them; what the window keeps by bar follows.
+    void base_bars_dropped(int k);
+    void display_bars_dropped(int k);
+
 private:
     void product_from_combo();
     void go_offline();
@@ -148,7 +161,7 @@ private:
     RunnerFlags& runner_;
     ChartBarsController& bar_buttons_;
     SlotBarTable& slot_bars_;
-    ChartWindowHooks& hooks_;
+    ChartBarsQueries queries_;
     ChartPainter& chart_;
     OnlineWindow& window_;
     RemoteBarSource* remote_;
@@ -166,5 +179,10 @@ private:
     // Cleared by the destructor: a wait whose window closed meanwhile touches nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// C_online's picture on the host, m01_1.jpg online and m01.jpg offline; none when it is missing.
+std::optional<QString> online_picture_file(const DriveMapper& drives, const QString& base_folder, bool online);
+// Starts base_folder\stpcall.exe when it is there; its outcome is not examined.
+void launch_watchdog_program(const DriveMapper& drives, const QString& base_folder);
 
 }  // namespace kavo

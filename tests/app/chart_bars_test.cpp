@@ -16,18 +16,24 @@ namespace {
 using kavo::ChartBarsController;
 using Page = FixturePage;
 
-class FakeWindow : public kavo::ChartWindowHooks {
+// Answers what the bar buttons ask and records what they tell.
+class FakeWindow {
 public:
-    void leave_online_mode(bool reset_picture) override { calls << (reset_picture ? "offline+picture" : "offline"); }
-    void show_progress(bool shown) override { calls << (shown ? "progress" : "no progress"); }
-    int quote_source() const override { return source; }
-    void select_quote_source(int option) override {
-        calls << QStringLiteral("source %1").arg(option);
-        source = option;
+    kavo::ChartBarsQueries queries() {
+        return {[this] { return source; }, [this] { return running; }};
     }
-    bool strategy_running() const override { return running; }
-    void rerun_strategy() override { calls << "rerun"; }
-    void focus_chart() override { calls << "focus"; }
+    void listen(ChartBarsController& c) {
+        QObject::connect(&c, &ChartBarsController::online_mode_left,
+                         [this](bool reset_picture) { calls << (reset_picture ? "offline+picture" : "offline"); });
+        QObject::connect(&c, &ChartBarsController::progress_shown,
+                         [this](bool shown) { calls << (shown ? "progress" : "no progress"); });
+        QObject::connect(&c, &ChartBarsController::quote_source_selected, [this](int option) {
+            calls << QStringLiteral("source %1").arg(option);
+            source = option;
+        });
+        QObject::connect(&c, &ChartBarsController::rerun_requested, [this] { calls << "rerun"; });
+        QObject::connect(&c, &ChartBarsController::chart_focus_requested, [this] { calls << "focus"; });
+    }
 
     int source = 4;
     bool running = false;
@@ -67,7 +73,8 @@ protected:
                                    server.base() + QStringLiteral("h1/"),
                                    server.base() + QStringLiteral("h2/"),
                                    server.base() + QStringLiteral("data/")};
-        controller = std::make_unique<ChartBarsController>(setup, book, runner, pages, window, chart, picker);
+        controller = std::make_unique<ChartBarsController>(setup, book, runner, pages, window.queries(), chart, picker);
+        window.listen(*controller);
         controller->slot_bars = &slot_bars;
         controller->slot_of_minute = &slot_of_minute;
         controller->today = [] { return QDate(2026, 3, 13); };

@@ -393,7 +393,7 @@ protected:
 
 TEST_F(OnlineWindowTest, TheButtonGoesOnlineAndTheFeedTickPolls) {
     auto window = start();
-    window->answer_reload_question = [] { return 0; };
+    window->online_area().answer_reload_question = [] { return 0; };
     QPushButton* button = window->findChild<QPushButton*>(QStringLiteral("C_online"));
     ASSERT_TRUE(button && button->isEnabled());
     button->click();
@@ -419,7 +419,7 @@ TEST_F(OnlineWindowTest, StageTwoGoesOnlineInsideTheClockWindow) {
     ASSERT_TRUE(window->load());
     int calls = 0;
     // Before six: the start waits; the clock reaches six after a few looks.
-    window->clock = [&calls] { return ++calls < 4 ? QTime(5, 59, 59) : QTime(6, 0, 0); };
+    window->online_area().clock = [&calls] { return ++calls < 4 ? QTime(5, 59, 59) : QTime(6, 0, 0); };
     window->start_stage_two();
     EXPECT_GE(calls, 4);
     ASSERT_TRUE(window->online());

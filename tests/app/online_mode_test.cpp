@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <functional>
+#include <type_traits>
 
 namespace {
 
@@ -19,21 +20,27 @@ using kavo::OnlineMode;
 using kavo::ReloadAnswer;
 using Page = FixturePage;
 
-class FakeHooks : public kavo::ChartWindowHooks {
+// Answers what the bar buttons and online mode ask and records what they tell.
+class FakeHooks {
 public:
     explicit FakeHooks(QStringList& calls) : calls_(calls) {}
-    void leave_online_mode(bool) override {}
-    void show_progress(bool) override {}
-    int quote_source() const override { return source; }
-    void select_quote_source(int option) override {
-        calls_ << QStringLiteral("source %1").arg(option);
-        source = option;
+    kavo::ChartBarsQueries queries() {
+        return {[this] { return source; }, [this] { return running; }};
     }
-    bool strategy_running() const override { return running; }
-    void rerun_strategy() override { calls_ << "rerun"; }
-    void focus_chart() override {}
-    void base_bars_dropped(int k) override { calls_ << QStringLiteral("base dropped %1").arg(k); }
-    void display_bars_dropped(int k) override { calls_ << QStringLiteral("display dropped %1").arg(k); }
+    template <typename Teller>
+    void listen(Teller& teller) {
+        QObject::connect(&teller, &Teller::quote_source_selected, [this](int option) {
+            calls_ << QStringLiteral("source %1").arg(option);
+            source = option;
+        });
+        QObject::connect(&teller, &Teller::rerun_requested, [this] { calls_ << "rerun"; });
+        if constexpr (std::is_same_v<Teller, OnlineMode>) {
+            QObject::connect(&teller, &OnlineMode::base_bars_dropped,
+                             [this](int k) { calls_ << QStringLiteral("base dropped %1").arg(k); });
+            QObject::connect(&teller, &OnlineMode::display_bars_dropped,
+                             [this](int k) { calls_ << QStringLiteral("display dropped %1").arg(k); });
+        }
+    }
 
     int source = 4;
     bool running = false;
@@ -125,7 +132,9 @@ protected:
                                         kavo::CodePage::big5(), QStringLiteral("c:\\mirvap"),
                                         server.base() + QStringLiteral("h1/"), server.base() + QStringLiteral("h2/"),
                                         server.base() + QStringLiteral("data/")};
-        controller = std::make_unique<kavo::ChartBarsController>(bars_setup, book, runner, pages, hooks, chart, picker);
+        controller = std::make_unique<kavo::ChartBarsController>(bars_setup, book, runner, pages, hooks.queries(), chart,
+                                                                 picker);
+        hooks.listen(*controller);
         controller->slot_bars = &slot_bars;
         controller->slot_of_minute = &slot_of_minute;
         controller->today = [this] { return today; };
@@ -144,8 +153,9 @@ protected:
                                 base2,
                                 {QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.3"),
                                  QStringLiteral("10.0.0.4")}};
-        online = std::make_unique<OnlineMode>(setup, settings, book, runner, *controller, slot_bars, hooks, chart, window,
-                                              &remote);
+        online = std::make_unique<OnlineMode>(setup, settings, book, runner, *controller, slot_bars, hooks.queries(), chart,
+                                              window, &remote);
+        hooks.listen(*online);
         online->now = [this] { return clock; };
         online->today = [this] { return today; };
     }

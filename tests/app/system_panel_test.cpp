@@ -351,11 +351,11 @@ TEST_F(SystemPanelTest, GoingOnlineLocksTheSourceOptionsUntilOffline) {
         // The start waits for the clock window with the settings button off, then turns it on.
         int calls = 0;
         QList<bool> button_while_waiting;
-        window->clock = [&] {
+        window->online_area().clock = [&] {
             button_while_waiting << settings_button->isEnabled();
             return ++calls < 3 ? QTime(5, 59, 59) : QTime(6, 0, 0);
         };
-        window->answer_reload_question = [] { return 0; };
+        window->online_area().answer_reload_question = [] { return 0; };
         window->start_stage_two();
         if (!at_start) {
             options_enabled(true);

@@ -1,0 +1,53 @@
+#include "app/main_context.h"
+
+#include "app/display_settings.h"
+#include "marketdata/bar_backup.h"
+
+namespace kavo {
+
+MainContext::MainContext(const QString& data_root, const InstallConfig& config, Notifier& notifier)
+    : drives(data_root), config(config), notifier(notifier), locks(data_root) {}
+
+Result<SettingsTable> MainContext::settings_table() const {
+    const QString file = state.base_folder + QStringLiteral("\\qupon.fan");
+    Result<QString> host = drives.host_path(file);
+    if (!host) return host.failure();
+    Result<db::Database> db = db::Database::open(*host, config.db_key, db::Database::Mode::Existing, file);
+    if (!db) return db.failure();
+    return SettingsTable(*db);
+}
+
+Result<db::Database> MainContext::working_database() const {
+    const QString file = state.base_folder + QStringLiteral("\\qupon%1.fan").arg(state.instance_no);
+    Result<QString> host = drives.host_path(file);
+    if (!host) return host.failure();
+    return db::Database::open(*host, config.db_key, db::Database::Mode::Existing, file);
+}
+
+CodePage MainContext::code_page() const {
+    Result<CodePage> page = CodePage::named(config.code_page);
+    return page ? *page : CodePage::big5();
+}
+
+void MainContext::report(const Status& done) const {
+    if (!done && done.kind() != ErrorKind::Cancelled) notifier.message(done.error());
+}
+
+Status MainContext::save_pane_indicators() const {
+    Result<SettingsTable> table = settings_table();
+    if (!table) return table.failure();
+    return table->save(QStringLiteral("pt"), {format_pane_row(state.settings.pane_indicator), {}, {}, {}});
+}
+
+Status MainContext::write_bar_backup() const {
+    if (!state.settings.bar_backup_on) return {};
+    Result<db::Database> working = working_database();
+    Result<CodePage> page = CodePage::named(config.code_page);
+    Result<QString> file = drives.host_path(state.base_folder + QStringLiteral("\\ksave5%1.dat").arg(state.product_code));
+    return !working ? Status(working.failure())
+           : !page  ? Status(page.failure())
+           : !file  ? Status(file.failure())
+                    : kavo::write_bar_backup(*working, *file, *page);
+}
+
+}  // namespace kavo
