@@ -10,6 +10,7 @@
 #include "marketdata/server_page.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <type_traits>
 
@@ -803,6 +804,25 @@ TEST_F(LivePollTest, EachPollCopiesTheImportBoxesIntoTheBarTheyBelongTo) {
     boxes.texts[0] = QStringLiteral("1-2");
     online->update_live_bars();
     EXPECT_EQ(window.lamps.last(), int(Lamp::Yellow));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OnlineModeTest, TheOnlineButtonsPictureIsTheInstalledFileOfItsState) {
+    const kavo::DriveMapper drives(root.path());
+    const QString base = QStringLiteral("c:\\mirvap");
+    QFile::remove(folder() + QStringLiteral("/m01.jpg"));
+    QFile::remove(folder() + QStringLiteral("/m01_1.jpg"));
+    QFile picture(folder() + QStringLiteral("/m01_1.jpg"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.close();
+    const std::optional<QString> online_file = kavo::online_picture_file(drives, base, true);
+    ASSERT_TRUE(online_file.has_value());
+    EXPECT_EQ(QFileInfo(*online_file).canonicalFilePath(), QFileInfo(picture).canonicalFilePath());
+    // Without its file the button shows its caption instead.
+    EXPECT_FALSE(kavo::online_picture_file(drives, base, false).has_value());
 }
 
 }  // namespace
