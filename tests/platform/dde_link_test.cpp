@@ -361,9 +361,15 @@ TEST_F(DdeLinkTest, CloseEndsTheConversationWithoutASignal) {
     link.close();
     EXPECT_FALSE(link.is_open());
     ASSERT_TRUE(pump_until([&] { return conversations() == 0; }));
+    // An open link beside it shows when the change and the end have come through.
+    DdeLink witness;
+    Watch seen(witness);
+    point(witness, "QUOTE", "TX.close");
+    ASSERT_TRUE(witness.open());
     publish("QUOTE", "TX.close", "17001");
+    ASSERT_TRUE(pump_until([&] { return witness.text() == "17001"; }));
     stop_publisher();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(pump_until([&] { return seen.lost > 0; }));
     EXPECT_EQ(watch.lost, 0);
     EXPECT_EQ(link.text(), "17000");
 }
