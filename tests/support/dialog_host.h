@@ -69,6 +69,7 @@ public:
             if (!dialog) {
                 ADD_FAILURE() << "a " << widget.metaObject()->className() << " came up where the test expected a "
                               << Dialog::staticMetaObject.className();
+                close(widget);
                 return;
             }
             answer(*dialog);
@@ -80,13 +81,14 @@ public:
     void reject() {
         answer([](QDialog& d) { d.reject(); });
     }
-    // Clicks the dialog's button of that text.
+    // Clicks the dialog's button of that text, its shortcut mark (&) aside.
     void click(const QString& text) {
         answer([text](QDialog& d) {
             for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
-                if (b->text() == text) return b->click();
+                if (QString(b->text()).remove(u'&') == text) return b->click();
             }
             ADD_FAILURE() << "no button " << text.toStdString() << " in " << d.windowTitle().toStdString();
+            d.reject();
         });
     }
 
