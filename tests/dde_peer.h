@@ -1,14 +1,14 @@
 #pragma once
 // What the tests of DDE conversations share: a socket folder of the test process, a thread for
-// the publishing peer, names no other test process uses, and a bounded wait for what the peer
-// sends.
+// the publishing peer and names no other test process uses; what the peer sends is waited for
+// with pump_until.
 
 #include "platform/dde_link.h"
+#include "support/pump.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -39,19 +39,6 @@ inline ::testing::Environment* const dde_socket_folder_environment =
     ::testing::AddGlobalTestEnvironment(new DdeSocketFolderEnvironment);
 
 inline constexpr int kWaitMs = 10000;
-
-// Runs events until `done` holds; false when it never did.
-inline bool wait_for(const std::function<bool()>& done) {
-    QTimer tick;  // wakes the wait for the next look
-    tick.start(10);
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > kWaitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 // ctest runs the tests side by side, and a test may listen more than once.
 inline QString unique_application() {

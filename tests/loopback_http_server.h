@@ -4,6 +4,8 @@
 // bodies cut short of their Content-Length and HTTP errors. It answers while the code under test
 // waits in its event loop, on the same thread.
 
+#include "support/pump.h"
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QMap>
@@ -14,15 +16,6 @@
 #include <QTimer>
 
 #include <algorithm>
-
-// The event loops of the code under test need an application object; one lives to the end.
-inline void ensure_core_application() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "kavo-tests";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
-}
 
 struct FixturePage {
     enum class Mode { Normal, Slow, Close, Truncated };

@@ -1,7 +1,7 @@
 #include "marketdata/bar_store.h"
 
 #include "app/startup.h"
-#include "installation_fixture.h"
+#include "support/installation_fixture.h"
 #include "marketdata/bar_backup.h"
 #include "marketdata/bar_book.h"
 #include "marketdata/bar_page.h"

@@ -2,7 +2,7 @@
 
 #include "app/startup.h"
 #include "chart_painter_fake.h"
-#include "installation_fixture.h"
+#include "support/installation_fixture.h"
 #include "loopback_http_server.h"
 #include "marketdata/server_page.h"
 

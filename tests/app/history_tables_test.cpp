@@ -2,7 +2,7 @@
 
 #include "app/settings.h"
 #include "common/code_page.h"
-#include "installation_fixture.h"
+#include "support/installation_fixture.h"
 #include "loopback_http_server.h"
 #include "marketdata/server_page.h"
 #include "support/recording_notifier.h"

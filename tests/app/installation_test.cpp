@@ -1,4 +1,4 @@
-#include "installation_fixture.h"
+#include "support/installation_fixture.h"
 
 #include "file_size_limit.h"
 

@@ -4,7 +4,7 @@
 #include "common/text_file.h"
 #include "chart_painter_fake.h"
 #include "import_boxes_fake.h"
-#include "installation_fixture.h"
+#include "support/installation_fixture.h"
 #include "loopback_http_server.h"
 #include "marketdata/bar_store.h"
 #include "marketdata/server_page.h"

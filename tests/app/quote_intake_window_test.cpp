@@ -28,7 +28,6 @@ using kavo::QuoteIntakeWindow;
 using kavo::testing::PeerPublisher;
 using kavo::testing::PeerThread;
 using kavo::testing::unique_application;
-using kavo::testing::wait_for;
 using Fields = std::array<QString, kavo::kIntakeFieldCount>;
 
 const QTime kClock(10, 20, 30);
@@ -133,15 +132,21 @@ TEST_P(DdeSourceTest, TheFieldsFollowTheQuoteProgramAndEveryTickFoldsThem) {
     ASSERT_TRUE(probe.open());
     publish(QStringLiteral("TX.price"), QStringLiteral("17005"));
     publish(QStringLiteral("TX.total_volume"), QStringLiteral("125"));
-    ASSERT_TRUE(wait_for([&] { return probe.text() == QStringLiteral("17005"); }));
+    ASSERT_TRUE(pump_until([&] { return probe.text() == QStringLiteral("17005"); }));
     if (c.mode == LinkMode::Automatic) {
-        ASSERT_TRUE(wait_for([&] { return window.field(kavo::kVolumeField) == QStringLiteral("125"); }));
+        ASSERT_TRUE(pump_until([&] { return window.field(kavo::kVolumeField) == QStringLiteral("125"); }));
         EXPECT_EQ(window.field(kavo::kPriceField), QStringLiteral("17005"));
     } else {
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-        EXPECT_EQ(window.field(kavo::kPriceField), QStringLiteral("17000")) << "a manual field waits for the tick";
+        // Up to the tick that reads the new price, every look between events finds the old one.
+        bool moved_without_a_tick = false;
+        ASSERT_TRUE(pump_until([&] {
+            moved_without_a_tick |= window.field(kavo::kPriceField) != QStringLiteral("17000");
+            window.tick();
+            return folded.back()[kavo::kPriceField] == QStringLiteral("17005");
+        }));
+        EXPECT_FALSE(moved_without_a_tick) << "a manual field waits for the tick";
     }
-    ASSERT_TRUE(wait_for([&] {
+    ASSERT_TRUE(pump_until([&] {
         window.tick();
         return folded.back()[kavo::kVolumeField] == QStringLiteral("125");
     }));
@@ -188,7 +193,7 @@ TEST_F(DdeIntakeTest, TheProgramGoingAwaySetsTheFailureAndTheWindowCloses) {
     window.tick();
     ASSERT_EQ(folded.size(), 1u);
     stop_publisher();
-    ASSERT_TRUE(wait_for([&] {
+    ASSERT_TRUE(pump_until([&] {
         window.tick();
         return !window.is_open();
     }));

@@ -1,6 +1,6 @@
 #include "app/settings.h"
 
-#include "installation_fixture.h"
+#include "support/installation_fixture.h"
 
 #include <QMap>
 

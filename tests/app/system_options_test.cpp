@@ -4,7 +4,7 @@
 #include "app/system_options.h"
 #include "marketdata/connection_code.h"
 
-#include "installation_fixture.h"
+#include "support/installation_fixture.h"
 
 #include <optional>
 

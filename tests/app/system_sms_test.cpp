@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QUrl>
 
 namespace {
@@ -121,14 +120,8 @@ protected:
         sms.inputs = inputs_for(server.base());
     }
 
-    // Runs events until every reply has finished; a deadline keeps a hung request from hanging
-    // the test.
-    void finish() {
-        QElapsedTimer clock;
-        clock.start();
-        while (sms.pending() > 0 && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_EQ(sms.pending(), 0);
-    }
+    // Runs events until every reply has finished.
+    void finish() { ASSERT_TRUE(pump_until([&] { return sms.pending() == 0; })); }
 
     void send_ok(const QString& text) {
         const Status sent = sms.send(text);

@@ -3,6 +3,7 @@
 #include "qt_printers.h"
 #include "strategy/program/container.h"
 #include "strategy/program/program_file.h"
+#include "support/recording_notifier.h"
 #include "support/utf8.h"
 
 #include <gtest/gtest.h>
@@ -54,11 +55,6 @@ struct CountingView : EditorView {
     void redraw_program() override { ++redraws; }
     int focus = 0;
     int redraws = 0;
-};
-
-struct RecordingNotifier : Notifier {
-    void message(const QString& text, const QString& caption) override { shown.push_back({text, caption}); }
-    std::vector<std::pair<QString, QString>> shown;
 };
 
 class RecordingEditor : public EditorModel {
@@ -128,9 +124,9 @@ TEST_F(EditorFileTest, SavedProgramOpensAgainWithItsLinesAndPeriod) {
     editor_.program().period_text = u("日線");
     save_as(u("a.rda"));
 
-    ASSERT_EQ(notifier_.shown.size(), 1u);
-    EXPECT_EQ(notifier_.shown[0].first, u("存檔完畢!!"));
-    EXPECT_EQ(notifier_.shown[0].second, QString());
+    ASSERT_EQ(notifier_.messages.size(), 1);
+    EXPECT_EQ(notifier_.messages[0], u("存檔完畢!!"));
+    EXPECT_EQ(notifier_.captions[0], QString());
     EXPECT_EQ(editor_.program().title_caption, u("程  式  編  輯  區 - [c:\\mirvap\\a.rda]"));
     EXPECT_EQ(editor_.saved_names, std::vector<QString>{u("a.rda")});
     EXPECT_TRUE(editor_.program().save_enabled);
@@ -250,7 +246,7 @@ TEST_F(EditorFileTest, OpenThatFailsOrIsCancelledChangesNothing) {
         EXPECT_EQ(now.title_caption, u("程  式  編  輯  區 - [未命名]")) << name.toStdString();
         EXPECT_EQ(view_.focus, focus + 1) << name.toStdString();
     }
-    EXPECT_TRUE(notifier_.shown.empty());
+    EXPECT_TRUE(notifier_.messages.isEmpty());
     EXPECT_TRUE(flags_.open_mode);
 }
 
@@ -277,7 +273,7 @@ TEST_F(EditorFileTest, SavingOntoAnExistingFileAsksFirst) {
     EXPECT_EQ(dialogs_.questions[0].first, u("檔案已存在，是否覆蓋?"));
     EXPECT_EQ(dialogs_.questions[0].second, u("注意"));
     EXPECT_EQ(bytes(u("old.rda")), QByteArray("earlier"));
-    EXPECT_TRUE(notifier_.shown.empty());
+    EXPECT_TRUE(notifier_.messages.isEmpty());
     EXPECT_EQ(editor_.program().title_caption, u("程  式  編  輯  區 - [未命名]"));
     EXPECT_TRUE(editor_.saved_names.empty());
 
@@ -290,7 +286,7 @@ TEST_F(EditorFileTest, SavingOntoAnExistingFileAsksFirst) {
     // A cancelled dialog asks nothing and writes nothing.
     editor_.save_program();
     EXPECT_EQ(dialogs_.questions.size(), 2u);
-    EXPECT_EQ(notifier_.shown.size(), 1u);
+    EXPECT_EQ(notifier_.messages.size(), 1);
     EXPECT_EQ(dialogs_.save_open_modes, (std::vector<bool>{false, false, false}));
 }
 
@@ -308,12 +304,12 @@ TEST_F(EditorFileTest, ProgramsAFileCannotCarryAreRefusedWithAMessage) {
         {{u("017")}, QString(48, u'題'), u("程式標題最多 47 個字，無法存檔!!")},
     };
     for (const auto& c : cases) {
-        notifier_.shown.clear();
+        notifier_.clear();
         set_lines(c.lines);
         save_as(u("r.rda"), c.title);
-        ASSERT_EQ(notifier_.shown.size(), 1u);
-        EXPECT_EQ(notifier_.shown[0].first, c.message);
-        EXPECT_EQ(notifier_.shown[0].second, u("錯誤"));
+        ASSERT_EQ(notifier_.messages.size(), 1);
+        EXPECT_EQ(notifier_.messages[0], c.message);
+        EXPECT_EQ(notifier_.captions[0], u("錯誤"));
         EXPECT_FALSE(QFile::exists(host(u("r.rda"))));
         EXPECT_TRUE(editor_.program().save_enabled);
         EXPECT_EQ(editor_.program().title_caption, u("程  式  編  輯  區 - [未命名]"));
@@ -321,13 +317,13 @@ TEST_F(EditorFileTest, ProgramsAFileCannotCarryAreRefusedWithAMessage) {
     EXPECT_TRUE(editor_.saved_names.empty());
 
     // No folder to write into.
-    notifier_.shown.clear();
+    notifier_.clear();
     set_lines({u("017")});
     dialogs_.saves.push_back({u("c:\\nowhere\\x.rda"), u("x.rda"), QString()});
     editor_.save_program();
-    ASSERT_EQ(notifier_.shown.size(), 1u);
-    EXPECT_EQ(notifier_.shown[0].second, u("錯誤"));
-    EXPECT_TRUE(notifier_.shown[0].first.contains(u("c:\\nowhere\\x.rda"))) << notifier_.shown[0].first.toStdString();
+    ASSERT_EQ(notifier_.messages.size(), 1);
+    EXPECT_EQ(notifier_.captions[0], u("錯誤"));
+    EXPECT_TRUE(notifier_.messages[0].contains(u("c:\\nowhere\\x.rda"))) << notifier_.messages[0].toStdString();
 }
 
 TEST_F(EditorFileTest, EmptyLinesSaveAsCountZeroAndALastOneIsLostOnOpening) {
@@ -354,8 +350,8 @@ TEST_F(EditorFileTest, TextExportIndentsBlocksAndIsStable) {
     set_lines({u("017|100|021"), u("114"), u("100|wrap"), u("115"), u("019"), u("100"), u("020"), u("100")});
     dialogs_.text_paths.push_back(path(u("out.txt")));
     editor_.export_text();
-    ASSERT_EQ(notifier_.shown.size(), 1u);
-    EXPECT_EQ(notifier_.shown[0].first, u("存檔完畢!!"));
+    ASSERT_EQ(notifier_.messages.size(), 1);
+    EXPECT_EQ(notifier_.messages[0], u("存檔完畢!!"));
 
     const QString expected = u("10  　If Va Then\r\n"
                                "20  　　For\r\n"
@@ -378,13 +374,13 @@ TEST_F(EditorFileTest, TextExportIndentsBlocksAndIsStable) {
     EXPECT_EQ(bytes(u("out.txt")), first);
 
     // Cancel writes nothing; a folder that does not exist is told.
-    notifier_.shown.clear();
+    notifier_.clear();
     editor_.export_text();
-    EXPECT_TRUE(notifier_.shown.empty());
+    EXPECT_TRUE(notifier_.messages.isEmpty());
     dialogs_.text_paths.push_back(u("c:\\nowhere\\out.txt"));
     editor_.export_text();
-    ASSERT_EQ(notifier_.shown.size(), 1u);
-    EXPECT_EQ(notifier_.shown[0].second, u("錯誤"));
+    ASSERT_EQ(notifier_.messages.size(), 1);
+    EXPECT_EQ(notifier_.captions[0], u("錯誤"));
 }
 
 TEST_F(EditorFileTest, LabelsWidenFromLineOneThousandAndIndentKeepsThem) {
@@ -408,9 +404,9 @@ TEST_F(EditorFileTest, CheckOfTheLineLeftUsesTheEditorsCopy) {
     set_lines({u("017|100|009|0250")});
     editor_.load_current_line();
     editor_.check_left_line(12);
-    ASSERT_EQ(notifier_.shown.size(), 1u);
-    EXPECT_EQ(notifier_.shown[0].first, u("行號120 程式錯誤!!"));
-    EXPECT_EQ(notifier_.shown[0].second, u("錯誤"));
+    ASSERT_EQ(notifier_.messages.size(), 1);
+    EXPECT_EQ(notifier_.messages[0], u("行號120 程式錯誤!!"));
+    EXPECT_EQ(notifier_.captions[0], u("錯誤"));
 }
 
 }  // namespace

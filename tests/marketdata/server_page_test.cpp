@@ -1,7 +1,7 @@
 #include "marketdata/server_page.h"
 #include "platform/virtual_drive.h"
 
-#include "common/notifier.h"
+#include "support/recording_notifier.h"
 #include "loopback_http_server.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +14,6 @@ namespace {
 
 using kavo::ServerPageClient;
 using Page = FixturePage;
-
-class RecordingNotifier : public kavo::Notifier {
-public:
-    void message(const QString& text, const QString&) override { messages << text; }
-    QStringList messages;
-};
 
 class ServerPageTest : public ::testing::Test {
 protected:

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -38,7 +37,6 @@ using kavo::kDdeMaxLine;
 using kavo::testing::PeerPublisher;
 using kavo::testing::PeerThread;
 using kavo::testing::unique_application;
-using kavo::testing::wait_for;
 using kavo::testing::kWaitMs;
 
 QString socket_path(const QString& application) {
@@ -249,12 +247,12 @@ TEST_F(DdeLinkTest, OpensWithTheItemsTextAndFollowsItsChangesOnly) {
     EXPECT_EQ(conversations(), 1);
 
     publish("QUOTE", "TX.close", "17001");
-    ASSERT_TRUE(wait_for([&] { return link.text() == "17001"; }));
+    ASSERT_TRUE(pump_until([&] { return link.text() == "17001"; }));
     // Another item's change goes to no one here; the same text again is no change.
     publish("QUOTE", "TX.volume", "130");
     publish("QUOTE", "TX.close", "17001");
     publish("QUOTE", "TX.close", "17002");
-    ASSERT_TRUE(wait_for([&] { return link.text() == "17002"; }));
+    ASSERT_TRUE(pump_until([&] { return link.text() == "17002"; }));
     EXPECT_EQ(watch.texts, (QStringList{"17000", "17001", "17002"}));
     EXPECT_EQ(watch.lost, 0);
 
@@ -264,9 +262,9 @@ TEST_F(DdeLinkTest, OpensWithTheItemsTextAndFollowsItsChangesOnly) {
     EXPECT_EQ(link.text(), "130");
     publish("QUOTE", "TX.close", "17003");
     publish("QUOTE", "TX.volume", "131");
-    ASSERT_TRUE(wait_for([&] { return link.text() == "131"; }));
+    ASSERT_TRUE(pump_until([&] { return link.text() == "131"; }));
     EXPECT_EQ(watch.texts, (QStringList{"17000", "17001", "17002", "130", "131"}));
-    EXPECT_TRUE(wait_for([&] { return conversations() == 1; }));
+    EXPECT_TRUE(pump_until([&] { return conversations() == 1; }));
 }
 
 TEST_F(DdeLinkTest, TheApplicationMeetsInAnyCaseButTopicAndItemMatchExactly) {
@@ -343,7 +341,7 @@ TEST_F(DdeLinkTest, APublisherThatGoesAwayLosesTheLinkAndTheTextStays) {
     point(link, "QUOTE", "TX.close");
     ASSERT_TRUE(link.open());
     stop_publisher();
-    ASSERT_TRUE(wait_for([&] { return watch.lost > 0; }));
+    ASSERT_TRUE(pump_until([&] { return watch.lost > 0; }));
     EXPECT_EQ(watch.lost, 1);
     EXPECT_FALSE(link.is_open());
     EXPECT_EQ(link.text(), "17000");
@@ -362,10 +360,16 @@ TEST_F(DdeLinkTest, CloseEndsTheConversationWithoutASignal) {
     ASSERT_TRUE(link.open());
     link.close();
     EXPECT_FALSE(link.is_open());
-    ASSERT_TRUE(wait_for([&] { return conversations() == 0; }));
+    ASSERT_TRUE(pump_until([&] { return conversations() == 0; }));
+    // An open link beside it shows when the change and the end have come through.
+    DdeLink witness;
+    Watch seen(witness);
+    point(witness, "QUOTE", "TX.close");
+    ASSERT_TRUE(witness.open());
     publish("QUOTE", "TX.close", "17001");
+    ASSERT_TRUE(pump_until([&] { return witness.text() == "17001"; }));
     stop_publisher();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(pump_until([&] { return seen.lost > 0; }));
     EXPECT_EQ(watch.lost, 0);
     EXPECT_EQ(link.text(), "17000");
 }
@@ -375,7 +379,7 @@ TEST_F(DdeLinkTest, ALinkDestroyedOpenEndsItsConversation) {
     point(*link, "QUOTE", "TX.close");
     ASSERT_TRUE(link->open());
     link.reset();
-    EXPECT_TRUE(wait_for([&] { return conversations() == 0; }));
+    EXPECT_TRUE(pump_until([&] { return conversations() == 0; }));
 }
 
 TEST_F(DdeLinkTest, APublishedTextThatOneLineCannotCarryIsRefusedAndTheOldOneStays) {
@@ -394,7 +398,7 @@ TEST_F(DdeLinkTest, APublishedTextThatOneLineCannotCarryIsRefusedAndTheOldOneSta
 
     const QString longest(kDdeMaxLine - 5, u'9');
     publish("QUOTE", "TX.close", longest);
-    ASSERT_TRUE(wait_for([&] { return link.text() == longest; }));
+    ASSERT_TRUE(pump_until([&] { return link.text() == longest; }));
     EXPECT_EQ(watch.texts, (QStringList{"17000", longest}));
     EXPECT_EQ(watch.lost, 0);
 }
@@ -609,8 +613,8 @@ TEST(DdeLinkProtocol, TheLinkReadsWhatThePublisherSendsAsTheLinesOfTheProtocol) 
         peer.run([&] { first_line = script->first_line(); });
         EXPECT_EQ(first_line, "ADVISE\tQUOTE\tTX.close");
         if (c.opens) {
-            if (c.lost) EXPECT_TRUE(wait_for([&] { return watch.lost > 0; }));
-            else EXPECT_TRUE(wait_for([&] { return link.text() == c.text; }));
+            if (c.lost) EXPECT_TRUE(pump_until([&] { return watch.lost > 0; }));
+            else EXPECT_TRUE(pump_until([&] { return link.text() == c.text; }));
             EXPECT_EQ(watch.lost, c.lost ? 1 : 0);
             EXPECT_EQ(link.is_open(), !c.lost);
         } else {
@@ -642,16 +646,14 @@ TEST_F(DdeLinkTest, ThePublisherEndsAConversationThatBreaksTheProtocol) {
         ASSERT_TRUE(client.waitForConnected(kWaitMs));
         client.write(c.sent);
         QByteArray answer;
-        QElapsedTimer clock;
-        clock.start();
-        while (client.state() == QLocalSocket::ConnectedState && clock.elapsed() < kWaitMs) {
-            client.waitForReadyRead(100);
+        pump_until([&] {
             answer += client.readAll();
-        }
+            return client.state() != QLocalSocket::ConnectedState;
+        });
         answer += client.readAll();
         EXPECT_NE(client.state(), QLocalSocket::ConnectedState);
         EXPECT_EQ(answer, c.answer);
-        EXPECT_TRUE(wait_for([&] { return conversations() == 0; }));
+        EXPECT_TRUE(pump_until([&] { return conversations() == 0; }));
     }
 }
 

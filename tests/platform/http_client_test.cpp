@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
@@ -19,14 +18,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(server.listening()); }
 
     QUrl at(const char* page) const { return QUrl(server.base() + QLatin1String(page)); }
-
-    // Runs events until `done` holds; the deadline keeps a hung request from hanging the test.
-    template <typename Done>
-    static void run_events_until(Done done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
 
     LoopbackHttpServer server;
 };
@@ -71,7 +62,7 @@ TEST_F(HttpClientTest, ASendReturnsAtOnceAndItsReplyIsDropped) {
     EXPECT_TRUE(server.requests.isEmpty()) << "send ran the event loop";
     EXPECT_EQ(client.pending_sends(), 2);
     EXPECT_FALSE(client.busy());
-    run_events_until([&] { return client.pending_sends() == 0; });
+    EXPECT_TRUE(pump_until([&] { return client.pending_sends() == 0; }));
     EXPECT_EQ(client.pending_sends(), 0);
     EXPECT_EQ(server.requests, (QStringList{QStringLiteral("send.php?a=1"), QStringLiteral("send.php?a=2")}));
 }
@@ -80,7 +71,7 @@ TEST_F(HttpClientTest, AClientGoneBeforeItsSentRepliesLeavesNothingBehind) {
     server.serve(QStringLiteral("send.php"), FixturePage::slow("OK", 200));
     auto client = std::make_unique<HttpClient>();
     client->send(at("send.php"));
-    run_events_until([&] { return !server.requests.isEmpty(); });
+    EXPECT_TRUE(pump_until([&] { return !server.requests.isEmpty(); }));
     ASSERT_EQ(server.requests.size(), 1);
     // The reply goes with the client; what it left queued must touch nothing of either.
     client.reset();

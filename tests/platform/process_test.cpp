@@ -1,12 +1,12 @@
 #include "platform/process.h"
 
+#include "support/pump.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 using kavo::DriveMapper;
 
@@ -72,10 +72,8 @@ TEST_F(ProcessFixture, StartsTheProgramDetached) {
     const DriveMapper d(root.path());
     ASSERT_TRUE(kavo::start_program(d, QStringLiteral("c:\\tools\\mark.sh a \"b c\" $HOME")).ok());
     const QString ran = root.path() + QStringLiteral("/c/tools/ran.txt");
-    // The program runs on its own; the test waits for its file, not for a set time.
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(ran) && waited.elapsed() < 20000) QThread::msleep(10);
+    // The program runs on its own; the test waits for its file.
+    ASSERT_TRUE(pump_until([&] { return QFile::exists(ran); }, std::chrono::seconds(20)));
     QFile f(ran);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     // No shell expanded $HOME.

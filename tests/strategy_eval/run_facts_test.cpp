@@ -4,6 +4,7 @@
 #include "eval_fixture.h"
 
 #include "marketdata/bar_table.h"
+#include "support/scripted_answers.h"
 
 namespace kavo::testing {
 namespace {
@@ -157,16 +158,6 @@ TEST(RunFacts, TheProductShownMustMatchExactly) {
 namespace kavo::testing {
 namespace {
 
-class FakePrompter : public Prompter {
-public:
-    std::optional<QString> ask(const QString& prompt) override {
-        prompts << prompt;
-        return answer;
-    }
-    std::optional<QString> answer;
-    QStringList prompts;
-};
-
 TEST(InputBox, TheNumberTypedOrNothing) {
     const struct {
         std::optional<QString> answer;
@@ -178,8 +169,8 @@ TEST(InputBox, TheNumberTypedOrNothing) {
     for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
         for (const auto& c : cases) {
             Runtimes rts;
-            FakePrompter prompter;
-            prompter.answer = c.answer;
+            ScriptedPrompter prompter;
+            prompter.answers = {c.answer};
             rts.of(kind).prompter = &prompter;
             const QString token = QStringLiteral("124") + QString(60, u'p');
             EXPECT_TRUE(same_outcome(c.outcome, evaluate_operand(rts.of(kind), token), {})) << c.answer.value_or(u("(cancel)")).toStdString();

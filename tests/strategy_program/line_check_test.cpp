@@ -1,6 +1,7 @@
 #include "strategy/program/line_check.h"
 
 #include "qt_printers.h"
+#include "support/recording_notifier.h"
 #include "support/utf8.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,6 @@ QStringList tokens(const char* spaced) {
     const QString text = u(spaced);
     return text.isEmpty() ? QStringList() : text.split(u' ');
 }
-
-struct RecordingNotifier : Notifier {
-    void message(const QString& text, const QString& caption) override { shown.push_back({text, caption}); }
-    std::vector<std::pair<QString, QString>> shown;
-};
 
 enum class Rule { Pass, Bracket, Fault };
 
@@ -102,12 +98,12 @@ TEST(CheckLine, EveryRuleInEveryCopy) {
             const bool accepted = check_line(c.tokens, checker, 12, notifier);
             EXPECT_EQ(accepted, rule == Rule::Pass) << c.name << " / " << int(checker);
             if (rule == Rule::Pass) {
-                EXPECT_TRUE(notifier.shown.empty()) << c.name << " / " << int(checker);
+                EXPECT_TRUE(notifier.messages.isEmpty()) << c.name << " / " << int(checker);
                 continue;
             }
-            ASSERT_EQ(notifier.shown.size(), 1u) << c.name << " / " << int(checker);
-            EXPECT_EQ(notifier.shown[0].first, expected_text(rule, checker)) << c.name << " / " << int(checker);
-            EXPECT_EQ(notifier.shown[0].second, expected_caption(checker)) << c.name << " / " << int(checker);
+            ASSERT_EQ(notifier.messages.size(), 1) << c.name << " / " << int(checker);
+            EXPECT_EQ(notifier.messages[0], expected_text(rule, checker)) << c.name << " / " << int(checker);
+            EXPECT_EQ(notifier.captions[0], expected_caption(checker)) << c.name << " / " << int(checker);
         }
     }
 }

@@ -98,14 +98,14 @@ TEST_F(CodecReadTest, MoneyFlowComplainsAboutItsCountWithoutItsPadding) {
         {"2090D1   ", "   不是數字!!", nullptr},
     };
     for (const Case& c : cases) {
-        notifier.messages.clear();
+        notifier.clear();
         EXPECT_EQ(text(c.token), QString()) << c.token;
         if (!c.now) {
-            EXPECT_TRUE(notifier.messages.empty()) << c.token << " was " << c.before;
+            EXPECT_TRUE(notifier.messages.isEmpty()) << c.token << " was " << c.before;
             continue;
         }
-        ASSERT_EQ(notifier.messages.size(), 1u) << c.token;
-        EXPECT_EQ(notifier.messages[0].text, utf8(c.now)) << c.token << " was " << c.before;
+        ASSERT_EQ(notifier.messages.size(), 1) << c.token;
+        EXPECT_EQ(notifier.messages[0], utf8(c.now)) << c.token << " was " << c.before;
     }
 }
 

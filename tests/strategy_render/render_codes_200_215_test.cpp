@@ -82,7 +82,7 @@ TEST_F(RenderTest, MoneyFlowIndexShowsItsVariantAndBarCount) {
         {"209#D1#  [abc[def", "前abc#_5分_MFI( def# )"},
         {"2090D0#  [n", "5分_丙丁MFI( n# )"},
     });
-    EXPECT_TRUE(notifier.messages.empty());
+    EXPECT_TRUE(notifier.messages.isEmpty());
 }
 
 TEST_F(RenderTest, MoneyFlowIndexComplainsAboutTooManyBarsOrNoNumberAndShowsNothing) {
@@ -97,16 +97,16 @@ TEST_F(RenderTest, MoneyFlowIndexComplainsAboutTooManyBarsOrNoNumberAndShowsNoth
         {"2090D1x", "x不是數字!!"},
     };
     for (const Case& c : cases) {
-        notifier.messages.clear();
+        notifier.clear();
         EXPECT_EQ(text(c.token), QString()) << c.token;
-        ASSERT_EQ(notifier.messages.size(), 1u) << c.token;
-        EXPECT_EQ(notifier.messages[0].text, utf8(c.message));
-        EXPECT_EQ(notifier.messages[0].caption, utf8("錯誤"));
+        ASSERT_EQ(notifier.messages.size(), 1) << c.token;
+        EXPECT_EQ(notifier.messages[0], utf8(c.message));
+        EXPECT_EQ(notifier.captions[0], utf8("錯誤"));
     }
     // A token that ends after the variant has nothing to complain about.
-    notifier.messages.clear();
+    notifier.clear();
     EXPECT_EQ(text("2090D1"), QString());
-    EXPECT_TRUE(notifier.messages.empty());
+    EXPECT_TRUE(notifier.messages.isEmpty());
 }
 
 TEST_F(RenderTest, LinesShowBothPointsTheirExtensionsThePaneAndTheShownValue) {

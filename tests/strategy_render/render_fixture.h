@@ -2,7 +2,7 @@
 // Renders tokens with the palette's captions, a program's declared names and a notifier that
 // keeps what it was told. Tables of (token, text) pairs read as the texts the user sees.
 
-#include "common/notifier.h"
+#include "support/recording_notifier.h"
 #include "strategy/render/token_renderer.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +21,6 @@ inline std::string repeated(const std::string& piece, int times) {
     for (int i = 0; i < times; ++i) text += piece;
     return text;
 }
-
-struct RecordedMessage {
-    QString text;
-    QString caption;
-};
-
-struct RecordingNotifier : Notifier {
-    void message(const QString& text, const QString& caption) override { messages.push_back({text, caption}); }
-    std::vector<RecordedMessage> messages;
-};
 
 struct TokenText {
     const char* token;

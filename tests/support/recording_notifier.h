@@ -1,5 +1,5 @@
 #pragma once
-// Message boxes that are never shown: their texts are kept for the test to read.
+// Message boxes that are never shown: their texts and captions are kept for the test to read.
 
 #include "common/notifier.h"
 
@@ -8,11 +8,17 @@
 #include <functional>
 
 struct RecordingNotifier : kavo::Notifier {
-    void message(const QString& text, const QString&) override {
+    void message(const QString& text, const QString& caption) override {
         messages << text;
+        captions << caption;
         if (after) after();
     }
+    void clear() {
+        messages.clear();
+        captions.clear();
+    }
     QStringList messages;
+    QStringList captions;  // as given, one a message: empty for the program's name
     // Runs while the box would be up, as a user might before answering it.
     std::function<void()> after;
 };

@@ -15,7 +15,6 @@
 namespace {
 
 using kavo::testing::PeerThread;
-using kavo::testing::wait_for;
 
 class IntakeOverDde : public FeedFixture {
 protected:
@@ -87,14 +86,14 @@ TEST_F(IntakeOverDde, TheSimulatorsTicksBuildTheSlotBarsOfEveryLinkingKind) {
             const kavo::FeedQuote quote = move_to(ms);
             const int slot = slot_of_minute[size_t(quote.clock / 100)];
             seen.insert(slot);
-            ASSERT_TRUE(wait_for([&] {
+            ASSERT_TRUE(pump_until([&] {
                 return failed || (bars.current_slot == slot &&
                                   window.field(kavo::kVolumeField) == kavo::feed_number_text(quote.day_volume));
             })) << "at " << ms << " ms the intake never read slot " << slot;
             ASSERT_FALSE(failed);
             // The next tick folds what the fields hold.
             const int folds_read = folds;
-            ASSERT_TRUE(wait_for([&] { return failed || folds > folds_read; })) << "no tick after " << ms << " ms";
+            ASSERT_TRUE(pump_until([&] { return failed || folds > folds_read; })) << "no tick after " << ms << " ms";
             if (bars(slot, kavo::kSlotOpen) == 0) continue;
             folded.insert(slot);
             EXPECT_EQ(bars(slot, kavo::kSlotClose), float(quote.bar.close)) << ms;

@@ -16,7 +16,6 @@ namespace {
 
 using kavo::DdeLink;
 using kavo::testing::PeerThread;
-using kavo::testing::wait_for;
 
 // The server listens under the quote programs' own names; a socket folder of its own keeps it
 // apart from the tests and programs running beside it.
@@ -106,7 +105,7 @@ TEST_F(QuoteDdeServerTest, ServesTheQuoteItemsAndEveryLinkedFieldUnderItsApplica
         next = QString::fromLatin1(kavo::feed_number_text(feed.latest_quote(QStringLiteral("TX"))->day_volume));
     });
     EXPECT_NE(next, volume.text());
-    EXPECT_TRUE(wait_for([&] { return volume.text() == next; })) << volume.text().toStdString();
+    EXPECT_TRUE(pump_until([&] { return volume.text() == next; })) << volume.text().toStdString();
 }
 
 TEST_F(QuoteDdeServerTest, AnApplicationHeldElsewhereIsLeftOutAndTheRestServed) {

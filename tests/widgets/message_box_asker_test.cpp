@@ -1,13 +1,13 @@
 #include "widgets/message_box_asker.h"
 
 #include "qt_app.h"
+#include "support/dialog_host.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QTimer>
 #include <functional>
 
 using kavo::Asker;
@@ -15,23 +15,13 @@ using kavo::MessageBoxAsker;
 
 namespace {
 
-// Answers the question box once it is up, after noting what it shows.
-struct Answering {
-    explicit Answering(std::function<void(QMessageBox&)> answer) {
-        QObject::connect(&timer, &QTimer::timeout, [this, answer] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            timer.stop();
-            caption = box->windowTitle();
-            for (QAbstractButton* b : box->buttons()) texts << b->text();
-            answer(*box);
-        });
-        timer.start(10);
-    }
-    QTimer timer;
-    QString caption;
-    QStringList texts;
-};
+// Answers the question box through the host after noting its buttons.
+std::function<void(QMessageBox&)> noting(QStringList& texts, std::function<void(QMessageBox&)> answer) {
+    return [&texts, answer](QMessageBox& box) {
+        for (QAbstractButton* b : box.buttons()) texts << b->text();
+        answer(box);
+    };
+}
 
 QAbstractButton* button(QMessageBox& box, const char* text) {
     for (QAbstractButton* b : box.buttons())
@@ -64,13 +54,15 @@ TEST(MessageBoxAsker, YesOrNoInChinese) {
     };
     const Case cases[] = {{click("是"), true}, {click("否"), false}, {escape, false}, {enter, true}};
     for (const Case& c : cases) {
-        Answering answering(c.answer);
+        DialogHost dialogs;
+        QStringList texts;
+        dialogs.answer(noting(texts, c.answer));
         EXPECT_EQ(MessageBoxAsker().ask_yes_no(QStringLiteral("確定?"), QStringLiteral("注意")), c.yes);
-        EXPECT_EQ(answering.caption, QStringLiteral("注意"));
-        answering.texts.sort();
+        EXPECT_EQ(dialogs.titles(), QStringList{QStringLiteral("注意")});
+        texts.sort();
         QStringList expected{QStringLiteral("是"), QStringLiteral("否")};
         expected.sort();
-        EXPECT_EQ(answering.texts, expected);
+        EXPECT_EQ(texts, expected);
     }
 }
 
@@ -85,11 +77,13 @@ TEST(MessageBoxAsker, YesNoOrCancelInChinese) {
                           {escape, Asker::Answer::cancel}};
     QCoreApplication::setApplicationName(QStringLiteral("KAVO"));
     for (const Case& c : cases) {
-        Answering answering(c.answer);
+        DialogHost dialogs;
+        QStringList texts;
+        dialogs.answer(noting(texts, c.answer));
         EXPECT_EQ(MessageBoxAsker().ask_yes_no_cancel(QStringLiteral("重新下載?")), c.expected);
         // No caption: the program's name.
-        EXPECT_EQ(answering.caption, QStringLiteral("KAVO"));
-        EXPECT_EQ(answering.texts.size(), 3);
+        EXPECT_EQ(dialogs.titles(), QStringList{QStringLiteral("KAVO")});
+        EXPECT_EQ(texts.size(), 3);
     }
 }
 

@@ -80,7 +80,7 @@ TEST_F(BacktestReportTest, ARunDrawsTheReportOfAllTradesAndAMonthButtonThatMonth
     window->run_clicked();
     EXPECT_EQ(notifier.messages, QStringList{u("回測處理失敗!!")});
     EXPECT_FALSE(c().print->isEnabled() || c().excel->isEnabled() || c().export_trades->isEnabled());
-    notifier.messages.clear();
+    notifier.clear();
     run();
     EXPECT_TRUE(outputs_enabled());
     const QImage picture = c().report->image();

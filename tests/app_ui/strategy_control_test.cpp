@@ -12,10 +12,10 @@
 #include "common/text_file.h"
 #include "platform/dde_link.h"
 #include "dde_peer.h"
-#include "installation_fixture.h"
+#include "support/main_window_fixture.h"
+#include "support/pump.h"
 #include "qt_app.h"
 #include "strategy/program/program_file.h"
-#include "support/recording_notifier.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,13 +33,12 @@ namespace {
 
 using kavo::RunEnd;
 
-class StrategyButtonsTest : public InstallationFixture {
+class StrategyButtonsTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        InstallationFixture::SetUp();
-        window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
-        ASSERT_TRUE(window->load());
-        window->start_stage_two();
+        MainWindowFixture::SetUp();
+        start_window();
+        if (HasFatalFailure()) return;
         panel().answer_start_question = [] { return true; };
         panel().answer_prompt = [](std::array<QLineEdit*, 8>& boxes) { boxes[0]->setText(QStringLiteral("10")); };
     }
@@ -71,8 +70,6 @@ protected:
         return marks;
     }
 
-    RecordingNotifier notifier;
-    std::unique_ptr<kavo::MainWindow> window;
 };
 
 TEST_F(StrategyButtonsTest, StartAndStopTheDemoProgram) {
@@ -134,9 +131,10 @@ TEST_F(StrategyButtonsTest, ARunFailureReturnsTheButtonAndSaysWhy) {
 
 TEST_F(StrategyButtonsTest, AnEndlessLoopKeepsTheWindowAnsweringAndStops) {
     control().load_program_file(save_program("loop.rda", {QStringLiteral("100|008|100|000|0251"), QStringLiteral("02210")}));
-    // The user presses the button again while the program loops.
-    QTimer::singleShot(200, window.get(), [this] { tools().program_exec->click(); });
+    // The user presses the button again once the program has gone round its loop many times.
+    RunWhen looping([this] { return runner().runtime.variables.numeric[0] > 1000; }, [this] { tools().program_exec->click(); });
     tools().program_exec->click();
+    EXPECT_TRUE(looping.done());
     EXPECT_EQ(runner().last_end(), RunEnd::Stopped);
     EXPECT_FALSE(runner().strategy_running);
     EXPECT_FALSE(runner().run_in_progress);
@@ -173,7 +171,7 @@ TEST_F(StrategyButtonsTest, AFileThatDoesNotReadIsTold) {
     f.close();
     control().load_program_file(QStringLiteral("c:\\mirvap\\bad.rda"));
     EXPECT_EQ(notifier.messages.size(), 1);
-    notifier.messages.clear();
+    notifier.clear();
     tools().program_exec->click();
     EXPECT_EQ(notifier.messages, QStringList{QStringLiteral("無程式資料，無法執行!!")});
     EXPECT_FALSE(runner().strategy_running);
@@ -203,7 +201,7 @@ TEST_F(StrategyButtonsTest, AProgramCutOffIsRefusedAndTheLoadedOneStays) {
     EXPECT_EQ(runner().program.program_lines, before.program_lines);
     EXPECT_EQ(runner().program.program_title, before.program_title);
 
-    notifier.messages.clear();
+    notifier.clear();
     tools().program_exec->click();
     EXPECT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
     EXPECT_TRUE(runner().strategy_running);
@@ -761,7 +759,6 @@ namespace {
 
 // The boxes in automatic mode link again once their publisher is back; a box set to none does not.
 TEST(ImportPanelLinks, ABoxWhosePublisherWentAwayLinksAgainWhenItIsBack) {
-    using kavo::testing::wait_for;
     kavo::testing::PeerThread peer;
     kavo::testing::PeerPublisher publisher(peer);
     const QString application = kavo::testing::unique_application();
@@ -776,23 +773,22 @@ TEST(ImportPanelLinks, ABoxWhosePublisherWentAwayLinksAgainWhenItIsBack) {
     QObject::connect(&panel.link(0), &kavo::DdeLink::lost, [&lost] { ++lost; });
 
     publisher.stop();
-    ASSERT_TRUE(wait_for([&] { return !panel.link(0).is_open() && !panel.link(1).is_open(); }));
+    ASSERT_TRUE(pump_until([&] { return !panel.link(0).is_open() && !panel.link(1).is_open(); }));
     EXPECT_EQ(lost, 1);
     panel.unlink(1);
     EXPECT_EQ(panel.box(0)->text(), QStringLiteral("17000"));
 
     ASSERT_TRUE(publisher.start(application).ok());
     publisher.publish(QStringLiteral("QUOTE"), QStringLiteral("TX.close"), QStringLiteral("17100"));
-    ASSERT_TRUE(wait_for([&] { return panel.link(0).is_open(); }));
+    ASSERT_TRUE(pump_until([&] { return panel.link(0).is_open(); }));
     EXPECT_EQ(panel.box(0)->text(), QStringLiteral("17100"));
     publisher.publish(QStringLiteral("QUOTE"), QStringLiteral("TX.close"), QStringLiteral("17101"));
-    ASSERT_TRUE(wait_for([&] { return panel.box(0)->text() == QStringLiteral("17101"); }));
+    ASSERT_TRUE(pump_until([&] { return panel.box(0)->text() == QStringLiteral("17101"); }));
     EXPECT_FALSE(panel.link(1).is_open());
     EXPECT_EQ(panel.box(1)->text(), QStringLiteral("17000"));
 }
 
 TEST_F(StrategyButtonsTest, AnImportedItemLinksItsBoxFollowsThePublisherAndIsSavedAtTheStop) {
-    using kavo::testing::wait_for;
     kavo::testing::PeerThread peer;
     kavo::DdePublisher* publisher = nullptr;
     const QString application = kavo::testing::unique_application();
@@ -818,7 +814,7 @@ TEST_F(StrategyButtonsTest, AnImportedItemLinksItsBoxFollowsThePublisherAndIsSav
 
     // The box follows the item; a live poll keeps its number at the newest bar.
     peer.run([&] { publisher->publish(QStringLiteral("QUOTE"), QStringLiteral("TX.close"), QStringLiteral("17,251")); });
-    ASSERT_TRUE(wait_for([&] { return panel.box(0)->text() == QStringLiteral("17,251"); }));
+    ASSERT_TRUE(pump_until([&] { return panel.box(0)->text() == QStringLiteral("17,251"); }));
     const auto& bars = window->bars().display_bars;
     const int last = bars.count;
     ASSERT_TRUE(imports.capture_row(last).ok());

@@ -3,7 +3,7 @@
 // 開啟策略, message boxes and report dialogs answered by the test, table perform read back.
 
 #include "app/ui/backtest_window.h"
-#include "installation_fixture.h"
+#include "support/installation_fixture.h"
 #include "program_words.h"
 #include "qt_app.h"
 #include "report_dialogs_fake.h"

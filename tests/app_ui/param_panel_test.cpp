@@ -4,7 +4,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/param_panel_view.h"
 #include "chart/ui/chart_area.h"
-#include "main_window_fixture.h"
+#include "support/main_window_fixture.h"
 #include "qt_app.h"
 
 #include <QLabel>

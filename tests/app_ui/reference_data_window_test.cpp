@@ -5,10 +5,9 @@
 #include "app/ui/main_window.h"
 #include "backtest_window_fixture.h"
 #include "app/ui/strategy_panel.h"
-#include "installation_fixture.h"
+#include "support/main_window_fixture.h"
 #include "marketdata/sample_bars.h"
 #include "qt_app.h"
-#include "support/recording_notifier.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -25,13 +24,9 @@ std::pair<float, float> demo_changes(int bar_count) {
     return {bars.back().change, bars[bars.size() - 1 - kavo::kSampleBarsPerDay].change};
 }
 
-class ReferenceDataWindowTest : public InstallationFixture {
+class ReferenceDataWindowTest : public MainWindowFixture {
 protected:
-    void start() {
-        window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
-        ASSERT_TRUE(window->load());
-        window->start_stage_two();
-    }
+    void start() { start_window(); }
     kavo::RunEnd run(const QStringList& lines) {
         kavo::StrategyProgram program;
         program.line_count = int(lines.size());
@@ -44,8 +39,6 @@ protected:
         return runner.last_end();
     }
 
-    RecordingNotifier notifier;
-    std::unique_ptr<kavo::MainWindow> window;
 };
 
 TEST_F(ReferenceDataWindowTest, TheDemoRunReadsTheIndexChangeOfTheBarsDay) {

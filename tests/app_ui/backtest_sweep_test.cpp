@@ -266,7 +266,7 @@ TEST_F(BacktestSweepTest, TheRunButtonStopsTheSweepAndKeepsTheRowsWritten) {
     // The combination the stop caught under way, when a worker had begun it, tells of it once.
     EXPECT_LE(notifier.messages.size(), 1);
     EXPECT_EQ(notifier.messages.count(u("回測處理程序中止!!")), notifier.messages.size());
-    notifier.messages.clear();
+    notifier.clear();
 
     // A click during the first combination: the engine tells of the stop, and no row is written.
     on_values = nullptr;

@@ -8,22 +8,22 @@
 #include "chart/ui/chart_area.h"
 #include "common/basic_number.h"
 #include "common/text_file.h"
-#include "installation_fixture.h"
+#include "support/installation_fixture.h"
 #include "loopback_http_server.h"
 #include "qt_app.h"
+#include "support/dialog_host.h"
+#include "support/pump.h"
 #include "support/recording_notifier.h"
 
 #include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <functional>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, MissingServerBaseClosesTheWindow) {
         auto del = db.prepare(QStringLiteral("DELETE FROM url WHERE site_no = ?"));
         del->bind(1, key);
         ASSERT_TRUE(del->run().ok());
-        notifier.messages.clear();
+        notifier.clear();
         auto window = start();
         EXPECT_EQ(notifier.messages, QStringList{QStringLiteral("網址資料庫錯誤，請聯絡服務人員!!")});
         EXPECT_EQ(window->bars().base_bars.count, 0);
@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, AFailedSaveOfTheQuoteSourceIsToldOnce) {
     auto window = start();
     EXPECT_EQ(notifier.messages, (QStringList{notifier.messages.value(0), no_bars}));
     EXPECT_EQ(refused(), 1) << notifier.messages.join(QLatin1Char('|')).toStdString();
-    notifier.messages.clear();
+    notifier.clear();
     window->findChild<QPushButton*>(QStringLiteral("C_reload"))->click();
     ASSERT_EQ(server.requests.size(), 4) << server.requests.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(notifier.messages, QStringList{no_bars}) << "a failing save is told once, not at every switch";
@@ -179,7 +179,7 @@ TEST_F(MainWindowTest, AFailedSaveOfTheQuoteSourceIsToldOnce) {
     EXPECT_EQ((*row)->url, QString::number(window->state().settings.quote_source));
     ASSERT_TRUE(open("qupon.fan").exec(QStringLiteral("CREATE TRIGGER no_source BEFORE UPDATE ON url WHEN OLD.site_no = 'serv' "
                                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")).ok());
-    notifier.messages.clear();
+    notifier.clear();
     window->findChild<QPushButton*>(QStringLiteral("C_reload"))->click();
     EXPECT_EQ(refused(), 1) << notifier.messages.join(QLatin1Char('|')).toStdString();
 }
@@ -274,22 +274,22 @@ TEST_F(MainWindowTest, StartupLockAsksThePassword) {
                           {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, false}};
     for (const Case& c : cases) {
         ASSERT_TRUE(table().save(QStringLiteral("password"), {QStringLiteral("hint"), kavo::hash_password(QStringLiteral("123")), 1, {}}).ok());
-        notifier.messages.clear();
+        notifier.clear();
         auto window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
         ASSERT_TRUE(window->load());
         // Answer the modal prompt as a user would, one entry after the other.
-        QTimer typing;
-        qsizetype next = 0;
-        QObject::connect(&typing, &QTimer::timeout, [&] {
-            QWidget* prompt = QApplication::activeModalWidget();
-            if (!prompt || next >= c.typed.size()) return;
-            auto* box = prompt->findChild<QLineEdit*>(QStringLiteral("T_password"));
-            box->setText(c.typed[next++]);
-            emit box->returnPressed();
+        DialogHost dialogs;
+        dialogs.answer([&](QDialog& prompt) {
+            auto* box = prompt.findChild<QLineEdit*>(QStringLiteral("T_password"));
+            ASSERT_TRUE(box);
+            for (const QString& typed : c.typed) {
+                ASSERT_TRUE(prompt.isVisible()) << "the prompt closed before " << typed.toStdString();
+                box->setText(typed);
+                emit box->returnPressed();
+            }
+            EXPECT_FALSE(prompt.isVisible());
         });
-        typing.start(20);
         window->start_stage_two();
-        typing.stop();
         EXPECT_EQ(window->bars().base_bars.count, c.started ? 120 : 0);
         EXPECT_EQ(notifier.messages.count(QStringLiteral("密碼錯誤!!")), c.typed.size() - (c.started ? 1 : 0));
     }
@@ -367,14 +367,6 @@ TEST(EndOfDay, OnlyTheSecondOfSix) {
 
 namespace {
 
-// Lets events run until `done` holds or `ms` have passed; true when it holds.
-bool wait_until(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 class OnlineWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -400,7 +392,7 @@ TEST_F(OnlineWindowTest, TheButtonGoesOnlineAndTheFeedTickPolls) {
     ASSERT_TRUE(window->online()->online());
     EXPECT_FALSE(window->chart().product_combo()->isEnabled());
 
-    ASSERT_TRUE(wait_until([&] { return window->bars().base_bars.count == 121; }, 5000));
+    ASSERT_TRUE(pump_until([&] { return window->bars().base_bars.count == 121; }));
     ASSERT_FALSE(server.requests.isEmpty());
     EXPECT_TRUE(server.requests[0].startsWith(QStringLiteral("h1/qupon11.asp?dte=B5")));
     EXPECT_EQ(window->bars().display_bars(window->bars().display_bars.count, kavo::kBarClose), 101.0f);
@@ -424,7 +416,7 @@ TEST_F(OnlineWindowTest, StageTwoGoesOnlineInsideTheClockWindow) {
     EXPECT_GE(calls, 4);
     ASSERT_TRUE(window->online());
     EXPECT_TRUE(window->online()->online());
-    EXPECT_TRUE(wait_until([&] { return !server.requests.isEmpty(); }, 8000));
+    EXPECT_TRUE(pump_until([&] { return !server.requests.isEmpty(); }));
     EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(QLatin1Char('|')).toStdString();
 }
 
@@ -446,19 +438,14 @@ TEST_F(MainWindowTest, TheProgramPickerIsTheAskingWindowsOwn) {
         SCOPED_TRACE(c.what);
         QWidget* parent = nullptr;
         bool asked = false;
-        auto* timer = new QTimer(window.get());
-        QObject::connect(timer, &QTimer::timeout, [&, timer] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            timer->stop();
+        DialogHost dialogs;
+        dialogs.answer([&](QFileDialog& dialog) {
             asked = true;
-            parent = dialog->parentWidget();
-            dialog->reject();
+            parent = dialog.parentWidget();
+            dialog.reject();
         });
-        timer->start(10);
         c.open->click();
         EXPECT_TRUE(asked);
         EXPECT_EQ(parent, c.asker);
-        delete timer;
     }
 }

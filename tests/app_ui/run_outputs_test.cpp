@@ -7,10 +7,9 @@
 #include "chart/ui/chart_area.h"
 #include "common/roc_date.h"
 #include "file_size_limit.h"
-#include "installation_fixture.h"
+#include "support/main_window_fixture.h"
 #include "platform/item_file.h"
 #include "qt_app.h"
-#include "support/recording_notifier.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,16 +22,15 @@
 namespace {
 
 // The main window of a fresh installation, with the alarm switches of setting errstr.
-class RunOutputsTest : public InstallationFixture {
+class RunOutputsTest : public MainWindowFixture {
 protected:
     void start(const char* alarms = "0000000") {
         {
             kavo::SettingsTable table(open("qupon.fan"));
             ASSERT_TRUE(table.save(QStringLiteral("errstr"), {QLatin1String(alarms), {}, {}, {}}).ok());
         }
-        window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
-        ASSERT_TRUE(window->load());
-        window->start_stage_two();
+        start_window();
+        if (HasFatalFailure()) return;
         panel().outputs.clock = [this] { return now; };
         panel().outputs.send_system_sms = [this](const QString& text) { sms << text; };
     }
@@ -42,8 +40,6 @@ protected:
 
     QDateTime now{QDate(2024, 3, 14), QTime(9, 5, 7)};
     QStringList sms;
-    RecordingNotifier notifier;
-    std::unique_ptr<kavo::MainWindow> window;
 };
 
 QByteArray read_all(const QString& path) {

@@ -4,7 +4,7 @@
 #include "app/ui/display_panels.h"
 #include "app/ui/main_window.h"
 #include "chart/ui/chart_area.h"
-#include "main_window_fixture.h"
+#include "support/main_window_fixture.h"
 #include "qt_app.h"
 
 #include <QCheckBox>

@@ -129,7 +129,7 @@ TEST_F(BacktestWindowTest, BadDatesAndFaultsEndWithTheFailureMessage) {
     window->run_clicked();
     EXPECT_EQ(notifier.messages, QStringList{u("回測處理失敗!!")});
     EXPECT_TRUE(window->state().run_idle);
-    notifier.messages.clear();
+    notifier.clear();
     choose({"Va = @0340Z"});
     dates("1150202", "1150313");
     window->run_clicked();

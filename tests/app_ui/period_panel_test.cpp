@@ -4,7 +4,7 @@
 #include "app/ui/period_panel.h"
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
-#include "main_window_fixture.h"
+#include "support/main_window_fixture.h"
 #include "qt_app.h"
 #include "strategy/program/program_file.h"
 

@@ -4,9 +4,8 @@
 #include "app/ui/main_window.h"
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
-#include "installation_fixture.h"
+#include "support/main_window_fixture.h"
 #include "qt_app.h"
-#include "support/recording_notifier.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -15,13 +14,12 @@
 namespace {
 
 // The main window of a fresh installation whose demo program runs over the chart.
-class ChartDrawnLinesTest : public InstallationFixture {
+class ChartDrawnLinesTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        InstallationFixture::SetUp();
-        window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
-        ASSERT_TRUE(window->load());
-        window->start_stage_two();
+        MainWindowFixture::SetUp();
+        start_window();
+        if (HasFatalFailure()) return;
         window->strategy_panel()->answer_start_question = [] { return true; };
         window->strategy_panel()->answer_prompt = [](std::array<QLineEdit*, 8>& boxes) { boxes[0]->setText(QStringLiteral("10")); };
     }
@@ -43,8 +41,6 @@ protected:
         }
     }
 
-    RecordingNotifier notifier;
-    std::unique_ptr<kavo::MainWindow> window;
 };
 
 void expect_same(const kavo::DrawnLines& run, const kavo::ChartDrawnLines& drawn) {

@@ -3,7 +3,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/system_panel.h"
 #include "chart/ui/chart_area.h"
-#include "installation_fixture.h"
+#include "support/installation_fixture.h"
 #include "loopback_http_server.h"
 #include "qt_app.h"
 #include "support/recording_notifier.h"

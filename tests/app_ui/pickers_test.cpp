@@ -1,6 +1,7 @@
 #include "app/ui/date_range_dialog.h"
 
 #include "qt_app.h"
+#include "support/dialog_host.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -9,8 +10,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QTimer>
-#include <functional>
 
 using kavo::HistoryMonthChoice;
 using kavo::HistoryMonthDialog;
@@ -18,26 +17,14 @@ using kavo::pick_calendar_date;
 
 namespace {
 
-// Answers the next modal dialog with `answer` once it is up.
-void answer_modal(std::function<void(QDialog&)> answer) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        timer->stop();
-        timer->deleteLater();
-        answer(*dialog);
-    });
-    timer->start(10);
-}
-
 TEST(Pickers, TheCalendarGivesTheClickedDayAsRocTextOrNothing) {
     struct Case {
         QDate day;
         const char* text;
     };
+    DialogHost dialogs;
     for (const Case& c : {Case{QDate(2012, 8, 1), "1010801"}, Case{QDate(2008, 1, 1), "970101"}}) {
-        answer_modal([&](QDialog& d) {
+        dialogs.answer([&](QDialog& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("選擇日期"));
             auto* calendar = d.findChild<QCalendarWidget*>(QStringLiteral("MV1"));
             ASSERT_TRUE(calendar);
@@ -46,14 +33,15 @@ TEST(Pickers, TheCalendarGivesTheClickedDayAsRocTextOrNothing) {
         });
         EXPECT_EQ(pick_calendar_date(nullptr), QString::fromUtf8(c.text));
     }
-    answer_modal([](QDialog& d) { d.reject(); });
+    dialogs.reject();
     EXPECT_TRUE(pick_calendar_date(nullptr).isEmpty());
 }
 
 TEST(Pickers, TheHistoryMonthPickerOpensOnThisMonthWithTheAutoFillTicked) {
     const QDate today = QDate::currentDate();
     HistoryMonthDialog picker(nullptr);
-    answer_modal([&](QDialog& d) {
+    DialogHost dialogs;
+    dialogs.answer([&](QDialog& d) {
         auto* year = d.findChild<QComboBox*>(QStringLiteral("Cb1"));
         auto* month = d.findChild<QComboBox*>(QStringLiteral("Cb2"));
         auto* autofill = d.findChild<QCheckBox*>(QStringLiteral("Chk1"));
@@ -70,7 +58,7 @@ TEST(Pickers, TheHistoryMonthPickerOpensOnThisMonthWithTheAutoFillTicked) {
     EXPECT_EQ(chosen.history_month, QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
     EXPECT_TRUE(chosen.history_autofill);
 
-    answer_modal([](QDialog& d) {
+    dialogs.answer([](QDialog& d) {
         auto* autofill = d.findChild<QCheckBox*>(QStringLiteral("Chk1"));
         autofill->setChecked(false);
         EXPECT_TRUE(d.findChild<QComboBox*>(QStringLiteral("Cb1"))->isEnabled());
@@ -83,7 +71,7 @@ TEST(Pickers, TheHistoryMonthPickerOpensOnThisMonthWithTheAutoFillTicked) {
     EXPECT_EQ(chosen.history_month, QStringLiteral("07"));
     EXPECT_FALSE(chosen.history_autofill);
 
-    answer_modal([](QDialog& d) { d.reject(); });
+    dialogs.reject();
     chosen = picker.pick_history_month();
     EXPECT_TRUE(chosen.history_year.isEmpty());
     EXPECT_TRUE(chosen.history_month.isEmpty());

@@ -3,7 +3,7 @@
 #include "app/ui/backtest_window.h"
 #include "app/ui/optimisation_summary_window.h"
 #include "chart/ui/picture_box.h"
-#include "installation_fixture.h"
+#include "support/installation_fixture.h"
 #include "program_words.h"
 #include "qt_app.h"
 #include "report_dialogs_fake.h"

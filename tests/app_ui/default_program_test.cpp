@@ -2,10 +2,9 @@
 #include "app/ui/main_window.h"
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
-#include "installation_fixture.h"
+#include "support/main_window_fixture.h"
 #include "loopback_http_server.h"
 #include "qt_app.h"
-#include "support/recording_notifier.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,10 +15,10 @@ namespace {
 const QByteArray kBarsOfTwoDays = bar_page({bar("B50312", "1345", "100"), bar("B50313", "0850", "101")});
 
 // Stage two of a copy whose server bases are the loopback server, with the default-program rows given.
-class DefaultProgramTest : public InstallationFixture {
+class DefaultProgramTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        InstallationFixture::SetUp();
+        MainWindowFixture::SetUp();
         ASSERT_TRUE(server.listening());
         put(QStringLiteral("site1"), server.base() + QStringLiteral("h1/"));
         put(QStringLiteral("site2"), server.base() + QStringLiteral("h2/"));
@@ -39,14 +38,13 @@ protected:
     }
 
     void start() {
-        window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
-        ASSERT_TRUE(window->load());
-        window->strategy_panel()->answer_start_question = [this] {
-            ++questions;
-            return true;
-        };
-        window->strategy_panel()->answer_prompt = [](std::array<QLineEdit*, 8>& boxes) { boxes[0]->setText("10"); };
-        window->start_stage_two();
+        start_window([this](kavo::MainWindow& w) {
+            w.strategy_panel()->answer_start_question = [this] {
+                ++questions;
+                return true;
+            };
+            w.strategy_panel()->answer_prompt = [](std::array<QLineEdit*, 8>& boxes) { boxes[0]->setText("10"); };
+        });
     }
 
     QStringList asked() const {
@@ -57,8 +55,6 @@ protected:
     std::optional<kavo::SettingRow> row(const QString& key) { return *kavo::SettingsTable(open("qupon.fan")).read(key); }
 
     LoopbackHttpServer server;
-    RecordingNotifier notifier;
-    std::unique_ptr<kavo::MainWindow> window;
     int questions = 0;
 };
 

@@ -6,9 +6,8 @@
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
 #include "common/basic_number.h"
-#include "installation_fixture.h"
+#include "support/main_window_fixture.h"
 #include "qt_app.h"
-#include "support/recording_notifier.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,13 +15,9 @@
 namespace {
 
 // The main window of a fresh installation, running programs given as token lines.
-class ChartSideTest : public InstallationFixture {
+class ChartSideTest : public MainWindowFixture {
 protected:
-    void start() {
-        window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
-        ASSERT_TRUE(window->load());
-        window->start_stage_two();
-    }
+    void start() { start_window(); }
     void run(const QStringList& lines) {
         kavo::StrategyProgram program;
         program.line_count = int(lines.size());
@@ -40,8 +35,6 @@ protected:
         return *kavo::SettingsTable(open("qupon.fan")).read(QLatin1String(key));
     }
 
-    RecordingNotifier notifier;
-    std::unique_ptr<kavo::MainWindow> window;
 };
 
 }  // namespace

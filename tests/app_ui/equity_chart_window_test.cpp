@@ -145,7 +145,7 @@ TEST_F(EquityChartWindowTest, TooFewTradesCloseWithAMessage) {
         {{trade(100, 1150105), trade(5, 1150201), trade(6, 1150202)}, QStringLiteral("11501")},
     };
     for (const Case& c : cases) {
-        notifier.messages.clear();
+        notifier.clear();
         auto w = open(c.table, c.month);
         const QImage before = w->picture()->image();
         w->draw();

@@ -6,7 +6,7 @@
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
 #include "common/text_file.h"
-#include "main_window_fixture.h"
+#include "support/main_window_fixture.h"
 #include "qt_app.h"
 
 #include <QCheckBox>
@@ -401,7 +401,7 @@ TEST_F(ManualOrderPanelTest, ANumberBoxLeftWithTextSaysSoAndKeepsTheFocus) {
         {"abc", Qt::PopupFocusReason, false},
     };
     for (const Case& c : cases) {
-        notifier.messages.clear();
+        notifier.clear();
         box->setText(QLatin1String(c.text));
         QFocusEvent out(QEvent::FocusOut, c.reason);
         QApplication::sendEvent(box, &out);

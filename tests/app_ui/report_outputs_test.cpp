@@ -114,22 +114,17 @@ TEST(ReportOutputs, SuffixesAreAddedOnce) {
     EXPECT_EQ(with_suffix(u("/tmp/a.xlsx.bak"), u(".xlsx")), u("/tmp/a.xlsx.bak.xlsx"));
 }
 
-// Keeps the caption beside the text.
-struct CaptionNotifier : kavo::Notifier {
-    void message(const QString& text, const QString& caption) override { shown << caption + u(": ") + text; }
-    QStringList shown;
-};
-
 TEST(WrittenFiles, AFileNoProgramOpensIsToldWhereItWasSaved) {
     FakeReportDialogs dialogs;
-    CaptionNotifier notifier;
+    RecordingNotifier notifier;
     kavo::show_written_file(u("/tmp/報表/績效報表.xlsx"), dialogs, notifier);
     EXPECT_EQ(dialogs.opened, QStringList{u("/tmp/報表/績效報表.xlsx")});
-    EXPECT_TRUE(notifier.shown.isEmpty());
+    EXPECT_TRUE(notifier.messages.isEmpty());
 
     dialogs.opens = false;
     kavo::show_written_file(u("/tmp/報表/績效報表.xlsx"), dialogs, notifier);
-    EXPECT_EQ(notifier.shown, QStringList{u("注意: 已儲存至：/tmp/報表/績效報表.xlsx")});
+    EXPECT_EQ(notifier.messages, QStringList{u("已儲存至：/tmp/報表/績效報表.xlsx")});
+    EXPECT_EQ(notifier.captions, QStringList{u("注意")});
 }
 
 }  // namespace

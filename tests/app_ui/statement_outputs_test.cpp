@@ -11,13 +11,12 @@
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
 #include "chart/ui/picture_box.h"
-#include "installation_fixture.h"
+#include "support/main_window_fixture.h"
 #include "loopback_http_server.h"
 #include "qt_app.h"
 #include "support/utf8.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -42,9 +41,7 @@ TEST(StatementSms, OneGetToTheStatementsNumberWithEveryValueEncoded) {
     kavo::StatementSms sms;
     const kavo::Status sent = sms.send(statement_inputs_for(server.base()), QStringLiteral("0911&x"), u("09:05:07 策略：買"));
     ASSERT_TRUE(sent.ok()) << sent.error().toStdString();
-    QElapsedTimer clock;
-    clock.start();
-    while (sms.pending() > 0 && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(pump_until([&] { return sms.pending() == 0; }));
     ASSERT_EQ(server.requests.size(), 1);
     const QByteArray message = QByteArray("09:05:07 ") + *kavo::CodePage::big5().encode(u("策略：買"));
     EXPECT_EQ(server.requests[0], u("send_sms.php?username=kavo01&password=pw%26%3Dsecret&type=now&encoding=big5&mobile=0911%26x&message=") +
@@ -98,23 +95,18 @@ TEST_F(SharedValuesTest, RoundTripBesideTheBulletins) {
     EXPECT_FALSE(*rows->step());
 }
 
-class StatementOutputsWindow : public InstallationFixture {
+class StatementOutputsWindow : public MainWindowFixture {
 protected:
     void SetUp() override {
-        InstallationFixture::SetUp();
-        window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
-        ASSERT_TRUE(window->load());
-        window->start_stage_two();
+        MainWindowFixture::SetUp();
+        start_window();
+        if (HasFatalFailure()) return;
     }
     kavo::StrategyPanel& panel() { return *window->strategy_panel(); }
     kavo::RunHost& host() { return panel(); }
     kavo::StrategyRuntime& runtime() { return window->strategy()->runtime; }
     QLabel* row(int i) { return panel().outputs_view().row_label(i); }
 
-    struct Quiet : kavo::Notifier {
-        void message(const QString&, const QString&) override {}
-    } notifier;
-    std::unique_ptr<kavo::MainWindow> window;
 };
 
 TEST_F(StatementOutputsWindow, SharedValuesGoToTheSettingsDataBase) {

@@ -1,7 +1,8 @@
 #include "app/password_hash.h"
 #include "app/ui/password_change_dialog.h"
 #include "app/ui/system_panel.h"
-#include "installation_fixture.h"
+#include "support/installation_fixture.h"
+#include "support/pump.h"
 #include "qt_app.h"
 #include "support/recording_notifier.h"
 
@@ -88,8 +89,7 @@ TEST_F(SystemPanelOptionsTest, TakingTheFocusBackIsNoLeavingOfTheBoxTheUserWentT
     auto panel = make_panel();
     panel->show();
     panel->activateWindow();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(panel->isActiveWindow());
+    ASSERT_TRUE(pump_until([&] { return panel->isActiveWindow(); }));
     QLineEdit* stall = panel->text_box(SystemText::StallSeconds);
     QLineEdit* limit = panel->text_box(SystemText::SmsLimit);
     stall->setFocus(Qt::TabFocusReason);
@@ -127,7 +127,7 @@ TEST_F(SystemPanelOptionsTest, ChangeDialogClearsTheBoxesAsEachAnswerNeeds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        notifier.messages.clear();
+        notifier.clear();
         dialog.password_box(0)->setText(c.old_password);
         dialog.password_box(1)->setText(c.new_password);
         dialog.password_box(2)->setText(c.confirmation);

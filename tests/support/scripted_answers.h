@@ -1,0 +1,51 @@
+#pragma once
+// Input and question boxes answered from a queue the test fills, the questions kept in order. A
+// question with no answer left fails the test and is answered as Cancel.
+
+#include "common/asker.h"
+#include "common/prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+struct ScriptedPrompter : kavo::Prompter {
+    std::optional<QString> ask(const QString& prompt) override {
+        prompts << prompt;
+        if (answers.empty()) {
+            ADD_FAILURE() << "no answer left for the input box " << prompt.toStdString();
+            return std::nullopt;
+        }
+        std::optional<QString> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<std::optional<QString>> answers;  // none: Cancel
+    QStringList prompts;
+};
+
+struct ScriptedAsker : kavo::Asker {
+    using Answer = kavo::Asker::Answer;
+    bool ask_yes_no(const QString& text, const QString& caption) override { return next(text, caption) == Answer::yes; }
+    Answer ask_yes_no_cancel(const QString& text, const QString& caption) override { return next(text, caption); }
+
+    std::deque<Answer> answers;  // to a yes/no question, cancel is 否
+    QStringList questions;
+    QStringList captions;
+
+private:
+    Answer next(const QString& text, const QString& caption) {
+        questions << text;
+        captions << caption;
+        if (answers.empty()) {
+            ADD_FAILURE() << "no answer left for the question " << text.toStdString();
+            return Answer::cancel;
+        }
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
