@@ -3,7 +3,7 @@
 #include "app/startup.h"
 #include "chart_painter_fake.h"
 #include "support/installation_fixture.h"
-#include "loopback_http_server.h"
+#include "support/loopback_http_server.h"
 #include "marketdata/server_page.h"
 
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "app/equity_chart.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "support/equity_trade.h"
 
 #include <gmock/gmock.h>

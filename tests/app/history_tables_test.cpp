@@ -3,7 +3,7 @@
 #include "app/settings.h"
 #include "common/code_page.h"
 #include "support/installation_fixture.h"
-#include "loopback_http_server.h"
+#include "support/loopback_http_server.h"
 #include "marketdata/server_page.h"
 #include "support/recording_notifier.h"
 

@@ -1,6 +1,6 @@
 #include "support/installation_fixture.h"
 
-#include "file_size_limit.h"
+#include "support/file_size_limit.h"
 
 #include "app/password_hash.h"
 #include "app/password_lock.h"

@@ -1,6 +1,6 @@
 #include "app/main_context.h"
 
-#include "installation_fixture.h"
+#include "support/installation_fixture.h"
 #include "support/recording_notifier.h"
 
 #include <QFile>

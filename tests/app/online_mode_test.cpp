@@ -3,9 +3,9 @@
 #include "app/startup.h"
 #include "common/text_file.h"
 #include "chart_painter_fake.h"
-#include "import_boxes_fake.h"
+#include "support/import_boxes_fake.h"
 #include "support/installation_fixture.h"
-#include "loopback_http_server.h"
+#include "support/loopback_http_server.h"
 #include "marketdata/bar_store.h"
 #include "marketdata/server_page.h"
 

@@ -4,8 +4,8 @@
 #include "platform/database.h"
 #include "platform/dde_link.h"
 
-#include "dde_peer.h"
-#include "loopback_http_server.h"
+#include "support/dde_peer.h"
+#include "support/loopback_http_server.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 namespace {
 

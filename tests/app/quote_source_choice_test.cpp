@@ -1,6 +1,6 @@
 #include "app/quote_source_choice.h"
 
-#include "installation_fixture.h"
+#include "support/installation_fixture.h"
 #include "support/recording_notifier.h"
 
 #include <QList>

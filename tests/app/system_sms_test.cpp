@@ -1,6 +1,6 @@
 #include "app/system_sms.h"
 
-#include "loopback_http_server.h"
+#include "support/loopback_http_server.h"
 #include "support/utf8.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "chart/ui/picture_box.h"
 #include "backtest_window_fixture.h"
 #include "support/utf8.h"
-#include "xlsx_reader.h"
+#include "support/xlsx_reader.h"
 
 #include <QDir>
 #include <QLabel>

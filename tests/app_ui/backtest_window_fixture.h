@@ -4,8 +4,8 @@
 
 #include "app/ui/backtest_window.h"
 #include "support/installation_fixture.h"
-#include "program_words.h"
-#include "qt_app.h"
+#include "support/program_words.h"
+#include "support/qt_app.h"
 #include "report_dialogs_fake.h"
 #include "strategy/program/program_file.h"
 #include "support/recording_notifier.h"

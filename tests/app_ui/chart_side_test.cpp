@@ -7,7 +7,7 @@
 #include "chart/ui/chart_area.h"
 #include "common/basic_number.h"
 #include "support/main_window_fixture.h"
-#include "qt_app.h"
+#include "support/qt_app.h"
 
 #include <QLabel>
 #include <QPushButton>

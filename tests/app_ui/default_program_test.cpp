@@ -3,8 +3,8 @@
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
 #include "support/main_window_fixture.h"
-#include "loopback_http_server.h"
-#include "qt_app.h"
+#include "support/loopback_http_server.h"
+#include "support/qt_app.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "app/ui/main_window.h"
 #include "chart/ui/chart_area.h"
 #include "support/main_window_fixture.h"
-#include "qt_app.h"
+#include "support/qt_app.h"
 
 #include <QCheckBox>
 #include <QLabel>

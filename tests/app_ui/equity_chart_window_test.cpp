@@ -3,8 +3,8 @@
 #include "app/equity_chart.h"
 #include "app/ui/picture_print.h"
 #include "chart/ui/picture_box.h"
-#include "qt_app.h"
-#include "qt_printers.h"
+#include "support/qt_app.h"
+#include "support/qt_printers.h"
 #include "support/equity_trade.h"
 #include "support/recording_notifier.h"
 

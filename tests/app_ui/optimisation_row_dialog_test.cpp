@@ -1,7 +1,7 @@
 #include "app/ui/optimisation_row_dialog.h"
 
-#include "program_words.h"
-#include "qt_app.h"
+#include "support/program_words.h"
+#include "support/qt_app.h"
 #include "support/recording_notifier.h"
 #include "support/utf8.h"
 

@@ -4,12 +4,12 @@
 #include "app/ui/optimisation_summary_window.h"
 #include "chart/ui/picture_box.h"
 #include "support/installation_fixture.h"
-#include "program_words.h"
-#include "qt_app.h"
+#include "support/program_words.h"
+#include "support/qt_app.h"
 #include "report_dialogs_fake.h"
 #include "support/recording_notifier.h"
 #include "support/utf8.h"
-#include "xlsx_reader.h"
+#include "support/xlsx_reader.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
 #include "support/main_window_fixture.h"
-#include "qt_app.h"
+#include "support/qt_app.h"
 #include "strategy/program/program_file.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "app/ui/date_range_dialog.h"
 
-#include "qt_app.h"
+#include "support/qt_app.h"
 #include "support/dialog_host.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "app/ui/strategy_panel.h"
 #include "support/main_window_fixture.h"
 #include "marketdata/sample_bars.h"
-#include "qt_app.h"
+#include "support/qt_app.h"
 
 #include <QFile>
 #include <QLineEdit>

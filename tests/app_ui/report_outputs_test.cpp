@@ -1,8 +1,8 @@
 #include "app/ui/report_outputs.h"
 
 #include "app/ui/performance_report_painter.h"
-#include "qt_app.h"
-#include "qt_printers.h"
+#include "support/qt_app.h"
+#include "support/qt_printers.h"
 #include "report_dialogs_fake.h"
 #include "support/recording_notifier.h"
 #include "support/utf8.h"

@@ -1,8 +1,8 @@
 #include "app/ui/performance_report_painter.h"
 
 #include "chart/ui/picture_box.h"
-#include "qt_app.h"
-#include "qt_printers.h"
+#include "support/qt_app.h"
+#include "support/qt_printers.h"
 #include "support/utf8.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "app/run_marks.h"
 
 #include "chart/ui/chart_area.h"
-#include "qt_app.h"
-#include "qt_printers.h"
+#include "support/qt_app.h"
+#include "support/qt_printers.h"
 
 #include <optional>
 

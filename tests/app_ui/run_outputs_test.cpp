@@ -6,10 +6,10 @@
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
 #include "common/roc_date.h"
-#include "file_size_limit.h"
+#include "support/file_size_limit.h"
 #include "support/main_window_fixture.h"
 #include "platform/item_file.h"
-#include "qt_app.h"
+#include "support/qt_app.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -12,8 +12,8 @@
 #include "chart/ui/chart_area.h"
 #include "chart/ui/picture_box.h"
 #include "support/main_window_fixture.h"
-#include "loopback_http_server.h"
-#include "qt_app.h"
+#include "support/loopback_http_server.h"
+#include "support/qt_app.h"
 #include "support/utf8.h"
 
 #include <QCoreApplication>

@@ -11,10 +11,10 @@
 #include "common/basic_number.h"
 #include "common/text_file.h"
 #include "platform/dde_link.h"
-#include "dde_peer.h"
+#include "support/dde_peer.h"
 #include "support/main_window_fixture.h"
 #include "support/pump.h"
-#include "qt_app.h"
+#include "support/qt_app.h"
 #include "strategy/program/program_file.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "app/ui/system_panel.h"
 #include "support/installation_fixture.h"
 #include "support/pump.h"
-#include "qt_app.h"
+#include "support/qt_app.h"
 #include "support/recording_notifier.h"
 
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 #include "app/ui/system_panel.h"
 #include "chart/ui/chart_area.h"
 #include "support/installation_fixture.h"
-#include "loopback_http_server.h"
-#include "qt_app.h"
+#include "support/loopback_http_server.h"
+#include "support/qt_app.h"
 #include "support/recording_notifier.h"
 
 #include <QCheckBox>

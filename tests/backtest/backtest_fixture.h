@@ -6,7 +6,7 @@
 #include "backtest/backtest_run.h"
 #include "platform/database.h"
 #include "platform/virtual_drive.h"
-#include "program_words.h"
+#include "support/program_words.h"
 
 #include <gtest/gtest.h>
 

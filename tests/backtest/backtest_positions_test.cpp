@@ -5,7 +5,7 @@
 
 #include "backtest_fixture.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "strategy/runtime/run_error.h"
 #include "support/utf8.h"
 

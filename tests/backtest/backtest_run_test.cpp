@@ -1,6 +1,6 @@
 #include "backtest_fixture.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "strategy/program/container.h"
 #include "support/utf8.h"
 

@@ -3,7 +3,7 @@
 #include "app/installation.h"
 #include "backtest_fixture.h"
 #include "platform/database.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "backtest/evaluation_report.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "support/utf8.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "backtest_fixture.h"
 
 #include "common/basic_number.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "support/utf8.h"
 
 using kavo::BacktestEnd;

@@ -3,7 +3,7 @@
 #include "app/installation.h"
 #include "backtest_fixture.h"
 #include "common/basic_number.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "strategy/eval/fundamentals.h"
 #include "strategy/runtime/run_error.h"
 #include "support/utf8.h"

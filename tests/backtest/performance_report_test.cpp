@@ -1,8 +1,8 @@
 #include "backtest/performance_report.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "support/utf8.h"
-#include "xlsx_reader.h"
+#include "support/xlsx_reader.h"
 
 #include <gtest/gtest.h>
 

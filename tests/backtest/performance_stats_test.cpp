@@ -1,6 +1,6 @@
 #include "backtest/performance_stats.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "backtest_fixture.h"
 #include "common/basic_number.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "strategy/eval/fundamentals.h"
 #include "support/utf8.h"
 

@@ -3,8 +3,8 @@
 
 #include "band_overlay_recorder.h"
 #include "pixel_count.h"
-#include "qt_app.h"
-#include "qt_printers.h"
+#include "support/qt_app.h"
+#include "support/qt_printers.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "chart/ui/chart_area.h"
 
 #include "pixel_count.h"
-#include "qt_app.h"
-#include "qt_printers.h"
+#include "support/qt_app.h"
+#include "support/qt_printers.h"
 
 #include <QLabel>
 #include <QMouseEvent>

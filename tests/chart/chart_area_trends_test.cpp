@@ -2,7 +2,7 @@
 
 #include "marketdata/sample_bars.h"
 #include "pixel_count.h"
-#include "qt_app.h"
+#include "support/qt_app.h"
 
 #include <QPushButton>
 

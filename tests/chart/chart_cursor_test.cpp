@@ -1,7 +1,7 @@
 #include "chart/chart_cursor.h"
 
 #include "chart/figure_recorder.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

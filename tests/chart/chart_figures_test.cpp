@@ -1,7 +1,7 @@
 #include "chart/chart_figures.h"
 
 #include "figure_recorder.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

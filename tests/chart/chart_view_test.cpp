@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 using kavo::ChartView;
 using kavo::Navigation;

@@ -2,7 +2,7 @@
 
 #include "band_overlay_recorder.h"
 #include "common/basic_number.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <optional>
 #include <utility>

@@ -2,8 +2,8 @@
 
 #include "chart/ui/chart_area.h"
 #include "marketdata/bar_averages.h"
-#include "qt_app.h"
-#include "qt_printers.h"
+#include "support/qt_app.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "chart/ui/chart_area.h"
 
 #include "pane_colours.h"
-#include "qt_app.h"
-#include "qt_printers.h"
+#include "support/qt_app.h"
+#include "support/qt_printers.h"
 
 #include <QLabel>
 #include <QMouseEvent>

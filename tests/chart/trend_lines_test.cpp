@@ -1,7 +1,7 @@
 #include "chart/trend_lines.h"
 
 #include "chart/trend_overlay_canvas.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

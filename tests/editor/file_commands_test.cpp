@@ -1,6 +1,6 @@
 #include "editor/editor_model.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "strategy/program/container.h"
 #include "strategy/program/program_file.h"
 #include "support/recording_notifier.h"

@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 using kavo::BarBook;
 using kavo::BarTable;

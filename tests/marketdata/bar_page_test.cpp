@@ -1,14 +1,14 @@
 #include "marketdata/bar_page.h"
 
 #include "common/text_file.h"
-#include "loopback_http_server.h"
+#include "support/loopback_http_server.h"
 #include "marketdata/server_page.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 namespace {
 

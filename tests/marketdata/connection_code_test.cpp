@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 using kavo::decode_connection_code;
 using kavo::encode_connection_code;

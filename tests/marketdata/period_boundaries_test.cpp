@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 using kavo::PeriodBoundaries;
 

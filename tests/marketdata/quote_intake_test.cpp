@@ -1,6 +1,6 @@
 #include "marketdata/quote_intake.h"
 
-#include "slot_of_minute_table.h"
+#include "support/slot_of_minute_table.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/install_config.h"
 #include "platform/odbc.h"
 
-#include "pg_server.h"
+#include "support/pg_server.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 #include "platform/virtual_drive.h"
 
 #include "support/recording_notifier.h"
-#include "loopback_http_server.h"
+#include "support/loopback_http_server.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimer>
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <QRegularExpression>
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/dde_link.h"
 
-#include "dde_peer.h"
-#include "loopback_http_server.h"
+#include "support/dde_peer.h"
+#include "support/loopback_http_server.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/http_client.h"
 
-#include "loopback_http_server.h"
+#include "support/loopback_http_server.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/install_config.h"
 
-#include "file_size_limit.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 

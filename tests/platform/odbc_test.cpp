@@ -1,6 +1,6 @@
 #include "platform/odbc.h"
 
-#include "pg_server.h"
+#include "support/pg_server.h"
 
 #include <gtest/gtest.h>
 

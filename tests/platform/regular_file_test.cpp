@@ -3,9 +3,9 @@
 
 #include "common/regular_file.h"
 
-#include "blocking_guard.h"
+#include "support/blocking_guard.h"
 #include "common/text_file.h"
-#include "file_size_limit.h"
+#include "support/file_size_limit.h"
 #include "platform/install_config.h"
 #include "platform/item_file.h"
 #include "platform/virtual_drive.h"

@@ -1,9 +1,9 @@
 #include "platform/spreadsheet.h"
 
 #include "platform/durable_file.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "support/utf8.h"
-#include "xlsx_reader.h"
+#include "support/xlsx_reader.h"
 
 #include <gtest/gtest.h>
 

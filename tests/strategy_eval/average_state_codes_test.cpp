@@ -7,7 +7,7 @@
 
 #include "eval_fixture.h"
 #include "indicator_window.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "window_codes.h"
 
 #include <gtest/gtest.h>

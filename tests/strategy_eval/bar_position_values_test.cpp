@@ -3,7 +3,7 @@
 #include "strategy/eval/value_functions.h"
 
 #include "eval_fixture.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "strategy/eval/expression.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "eval_fixture.h"
 #include "indicator_window.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "strategy/eval/divergences.h"
 #include "strategy/eval/value_functions.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/basic_number.h"
 #include "eval_fixture.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // main window's table of imported items.
 
 #include "eval_fixture.h"
-#include "import_boxes_fake.h"
+#include "support/import_boxes_fake.h"
 #include "strategy/runtime/imported_info.h"
 
 #include <QTemporaryDir>

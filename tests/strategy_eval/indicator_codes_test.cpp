@@ -9,7 +9,7 @@
 #include "strategy/eval/value_functions.h"
 
 #include "eval_fixture.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "window_codes.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "strategy/eval/operator_core.h"
 
 #include "eval_fixture.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "strategy/eval/entry_numbers.h"
 #include "strategy/eval/expression.h"
 

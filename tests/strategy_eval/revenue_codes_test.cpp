@@ -6,7 +6,7 @@
 #include "strategy/eval/value_functions.h"
 
 #include "eval_fixture.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "reference_fixtures.h"
 
 #include "platform/database.h"

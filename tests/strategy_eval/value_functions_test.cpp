@@ -1,7 +1,7 @@
 #include "strategy/eval/value_functions.h"
 
 #include "eval_fixture.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "strategy/eval/operand_helpers.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include <QSet>
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 using kavo::decode_author_code;
 using kavo::encode_author_code;

@@ -1,7 +1,7 @@
 #include "strategy/program/container.h"
 
 #include "program_fixture.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "strategy/program/author_code.h"
 #include "support/utf8.h"
 

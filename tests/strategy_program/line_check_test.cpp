@@ -1,6 +1,6 @@
 #include "strategy/program/line_check.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "support/recording_notifier.h"
 #include "support/utf8.h"
 

@@ -2,7 +2,7 @@
 
 #include "strategy/program/token_payload.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "support/utf8.h"
 
 #include <gtest/gtest.h>

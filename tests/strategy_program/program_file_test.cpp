@@ -1,8 +1,8 @@
 #include "strategy/program/program_file.h"
 
-#include "blocking_guard.h"
+#include "support/blocking_guard.h"
 #include "program_fixture.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "strategy/program/container.h"
 #include "support/utf8.h"
 

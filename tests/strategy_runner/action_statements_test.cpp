@@ -1,6 +1,6 @@
 #include "runner_fixture.h"
 
-#include "blocking_guard.h"
+#include "support/blocking_guard.h"
 
 #include "strategy/runtime/run_error.h"
 

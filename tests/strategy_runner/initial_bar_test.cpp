@@ -3,7 +3,7 @@
 
 #include "runner_fixture.h"
 
-#include "program_words.h"
+#include "support/program_words.h"
 
 #include <gtest/gtest.h>
 

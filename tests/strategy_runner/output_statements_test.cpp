@@ -1,6 +1,6 @@
 #include "runner_fixture.h"
 
-#include "file_size_limit.h"
+#include "support/file_size_limit.h"
 
 #include "strategy/runtime/run_error.h"
 

@@ -4,7 +4,7 @@
 
 #include "marketdata/bar_book.h"
 #include "marketdata/sessions.h"
-#include "program_words.h"
+#include "support/program_words.h"
 #include "strategy/runner/strategy_runner.h"
 
 #include <gtest/gtest.h>

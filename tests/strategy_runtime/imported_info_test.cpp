@@ -1,7 +1,7 @@
 // The table of imported DDE items against a panel that records what is asked of its boxes.
 
 #include "common/text_file.h"
-#include "import_boxes_fake.h"
+#include "support/import_boxes_fake.h"
 #include "strategy/runtime/imported_info.h"
 #include "support/utf8.h"
 

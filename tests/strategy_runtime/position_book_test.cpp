@@ -1,7 +1,7 @@
 #include "strategy/runtime/action_log.h"
 #include "strategy/runtime/position_book.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "strategy/runtime/run_error.h"
 
 #include <gtest/gtest.h>

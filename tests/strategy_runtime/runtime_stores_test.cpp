@@ -1,6 +1,6 @@
 #include "strategy/runtime/strategy_runtime.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/runtime/run_error.h"
 

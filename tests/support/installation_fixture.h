@@ -5,7 +5,7 @@
 #include "platform/database.h"
 #include "platform/install_config.h"
 #include "platform/instance_lock.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

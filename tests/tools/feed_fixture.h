@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 struct ParsedPage {
     bool ok = false;

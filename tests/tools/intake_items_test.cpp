@@ -1,7 +1,7 @@
 #include "kavo-quote-server/intake_items.h"
 
 #include "feed_fixture.h"
-#include "slot_of_minute_table.h"
+#include "support/slot_of_minute_table.h"
 
 #include <map>
 #include <set>

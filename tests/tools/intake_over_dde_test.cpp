@@ -2,12 +2,12 @@
 // bars as the feed's forming bar moves: automatic links (sources 0 and 1) and manual ones (3).
 
 #include "app/quote_intake_window.h"
-#include "dde_peer.h"
+#include "support/dde_peer.h"
 #include "feed_fixture.h"
-#include "slot_of_minute_table.h"
+#include "support/slot_of_minute_table.h"
 #include "kavo-quote-server/quote_dde.h"
 #include "kavo-quote-server/quote_items.h"
-#include "loopback_http_server.h"
+#include "support/loopback_http_server.h"
 
 #include <QTemporaryDir>
 #include <set>

@@ -1,10 +1,10 @@
 #include "kavo-quote-server/quote_dde.h"
 
-#include "dde_peer.h"
+#include "support/dde_peer.h"
 #include "feed_fixture.h"
 #include "kavo-quote-server/intake_items.h"
 #include "kavo-quote-server/quote_items.h"
-#include "loopback_http_server.h"
+#include "support/loopback_http_server.h"
 #include "marketdata/products.h"
 
 #include <QProcess>

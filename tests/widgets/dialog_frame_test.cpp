@@ -1,6 +1,6 @@
 #include "widgets/dialog_frame.h"
 
-#include "qt_app.h"
+#include "support/qt_app.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

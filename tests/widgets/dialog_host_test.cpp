@@ -1,7 +1,7 @@
 // The dialog host that the window tests answer their dialogs with: a dialog it cannot answer
 // must fail the test and close, never leave it waiting.
 
-#include "qt_app.h"
+#include "support/qt_app.h"
 #include "support/dialog_host.h"
 
 #include <gtest/gtest-spi.h>

@@ -1,6 +1,6 @@
 #include "widgets/message_box_asker.h"
 
-#include "qt_app.h"
+#include "support/qt_app.h"
 #include "support/dialog_host.h"
 
 #include <QAbstractButton>

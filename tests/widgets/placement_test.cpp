@@ -1,6 +1,6 @@
 #include "widgets/placement.h"
 
-#include "qt_app.h"
+#include "support/qt_app.h"
 
 #include <QGuiApplication>
 #include <QScreen>
