@@ -28,9 +28,11 @@ SITS_ON = {
     "strategy/render": ["strategy/program"],
     "editor": ["strategy/render"],
     "chart": ["marketdata"],
-    "app": ["backtest", "editor", "chart"],
+    "dialogs": ["strategy/program"],
+    "app": ["backtest", "editor", "chart", "dialogs"],
     "widgets": ["common"],
     "chart/ui": ["chart", "widgets"],
+    "dialogs/ui": ["dialogs", "widgets"],
     "app/ui": ["app", "chart/ui", "widgets"],
     "main": ["app/ui"],  # src/main.cpp
 }
