@@ -36,8 +36,9 @@ SITS_ON = {
     "app/ui": ["app", "chart/ui", "widgets"],
     "main": ["app/ui"],  # src/main.cpp
 }
-# Every program of tools/ is a library of its own on top of all of src/.
-TOOLS_SIT_ON = ["main"]
+# Every program of tools/ is a library of its own on top of all of src/; the dialogs' windows are
+# not under the main window yet.
+TOOLS_SIT_ON = ["main", "dialogs/ui"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx", ".inc"}
