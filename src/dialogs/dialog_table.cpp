@@ -155,14 +155,14 @@ std::vector<DialogSpec> build_table() {
         store.to = slot::param(2);
         store.starts_disabled = false;
         store.hidden_for_title = u"K線序號";
-        t.push_back({.id = DialogId::Input51, .width = 2580, .height = 2370, .heading = Heading::title_yellow,
+        t.push_back({.id = DialogId::Input51, .width = 2580, .height = 2550, .heading = Heading::title_yellow,
                      .fields = {date, time, store,
                                 {.name = "Chk1", .kind = K::check, .label = u"目前K線", .row = 0, .select = 1,
                                  .answer = A::flag_1_0, .to = slot::param(3), .enables_inverse = 0,
                                  .enables_inverse_2 = 1}},
                      .first_focus = -1});
     }
-    t.push_back({.id = DialogId::Input58, .width = 2580, .height = 2370, .heading = Heading::fixed_yellow,
+    t.push_back({.id = DialogId::Input58, .width = 2580, .height = 2550, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"歷史K線行情",
                  .fields = {{.name = "Cb1", .kind = K::bar_position, .label = u"目標K線", .row = 0,
                              .fixed = FixedItems::short_bar_positions},
@@ -196,7 +196,7 @@ std::vector<DialogSpec> build_table() {
                  .key_field = 1, .first_focus = 1, .load_empties = {slot::value2}});
 
     // SAR, money flow and institutional trading.
-    t.push_back({.id = DialogId::Input8, .width = 2580, .height = 2760, .heading = Heading::title_yellow,
+    t.push_back({.id = DialogId::Input8, .width = 2580, .height = 2940, .heading = Heading::title_yellow,
                  .fields = {{.name = "Cb1", .kind = K::bar_position, .label = u"K線位置", .row = 0,
                              .fixed = FixedItems::bar_positions, .declared = DeclaredFrom::value1,
                              .answer = A::mark_declared},
@@ -207,7 +207,7 @@ std::vector<DialogSpec> build_table() {
                             parameter_box("Cb_par(2)", u"最大值", 4, u"0.2", slot::param(2))},
                  .key_field = 1, .first_focus = 1, .load_empties = {slot::value2},
                  .cancel_marks = {{slot::param(0), u""}, {slot::param(1), u""}, {slot::param(2), u""}}});
-    t.push_back({.id = DialogId::Input28, .width = 2580, .height = 2760, .heading = Heading::fixed_yellow,
+    t.push_back({.id = DialogId::Input28, .width = 2580, .height = 2940, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"MFI指標",
                  .fields = {{.name = "Opt", .kind = K::choice, .row = 0, .items = {u"資金流向指標", u"丙丁資金流向指標"},
                              .options = true, .answer = A::option_number, .to = slot::param(0)},

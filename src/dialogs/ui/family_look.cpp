@@ -4,6 +4,7 @@
 #include "widgets/twips.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 namespace kavo {
@@ -47,6 +48,14 @@ FamilyButtons family_buttons(DialogFrame& dialog, int width_twips, int top_twips
         return b;
     };
     return {make("C_ok", "確定", "192,255,192", left), make("C_cancle", "取消", "255,192,255", left + kCancelOffset)};
+}
+
+void family_toggle_look(QWidget* toggle) {
+    QPalette p = toggle->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(192, 192, 192));
+    toggle->setPalette(p);
+    toggle->setFont(ming_font(9, true));
 }
 
 void family_window(DialogFrame& dialog, int width_twips, int height_twips) {

@@ -39,6 +39,9 @@ struct FamilyButtons {
 // C_ok and C_cancle side by side, centred, `top` twips down; neither is a default button.
 FamilyButtons family_buttons(DialogFrame& dialog, int width_twips, int top_twips);
 
+// White captions on the blue ground for check boxes and option buttons; their marks stay drawn.
+void family_toggle_look(QWidget* toggle);
+
 // The window itself: size, blue ground, and the face its texts need.
 void family_window(DialogFrame& dialog, int width_twips, int height_twips);
 

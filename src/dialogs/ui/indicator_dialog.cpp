@@ -60,8 +60,7 @@ IndicatorDialog::IndicatorDialog(DialogExchange& block, Notifier& notifier, QWid
     ema_ = new QCheckBox(QStringLiteral("EMA"), this);
     ema_->setObjectName(QStringLiteral("Chk1"));
     ema_->setGeometry(twips(box_left, row_top(5), box_width, kControlHeightTwips));
-    ema_->setFont(ming_font(9, true));
-    ema_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    family_toggle_look(ema_);
     ema_->setVisible(model_.ema_shown());
     connect(ema_, &QCheckBox::toggled, this, [this](bool on) { model_.tick_ema(on); });
 

@@ -30,8 +30,7 @@ MaxMinDialog::MaxMinDialog(DialogExchange& block, Notifier& notifier, QWidget* p
         auto* box = new QCheckBox(state.caption, this);
         box->setObjectName(QStringLiteral("Chk_var(%1)").arg(k));
         box->setGeometry(twips(kColumnLeft[column], 540 + 300 * row, k < MaxMinModel::kFixedBoxes ? 625 : 1875, 255));
-        box->setFont(ming_font(9, true));
-        box->setStyleSheet(QStringLiteral("QCheckBox { color: white; background: rgb(0,0,255); }"));
+        family_toggle_look(box);
         box->setEnabled(state.enabled);
         box->setVisible(state.visible);
         connect(box, &QCheckBox::toggled, this, [this, k](bool on) { model_.tick(k, on); });

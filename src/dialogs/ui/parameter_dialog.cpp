@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -100,6 +101,9 @@ void ParameterDialog::build() {
     order.push_back(buttons.cancel);
     for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     refresh_enabled();
+    // Set before the window shows, so that its activation does not tab into the first box and
+    // select its text.
+    order.front()->setFocus();
 }
 
 void ParameterDialog::add_field(int field, int left, int top, int width, int pitch) {
@@ -126,7 +130,7 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
             option->setObjectName(QStringLiteral("%1(%2)").arg(name).arg(k));
             option->setGeometry(twips(left + (k / per_column) * column_w + 180, top + (k % per_column) * pitch, column_w - 360,
                                       kControlHeightTwips));
-            option->setStyleSheet(QStringLiteral("color: white; background: rgb(0,0,192);"));
+            family_toggle_look(option);
             option->setChecked(k == st.index);
             connect(option, &QRadioButton::toggled, this, [this, field, k](bool on) {
                 if (on) model_.choose(field, k);
@@ -140,8 +144,7 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
         labels_[size_t(field)] = nullptr;
         box->setObjectName(name);
         box->setGeometry(twips(left, top, width, kControlHeightTwips));
-        box->setFont(ming_font(9, true));
-        box->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        family_toggle_look(box);
         box->setChecked(st.checked);
         connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
             model_.tick(field, on);
@@ -221,6 +224,14 @@ void ParameterDialog::showEvent(QShowEvent* event) {
         if (auto* option = qobject_cast<QRadioButton*>(control); option && option->isChecked()) target = option;
     }
     target->setFocus();
+    // The box opens with its text and the caret after it; QDialog's show selects it by a tab
+    // focus event after this.
+    if (auto* line = qobject_cast<QLineEdit*>(target)) {
+        QTimer::singleShot(0, line, [line] {
+            line->deselect();
+            line->end(false);
+        });
+    }
 }
 
 }  // namespace kavo
