@@ -1,6 +1,7 @@
 #include "dialogs/dialog_encodings.h"
 
-#include "dialog_test_support.h"
+#include "support/recording_notifier.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ TEST(DialogLists, SplitKeepsEveryPiece) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(split_list(u8(c.text), u'|'), c.pieces);
+        EXPECT_EQ(split_list(u(c.text), u'|'), c.pieces);
     }
     EXPECT_EQ(declared_names(""), QStringList{});
     EXPECT_EQ(declared_names("fast"), QStringList{"fast"});
@@ -30,9 +31,9 @@ TEST(DialogLists, SplitKeepsEveryPiece) {
 }
 
 TEST(DialogLists, PlaceholderPieceIsDropped) {
-    EXPECT_EQ(names_after_placeholder(u8("變數1")), QStringList{});
-    EXPECT_EQ(names_after_placeholder(u8("變數1/A/B")), (QStringList{"A", "B"}));
-    EXPECT_EQ(names_after_placeholder(u8("變數1/")), QStringList{""});
+    EXPECT_EQ(names_after_placeholder(u("變數1")), QStringList{});
+    EXPECT_EQ(names_after_placeholder(u("變數1/A/B")), (QStringList{"A", "B"}));
+    EXPECT_EQ(names_after_placeholder(u("變數1/")), QStringList{""});
     EXPECT_EQ(names_after_placeholder(""), QStringList{});
 }
 
@@ -45,10 +46,10 @@ TEST(DialogCodes, VariablesAndArrays) {
     EXPECT_EQ(text_variable_code(0), std::nullopt);
     EXPECT_EQ(variable_pair_code(0), "00");
     EXPECT_EQ(variable_pair_code(25), "25");
-    EXPECT_EQ(array_items().front(), u8("陣列1"));
+    EXPECT_EQ(array_items().front(), u("陣列1"));
     EXPECT_EQ(array_items().size(), 10);
-    EXPECT_EQ(array_item_number(u8("陣列10")), 10);
-    EXPECT_EQ(array_item_number(u8("陣列11")), std::nullopt);
+    EXPECT_EQ(array_item_number(u("陣列10")), 10);
+    EXPECT_EQ(array_item_number(u("陣列11")), std::nullopt);
 }
 
 struct CodeCase {
@@ -60,10 +61,10 @@ struct CodeCase {
 void expect_codes(FieldAnswer (*encode)(const QString&), std::initializer_list<CodeCase> cases) {
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.text);
-        const FieldAnswer a = encode(u8(c.text));
+        const FieldAnswer a = encode(u(c.text));
         if (c.code) {
             ASSERT_FALSE(refused(a)) << qPrintable(std::get<Refusal>(a).message);
-            EXPECT_EQ(std::get<QString>(a), u8(c.code));
+            EXPECT_EQ(std::get<QString>(a), u(c.code));
         } else {
             ASSERT_TRUE(refused(a)) << qPrintable(std::get<QString>(a));
             EXPECT_EQ(std::get<Refusal>(a).kind, c.kind);
@@ -140,10 +141,10 @@ TEST(DialogTexts, WhatATokenCannotCarryIsRefusedOneMessageAKind) {
         bool refused;
     };
     const Case cases[] = {
-        {u8("價格 > 100"), TextRule::token, false},
+        {u("價格 > 100"), TextRule::token, false},
         {"a|b", TextRule::token, true},
         {"a~b", TextRule::token, true},
-        {u8("a～b"), TextRule::token, true},
+        {u("a～b"), TextRule::token, true},
         {"a\"b", TextRule::token, true},
         {"a\nb", TextRule::token, true},
         {"a/b", TextRule::token, false},
@@ -162,7 +163,7 @@ TEST(DialogTexts, WhatATokenCannotCarryIsRefusedOneMessageAKind) {
     }
     // Each kind of character has its own message.
     QStringList messages;
-    for (const char* text : {"|", "~", "\"", "\n", "/"}) messages << text_refusal(u8(text), TextRule::slash_joined)->message;
+    for (const char* text : {"|", "~", "\"", "\n", "/"}) messages << text_refusal(u(text), TextRule::slash_joined)->message;
     messages.removeDuplicates();
     EXPECT_EQ(messages.size(), 5);
     EXPECT_EQ(text_refusal(QString(21, u'x'), TextRule::declared_name)->kind, RefusalKind::name_too_long);

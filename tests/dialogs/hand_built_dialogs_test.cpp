@@ -1,8 +1,9 @@
 // The Max and Min dialog and the indicator dialog, whose layouts are their own.
 #include "dialogs/dialog_model.h"
 
-#include "dialog_test_support.h"
-#include "scripted_dialog_host.h"
+#include "support/recording_notifier.h"
+#include "support/utf8.h"
+#include "support/scripted_dialog_host.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST(MaxMinDialog, BoxesAndAnswers) {
     EXPECT_TRUE(model.boxes()[26].visible);
     EXPECT_FALSE(model.boxes()[26].enabled) << "the empty third column stays disabled";
     EXPECT_TRUE(model.boxes()[26].caption.isEmpty());
-    KeptMessages notes;
+    RecordingNotifier notes;
     for (int k : {0, 12, 25}) model.tick(k, true);
     model.ok(block, notes);
     EXPECT_EQ(block.value1, "001225");
@@ -122,7 +123,7 @@ TEST(IndicatorDialog, PresetSlots) {
 }
 
 TEST(IndicatorDialog, AnswersMarksAndCancel) {
-    KeptMessages notes;
+    RecordingNotifier notes;
     DialogExchange block;
     block.preset = "a09KD";
     block.params.fill("old");
@@ -195,7 +196,7 @@ TEST(IndicatorDialog, AnswersMarksAndCancel) {
 }
 
 TEST(ScriptedHost, ARefusedOkThenCancelReadsAsCancelled) {
-    KeptMessages notes;
+    RecordingNotifier notes;
     ScriptedDialogHost host(notes);
     DialogExchange block;
     block.preset = "S1$|S2$";

@@ -1,7 +1,8 @@
 // The dialogs described by rows of the table, driven through their models.
 #include "dialogs/dialog_model.h"
 
-#include "dialog_test_support.h"
+#include "support/recording_notifier.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ void run(const Case& c) {
         case Act::untick: model.tick(field, false); break;
         }
     }
-    KeptMessages notes;
+    RecordingNotifier notes;
     if (c.cancel) {
         model.cancel(block);
     } else if (!c.message.isEmpty()) {
@@ -386,7 +387,7 @@ TEST(DialogTable, TitlesLabelsAndShownFields) {
 
     TableDialogModel history(dialog_spec(DialogId::Input58));
     history.load(block);
-    KeptMessages notes;
+    RecordingNotifier notes;
     const int time = history.field_index("T_tme");
     history.type(time, "8:50");
     EXPECT_FALSE(history.leave(time, notes));

@@ -3,8 +3,9 @@
 #include "dialogs/ui/max_min_dialog.h"
 #include "dialogs/ui/parameter_dialog.h"
 
-#include "../dialogs/dialog_test_support.h"
-#include "qt_app.h"
+#include "support/recording_notifier.h"
+#include "support/utf8.h"
+#include "support/qt_app.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,7 +52,7 @@ TEST(DialogWindows, EnterActsOnlyInTheKeyControl) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KeptMessages notes;
+        RecordingNotifier notes;
         DialogExchange block;
         block.preset = "a";
         block.params.fill("old");
@@ -69,7 +70,7 @@ TEST(DialogWindows, EnterActsOnlyInTheKeyControl) {
 }
 
 TEST(DialogWindows, FilledBlockSetFieldsReadBlock) {
-    KeptMessages notes;
+    RecordingNotifier notes;
     DialogExchange block;
     block.title = "Mid函數設定";
     block.preset = "S1$|S2$|S3$";
@@ -91,7 +92,7 @@ TEST(DialogWindows, FilledBlockSetFieldsReadBlock) {
 }
 
 TEST(DialogWindows, BarCounterBoxesFollowTheCheckBox) {
-    KeptMessages notes;
+    RecordingNotifier notes;
     DialogExchange block;
     block.title = "K線序號";
     block.preset = names(26);
@@ -110,7 +111,7 @@ TEST(DialogWindows, BarCounterBoxesFollowTheCheckBox) {
 }
 
 TEST(DialogWindows, SharedCodeLeftEmptyTakesTheFocusBack) {
-    KeptMessages notes;
+    RecordingNotifier notes;
     DialogExchange block;
     ParameterDialog dialog(DialogId::Input79, block, notes);
     dialog.show();
@@ -125,7 +126,7 @@ TEST(DialogWindows, SharedCodeLeftEmptyTakesTheFocusBack) {
 }
 
 TEST(DialogWindows, HandBuiltKeyControls) {
-    KeptMessages notes;
+    RecordingNotifier notes;
     DialogExchange block;
     block.preset = "a09KD";
     block.params.fill("old");

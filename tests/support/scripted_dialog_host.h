@@ -1,5 +1,5 @@
 #pragma once
-// A dialog host that answers each show from a script: the user's acts on the dialog's model, then
+// A parameter-dialog host that answers each show from a script: the user's acts on the dialog's model, then
 // OK or Cancel. A refused OK is followed by Cancel, as a user who gives up would.
 
 #include "dialogs/dialog_host.h"
