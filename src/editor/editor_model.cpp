@@ -24,7 +24,7 @@ EditorProgram::EditorProgram()
       title_caption(QString::fromUtf16(kUntitledCaption)) {}
 
 QString line_label(int line_index) {
-    return QString::number(StrategyProgram::line_number(line_index)).leftJustified(line_index >= 1000 ? 5 : 4, u' ');
+    return QString::number(StrategyProgram::line_number(line_index)).rightJustified(line_index >= 1000 ? 5 : 4, u' ');
 }
 
 DisplayRows rendered_line_layout(int line_index, QStringList& tokens, const PaletteCaptions& captions,
@@ -66,14 +66,34 @@ void EditorModel::layout_line(int line_index) {
     }
     // A line may declare a name that earlier lines did not.
     declared_names_.unite(declared_variable_names({line}));
-    program_.display_rows[line_index - 1] =
-        rendered_line_layout(line_index, tokens, captions_, declared_names_, notifier_);
+    const QStringList texts = line_texts(line_index);
+    const LaidOutLine laid = lay_out_texts(texts, measurer());
+    DisplayRows& rows = program_.display_rows[line_index - 1];
+    for (int r = 0; r < kDisplayRowsPerLine; ++r) rows[size_t(r)] = laid.rows[size_t(r)];
+}
+
+QStringList EditorModel::line_texts(int line_index) {
+    QStringList texts{line_label(line_index)};
+    if (line_index < 1 || line_index > program_.program_lines.size()) return texts;
+    TokenLine& line = program_.program_lines[line_index - 1];
+    QStringList tokens = tokens_of(line);
+    const RenderContext context{captions_, &declared_names_, &notifier_};
+    for (Token& token : tokens) {
+        const Result<QString> text = render_token(token, context);
+        texts.append(text ? *text : token);
+    }
     // The renderer completes a bare Show token; the line keeps the completed form.
     const TokenLine completed = tokens.join(kTokenSeparator);
     if (completed != line) {
         line = completed;
         if (line_index == program_.current_line) program_.line_tokens = tokens;
     }
+    return texts;
+}
+
+const TextMeasurer& EditorModel::measurer() const {
+    static const CharacterCellMeasurer cells(90);
+    return measurer_ ? *measurer_ : cells;
 }
 
 void EditorModel::refresh_declared_names() {

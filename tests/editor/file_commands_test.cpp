@@ -21,6 +21,9 @@ namespace {
 const QString kGuid = QStringLiteral("0F3A9C2E-1B4D-4E8F-9A6B-3C5D7E9F1A2B");
 
 struct ScriptedDialogs : EditorDialogs {
+    std::optional<CopyRange> ask_copy_range(const QString&) override { return std::nullopt; }
+    std::optional<QString> ask_line_number() override { return std::nullopt; }
+    QString pick_keyword(QChar) override { return {}; }
     QString choose_program_file() override { return next(open_paths); }
     ProgramSaveChoice choose_save_file(bool open_mode) override {
         save_open_modes.push_back(open_mode);
@@ -160,8 +163,8 @@ TEST_F(EditorFileTest, SavedProgramOpensAgainWithItsLinesAndPeriod) {
     EXPECT_EQ(opened.program_lines.mid(0, 4), (QList<TokenLine>{lines[0], QString(), u("024U◎0"), u("020")}));
     EXPECT_TRUE(opened.program_lines[9].isEmpty());
     EXPECT_TRUE(opened.display_rows[9][0].isEmpty());
-    EXPECT_EQ(opened.display_rows[0][0], u("10  　If　Va　>　0　Then　"));
-    EXPECT_EQ(opened.display_rows[1][0], u("20  　"));
+    EXPECT_EQ(opened.display_rows[0][0], u("  10　If　Va　>　0　Then　"));
+    EXPECT_EQ(opened.display_rows[1][0], u("  20　"));
     EXPECT_EQ(opened.current_line, 1);
     EXPECT_EQ(opened.top_line, 1);
     EXPECT_EQ(opened.top_row, 0);
@@ -173,14 +176,14 @@ TEST_F(EditorFileTest, LinesShowTheTokenTextsWithThePalettesCurrentNames) {
     // A token the renderer refuses shows as stored; a bare Show is completed in the line.
     set_lines({u("101|008|0340D|000|0251"), u("017|100|009|022abc|021"), u("024"), u("028100")});
     const EditorProgram& p = editor_.program();
-    EXPECT_EQ(p.display_rows[0][0], u("10  　Vb　=　5分_收盤價　+　1　"));
-    EXPECT_EQ(p.display_rows[1][0], u("20  　If　Va　>　022abc　Then　"));
-    EXPECT_EQ(p.display_rows[2][0], u("30  　Show [ K線上方 , ◎ ]　"));
+    EXPECT_EQ(p.display_rows[0][0], u("  10　Vb　=　5分_收盤價　+　1　"));
+    EXPECT_EQ(p.display_rows[1][0], u("  20　If　Va　>　022abc　Then　"));
+    EXPECT_EQ(p.display_rows[2][0], u("  30　Show [ K線上方 , ◎ ]　"));
     EXPECT_EQ(p.program_lines[2], u("024U◎0"));
 
     ASSERT_TRUE(editor_.palette_captions().set_caption(100, u("fast")));
     editor_.layout_line(4);
-    EXPECT_EQ(p.display_rows[3][0], u("40  　Int( fast )　"));
+    EXPECT_EQ(p.display_rows[3][0], u("  40　Int( fast )　"));
 }
 
 TEST_F(EditorFileTest, PeriodBoxFollowsTheStoredCode) {
@@ -353,20 +356,20 @@ TEST_F(EditorFileTest, TextExportIndentsBlocksAndIsStable) {
     ASSERT_EQ(notifier_.messages.size(), 1);
     EXPECT_EQ(notifier_.messages[0], u("存檔完畢!!"));
 
-    const QString expected = u("10  　If Va Then\r\n"
-                               "20  　　For\r\n"
-                               "30  　　　Va wrap\r\n"
+    const QString expected = u("  10　If Va Then\r\n"
+                               "  20　　For\r\n"
+                               "  30　　　Va wrap\r\n"
                                "　　 　　continued\r\n"
-                               "40  　　Next\r\n"
-                               "50  　Else\r\n"
-                               "60  　　Va\r\n"
-                               "70  　End If\r\n"
-                               "80  　Va\r\n");
+                               "  40　　Next\r\n"
+                               "  50　Else\r\n"
+                               "  60　　Va\r\n"
+                               "  70　End If\r\n"
+                               "  80　Va\r\n");
     const QByteArray first = bytes(u("out.txt"));
     const Result<QString> text = big5_.decode(first);
     ASSERT_TRUE(text.ok());
     EXPECT_EQ(*text, expected);
-    EXPECT_EQ(editor_.program().display_rows[2][0], u("30  　　　Va wrap"));
+    EXPECT_EQ(editor_.program().display_rows[2][0], u("  30　　　Va wrap"));
 
     // Exporting again gives the same file.
     dialogs_.text_paths.push_back(path(u("out.txt")));
@@ -384,8 +387,8 @@ TEST_F(EditorFileTest, TextExportIndentsBlocksAndIsStable) {
 }
 
 TEST_F(EditorFileTest, LabelsWidenFromLineOneThousandAndIndentKeepsThem) {
-    EXPECT_EQ(line_label(1), u("10  "));
-    EXPECT_EQ(line_label(99), u("990 "));
+    EXPECT_EQ(line_label(1), u("  10"));
+    EXPECT_EQ(line_label(99), u(" 990"));
     EXPECT_EQ(line_label(100), u("1000"));
     EXPECT_EQ(line_label(1000), u("10000"));
     EXPECT_EQ(line_label(2000), u("20000"));
