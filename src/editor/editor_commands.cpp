@@ -1,6 +1,7 @@
 // The editor's keys, line commands, caret moves and period shift.
 #include "editor/editor_model.h"
 
+#include "common/basic_number.h"
 #include "common/basic_text.h"
 #include "common/text_file.h"
 #include "editor/keyword_table.h"
@@ -388,11 +389,11 @@ void EditorModel::copy_lines() {
     const std::optional<CopyRange> range = dialogs_.ask_copy_range(QString::number(program_.current_line * 10));
     view_.focus_program_area();
     if (!range) return;
-    bool ok_first = false;
-    bool ok_last = false;
-    const double first_number = range->first.trimmed().toDouble(&ok_first);
-    const double last_number = range->last.trimmed().toDouble(&ok_last);
-    if (!ok_first || !ok_last || !std::isfinite(first_number) || !std::isfinite(last_number)) return;
+    const std::optional<double> first_read = read_number(range->first);
+    const std::optional<double> last_read = read_number(range->last);
+    if (!first_read || !last_read || !std::isfinite(*first_read) || !std::isfinite(*last_read)) return;
+    const double first_number = *first_read;
+    const double last_number = *last_read;
     // Numbers of any size name a line or none; they are never narrowed to a line index first.
     const double first = std::floor(std::nearbyint(first_number) / 10);
     const double last = std::min(std::floor(std::nearbyint(last_number) / 10), double(program_.line_count));
@@ -437,12 +438,12 @@ void EditorModel::go_to_line() {
     const std::optional<QString> answer = dialogs_.ask_line_number();
     view_.focus_program_area();
     if (!answer || answer->isEmpty()) return;
-    bool ok = false;
-    const double number = answer->trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(number)) {
+    const std::optional<double> read = read_number(*answer);
+    if (!read || !std::isfinite(*read)) {
         notifier_.message(QStringLiteral("必須是數字!"));
         return;
     }
+    const double number = *read;
     const double target = std::trunc(number / 10);
     if (number > 32767 || number < -32768 || target < 1 || target > program_.line_count) {
         notifier_.message(*answer + QStringLiteral("行號超出範圍!"));

@@ -33,7 +33,8 @@ SITS_ON = {
     "widgets": ["common"],
     "chart/ui": ["chart", "widgets"],
     "dialogs/ui": ["dialogs", "widgets"],
-    "app/ui": ["app", "chart/ui", "widgets"],
+    "editor/ui": ["editor", "widgets"],
+    "app/ui": ["app", "chart/ui", "editor/ui", "widgets"],
     "main": ["app/ui"],  # src/main.cpp
 }
 # Every program of tools/ is a library of its own on top of all of src/; the dialogs' windows are

@@ -35,6 +35,9 @@ void BacktestArea::open_backtest_window() {
             window_.raise();
             window_.activateWindow();
         };
+        setup.show_editor = [this] {
+            if (show_editor) show_editor();
+        };
         setup.pick_date = [this] { return pick_calendar_date(backtest_window_); };
         // fn::SystemParameter of the live runs reads what the sweep set last.
         setup.optimisation_values_changed = [this](const OptimisationValues& values) {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 namespace kavo {
 
@@ -19,6 +20,8 @@ public:
                  ChartToolsArea& tools);
 
     void open_backtest_window();
+    // 切換至策略編輯器 of the back-test window, once the editor is wired.
+    std::function<void()> show_editor;
 
 private:
     MainContext& context_;

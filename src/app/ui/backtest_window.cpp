@@ -233,11 +233,14 @@ void BacktestWindow::build() {
     c_.evaluation->setVisible(false);
     connect(c_.evaluate, &QPushButton::clicked, this, &BacktestWindow::evaluate_clicked);
 
-    // Their windows and runs arrive with the optimisation, the reports and the editor.
+    // Their windows and runs arrive with the optimisation and the reports.
     for (QWidget* later : {static_cast<QWidget*>(c_.print), static_cast<QWidget*>(c_.excel),
-                           static_cast<QWidget*>(c_.export_trades), static_cast<QWidget*>(c_.equity),
-                           static_cast<QWidget*>(c_.editor)})
+                           static_cast<QWidget*>(c_.export_trades), static_cast<QWidget*>(c_.equity)})
         later->setEnabled(false);
+    c_.editor->setEnabled(bool(setup_.show_editor));
+    connect(c_.editor, &QPushButton::clicked, this, [this] {
+        if (setup_.show_editor) setup_.show_editor();
+    });
     c_.history->setEnabled(setup_.pages != nullptr);
     locked_ = {c_.history, c_.program_open, c_.program, c_.product, c_.pick_first, c_.pick_last, c_.margin, c_.point_value, c_.cost, c_.quiet};
     for (QPushButton* b : c_.months) locked_.append(b);

@@ -55,6 +55,8 @@ struct BacktestWindowSetup {
     std::function<QString()> pick_program;
     // 切換至程式交易平台
     std::function<void()> show_main;
+    // 切換至策略編輯器
+    std::function<void()> show_editor;
     // 選擇日期: a date as ROC date text, empty when closed without a pick.
     std::function<QString()> pick_date;
     // Message boxes; the window's own when none is given.

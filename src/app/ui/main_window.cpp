@@ -4,6 +4,7 @@
 #include "app/ui/chart_side_view.h"
 #include "app/ui/chart_tools_area.h"
 #include "app/ui/debug_panel.h"
+#include "app/ui/editor_area.h"
 #include "app/ui/manual_order_area.h"
 #include "app/ui/manual_order_panel.h"
 #include "app/ui/online_area.h"
@@ -105,6 +106,7 @@ bool MainWindow::load() {
         StrategyArea::Parts{online_->feed_timer(), *online_, *chart_tools_, *settings_->imported_info()});
     backtest_ = std::make_unique<BacktestArea>(ctx, *chart_, *this, *strategy_, *chart_tools_);
     manual_ = std::make_unique<ManualOrderArea>(ctx, *chart_, *order_panel_, *strategy_);
+    editor_ = std::make_unique<EditorArea>(ctx, *chart_, *this, *backtest_);
     place_right_column(width() * kTwipsPerPixel, height() * kTwipsPerPixel);
     settings_->make_panels(*strategy_, *online_);
     chart_tools_->make_labels();

@@ -23,6 +23,7 @@ class ChartArea;
 class ChartBarsController;
 class ChartSideView;
 class ChartToolsArea;
+class EditorArea;
 class DateRangePicker;
 class DebugPanel;
 class ImportPanel;
@@ -72,6 +73,7 @@ public:
     ChartToolsArea& chart_tools_area() { return *chart_tools_; }
     ManualOrderArea& manual_order_area() { return *manual_; }
     BacktestArea& backtest_area() { return *backtest_; }
+    EditorArea& editor_area() { return *editor_; }
 
     // The bar buttons' controller once stage two has read the server bases.
     ChartBarsController* bar_buttons();
@@ -131,6 +133,7 @@ private:
     std::unique_ptr<ManualOrderArea> manual_;
     std::unique_ptr<BacktestArea> backtest_;
     std::unique_ptr<OnlineArea> online_;
+    std::unique_ptr<EditorArea> editor_;
 };
 
 }  // namespace kavo

@@ -1,0 +1,41 @@
+#include "app/ui/editor_area.h"
+
+#include "app/ui/backtest_area.h"
+#include "chart/ui/chart_area.h"
+#include "editor/ui/editor_window.h"
+
+#include <QPushButton>
+
+namespace kavo {
+
+EditorArea::EditorArea(MainContext& context, ChartArea& chart, QWidget& window, BacktestArea& backtest)
+    : context_(context), window_(window), backtest_(backtest) {
+    QPushButton* editor = chart.tools().editor;
+    editor->setEnabled(true);
+    connect(editor, &QPushButton::clicked, this, &EditorArea::open_editor);
+    backtest_.show_editor = [this] { open_editor(); };
+}
+
+EditorArea::~EditorArea() { backtest_.show_editor = nullptr; }
+
+void EditorArea::open_editor() {
+    if (!editor_window_) {
+        EditorWindowSetup setup;
+        setup.drives = &context_.drives;
+        setup.code_page = context_.code_page();
+        setup.base_folder = context_.state.base_folder;
+        setup.flags = &flags_;
+        setup.show_main = [this] {
+            window_.show();
+            window_.raise();
+            window_.activateWindow();
+        };
+        setup.show_backtest = [this] { backtest_.open_backtest_window(); };
+        // Its own top-level window: the main window owns it and it closes with it.
+        editor_window_ = new EditorWindow(std::move(setup), &window_);
+        editor_window_->setWindowFlag(Qt::Window);
+    }
+    editor_window_->bring_to_front();
+}
+
+}  // namespace kavo

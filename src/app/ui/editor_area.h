@@ -1,0 +1,37 @@
+#pragma once
+// 編輯: the strategy editor, one window made at the first 編輯 (or the back-test window's 切換至策略
+// 編輯器) and kept while the main window lives, so that the program in it survives its closing.
+
+#include "app/main_context.h"
+#include "editor/ui/editor_window.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace kavo {
+
+class BacktestArea;
+class ChartArea;
+
+
+class EditorArea : public QObject {
+public:
+    EditorArea(MainContext& context, ChartArea& chart, QWidget& window, BacktestArea& backtest);
+    ~EditorArea() override;
+
+    void open_editor();
+    EditorWindow* editor_window() { return editor_window_; }
+    // One flag for every program chooser: the save dialogs stop asking once a program was opened.
+    FileDialogFlags& file_flags() { return flags_; }
+
+private:
+    MainContext& context_;
+    QWidget& window_;
+    BacktestArea& backtest_;
+    FileDialogFlags flags_;
+    QPointer<EditorWindow> editor_window_;
+};
+
+}  // namespace kavo
