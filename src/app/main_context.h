@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "common/code_page.h"
 #include "common/notifier.h"
+#include "editor/file_dialog_flags.h"
 #include "common/result.h"
 #include "marketdata/bar_book.h"
 #include "marketdata/slot_bars.h"
@@ -30,6 +31,8 @@ public:
     Notifier& notifier;
     InstanceLocks locks;
     MainState state;
+    // Every program chooser's: once a program was opened, the save dialogs stop asking.
+    FileDialogFlags file_flags;
     RunnerFlags runner;
     std::unique_ptr<BarBook> bars;  // from stage one on
     ServerBases bases;              // from stage two on

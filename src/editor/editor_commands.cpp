@@ -19,10 +19,6 @@ namespace {
 
 const QString kQuestionCaption = QStringLiteral("注意");
 
-QStringList split_tokens(const TokenLine& line) {
-    return line.isEmpty() ? QStringList() : line.split(kTokenSeparator);
-}
-
 QString colour_file(const QString& base_folder) {
     return base_folder + u'\\' + QString::fromUtf16(kColourFileName);
 }

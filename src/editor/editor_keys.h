@@ -19,8 +19,8 @@ enum class EditorKeyAction {
 struct EditorKey {
     EditorKeyAction action;
     int code = -1;
-    QChar letter;    // Picker
-    QString preset;  // Insert: what the number or text dialog starts with
+    QChar letter{};  // Picker
+    QString preset{};  // Insert: what the number or text dialog starts with
 };
 
 // `key` is a Qt::Key value; `keypad` the keypad modifier of the event. Nothing for a key that
@@ -32,8 +32,8 @@ enum class GeneratorKeyAction { Left, Right, Home, End, Edit, Send, Delete, Back
 struct GeneratorKey {
     GeneratorKeyAction action;
     int code = -1;
-    QChar letter;
-    QString preset;
+    QChar letter{};
+    QString preset{};
 };
 std::optional<GeneratorKey> generator_key(int key, bool keypad);
 

@@ -6,6 +6,7 @@
 
 #include "common/code_page.h"
 #include "editor/editor_keys.h"
+#include "editor/file_dialog_flags.h"
 #include "editor/line_layout.h"
 #include "common/notifier.h"
 #include "platform/virtual_drive.h"
@@ -58,11 +59,6 @@ struct ProgramSaveChoice {
     QString title;      // the program title typed in the dialog
 };
 
-// Program-wide: set by every command that opens a program; while it is set the save dialog does
-// not ask about overwriting. Nothing clears it.
-struct FileDialogFlags {
-    bool open_mode = false;
-};
 
 // What F_input40 gives back: both boxes as typed (it checks that they are numbers) and 剪下.
 struct CopyRange {

@@ -196,4 +196,31 @@ Result<QStringList> DriveMapper::list_files(const QString& windows_folder, const
     return names;
 }
 
+Result<QStringList> DriveMapper::list_folders(const QString& windows_folder) const {
+    Result<QString> folder = host_path(windows_folder);
+    if (!folder) return folder.failure();
+    const QFileInfo info(*folder);
+    if (!info.isDir() || !info.isReadable() || !info.isExecutable()) {
+        return fail(QStringLiteral("無法讀取資料夾：%1").arg(windows_folder), ErrorKind::Unreadable);
+    }
+    QStringList names;
+    for (const QFileInfo& entry : QDir(*folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (stays_in_root(root_, entry.absoluteFilePath())) names << entry.fileName();
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+QList<QChar> DriveMapper::drive_letters() const {
+    QList<QChar> letters;
+    for (char16_t c = u'a'; c <= u'z'; ++c) {
+        const QFileInfo info(drive_folder(QChar(c)));
+        if (info.isDir() && stays_in_root(root_, info.absoluteFilePath())) letters << QChar(c);
+    }
+    return letters;
+}
+
 }  // namespace kavo

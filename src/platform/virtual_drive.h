@@ -48,6 +48,12 @@ public:
     // the drives, and any entry that leads out of the data root, is refused or left out.
     Result<QStringList> list_files(const QString& windows_folder, const QString& pattern = QStringLiteral("*")) const;
 
+    // The folders of a folder, sorted ignoring case, with the refusals of list_files; nothing is
+    // listed of a folder that cannot be read.
+    Result<QStringList> list_folders(const QString& windows_folder) const;
+    // The drives of the root whose folders can be read ("c", "d", ...), in letter order.
+    QList<QChar> drive_letters() const;
+
 private:
     QString root_;
 };

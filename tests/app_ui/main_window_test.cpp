@@ -420,7 +420,7 @@ TEST_F(OnlineWindowTest, StageTwoGoesOnlineInsideTheClockWindow) {
     EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(QLatin1Char('|')).toStdString();
 }
 
-// The program picker belongs to the window that asks for it: the back-test window's comes up
+// The program picker (F_save_pattern3) belongs to the window that asks for it: the back-test window's comes up
 // over the back-test window, which stays in front of the main window when it closes.
 TEST_F(MainWindowTest, TheProgramPickerIsTheAskingWindowsOwn) {
     auto window = start();
@@ -439,9 +439,11 @@ TEST_F(MainWindowTest, TheProgramPickerIsTheAskingWindowsOwn) {
         QWidget* parent = nullptr;
         bool asked = false;
         DialogHost dialogs;
-        dialogs.answer([&](QFileDialog& dialog) {
+        dialogs.answer([&](QDialog& dialog) {
             asked = true;
             parent = dialog.parentWidget();
+            EXPECT_EQ(dialog.objectName(), QStringLiteral("F_save_pattern3"));
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("檔案管理"));
             dialog.reject();
         });
         c.open->click();

@@ -213,8 +213,12 @@ TEST(EditorKeyTable, KeysAndTheirShiftedAndKeypadForms) {
         if (!k) continue;
         EXPECT_EQ(int(k->action), int(*c.action)) << std::hex << c.key;
         EXPECT_EQ(k->code, c.code) << std::hex << c.key;
-        if (k->action == A::Picker) EXPECT_EQ(QString(k->letter), u(c.preset_or_letter));
-        if (k->action == A::Insert) EXPECT_EQ(k->preset, u(c.preset_or_letter)) << std::hex << c.key;
+        if (k->action == A::Picker) {
+            EXPECT_EQ(QString(k->letter), u(c.preset_or_letter));
+        }
+        if (k->action == A::Insert) {
+            EXPECT_EQ(k->preset, u(c.preset_or_letter)) << std::hex << c.key;
+        }
     }
     // The generator's line editor: Up is 編輯, Enter is 送出, and there is no go-to.
     EXPECT_EQ(int(generator_key(Qt::Key_Up, false)->action), int(GeneratorKeyAction::Edit));

@@ -24,7 +24,7 @@ void EditorArea::open_editor() {
         setup.drives = &context_.drives;
         setup.code_page = context_.code_page();
         setup.base_folder = context_.state.base_folder;
-        setup.flags = &flags_;
+        setup.flags = &context_.file_flags;
         setup.show_main = [this] {
             window_.show();
             window_.raise();

@@ -23,14 +23,11 @@ public:
 
     void open_editor();
     EditorWindow* editor_window() { return editor_window_; }
-    // One flag for every program chooser: the save dialogs stop asking once a program was opened.
-    FileDialogFlags& file_flags() { return flags_; }
 
 private:
     MainContext& context_;
     QWidget& window_;
     BacktestArea& backtest_;
-    FileDialogFlags flags_;
     QPointer<EditorWindow> editor_window_;
 };
 

@@ -1,5 +1,8 @@
 #include "app/ui/strategy_area.h"
 
+#include "editor/ui/strategy_file_dialog.h"
+#include "strategy/program/program_file.h"
+
 #include "app/ui/chart_side_view.h"
 #include "app/ui/chart_tools_area.h"
 #include "app/ui/debug_panel.h"
@@ -12,14 +15,15 @@
 #include "app/shared_values.h"
 #include "app/strategy_control.h"
 #include "chart/ui/chart_area.h"
+#include "editor/ui/strategy_file_dialog.h"
 #include "strategy/eval/fundamentals.h"
+#include "strategy/program/program_file.h"
 #include "widgets/message_box_notifier.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -212,19 +216,10 @@ void StrategyArea::send_system_sms(const QString& text) {
 
 QString StrategyArea::pick_program_file(QWidget* asker) {
     // The window that asks is the dialog's parent, and comes back in front when it closes.
-    const DriveMapper& drives = context_.drives;
-    Result<QString> folder = drives.host_path(context_.state.base_folder);
-    const QString chosen = QFileDialog::getOpenFileName(asker, QStringLiteral("檔案管理"), folder ? *folder : QString(),
-                                                        QStringLiteral("*.rda"));
-    if (chosen.isEmpty()) return {};
-    if (const std::optional<QString> file = drives.system_path(chosen)) return *file;
-    const QString refused = QStringLiteral("只能開啟系統磁碟內的策略程式!!");
-    if (asker == &window_) {
-        context_.notifier.message(refused, QStringLiteral("錯誤"));
-    } else {
-        MessageBoxNotifier(asker).message(refused, QStringLiteral("錯誤"));
-    }
-    return {};
+    context_.file_flags.open_mode = true;
+    const FileChoice choice = show_file_dialog(
+        asker, {FileDialogMember::OpenProgram, &context_.drives, context_.state.base_folder, true});
+    return choice.path.isEmpty() ? QString() : with_program_extension(choice.path);
 }
 
 void StrategyArea::window_closed() {

@@ -2,6 +2,7 @@
 
 #include "editor/ui/copy_range_dialog.h"
 #include "editor/ui/keyword_picker.h"
+#include "editor/ui/strategy_file_dialog.h"
 #include "strategy/program/function_codes.h"
 #include "widgets/form_look.h"
 #include "widgets/input_box_prompter.h"
@@ -219,16 +220,25 @@ std::optional<QString> EditorWindow::ask_line_number() { return InputBoxPrompter
 
 QString EditorWindow::pick_keyword(QChar letter) { return kavo::pick_keyword(this, letter); }
 
+FileChoice EditorWindow::file_dialog(FileDialogMember member, bool open_mode) {
+    return show_file_dialog(this, {member, setup_.drives, setup_.base_folder, open_mode});
+}
+
 QString EditorWindow::choose_program_file() {
-    return setup_.file_dialogs ? setup_.file_dialogs->choose_program_file() : QString();
+    if (setup_.file_dialogs) return setup_.file_dialogs->choose_program_file();
+    const FileDialogFlags& flags = setup_.flags ? *setup_.flags : own_flags_;
+    return file_dialog(FileDialogMember::OpenProgram, flags.open_mode).path;
 }
 
 ProgramSaveChoice EditorWindow::choose_save_file(bool open_mode) {
-    return setup_.file_dialogs ? setup_.file_dialogs->choose_save_file(open_mode) : ProgramSaveChoice{};
+    if (setup_.file_dialogs) return setup_.file_dialogs->choose_save_file(open_mode);
+    const FileChoice choice = file_dialog(FileDialogMember::SaveProgram, open_mode);
+    return {choice.path, choice.file_name, choice.title};
 }
 
 QString EditorWindow::choose_text_file() {
-    return setup_.file_dialogs ? setup_.file_dialogs->choose_text_file() : QString();
+    if (setup_.file_dialogs) return setup_.file_dialogs->choose_text_file();
+    return file_dialog(FileDialogMember::SaveText, false).path;
 }
 
 bool EditorWindow::ask_yes_no(const QString& text, const QString& caption) {

@@ -4,6 +4,7 @@
 
 #include "common/code_page.h"
 #include "editor/editor_model.h"
+#include "editor/file_dialogs.h"
 #include "editor/ui/program_area.h"
 #include "platform/virtual_drive.h"
 
@@ -63,6 +64,7 @@ private:
     void focus_program_area() override;
     void redraw_program() override;
 
+    FileChoice file_dialog(FileDialogMember member, bool open_mode);
     void build_palette();
     void build_commands();
     void choose_colour(bool text);
