@@ -19,6 +19,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtEndian>
 #include <cmath>
 #include <cstdio>
@@ -70,6 +71,7 @@ InstallConfig new_config(int password_iterations) {
     config.default_sms_password = random_digits(6);
     config.default_mobile = QStringLiteral("0900000000");
     config.sms_gateway = QStringLiteral("http://127.0.0.1:18084/");
+    config.member_code = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     return config;
 }
 
@@ -583,7 +585,7 @@ Status write_demo_programs(const DriveMapper& drives, const InstallConfig& confi
     for (const DemoProgram& p : programs) {
         const QString path = QString::fromUtf16(kInstallFolder) + u'\\' + QString::fromUtf16(p.file);
         if (Status done = write_program_file(drives, path, QString::fromUtf16(p.caption), QStringLiteral("102"), p.lines(),
-                                             QString(), *page);
+                                             config.member_code, *page);
             !done)
             return done;
     }

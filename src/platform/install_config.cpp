@@ -37,6 +37,7 @@ const Field kFields[] = {
     {"defaults/sms_account", &InstallConfig::default_sms_account, false},
     {"defaults/sms_password", &InstallConfig::default_sms_password, false},
     {"defaults/mobile", &InstallConfig::default_mobile, false},
+    {"member/code", &InstallConfig::member_code, false},
 };
 
 QString code_key(int i) { return QStringLiteral("defaults/connection_code%1").arg(i + 1); }
@@ -96,6 +97,14 @@ Result<QByteArray> ini_text(const InstallConfig& config) {
 
 QString InstallConfig::file_path(const QString& data_root) { return QDir(data_root).filePath(kFileName); }
 
+bool InstallConfig::is_member_code(const QString& code) {
+    constexpr qsizetype kLength = 36;
+    if (code.size() != kLength) return false;
+    return std::all_of(code.begin(), code.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || c == u'-';
+    });
+}
+
 Result<InstallConfig> InstallConfig::load(const QString& data_root) {
     const QString path = file_path(data_root);
     if (!QFileInfo::exists(path)) return fail(QStringLiteral("找不到安裝設定檔：%1").arg(path));
@@ -121,6 +130,9 @@ Result<InstallConfig> InstallConfig::load(const QString& data_root) {
         if (!value.isEmpty()) config.*field.member = value;
     }
     for (int i = 0; i < 4; ++i) config.default_connection_codes[i] = ini.value(code_key(i)).toString();
+    if (!config.member_code.isEmpty() && !is_member_code(config.member_code)) {
+        return fail(QStringLiteral("安裝設定檔的 member/code 不是會員代碼：%1").arg(path), ErrorKind::InvalidArgument);
+    }
     if (Result<CodePage> page = CodePage::named(config.code_page); !page) {
         return fail(QStringLiteral("%1：%2").arg(page.error(), path), page.kind());
     }

@@ -26,8 +26,13 @@ struct InstallConfig {
     QString default_sms_account;
     QString default_sms_password;       // secret
     QString default_mobile;
+    // The member's identity, written into every program the authoring tools save (its author
+    // code): 36 characters of 0-9, A-F and "-". Empty in an installation made before it was kept;
+    // anything else is refused at load.
+    QString member_code;
 
     static QString file_path(const QString& data_root);
+    static bool is_member_code(const QString& code);
     // Fails with a message naming the file when it is missing, unreadable or lacks a value.
     static Result<InstallConfig> load(const QString& data_root);
     // Replaces the file as a whole or not at all: owner-only from its creation, checked and

@@ -128,6 +128,7 @@ TEST_F(InstallationTest, ConfigurationIsPrivateAndComplete) {
     EXPECT_EQ(kavo::InstallationOptions{}.password_iterations, kavo::kPasswordIterations);
     for (const QString& code : config.default_connection_codes) EXPECT_EQ(code.size(), 12);
     EXPECT_EQ(config.default_sms_password.size(), 6);
+    EXPECT_TRUE(kavo::InstallConfig::is_member_code(config.member_code)) << config.member_code.toStdString();
 }
 
 TEST_F(InstallationTest, AnExistingInstallationIsNeverOverwritten) {
@@ -509,6 +510,8 @@ TEST_F(InstallationFixture, TheCrossDemoTurnsLongAndShortWithMarksAndSoundsAndPa
     const kavo::Status read =
         kavo::read_program_file(drives, QStringLiteral("c:\\mirvap\\demo_cross.rda"), kavo::CodePage::big5(), program, window);
     ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    // The demo programs carry the installation's member code as their author.
+    EXPECT_EQ(program.author_code, config.member_code);
     QList<QStringList> turns;
     for (int i = 1; i <= program.line_count; ++i) {
         const auto tokens = kavo::split_tokens(program.program_lines[size_t(i - 1)], i);

@@ -36,6 +36,7 @@ void expect_same(const InstallConfig& a, const InstallConfig& b) {
     EXPECT_EQ(a.default_sms_account, b.default_sms_account);
     EXPECT_EQ(a.default_sms_password, b.default_sms_password);
     EXPECT_EQ(a.default_mobile, b.default_mobile);
+    EXPECT_EQ(a.member_code, b.member_code);
 }
 
 QByteArray bytes_of(const QString& path) {
@@ -145,4 +146,23 @@ TEST_F(InstallConfigSave, AFileThatCannotTakeTheOldOnesPlaceIsAFailure) {
     EXPECT_TRUE(saved.error().contains(ini()));
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("kavo.ini")});
     EXPECT_EQ(entries(ini()), QStringList{QStringLiteral("inside")});
+}
+
+TEST_F(InstallConfigSave, MemberCodeIsCheckedAtLoad) {
+    const struct { const char* code; bool loads; } cases[] = {
+        {"", true},  // an installation made before it was kept
+        {"0F3A9C2E-1B4D-4E8F-9A6B-3C5D7E9F1A2B", true},
+        {"0f3a9c2e-1b4d-4e8f-9a6b-3c5d7e9f1a2b", false},  // the author-code table has no small letters
+        {"0F3A9C2E-1B4D-4E8F-9A6B-3C5D7E9F1A2", false},
+        {"0F3A9C2E-1B4D-4E8F-9A6B-3C5D7E9F1A2G", false},
+    };
+    for (const auto& c : cases) {
+        InstallConfig config = sample();
+        config.member_code = QString::fromLatin1(c.code);
+        ASSERT_TRUE(config.save(dir.path()).ok());
+        const auto loaded = InstallConfig::load(dir.path());
+        EXPECT_EQ(loaded.ok(), c.loads) << c.code;
+        if (loaded) EXPECT_EQ(loaded->member_code, config.member_code);
+        if (!loaded) EXPECT_EQ(loaded.kind(), kavo::ErrorKind::InvalidArgument);
+    }
 }

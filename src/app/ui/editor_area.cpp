@@ -25,6 +25,7 @@ void EditorArea::open_editor() {
         setup.code_page = context_.code_page();
         setup.base_folder = context_.state.base_folder;
         setup.flags = &context_.file_flags;
+        setup.author_identity = context_.config.member_code;
         setup.show_main = [this] {
             window_.show();
             window_.raise();

@@ -18,7 +18,6 @@
 #include "editor/ui/strategy_file_dialog.h"
 #include "strategy/eval/fundamentals.h"
 #include "strategy/program/program_file.h"
-#include "widgets/message_box_notifier.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
