@@ -135,6 +135,17 @@ QString forbidden_message(QChar c) {
 }  // namespace
 
 std::optional<Refusal> text_refusal(const QString& text, TextRule rule) {
+    if (rule == TextRule::dde_topic) {
+        QString without_bar = text;
+        without_bar.remove(kNameListSeparator);
+        if (const std::optional<QChar> c = forbidden_token_character(without_bar)) {
+            return Refusal{RefusalKind::forbidden_char, forbidden_message(*c)};
+        }
+        for (QChar c : text) {
+            if (c == kDeclaredListSeparator || c == u'=') return Refusal{RefusalKind::forbidden_char, forbidden_message(c)};
+        }
+        return std::nullopt;
+    }
     if (const std::optional<QChar> c = forbidden_token_character(text)) {
         return Refusal{RefusalKind::forbidden_char, forbidden_message(*c)};
     }

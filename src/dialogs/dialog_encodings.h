@@ -51,6 +51,11 @@ enum class RefusalKind : uint8_t {
     name_too_long,    // a declared name past what the program scan reads
     time_not_number,  // the bar-time box of the historical quote dialog
     code_empty,       // the storage code of the shared-information dialog
+    not_a_number,     // a value box holding neither an offered name nor a number
+    out_of_range,     // a number outside its bounds, or not whole where it must be
+    missing,          // an empty or too short entry that is needed
+    store_failed,     // the file of the DDE sources could not be read or written
+    too_many,         // a 201st DDE source or template piece
 };
 struct Refusal {
     RefusalKind kind;
@@ -87,6 +92,7 @@ enum class TextRule : uint8_t {
     token,          // "|", "~", "～", double quote, line break
     slash_joined,   // those and "/"
     declared_name,  // those, "/", "[" and "#", at most kDeclaredNameLength characters
+    dde_topic,      // "program|topic": "|" allowed, turned into "=" in the token; "=" and "/" refused
 };
 std::optional<Refusal> text_refusal(const QString& text, TextRule rule);
 

@@ -1,5 +1,7 @@
 #include "dialogs/dialog_table.h"
 
+#include "dialogs/dialog_table_actions.h"
+
 #include "strategy/program/function_codes.h"
 
 #include <array>
@@ -247,6 +249,7 @@ std::vector<DialogSpec> build_table() {
                  .cancel_marks = {{slot::param(0), u""}, {slot::param(1), u""}, {slot::param(2), u""},
                                   {slot::param(3), u""}, {slot::param(4), u""}},
                  .hand_built = true});
+    for (DialogSpec& row : action_dialog_rows()) t.push_back(std::move(row));
     return t;
 }
 
@@ -263,15 +266,28 @@ QStringList variable_names() {
 
 }  // namespace
 
+namespace {
+
+const std::vector<Named>& names() {
+    static const std::vector<Named> all = [] {
+        std::vector<Named> v(std::begin(kNames), std::end(kNames));
+        for (const DialogName& n : action_dialog_names()) v.push_back({n.id, n.name});
+        return v;
+    }();
+    return all;
+}
+
+}  // namespace
+
 QString dialog_name(DialogId id) {
-    for (const Named& n : kNames) {
+    for (const Named& n : names()) {
         if (n.id == id) return QLatin1String(n.name);
     }
     return {};
 }
 
 std::optional<DialogId> dialog_by_name(const QString& name) {
-    for (const Named& n : kNames) {
+    for (const Named& n : names()) {
         if (name == QLatin1String(n.name)) return n.id;
     }
     return std::nullopt;
@@ -279,7 +295,7 @@ std::optional<DialogId> dialog_by_name(const QString& name) {
 
 std::vector<DialogId> all_dialogs() {
     std::vector<DialogId> ids;
-    for (const Named& n : kNames) ids.push_back(n.id);
+    for (const Named& n : names()) ids.push_back(n.id);
     return ids;
 }
 

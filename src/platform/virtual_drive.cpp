@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kavo {
@@ -175,6 +176,24 @@ bool file_exists(const DriveMapper& drives, const QString& windows_path) {
 bool DriveMapper::exists(const QString& windows_path) const {
     Result<QString> host = host_path(windows_path);
     return host && QFileInfo::exists(*host);
+}
+
+Result<QStringList> DriveMapper::list_files(const QString& windows_folder, const QString& pattern) const {
+    Result<QString> folder = host_path(windows_folder);
+    if (!folder) return folder.failure();
+    const QDir dir(*folder);
+    if (!dir.exists()) return QStringList{};
+    QStringList names;
+    // Name filters ignore case unless told otherwise, as Windows does.
+    const QFileInfoList entries = dir.entryInfoList({pattern}, QDir::Files);
+    for (const QFileInfo& entry : entries) {
+        if (stays_in_root(root_, entry.absoluteFilePath())) names << entry.fileName();
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
 }
 
 }  // namespace kavo

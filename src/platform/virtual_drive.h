@@ -43,6 +43,11 @@ public:
 
     bool exists(const QString& windows_path) const;
 
+    // The files of a folder whose names match `pattern` ("*", "*.wav"; case ignored), sorted
+    // ignoring case, as names without the folder. A missing folder lists nothing; a folder out of
+    // the drives, and any entry that leads out of the data root, is refused or left out.
+    Result<QStringList> list_files(const QString& windows_folder, const QString& pattern = QStringLiteral("*")) const;
+
 private:
     QString root_;
 };
