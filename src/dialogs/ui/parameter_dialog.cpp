@@ -5,6 +5,9 @@
 #include "widgets/twips.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QListWidget>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -34,10 +37,11 @@ bool list_only(const FieldSpec& f) {
 
 }  // namespace
 
-ParameterDialog::ParameterDialog(DialogId id, DialogExchange& block, Notifier& notifier, QWidget* parent)
+ParameterDialog::ParameterDialog(DialogId id, DialogExchange& block, Notifier& notifier, QWidget* parent,
+                                 const DialogEnvironment* environment)
     : DialogFrame(parent, qPrintable(dialog_name(id)), QString::fromUtf16(kDialogCaption), FormBorder::borderless,
                   Opens::on_screen, OtherKeys::nothing),
-      model_(dialog_spec(id)), block_(block), notifier_(notifier) {
+      model_(dialog_spec(id), environment), block_(block), notifier_(notifier) {
     model_.load(block_);
     build();
 }
@@ -87,9 +91,13 @@ void ParameterDialog::build() {
         x->setStyleSheet(QStringLiteral("font-size: 9px; padding: 0px;"));
         connect(x, &QPushButton::clicked, this, &ParameterDialog::reject);
     }
-    for (QWidget* control : controls_[size_t(spec.key_field)]) {
-        enter_confirms(control);
-        escape_cancels(control);
+    std::vector<int> key_fields = spec.more_key_fields;
+    key_fields.push_back(spec.key_field);
+    for (int key : key_fields) {
+        for (QWidget* control : controls_[size_t(key)]) {
+            enter_confirms(control);
+            escape_cancels(control);
+        }
     }
     // Tab order: the first control, the rest in field order, then the buttons.
     std::vector<QWidget*> order;
@@ -121,7 +129,52 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
     std::vector<QWidget*>& controls = controls_[size_t(field)];
     const QString name = QLatin1String(f.name);
 
-    if (f.options) {
+    const int tall = f.rows_tall * kRowPitchTwips - (kRowPitchTwips - kControlHeightTwips);
+    if (f.kind == FieldKind::colour) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(name);
+        button->setGeometry(twips(x, top, f.width > 0 ? f.width : std::min(control_w, 900), kControlHeightTwips));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, field] { choose_colour(field); });
+        controls.push_back(button);
+    } else if (f.kind == FieldKind::font) {
+        auto* button = new QPushButton(st.label, this);
+        delete labels_[size_t(field)];
+        labels_[size_t(field)] = nullptr;
+        button->setObjectName(name);
+        button->setGeometry(twips(left, top, 1020, kControlHeightTwips));
+        button->setAutoDefault(false);
+        sample_ = new QLabel(QStringLiteral("中文字型 ABC 123"), this);
+        sample_->setObjectName(QStringLiteral("L_sample"));
+        sample_->setAlignment(Qt::AlignCenter);
+        sample_->setAutoFillBackground(true);
+        sample_->setGeometry(twips(left + 1080, top, width - 1080, tall));
+        sample_->setFont(font());
+        const QFont initial = sample_->font();
+        model_.set_font(field, {initial.family(), initial.pointSizeF(), initial.bold(), initial.italic()});
+        connect(button, &QPushButton::clicked, this, [this, field] { choose_font(field); });
+        controls.push_back(button);
+    } else if (f.kind == FieldKind::file_list) {
+        auto* list = new QListWidget(this);
+        list->setObjectName(name);
+        list->setGeometry(twips(left, top, f.width > 0 ? f.width : width, tall));
+        list->addItems(st.items);
+        connect(list, &QListWidget::currentRowChanged, this, [this, field](int row) {
+            model_.pick_file(field, row);
+            refresh();
+        });
+        controls.push_back(list);
+    } else if (f.kind == FieldKind::play_button) {
+        auto* button = new QPushButton(st.label, this);
+        delete labels_[size_t(field)];
+        labels_[size_t(field)] = nullptr;
+        button->setObjectName(name);
+        button->setGeometry(twips(left + width - (f.width > 0 ? f.width : 735), top, f.width > 0 ? f.width : 735,
+                                  kControlHeightTwips));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, field] { model_.play(field); });
+        controls.push_back(button);
+    } else if (f.options) {
         const int count = int(st.items.size());
         const int per_column = (count + f.option_columns - 1) / f.option_columns;
         const int column_w = width / f.option_columns;
@@ -133,7 +186,9 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
             family_toggle_look(option);
             option->setChecked(k == st.index);
             connect(option, &QRadioButton::toggled, this, [this, field, k](bool on) {
-                if (on) model_.choose(field, k);
+                if (!on) return;
+                model_.choose(field, k);
+                refresh();
             });
             controls.push_back(option);
         }
@@ -169,7 +224,10 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
         box->addItems(st.items);
         if (list_only(f)) {
             box->setCurrentIndex(st.index);
-            connect(box, &QComboBox::currentIndexChanged, this, [this, field](int i) { model_.choose(field, i); });
+            connect(box, &QComboBox::currentIndexChanged, this, [this, field](int i) {
+                model_.choose(field, i);
+                refresh();
+            });
         } else {
             box->setEditable(true);
             box->setInsertPolicy(QComboBox::NoInsert);
@@ -187,11 +245,69 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
 void ParameterDialog::refresh_enabled() {
     for (size_t i = 0; i < controls_.size(); ++i) {
         for (QWidget* control : controls_[i]) control->setEnabled(model_.field(int(i)).enabled);
+        if (labels_[i]) labels_[i]->setEnabled(model_.field(int(i)).enabled);
+    }
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        if (model_.spec().fields[i].kind == FieldKind::colour) paint_colour(int(i));
     }
 }
 
+void ParameterDialog::refresh() {
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        const FieldState& st = model_.field(int(i));
+        if (controls_[i].empty()) continue;
+        if (auto* line = qobject_cast<QLineEdit*>(controls_[i].front()); line && line->text() != st.text) {
+            line->setText(st.text);
+        }
+        for (QWidget* control : controls_[i]) control->setVisible(st.visible);
+        if (auto* label = qobject_cast<QLabel*>(labels_[i])) {
+            label->setVisible(st.visible);
+            label->setText(st.label);
+        }
+    }
+    refresh_enabled();
+}
+
+void ParameterDialog::paint_colour(int field) {
+    const FieldSpec& f = model_.spec().fields[size_t(field)];
+    const uint32_t value = model_.field(field).text.toUInt();
+    const QColor colour(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    auto* button = static_cast<QPushButton*>(controls_[size_t(field)].front());
+    const QColor face = f.tint == Tint::sample_text_only ? QColor(Qt::white) : colour;
+    const QColor shown = model_.field(field).enabled ? face : face.darker(150);
+    button->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;").arg(shown.name()));
+    if (!sample_) return;
+    QPalette p = sample_->palette();
+    if (f.tint == Tint::sample_text || f.tint == Tint::sample_text_only) p.setColor(QPalette::WindowText, colour);
+    if (f.tint == Tint::sample_back) p.setColor(QPalette::Window, colour);
+    sample_->setPalette(p);
+}
+
+void ParameterDialog::choose_colour(int field) {
+    const uint32_t value = model_.field(field).text.toUInt();
+    const QColor start(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    // The chart's own colour chooser; a cancelled one keeps the colour.
+    const QColor chosen = QColorDialog::getColor(start, this, QString(), QColorDialog::DontUseNativeDialog);
+    if (!chosen.isValid()) return;
+    model_.set_colour(field, uint32_t(chosen.red()) + 256u * uint32_t(chosen.green()) + 65536u * uint32_t(chosen.blue()));
+    paint_colour(field);
+}
+
+void ParameterDialog::choose_font(int field) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, sample_->font(), this);
+    if (!ok) return;
+    sample_->setFont(chosen);
+    model_.set_font(field, {chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic()});
+}
+
 void ParameterDialog::confirm_fields() {
-    if (model_.ok(block_, notifier_)) accept();
+    if (model_.ok(block_, notifier_)) {
+        accept();
+        return;
+    }
+    const int refused = model_.refused_field();
+    if (refused >= 0 && !controls_[size_t(refused)].empty()) controls_[size_t(refused)].front()->setFocus();
 }
 
 void ParameterDialog::reject() {

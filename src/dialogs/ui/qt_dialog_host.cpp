@@ -13,7 +13,7 @@ bool QtDialogHost::show(DialogId id, DialogExchange& block) {
     switch (id) {
     case DialogId::Input5: dialog = std::make_unique<MaxMinDialog>(block, notifier_, parent_); break;
     case DialogId::Input7: dialog = std::make_unique<IndicatorDialog>(block, notifier_, parent_); break;
-    default: dialog = std::make_unique<ParameterDialog>(id, block, notifier_, parent_); break;
+    default: dialog = std::make_unique<ParameterDialog>(id, block, notifier_, parent_, &environment_); break;
     }
     return dialog->exec() == QDialog::Accepted;
 }
