@@ -404,7 +404,7 @@ void action_rows(std::vector<DialogSpec>& t) {
                      .fills = 9, .rows_tall = 3});
         f.push_back({.name = "C_wav", .kind = K::play_button, .label = u"測試", .row = 6, .to = slot::none,
                      .starts_disabled = true, .width = 600, .fills = 9});
-        t.push_back({.id = DialogId::Input76, .width = 5400, .height = 4620, .heading = Heading::fixed_yellow,
+        t.push_back({.id = DialogId::Input76, .width = 5400, .height = 5010, .heading = Heading::fixed_yellow,
                      .fixed_heading = u"倉位變動", .fields = f});
     }
     {
@@ -421,12 +421,12 @@ void action_rows(std::vector<DialogSpec>& t) {
                                 free_box("T_desc", u"說明文字", 1, u"", slot::value2)}});
     }
 
-    t.push_back({.id = DialogId::Input49, .width = 9600, .height = 5400, .heading = Heading::fixed_yellow,
+    t.push_back({.id = DialogId::Input49, .width = 11400, .height = 6000, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"輸出熱鍵",
                  .fields = {{.name = "Opt1", .kind = K::choice, .label = u"功能鍵", .row = 0,
                              .items = {u"無", u"CTRL", u"Shift", u"Alt"}, .options = true, .option_columns = 4},
                             {.name = "Opt2", .kind = K::choice, .label = u"按鍵", .row = 1, .items = key_captions(),
-                             .options = true, .option_columns = 8, .to = slot::param(1), .codes = key_notations(),
+                             .options = true, .option_columns = 10, .to = slot::param(1), .codes = key_notations(),
                              .to2 = slot::param(2), .answer2 = A::option_code, .rows_tall = 12}}});
     {
         const std::vector<const char16_t*> times = {u"單次", u"不限"};
@@ -446,7 +446,7 @@ void action_rows(std::vector<DialogSpec>& t) {
         t.push_back({.id = DialogId::Input70, .width = 4800, .height = 3060, .heading = Heading::fixed_yellow,
                      .fixed_heading = u"聲音播放設定",
                      .fields = {{.name = "Text1", .kind = K::free_text, .row = 0, .text = u"", .answer = A::path,
-                                 .rule = TextRule::token, .width = 2700},
+                                 .rule = TextRule::token},
                                 {.name = "File1", .kind = K::file_list, .row = 1, .to = slot::none, .width = 2700,
                                  .fills = 0, .rows_tall = 4},
                                 {.name = "Cb_tms", .kind = K::choice, .label = u"播放次數", .row = 0, .items = times,

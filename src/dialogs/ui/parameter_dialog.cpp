@@ -150,6 +150,11 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
         sample_->setAutoFillBackground(true);
         sample_->setGeometry(twips(left + 1080, top, width - 1080, tall));
         sample_->setFont(font());
+        // A light-grey band unless a back colour of its own is chosen.
+        QPalette band = sample_->palette();
+        band.setColor(QPalette::Window, QColor(192, 192, 192));
+        band.setColor(QPalette::WindowText, Qt::white);
+        sample_->setPalette(band);
         const QFont initial = sample_->font();
         model_.set_font(field, {initial.family(), initial.pointSizeF(), initial.bold(), initial.italic()});
         connect(button, &QPushButton::clicked, this, [this, field] { choose_font(field); });
@@ -177,11 +182,12 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
     } else if (f.options) {
         const int count = int(st.items.size());
         const int per_column = (count + f.option_columns - 1) / f.option_columns;
-        const int column_w = width / f.option_columns;
+        // Beside the group's caption, where it has one.
+        const int column_w = (width - label_w) / f.option_columns;
         for (int k = 0; k < count; ++k) {
             auto* option = new QRadioButton(st.items[k], this);
             option->setObjectName(QStringLiteral("%1(%2)").arg(name).arg(k));
-            option->setGeometry(twips(left + (k / per_column) * column_w + 180, top + (k % per_column) * pitch, column_w - 360,
+            option->setGeometry(twips(x + (k / per_column) * column_w + 180, top + (k % per_column) * pitch, column_w - 360,
                                       kControlHeightTwips));
             family_toggle_look(option);
             option->setChecked(k == st.index);
