@@ -57,7 +57,9 @@ TEST(ActionWindows, EnterAndEscInTheKeyControls) {
         press(target, c.key);
         EXPECT_EQ(dialog.isVisible(), !c.closes);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
-        if (c.id == DialogId::Input27 && c.closes) EXPECT_EQ(block.value1, c.accepted ? "U" : "X");
+        if (c.id == DialogId::Input27 && c.closes) {
+            EXPECT_EQ(block.value1, c.accepted ? "U" : "X");
+        }
     }
 }
 
@@ -88,7 +90,8 @@ TEST(ActionWindows, TicksEnableTheirBoxesAndColoursShowOnTheFace) {
 TEST(ActionWindows, SoundListFillsTheNameAndTheTestButtonPlaysIt) {
     QStringList played;
     const DialogEnvironment env{.sound_files = [] { return QStringList{"CHARGE.WAV", "DOORBEL2.WAV"}; },
-                                .play_sound = [&](const QString& n) { played << n; }};
+                                .play_sound = [&](const QString& n) { played << n; },
+                                .import_file = {}};
     RecordingNotifier notes;
     DialogExchange block;
     ParameterDialog sound(DialogId::Input70, block, notes, nullptr, &env);
