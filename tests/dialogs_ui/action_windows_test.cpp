@@ -114,4 +114,20 @@ TEST(ActionWindows, SoundListFillsTheNameAndTheTestButtonPlaysIt) {
     EXPECT_FALSE(indicator.findChild<QLineEdit*>("T_par(2)")->isVisibleTo(&indicator));
 }
 
+TEST(ActionWindows, HotKeyCaptionsFitTheirOptions) {
+    RecordingNotifier notes;
+    DialogExchange block;
+    ParameterDialog keys(DialogId::Input49, block, notes);
+    keys.show();
+    const QList<QRadioButton*> options = keys.findChildren<QRadioButton*>();
+    ASSERT_EQ(options.size(), 4 + 93);
+    for (QRadioButton* option : options) {
+        SCOPED_TRACE(option->text().toStdString());
+        EXPECT_GE(option->width(), option->sizeHint().width());
+        for (QRadioButton* other : options) {
+            if (other != option) EXPECT_FALSE(option->geometry().intersects(other->geometry())) << other->text().toStdString();
+        }
+    }
+}
+
 }  // namespace action_windows

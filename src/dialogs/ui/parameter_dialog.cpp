@@ -15,9 +15,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
+#include <numeric>
 #include <map>
 
 namespace kavo {
@@ -181,13 +183,38 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
         controls.push_back(button);
     } else if (f.options) {
         const int count = int(st.items.size());
-        const int per_column = (count + f.option_columns - 1) / f.option_columns;
+        const int columns = f.option_columns;
+        const int per_column = (count + columns - 1) / columns;
         // Beside the group's caption, where it has one.
-        const int column_w = (width - label_w) / f.option_columns;
+        const int available = width - label_w;
+        const int column_w = available / columns;
+        // Even columns, unless a caption would not fit in one: then each column as wide as its
+        // longest caption, the rest shared out.
+        const int mark = int((style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                              style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing)) * kTwipsPerPixel);
+        std::vector<int> needed(static_cast<size_t>(columns), 0);
+        for (int k = 0; k < count; ++k) {
+            int& n = needed[size_t(k / per_column)];
+            n = std::max(n, mark + text_twips(st.items[k]) + 45);
+        }
+        std::vector<int> lefts(static_cast<size_t>(columns), 0);
+        std::vector<int> widths(static_cast<size_t>(columns), column_w - 360);
+        for (int c = 0; c < columns; ++c) lefts[size_t(c)] = c * column_w + 180;
+        const int total = std::accumulate(needed.begin(), needed.end(), 0);
+        if (*std::max_element(needed.begin(), needed.end()) > column_w - 360 && total <= available) {
+            const int share = (available - total) / columns;
+            int left = 0;
+            for (int c = 0; c < columns; ++c) {
+                lefts[size_t(c)] = left + share / 2;
+                widths[size_t(c)] = needed[size_t(c)];
+                left += needed[size_t(c)] + share;
+            }
+        }
         for (int k = 0; k < count; ++k) {
             auto* option = new QRadioButton(st.items[k], this);
             option->setObjectName(QStringLiteral("%1(%2)").arg(name).arg(k));
-            option->setGeometry(twips(x + (k / per_column) * column_w + 180, top + (k % per_column) * pitch, column_w - 360,
+            const int c = k / per_column;
+            option->setGeometry(twips(x + lefts[size_t(c)], top + (k % per_column) * pitch, widths[size_t(c)],
                                       kControlHeightTwips));
             family_toggle_look(option);
             option->setChecked(k == st.index);
