@@ -305,7 +305,7 @@ void mark_and_row_dialogs(std::vector<DialogSpec>& t) {
                  .key_field = 3, .first_focus = 3});
     // The pane digit is dialog_value1 and dialog_params(1).
     t.back().fields[0].also = slot::param(1);
-    t.push_back({.id = DialogId::Input72, .width = 3900, .height = 2670, .heading = Heading::fixed_yellow,
+    t.push_back({.id = DialogId::Input72, .width = 3900, .height = 2940, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"標價線",
                  .fields = {{.name = "Cb1", .kind = K::choice, .label = u"標示價位", .row = 0, .names = NamesFrom::preset,
                              .declared = DeclaredFrom::value1_marked, .editable = true, .text = u"0", .to = slot::param(5),

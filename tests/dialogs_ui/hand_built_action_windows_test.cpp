@@ -3,6 +3,9 @@
 // DDE sources offered by name.
 #include "dialogs/ui/command_template_dialog.h"
 #include "dialogs/ui/import_source_dialog.h"
+#include "dialogs/ui/indicator_dialog.h"
+#include "dialogs/ui/max_min_dialog.h"
+#include "dialogs/ui/parameter_dialog.h"
 #include "dialogs/ui/position_item_dialog.h"
 #include "dialogs/ui/trigger_dialog.h"
 
@@ -228,6 +231,36 @@ TEST(HandBuiltActionWindows, PickedSourceFillsTheLinkAndARefusedOkLeavesTheFileA
     ASSERT_TRUE(kept);
     ASSERT_EQ(kept->size(), 2);
     EXPECT_EQ(kept->front().name, "收盤");
+}
+
+TEST(HandBuiltActionWindows, EveryWindowKeepsItsControlsInsideAndClearOfTheButtons) {
+    for (DialogId id : all_dialogs()) {
+        SCOPED_TRACE(dialog_name(id).toStdString());
+        RecordingNotifier notes;
+        DialogExchange block;
+        block.preset = "Va|Vb";
+        block.value1 = "rate";
+        std::unique_ptr<DialogFrame> dialog;
+        switch (id) {
+        case DialogId::Input5: dialog = std::make_unique<MaxMinDialog>(block, notes); break;
+        case DialogId::Input7: dialog = std::make_unique<IndicatorDialog>(block, notes); break;
+        case DialogId::Input54: dialog = position(block, notes); break;
+        case DialogId::Input60: dialog = command(block, notes); break;
+        case DialogId::Input64: dialog = trigger(block, notes); break;
+        case DialogId::Input69: dialog = source(block, notes); break;
+        default: dialog = std::make_unique<ParameterDialog>(id, block, notes); break;
+        }
+        dialog->show();
+        const QRect ok = dialog->findChild<QWidget*>("C_ok")->geometry();
+        const QRect cancel = dialog->findChild<QWidget*>("C_cancle")->geometry();
+        for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisibleTo(dialog.get()) || w->objectName() == "C_ok" || w->objectName() == "C_cancle") continue;
+            SCOPED_TRACE(w->objectName().toStdString());
+            EXPECT_TRUE(dialog->rect().contains(w->geometry()));
+            EXPECT_FALSE(w->geometry().intersects(ok));
+            EXPECT_FALSE(w->geometry().intersects(cancel));
+        }
+    }
 }
 
 }  // namespace hand_built_windows
