@@ -104,8 +104,26 @@ void TableDialogModel::load(DialogExchange& block) {
     if (spec_.preset_digit && !fields_.empty() && block.preset.size() < 3 && reads_as_number(block.preset)) {
         fields_[0].text = block.preset;
     }
+    refresh_active();
     block.value1.clear();
     for (ExchangeSlot at : spec_.load_empties) write(block, at, {});
+    write_marks(block, spec_.load_marks);
+}
+
+int TableDialogModel::state_of(int field) const {
+    const FieldState& st = fields_[size_t(field)];
+    return spec_.fields[size_t(field)].kind == FieldKind::check ? int(st.checked) : st.index;
+}
+
+bool TableDialogModel::active(int field) const {
+    const Condition& c = spec_.fields[size_t(field)].active_if;
+    return c.field < 0 || state_of(c.field) == c.value;
+}
+
+void TableDialogModel::refresh_active() {
+    for (size_t i = 0; i < spec_.fields.size(); ++i) {
+        if (spec_.fields[i].active_if.field >= 0) fields_[i].enabled = active(int(i));
+    }
 }
 
 bool TableDialogModel::choose(int field, int index) {
@@ -113,6 +131,7 @@ bool TableDialogModel::choose(int field, int index) {
     if (!st.enabled || index < 0 || index >= st.items.size()) return false;
     st.index = index;
     st.text = st.items[index];
+    refresh_active();
     return true;
 }
 
@@ -137,6 +156,7 @@ void TableDialogModel::tick(int field, bool checked) {
     for (int target : {f.enables_inverse, f.enables_inverse_2}) {
         if (target >= 0) fields_[size_t(target)].enabled = !checked;
     }
+    refresh_active();
 }
 
 bool TableDialogModel::leave(int field, Notifier& notifier) {
@@ -158,7 +178,8 @@ bool TableDialogModel::leave(int field, Notifier& notifier) {
 FieldAnswer TableDialogModel::answer(int field) const {
     const FieldState& st = fields_[size_t(field)];
     const int at = int(st.items.indexOf(st.text));  // the first equal item
-    switch (spec_.fields[size_t(field)].answer) {
+    const FieldSpec& f = spec_.fields[size_t(field)];
+    switch (f.answer) {
     case Answer::text: return st.text;
     case Answer::mark_declared: return declared_.contains(st.text) ? marked_declared(st.text) : st.text;
     case Answer::mark_declared_item:
@@ -182,12 +203,26 @@ FieldAnswer TableDialogModel::answer(int field) const {
     case Answer::cell_code: return cell_code(st.text);
     case Answer::result_code: return result_code(st.text);
     case Answer::value_code: return value_code(st.text);
+    case Answer::centred_index: return QString::number((at >= 0 ? at : int(st.items.size()) / 2) - int(st.items.size()) / 2);
+    case Answer::item_code:
+        return st.index >= 0 && st.index < int(f.codes.size()) ? QString::fromUtf16(f.codes[size_t(st.index)]) : QString();
+    case Answer::array_number: return QString::number(array_item_number(st.text).value_or(1));
+    case Answer::array_number_2: return QStringLiteral("%1").arg(array_item_number(st.text).value_or(1), 2, 10, QLatin1Char('0'));
+    case Answer::fixed_cell_code: return fixed_cell_code(st.text);
+    case Answer::narrow_range_code: return narrow_cell_code(st.text);
+    case Answer::narrow_result_code: return narrow_result_code(st.text);
+    case Answer::number_or_default: return reads_as_number(st.text) ? st.text : text_of(f.text);
     }
     return st.text;
 }
 
 bool TableDialogModel::ok(DialogExchange& block, Notifier& notifier) {
-    std::vector<std::pair<ExchangeSlot, QString>> writes;
+    struct Write {
+        ExchangeSlot at;
+        QString text;
+        bool append;
+    };
+    std::vector<Write> writes;
     for (size_t i = 0; i < spec_.fields.size(); ++i) {
         const FieldSpec& f = spec_.fields[i];
         if (f.rule) {
@@ -201,10 +236,14 @@ bool TableDialogModel::ok(DialogExchange& block, Notifier& notifier) {
             notifier.message(r->message);
             return false;
         }
-        writes.emplace_back(f.to, std::get<QString>(a));
-        writes.emplace_back(f.also, std::get<QString>(a));
+        // A field that is not active is tested all the same.
+        if (!active(int(i))) continue;
+        writes.push_back({f.to, std::get<QString>(a), f.append});
+        writes.push_back({f.also, std::get<QString>(a), false});
     }
-    for (const auto& [at, text] : writes) write(block, at, text);
+    for (const Write& w : writes) {
+        if (QString* member = exchange_member(block, w.at)) *member = w.append ? *member + w.text : w.text;
+    }
     write_marks(block, spec_.ok_marks);
     return true;
 }

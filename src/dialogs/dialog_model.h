@@ -66,6 +66,9 @@ public:
 
 private:
     FieldAnswer answer(int field) const;
+    int state_of(int field) const;
+    bool active(int field) const;
+    void refresh_active();
 
     const DialogSpec& spec_;
     std::vector<FieldState> fields_;

@@ -302,6 +302,7 @@ TEST(DialogTable, LoadEmptiesItsResultsAndNothingElse) {
         DialogExchange expected = block_for(c);
         expected.value1.clear();
         for (ExchangeSlot at : spec.load_empties) exchange_member(expected, at)->clear();
+        for (const Mark& m : spec.load_marks) *exchange_member(expected, m.to) = QString::fromUtf16(m.text);
         if (id == DialogId::Input7) expected.preset = "";  // the kind letter is consumed
         EXPECT_TRUE(same(block, expected));
     }

@@ -4,6 +4,7 @@
 #include "widgets/form_look.h"
 #include "widgets/twips.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -55,9 +56,12 @@ void ParameterDialog::build() {
     for (size_t i = 0; i < spec.fields.size(); ++i) rows[spec.fields[i].row].push_back(int(i));
     int last_row = 0;
     for (const auto& [row, fields] : rows) {
-        const int cell = (spec.width - 2 * kMarginTwips) / int(fields.size());
         for (size_t k = 0; k < fields.size(); ++k) {
             const FieldSpec& f = spec.fields[size_t(fields[k])];
+            // A field may take its cell of a split the rows above and below share.
+            const int columns = f.columns > 0 ? f.columns : int(fields.size());
+            const int column = f.columns > 0 ? f.column : int(k);
+            const int width = (spec.width - 2 * kMarginTwips) / columns;
             int pitch = kRowPitchTwips;
             if (f.options) {
                 const int count = int(model_.field(fields[k]).items.size());
@@ -65,7 +69,7 @@ void ParameterDialog::build() {
                 pitch = std::min(kRowPitchTwips, (buttons_top - rows_top) / std::max(1, option_rows));
                 last_row = std::max(last_row, row + option_rows - 1);
             }
-            add_field(fields[k], kMarginTwips + int(k) * cell, rows_top + row * kRowPitchTwips, cell, pitch);
+            add_field(fields[k], kMarginTwips + column * width, rows_top + row * kRowPitchTwips, width, pitch);
         }
         last_row = std::max(last_row, row);
     }
@@ -87,15 +91,28 @@ void ParameterDialog::build() {
         x->setStyleSheet(QStringLiteral("font-size: 9px; padding: 0px;"));
         connect(x, &QPushButton::clicked, this, &ParameterDialog::reject);
     }
-    for (QWidget* control : controls_[size_t(spec.key_field)]) {
-        enter_confirms(control);
-        escape_cancels(control);
+    if (spec.key_field >= 0) {
+        const std::vector<QWidget*>& keys = controls_[size_t(spec.key_field)];
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (spec.key_control >= 0 && int(k) != spec.key_control) continue;
+            enter_confirms(keys[k]);
+            escape_cancels(keys[k]);
+        }
     }
-    // Tab order: the first control, the rest in field order, then the buttons.
+    if (spec.enter_field >= 0) {
+        for (QWidget* control : controls_[size_t(spec.enter_field)]) enter_confirms(control);
+    }
+    // Tab order: the first control, the rest in field order (or by rows), then the buttons.
+    std::vector<int> fields_in_order;
+    for (size_t i = 0; i < controls_.size(); ++i) fields_in_order.push_back(int(i));
+    if (spec.tab_by_row) {
+        std::stable_sort(fields_in_order.begin(), fields_in_order.end(),
+                         [&](int a, int b) { return spec.fields[size_t(a)].row < spec.fields[size_t(b)].row; });
+    }
     std::vector<QWidget*> order;
     if (spec.first_focus >= 0) order = controls_[size_t(spec.first_focus)];
-    for (size_t i = 0; i < controls_.size(); ++i) {
-        if (int(i) != spec.first_focus) order.insert(order.end(), controls_[i].begin(), controls_[i].end());
+    for (int i : fields_in_order) {
+        if (i != spec.first_focus) order.insert(order.end(), controls_[size_t(i)].begin(), controls_[size_t(i)].end());
     }
     order.push_back(buttons.ok);
     order.push_back(buttons.cancel);
@@ -124,16 +141,21 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
     if (f.options) {
         const int count = int(st.items.size());
         const int per_column = (count + f.option_columns - 1) / f.option_columns;
-        const int column_w = width / f.option_columns;
+        const int column_w = (width - label_w) / f.option_columns;
+        // Each field's buttons choose among themselves only.
+        auto* group = new QButtonGroup(this);
         for (int k = 0; k < count; ++k) {
             auto* option = new QRadioButton(st.items[k], this);
+            group->addButton(option);
             option->setObjectName(QStringLiteral("%1(%2)").arg(name).arg(k));
-            option->setGeometry(twips(left + (k / per_column) * column_w + 180, top + (k % per_column) * pitch, column_w - 360,
+            option->setGeometry(twips(x + (k / per_column) * column_w + 180, top + (k % per_column) * pitch, column_w - 360,
                                       kControlHeightTwips));
             family_toggle_look(option);
             option->setChecked(k == st.index);
             connect(option, &QRadioButton::toggled, this, [this, field, k](bool on) {
-                if (on) model_.choose(field, k);
+                if (!on) return;
+                model_.choose(field, k);
+                refresh_enabled();
             });
             controls.push_back(option);
         }
