@@ -1,6 +1,7 @@
 #include "dialogs/dialog_model.h"
 
 #include "common/basic_number.h"
+#include "dialogs/load_array_model.h"
 #include "strategy/program/function_codes.h"
 
 #include <algorithm>
@@ -358,6 +359,7 @@ std::unique_ptr<DialogModel> make_dialog_model(DialogId id) {
     switch (id) {
     case DialogId::Input5: return std::make_unique<MaxMinModel>();
     case DialogId::Input7: return std::make_unique<IndicatorModel>();
+    case DialogId::Input53: return std::make_unique<LoadArrayModel>();
     default: return std::make_unique<TableDialogModel>(dialog_spec(id));
     }
 }
