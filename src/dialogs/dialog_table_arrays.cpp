@@ -63,14 +63,14 @@ std::vector<DialogName> array_dialog_names() {
 
 void add_array_dialog_rows(std::vector<DialogSpec>& t) {
     // Price level, bar distance, support lines, consolidation box and revenue.
-    t.push_back({.id = DialogId::Input11, .width = 2580, .height = 1305, .heading = Heading::fixed_yellow,
+    t.push_back({.id = DialogId::Input11, .width = 2580, .height = 1410, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"價位",
                  .fields = {{.name = "Cb1", .kind = K::choice,
                              .items = {u"上10檔", u"上9檔", u"上8檔", u"上7檔", u"上6檔", u"上5檔", u"上4檔", u"上3檔",
                                        u"上2檔", u"上1檔", u"平盤", u"下1檔", u"下2檔", u"下3檔", u"下4檔", u"下5檔",
                                        u"下6檔", u"下7檔", u"下8檔", u"下9檔", u"下10檔"},
                              .select = 10, .answer = A::centred_index}}});
-    t.push_back({.id = DialogId::Input12, .width = 2580, .height = 1590, .heading = Heading::fixed_yellow,
+    t.push_back({.id = DialogId::Input12, .width = 2580, .height = 1800, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"K線距離",
                  .fields = {{.name = "Cb3", .kind = K::choice, .row = 0, .items = {u"日", u"週", u"月"},
                              .to = slot::value3},
@@ -78,7 +78,7 @@ void add_array_dialog_rows(std::vector<DialogSpec>& t) {
                             {.name = "Cb2", .kind = K::choice, .row = 1, .fixed = FixedItems::variables, .select = 1,
                              .to = slot::value2}},
                  .load_empties = {slot::value2, slot::value3}});
-    t.push_back({.id = DialogId::Input24, .width = 2580, .height = 1590, .heading = Heading::fixed_yellow,
+    t.push_back({.id = DialogId::Input24, .width = 2580, .height = 1800, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"支撐壓力線",
                  .fields = {{.name = "Opt", .kind = K::choice, .row = 0, .items = {u"日線", u"週線"}, .options = true,
                              .option_columns = 2, .answer = A::option_number},
@@ -101,7 +101,7 @@ void add_array_dialog_rows(std::vector<DialogSpec>& t) {
                      .fixed_heading = u"盤整區塊", .fields = {kind, distance, width, height}, .key_field = 1,
                      .first_focus = 1, .load_empties = {slot::value2}});
     }
-    t.push_back({.id = DialogId::Input26, .width = 2580, .height = 1590, .heading = Heading::fixed_yellow,
+    t.push_back({.id = DialogId::Input26, .width = 2580, .height = 1800, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"月營收",
                  .fields = {{.name = "Cb1", .kind = K::bar_position, .row = 0, .fixed = FixedItems::back_bar_positions},
                             list("Cb2", nullptr, 1,
@@ -136,7 +136,7 @@ void add_array_dialog_rows(std::vector<DialogSpec>& t) {
         FieldSpec positions = array_list("Cb1", u"陣列", 3, slot::value3, 1);
         positions.append = true;
         positions.active_if = {4, 1};
-        t.push_back({.id = DialogId::Input15, .width = 2580, .height = 2580, .heading = Heading::fixed_yellow,
+        t.push_back({.id = DialogId::Input15, .width = 3600, .height = 2580, .heading = Heading::fixed_yellow,
                      .fixed_heading = u"陣列排序",
                      .fields = {array_list("Cb0", u"針對陣列", 0, slot::value4),
                                 code_box("Cb2", u"排序區間", 1, u"1", A::cell_code, slot::value1),
@@ -146,7 +146,7 @@ void add_array_dialog_rows(std::vector<DialogSpec>& t) {
                      .load_empties = {slot::value2, slot::value3, slot::value4}});
         FieldSpec points = array_list("Cb1", u"陣列", 3, slot::value2, 1);
         points.active_if = {4, 1};
-        t.push_back({.id = DialogId::Input23, .width = 2580, .height = 2580, .heading = Heading::fixed_yellow,
+        t.push_back({.id = DialogId::Input23, .width = 3600, .height = 2580, .heading = Heading::fixed_yellow,
                      .fixed_heading = u"陣列高低點",
                      .fields = {array_list("Cb0", u"針對陣列", 0, slot::value1),
                                 code_box("Cb2", u"偵測區間", 1, u"1", A::fixed_cell_code, slot::param(0)),
@@ -173,7 +173,7 @@ void add_array_dialog_rows(std::vector<DialogSpec>& t) {
                                 options("Opt", 3, {u"數值", u"陣列"}, {u"N", u"A"}, slot::value3, 0, 1), operand, other},
                      .load_empties = {slot::value2, slot::value3, slot::value4}});
     }
-    t.push_back({.id = DialogId::Input18, .width = 2580, .height = 2190, .heading = Heading::fixed_yellow,
+    t.push_back({.id = DialogId::Input18, .width = 2580, .height = 2580, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"針對平移",
                  .fields = {array_list("Cb0", u"針對陣列", 0, slot::value1),
                             options("Opt", 1, {u"向左", u"向右"}, {u"L", u"R"}, slot::value2, 1),
@@ -182,7 +182,7 @@ void add_array_dialog_rows(std::vector<DialogSpec>& t) {
                  .load_empties = {slot::value2, slot::value3, slot::value4}});
 
     // Cross and divergence: codes a token gives four characters each.
-    t.push_back({.id = DialogId::Input21, .width = 2580, .height = 2970, .heading = Heading::fixed_yellow,
+    t.push_back({.id = DialogId::Input21, .width = 2880, .height = 3360, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"陣列交叉",
                  .fields = {array_list("Cb0", u"主要陣列A", 0, slot::value1), array_list("Cb1", u"比對陣列B", 1, slot::value2, 1),
                             code_box("Cb2", u"發生黃金交叉", 2, u"1", A::result_code, slot::param(0)),
@@ -190,7 +190,7 @@ void add_array_dialog_rows(std::vector<DialogSpec>& t) {
                             code_box("Cb4", u"未交叉 A > B", 4, u"2", A::result_code, slot::param(2)),
                             code_box("Cb5", u"未交叉 A < B", 5, u"-2", A::result_code, slot::param(3))},
                  .load_empties = {slot::value2, slot::param(0), slot::param(1), slot::param(2), slot::param(3)}});
-    t.push_back({.id = DialogId::Input22, .width = 2580, .height = 3360, .heading = Heading::fixed_yellow,
+    t.push_back({.id = DialogId::Input22, .width = 2880, .height = 3750, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"陣列背離",
                  .fields = {array_list("Cb0", u"主要陣列A", 0, slot::value1), array_list("Cb1", u"比對陣列B", 1, slot::value2, 1),
                             code_box("Cb2", u"限制間距", 2, u"3", A::narrow_range_code, slot::param(0)),
@@ -236,7 +236,7 @@ void add_array_dialog_rows(std::vector<DialogSpec>& t) {
         order.label = u"排序";
         FieldSpec count = {.name = "T_num", .kind = K::free_text, .label = u"取前", .suffix = u"位", .row = 7, .text = u"5",
                            .answer = A::number_or_default, .to = slot::param(3), .append = true};
-        t.push_back({.id = DialogId::Input13, .width = 3390, .height = 3750, .heading = Heading::fixed_yellow,
+        t.push_back({.id = DialogId::Input13, .width = 3390, .height = 4080, .heading = Heading::fixed_yellow,
                      .fixed_heading = u"區間條件排序",
                      .fields = {day, item, bars, first_cmp, first_value, join, second_cmp, second_value, order, count},
                      .key_field = -1, .load_empties = {slot::value2},

@@ -29,6 +29,8 @@ int text_twips(const QString& text) {
     return int(QFontMetrics(ming_font(9, true)).horizontalAdvance(text) * kTwipsPerPixel) + kGapTwips;
 }
 
+QString text_of_suffix(const FieldSpec& f) { return f.suffix ? QString::fromUtf16(f.suffix) : QString(); }
+
 bool list_only(const FieldSpec& f) {
     return !f.editable && f.kind != FieldKind::free_text && f.kind != FieldKind::check && !f.options;
 }
@@ -56,12 +58,22 @@ void ParameterDialog::build() {
     for (size_t i = 0; i < spec.fields.size(); ++i) rows[spec.fields[i].row].push_back(int(i));
     int last_row = 0;
     for (const auto& [row, fields] : rows) {
+        // The controls of a row share what its labels leave of it.
+        const int inner = spec.width - 2 * kMarginTwips;
+        int words = 0;
+        for (int i : fields) words += text_twips(model_.field(i).label) + text_twips(text_of_suffix(spec.fields[size_t(i)]));
+        int left = kMarginTwips;
         for (size_t k = 0; k < fields.size(); ++k) {
             const FieldSpec& f = spec.fields[size_t(fields[k])];
-            // A field may take its cell of a split the rows above and below share.
-            const int columns = f.columns > 0 ? f.columns : int(fields.size());
-            const int column = f.columns > 0 ? f.column : int(k);
-            const int width = (spec.width - 2 * kMarginTwips) / columns;
+            const int own = text_twips(model_.field(fields[k]).label) + text_twips(text_of_suffix(f));
+            int width = (inner - words) / int(fields.size()) + own;
+            int x = left;
+            // A field may take its cell of an even split that the rows above and below share.
+            if (f.columns > 0) {
+                width = inner / f.columns;
+                x = kMarginTwips + f.column * width;
+            }
+            left = x + width;
             int pitch = kRowPitchTwips;
             if (f.options) {
                 const int count = int(model_.field(fields[k]).items.size());
@@ -69,7 +81,7 @@ void ParameterDialog::build() {
                 pitch = std::min(kRowPitchTwips, (buttons_top - rows_top) / std::max(1, option_rows));
                 last_row = std::max(last_row, row + option_rows - 1);
             }
-            add_field(fields[k], kMarginTwips + column * width, rows_top + row * kRowPitchTwips, width, pitch);
+            add_field(fields[k], x, rows_top + row * kRowPitchTwips, width, pitch);
         }
         last_row = std::max(last_row, row);
     }
