@@ -221,16 +221,13 @@ void add_array_dialog_rows(std::vector<DialogSpec>& t) {
         FieldSpec join = options("Opt_join", 4, {u"And", u"Or"}, {u"0", u"1"}, slot::param(3));
         FieldSpec second_cmp = first_cmp;
         second_cmp.name = "Cb_par(4)";
-        second_cmp.label = nullptr;
+        // Blank as wide as the first row's label, so that the two conditions line up.
+        second_cmp.label = u"\u3000\u3000";
         second_cmp.row = 5;
         second_cmp.to = slot::param(2);
-        second_cmp.column = 0;
-        second_cmp.columns = 2;
         FieldSpec second_value = code_box("Cb_par(2)", nullptr, 5, u" ", A::text, slot::param(2));
         second_value.fixed = FixedItems::variables_then_blank;
         second_value.append = true;
-        second_value.column = 1;
-        second_value.columns = 2;
         FieldSpec order = options("Opt_order", 6, {u"遞增", u"遞減"}, {u"0", u"1"}, slot::param(3), 1);
         order.append = true;
         order.label = u"排序";
