@@ -5,6 +5,7 @@
 
 #include "app/settings.h"
 #include "common/notifier.h"
+#include "dialogs/dialog_exchange.h"
 #include "marketdata/sessions.h"
 #include "platform/install_config.h"
 #include "platform/instance_lock.h"
@@ -66,6 +67,8 @@ struct MainState {
     bool seed_slot_bars = false;
     bool skip_import_capture = false;
     bool fresh_run = false;
+    // The one block the parameter dialogs and their callers share; the hosts get it by reference.
+    DialogExchange dialog_exchange;
 
     // window tables
     std::array<QString, 14> product_codes;        // by product index 1 to 13

@@ -28,14 +28,17 @@ SITS_ON = {
     "strategy/render": ["strategy/program"],
     "editor": ["strategy/render"],
     "chart": ["marketdata"],
-    "app": ["backtest", "editor", "chart"],
+    "dialogs": ["strategy/program"],
+    "app": ["backtest", "editor", "chart", "dialogs"],
     "widgets": ["common"],
     "chart/ui": ["chart", "widgets"],
+    "dialogs/ui": ["dialogs", "widgets"],
     "app/ui": ["app", "chart/ui", "widgets"],
     "main": ["app/ui"],  # src/main.cpp
 }
-# Every program of tools/ is a library of its own on top of all of src/.
-TOOLS_SIT_ON = ["main"]
+# Every program of tools/ is a library of its own on top of all of src/; the dialogs' windows are
+# not under the main window yet.
+TOOLS_SIT_ON = ["main", "dialogs/ui"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx", ".inc"}

@@ -1,0 +1,326 @@
+#include "dialogs/dialog_model.h"
+
+#include "common/basic_number.h"
+#include "strategy/program/function_codes.h"
+
+#include <algorithm>
+
+namespace kavo {
+
+namespace {
+
+void write(DialogExchange& block, ExchangeSlot at, const QString& text) {
+    if (QString* member = exchange_member(block, at)) *member = text;
+}
+
+void write_marks(DialogExchange& block, const std::vector<Mark>& marks) {
+    for (const Mark& m : marks) write(block, m.to, QString::fromUtf16(m.text));
+}
+
+QString text_of(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
+
+// Lists whose answers are codes offer only the names that have one.
+int name_limit(Answer answer) {
+    constexpr int kPrintNames = 36;       // 26 numeric and 10 text variables
+    constexpr int kTextVariables = 10;
+    switch (answer) {
+    case Answer::print_code: return kPrintNames;
+    case Answer::text_variable_code: return kTextVariables;
+    default: return -1;
+    }
+}
+
+QString heading_of(Heading heading, const DialogExchange& block, const char16_t* fixed) {
+    switch (heading) {
+    case Heading::none: return {};
+    case Heading::fixed_yellow: return text_of(fixed);
+    default: return block.title;
+    }
+}
+
+}  // namespace
+
+TableDialogModel::TableDialogModel(const DialogSpec& spec) : spec_(spec) {}
+
+int TableDialogModel::field_index(const char* name) const {
+    for (size_t i = 0; i < spec_.fields.size(); ++i) {
+        if (qstrcmp(spec_.fields[i].name, name) == 0) return int(i);
+    }
+    return -1;
+}
+
+void TableDialogModel::load(DialogExchange& block) {
+    declared_.clear();
+    for (const FieldSpec& f : spec_.fields) {
+        if (f.declared == DeclaredFrom::none) continue;
+        const bool from_value1 = f.declared == DeclaredFrom::value1 || f.declared == DeclaredFrom::value1_marked;
+        declared_ = from_value1 ? declared_names(block.value1) : names_after_placeholder(block.preset);
+        break;
+    }
+    heading_ = heading_of(spec_.heading, block, spec_.fixed_heading);
+
+    fields_.assign(spec_.fields.size(), FieldState{});
+    for (size_t i = 0; i < spec_.fields.size(); ++i) {
+        const FieldSpec& f = spec_.fields[i];
+        FieldState& st = fields_[i];
+        if (f.kind == FieldKind::period) {
+            st.items = period_items(block.preset, f.letter);
+        } else {
+            for (const char16_t* item : f.items) st.items << QString::fromUtf16(item);
+            st.items += fixed_items(f.fixed);
+            QStringList names;
+            if (f.names == NamesFrom::preset) names = split_list(block.preset, kNameListSeparator);
+            if (f.names == NamesFrom::title) names = split_list(block.title, kNameListSeparator);
+            if (const int limit = name_limit(f.answer); limit >= 0 && names.size() > limit) names = names.mid(0, limit);
+            st.items += names;
+            if (f.declared != DeclaredFrom::none && !declared_.isEmpty()) {
+                st.first_declared = int(st.items.size());
+                for (const QString& name : declared_) {
+                    switch (f.declared) {
+                    case DeclaredFrom::value1_marked:
+                    case DeclaredFrom::placeholder_marked: st.items << marked_declared(name); break;
+                    case DeclaredFrom::placeholder_bar: st.items << QStringLiteral("_") + marked_declared(name); break;
+                    default: st.items << name; break;
+                    }
+                }
+            }
+        }
+        if (f.kind == FieldKind::check) {
+            st.checked = f.select != 0;
+        } else if (f.editable || f.kind == FieldKind::free_text) {
+            st.text = text_of(f.text);
+        } else if (!st.items.isEmpty()) {
+            st.index = std::clamp(f.select, 0, int(st.items.size()) - 1);
+            st.text = st.items[st.index];
+        }
+        st.enabled = !f.starts_disabled;
+        st.visible = !(f.hidden_for_title && block.title == QString::fromUtf16(f.hidden_for_title));
+        st.label = f.label_for_title && block.title == QString::fromUtf16(f.label_for_title) ? text_of(f.label_alt)
+                                                                                                : text_of(f.label);
+    }
+    for (size_t i = 0; i < spec_.fields.size(); ++i) {
+        if (spec_.fields[i].kind == FieldKind::check) tick(int(i), fields_[i].checked);
+    }
+    if (spec_.preset_digit && !fields_.empty() && block.preset.size() < 3 && reads_as_number(block.preset)) {
+        fields_[0].text = block.preset;
+    }
+    block.value1.clear();
+    for (ExchangeSlot at : spec_.load_empties) write(block, at, {});
+}
+
+bool TableDialogModel::choose(int field, int index) {
+    FieldState& st = fields_[size_t(field)];
+    if (!st.enabled || index < 0 || index >= st.items.size()) return false;
+    st.index = index;
+    st.text = st.items[index];
+    return true;
+}
+
+bool TableDialogModel::choose_text(int field, const QString& item) {
+    return choose(field, int(fields_[size_t(field)].items.indexOf(item)));
+}
+
+void TableDialogModel::type(int field, const QString& text) {
+    FieldState& st = fields_[size_t(field)];
+    const FieldSpec& f = spec_.fields[size_t(field)];
+    if (!st.enabled || !(f.editable || f.kind == FieldKind::free_text)) return;
+    st.text = f.max_length > 0 ? text.left(f.max_length) : text;
+    // Typed text that equals an item is that item; other text chooses none.
+    st.index = int(st.items.indexOf(st.text));
+}
+
+void TableDialogModel::tick(int field, bool checked) {
+    FieldState& st = fields_[size_t(field)];
+    if (!st.enabled) return;
+    st.checked = checked;
+    const FieldSpec& f = spec_.fields[size_t(field)];
+    for (int target : {f.enables_inverse, f.enables_inverse_2}) {
+        if (target >= 0) fields_[size_t(target)].enabled = !checked;
+    }
+}
+
+bool TableDialogModel::leave(int field, Notifier& notifier) {
+    const FieldState& st = fields_[size_t(field)];
+    switch (spec_.fields[size_t(field)].leave) {
+    case LeaveCheck::none: return true;
+    case LeaveCheck::number:
+        if (reads_as_number(st.text)) return true;
+        notifier.message(QString::fromUtf16(kTimeNotNumberMessage));
+        return false;
+    case LeaveCheck::not_empty:
+        if (!st.text.isEmpty()) return true;
+        notifier.message(QString::fromUtf16(kCodeEmptyMessage));
+        return false;
+    }
+    return true;
+}
+
+FieldAnswer TableDialogModel::answer(int field) const {
+    const FieldState& st = fields_[size_t(field)];
+    const int at = int(st.items.indexOf(st.text));  // the first equal item
+    switch (spec_.fields[size_t(field)].answer) {
+    case Answer::text: return st.text;
+    case Answer::mark_declared: return declared_.contains(st.text) ? marked_declared(st.text) : st.text;
+    case Answer::mark_declared_item:
+        return st.first_declared >= 0 && st.index >= st.first_declared ? marked_declared(st.text) : st.text;
+    case Answer::variable_code:
+        return at >= 0 && at < kNumericVariableCount ? listed_variable_code(at + 1) : st.text;
+    case Answer::print_code: {
+        constexpr int kStockCode = 99;
+        if (at == 0) return QString::number(kStockCode);
+        if (at > 0 && at <= kNumericVariableCount) return listed_variable_code(at);
+        const std::optional<int> code = text_variable_code(at - kNumericVariableCount);
+        return code ? QString::number(*code) : st.text;
+    }
+    case Answer::text_variable_code: return QString::number(*text_variable_code(at >= 0 ? at + 1 : 1));
+    case Answer::listed_with_amp: return at >= 0 ? QStringLiteral("&") + st.text : st.text;
+    case Answer::whole16_or_variable: return whole16_or_variable(st.text);
+    case Answer::whole32_or_item: return at >= 0 ? st.text : whole32(st.text);
+    case Answer::index_and_caption: return variable_pair_code(st.index) + st.text;
+    case Answer::option_number: return QString::number(st.index + 1);
+    case Answer::flag_1_0: return st.checked ? QStringLiteral("1") : QStringLiteral("0");
+    case Answer::cell_code: return cell_code(st.text);
+    case Answer::result_code: return result_code(st.text);
+    case Answer::value_code: return value_code(st.text);
+    }
+    return st.text;
+}
+
+bool TableDialogModel::ok(DialogExchange& block, Notifier& notifier) {
+    std::vector<std::pair<ExchangeSlot, QString>> writes;
+    for (size_t i = 0; i < spec_.fields.size(); ++i) {
+        const FieldSpec& f = spec_.fields[i];
+        if (f.rule) {
+            if (const std::optional<Refusal> r = text_refusal(fields_[i].text, *f.rule)) {
+                notifier.message(r->message);
+                return false;
+            }
+        }
+        const FieldAnswer a = answer(int(i));
+        if (const Refusal* r = std::get_if<Refusal>(&a)) {
+            notifier.message(r->message);
+            return false;
+        }
+        writes.emplace_back(f.to, std::get<QString>(a));
+        writes.emplace_back(f.also, std::get<QString>(a));
+    }
+    for (const auto& [at, text] : writes) write(block, at, text);
+    write_marks(block, spec_.ok_marks);
+    return true;
+}
+
+void TableDialogModel::cancel(DialogExchange& block) { write_marks(block, spec_.cancel_marks); }
+
+void MaxMinModel::load(DialogExchange& block) {
+    heading_ = block.title;
+    boxes_.assign(kBoxes, Box{});
+    QStringList entries = split_list(block.preset, kNameListSeparator);
+    const int listed = int(entries.size());
+    for (const QString& name : declared_names(block.value1)) entries << marked_declared(name);
+    entries_ = std::min(int(entries.size()), kBoxes);
+    for (int k = 0; k < kBoxes; ++k) {
+        Box& box = boxes_[size_t(k)];
+        if (k >= entries_) continue;  // no caption, disabled
+        box.caption = entries[k];
+        box.enabled = k < kFixedBoxes || k >= listed;
+    }
+    // Three columns at least, then as many as the entries fill.
+    constexpr int kColumnWidth = 1950;
+    const int columns = std::max(3, (entries_ + kRows - 1) / kRows);
+    width_ = kColumnWidth * (columns - 1);
+    for (int k = columns * kRows; k < kBoxes; ++k) boxes_[size_t(k)].visible = false;
+    block.value1.clear();
+    block.params[1].clear();
+}
+
+void MaxMinModel::tick(int box, bool ticked) {
+    if (box < 0 || box >= int(boxes_.size()) || !boxes_[size_t(box)].enabled) return;
+    boxes_[size_t(box)].ticked = ticked;
+}
+
+bool MaxMinModel::ok(DialogExchange& block, Notifier&) {
+    QString pieces;
+    QString names;
+    for (int k = 0; k < entries_; ++k) {
+        const Box& box = boxes_[size_t(k)];
+        if (!box.ticked) continue;
+        if (k < kFixedBoxes) {
+            pieces += variable_pair_code(k);
+        } else {
+            pieces += QStringLiteral("##");
+            names += box.caption;
+        }
+    }
+    block.value1 = pieces;
+    block.params[1] = names;
+    return true;
+}
+
+void IndicatorModel::load(DialogExchange& block) {
+    heading_ = block.title;
+    declared_ = declared_names(block.value1);
+    positions_ = fixed_items(FixedItems::bar_positions) + declared_;
+    parameter_items_ = fixed_items(FixedItems::variables) + declared_;
+    kinds_ = period_items(block.preset, KindLetter::preset_first);
+    position_ = positions_.front();
+    kind_ = kinds_.front();
+    block.preset = block.preset.mid(1, kPresetLength);
+    const QString& slot_text = block.preset;
+    rows_ = {};
+    for (int i = 0, offset = 0; i < kRows && offset < slot_text.size(); ++i, offset += kSlotLength) {
+        Row& row = rows_[size_t(i)];
+        row.enabled = true;
+        row.label = slot_text.mid(offset + 2, kSlotLength - 2).trimmed();
+        const QString digits = slot_text.mid(offset, 2);
+        const std::optional<double> start = read_number(digits);
+        const std::optional<int32_t> whole = start ? to_int32(*start) : std::nullopt;
+        row.text = whole ? QString::number(*whole) : digits.trimmed();
+    }
+    ema_shown_ = block.ema_mode == -1;
+    rows_[kRows - 1].visible = !ema_shown_;
+    ema_ = false;
+    block.value1.clear();
+    block.value2.clear();
+}
+
+bool IndicatorModel::choose_position(const QString& item) {
+    if (!positions_.contains(item)) return false;
+    position_ = item;
+    return true;
+}
+
+bool IndicatorModel::choose_kind(const QString& item) {
+    if (!kinds_.contains(item)) return false;
+    kind_ = item;
+    return true;
+}
+
+void IndicatorModel::type(int row, const QString& text) {
+    if (row >= 0 && row < kRows && rows_[size_t(row)].enabled) rows_[size_t(row)].text = text;
+}
+
+QString IndicatorModel::marked(const QString& text) const {
+    return declared_.contains(text) ? marked_declared(text) : text;
+}
+
+bool IndicatorModel::ok(DialogExchange& block, Notifier&) {
+    block.value1 = marked(position_);
+    block.value2 = kind_;
+    for (int j = 0; j < kRows; ++j) block.params[size_t(j)] = rows_[size_t(j)].enabled ? marked(rows_[size_t(j)].text) : QString();
+    block.params[kRows] = ema_ ? QStringLiteral("1") : QString();
+    return true;
+}
+
+void IndicatorModel::cancel(DialogExchange& block) {
+    for (int j = 0; j <= kRows; ++j) block.params[size_t(j)].clear();
+}
+
+std::unique_ptr<DialogModel> make_dialog_model(DialogId id) {
+    switch (id) {
+    case DialogId::Input5: return std::make_unique<MaxMinModel>();
+    case DialogId::Input7: return std::make_unique<IndicatorModel>();
+    default: return std::make_unique<TableDialogModel>(dialog_spec(id));
+    }
+}
+
+}  // namespace kavo

@@ -1,0 +1,45 @@
+#pragma once
+// The one window of the dialogs described by the table: it draws a row's fields, forwards the
+// user's acts to the row's model, and gives Enter and Esc their meaning in the key control only.
+
+#include "common/notifier.h"
+#include "dialogs/dialog_model.h"
+#include "widgets/dialog_frame.h"
+
+#include <vector>
+
+class QPushButton;
+
+namespace kavo {
+
+class ParameterDialog : public DialogFrame {
+    Q_OBJECT
+public:
+    // Loads the model from the block at once; the block must outlive the dialog.
+    ParameterDialog(DialogId id, DialogExchange& block, Notifier& notifier, QWidget* parent = nullptr);
+
+    const TableDialogModel& model() const { return model_; }
+    // The controls of a field: one, or one per option button.
+    const std::vector<QWidget*>& controls(int field) const { return controls_[size_t(field)]; }
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    void add_field(int field, int left, int top, int width, int pitch);
+    void refresh_enabled();
+    void confirm_fields();
+
+    TableDialogModel model_;
+    DialogExchange& block_;
+    Notifier& notifier_;
+    std::vector<std::vector<QWidget*>> controls_;
+    std::vector<QWidget*> labels_;  // per field, or nullptr
+    QPushButton* ok_ = nullptr;
+    bool checking_ = false;
+};
+
+}  // namespace kavo

@@ -1,0 +1,172 @@
+#include "dialogs/dialog_encodings.h"
+
+#include "support/recording_notifier.h"
+#include "support/utf8.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavo;
+
+namespace {
+
+TEST(DialogLists, SplitKeepsEveryPiece) {
+    struct Case {
+        const char* text;
+        QStringList pieces;
+    };
+    const Case cases[] = {
+        {"", {""}},
+        {"Va|Vb", {"Va", "Vb"}},
+        {"Va|", {"Va", ""}},
+        {"|", {"", ""}},
+        {"one", {"one"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(split_list(u(c.text), u'|'), c.pieces);
+    }
+    EXPECT_EQ(declared_names(""), QStringList{});
+    EXPECT_EQ(declared_names("fast"), QStringList{"fast"});
+    EXPECT_EQ(declared_names("fast/slow"), (QStringList{"fast", "slow"}));
+}
+
+TEST(DialogLists, PlaceholderPieceIsDropped) {
+    EXPECT_EQ(names_after_placeholder(u("變數1")), QStringList{});
+    EXPECT_EQ(names_after_placeholder(u("變數1/A/B")), (QStringList{"A", "B"}));
+    EXPECT_EQ(names_after_placeholder(u("變數1/")), QStringList{""});
+    EXPECT_EQ(names_after_placeholder(""), QStringList{});
+}
+
+TEST(DialogCodes, VariablesAndArrays) {
+    EXPECT_EQ(listed_variable_code(1), "100");
+    EXPECT_EQ(listed_variable_code(26), "125");
+    EXPECT_EQ(text_variable_code(1), 300);
+    EXPECT_EQ(text_variable_code(10), 309);
+    EXPECT_EQ(text_variable_code(11), std::nullopt);
+    EXPECT_EQ(text_variable_code(0), std::nullopt);
+    EXPECT_EQ(variable_pair_code(0), "00");
+    EXPECT_EQ(variable_pair_code(25), "25");
+    EXPECT_EQ(array_items().front(), u("陣列1"));
+    EXPECT_EQ(array_items().size(), 10);
+    EXPECT_EQ(array_item_number(u("陣列10")), 10);
+    EXPECT_EQ(array_item_number(u("陣列11")), std::nullopt);
+}
+
+struct CodeCase {
+    const char* text;
+    const char* code;      // nullptr: refused
+    RefusalKind kind = RefusalKind::not_a_field;
+};
+
+void expect_codes(FieldAnswer (*encode)(const QString&), std::initializer_list<CodeCase> cases) {
+    for (const CodeCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const FieldAnswer a = encode(u(c.text));
+        if (c.code) {
+            ASSERT_FALSE(refused(a)) << qPrintable(std::get<Refusal>(a).message);
+            EXPECT_EQ(std::get<QString>(a), u(c.code));
+        } else {
+            ASSERT_TRUE(refused(a)) << qPrintable(std::get<QString>(a));
+            EXPECT_EQ(std::get<Refusal>(a).kind, c.kind);
+        }
+    }
+}
+
+TEST(DialogCodes, CellCode) {
+    expect_codes(cell_code, {{"250", "250"},
+                             {"251", nullptr, RefusalKind::above_250},
+                             {"40000", nullptr, RefusalKind::above_250},
+                             {"1e30", nullptr, RefusalKind::above_250},
+                             {"-7", "7"},
+                             {"2.5", "2"},
+                             {"3.5", "4"},
+                             {" 12 ", "12"},
+                             {"Va", "901"},
+                             {"Vz", "926"},
+                             {"Vab", "901"},
+                             {"va", nullptr},
+                             {"V", nullptr},
+                             {"VA", nullptr},
+                             {"V1", nullptr},
+                             {"", nullptr},
+                             {"abc", nullptr}});
+}
+
+TEST(DialogCodes, ResultCode) {
+    expect_codes(result_code, {{"-2", "-2"},
+                               {"900", "900"},
+                               {"901", nullptr, RefusalKind::above_900},
+                               {"-2.5", "-2"},
+                               {"-40000", nullptr},
+                               {"Vc", "903"},
+                               {"V", nullptr}});
+}
+
+TEST(DialogCodes, ValueCode) {
+    expect_codes(value_code, {{"Va", "9999901"},
+                              {"Vz", "9999926"},
+                              {"-1.5", "-1.5"},
+                              {"12", "12"},
+                              {"0.1", "0.1"},
+                              {"V", nullptr},
+                              {"x", nullptr}});
+}
+
+TEST(DialogCodes, WholeNumbers) {
+    expect_codes(whole16_or_variable, {{"2.5", "2"},
+                                       {"3.5", "4"},
+                                       {"-1", "-1"},
+                                       {"0", "0"},
+                                       {"32767", "32767"},
+                                       {"32768", nullptr},
+                                       {"-32769", nullptr},
+                                       {"Vq", "Vq"},
+                                       {"V", nullptr},
+                                       {"vq", nullptr},
+                                       {"abc", nullptr}});
+    expect_codes(whole32, {{"12", "12"},
+                           {"1.5", "2"},
+                           {"12.5", "12"},
+                           {"2147483647", "2147483647"},
+                           {"2147483648", nullptr, RefusalKind::not_whole_32},
+                           {"12345678901", nullptr, RefusalKind::not_whole_32},
+                           {"abc", nullptr, RefusalKind::not_whole_32},
+                           {"", nullptr, RefusalKind::not_whole_32}});
+}
+
+TEST(DialogTexts, WhatATokenCannotCarryIsRefusedOneMessageAKind) {
+    struct Case {
+        QString text;
+        TextRule rule;
+        bool refused;
+    };
+    const Case cases[] = {
+        {u("價格 > 100"), TextRule::token, false},
+        {"a|b", TextRule::token, true},
+        {"a~b", TextRule::token, true},
+        {u("a～b"), TextRule::token, true},
+        {"a\"b", TextRule::token, true},
+        {"a\nb", TextRule::token, true},
+        {"a/b", TextRule::token, false},
+        {"a/b", TextRule::slash_joined, true},
+        {"a[b", TextRule::slash_joined, false},
+        {"a[b", TextRule::declared_name, true},
+        {"a#", TextRule::declared_name, true},
+        {"a/b", TextRule::declared_name, true},
+        {QString(20, u'x'), TextRule::declared_name, false},
+        {QString(21, u'x'), TextRule::declared_name, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.text));
+        const std::optional<Refusal> r = text_refusal(c.text, c.rule);
+        EXPECT_EQ(r.has_value(), c.refused);
+    }
+    // Each kind of character has its own message.
+    QStringList messages;
+    for (const char* text : {"|", "~", "\"", "\n", "/"}) messages << text_refusal(u(text), TextRule::slash_joined)->message;
+    messages.removeDuplicates();
+    EXPECT_EQ(messages.size(), 5);
+    EXPECT_EQ(text_refusal(QString(21, u'x'), TextRule::declared_name)->kind, RefusalKind::name_too_long);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The windows of the dialogs: Enter and Esc in the key control, and nowhere else.
+#include "dialogs/ui/indicator_dialog.h"
+#include "dialogs/ui/max_min_dialog.h"
+#include "dialogs/ui/parameter_dialog.h"
+
+#include "support/recording_notifier.h"
+#include "support/utf8.h"
+#include "support/qt_app.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace kavo;
+
+namespace {
+
+void press(QWidget* target, int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &down);
+}
+
+QString names(int count) {
+    QStringList list;
+    for (int i = 0; i < count; ++i) list << QStringLiteral("V") + QChar(u'a' + i);
+    return list.join(u'|');
+}
+
+TEST(DialogWindows, EnterActsOnlyInTheKeyControl) {
+    struct Case {
+        const char* name;
+        DialogId id;
+        const char* control;  // pressed
+        int key;
+        bool closes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"bar series: Enter in the position list", DialogId::Input4, "Cb1", Qt::Key_Return, false, false},
+        {"bar series: Enter in the kind list", DialogId::Input4, "Cb2", Qt::Key_Return, true, true},
+        {"bar series: Esc in the position list", DialogId::Input4, "Cb1", Qt::Key_Escape, false, false},
+        {"bar series: Esc in the kind list", DialogId::Input4, "Cb2", Qt::Key_Escape, true, false},
+        {"SAR: Enter in a parameter box", DialogId::Input8, "Cb_par(0)", Qt::Key_Enter, false, false},
+        {"SAR: Enter in the kind list", DialogId::Input8, "Cb2", Qt::Key_Enter, true, true},
+        {"literal: Enter in the box", DialogId::Input1, "Text1", Qt::Key_Return, true, true},
+        {"literal: Enter on OK's neighbour, Cancel", DialogId::Input1, "C_cancle", Qt::Key_Return, false, false},
+        {"Debug: Enter in the prompt", DialogId::Input59, "T_title", Qt::Key_Return, false, false},
+        {"Debug: Enter in the item", DialogId::Input59, "Cb1", Qt::Key_Return, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingNotifier notes;
+        DialogExchange block;
+        block.preset = "a";
+        block.params.fill("old");
+        ParameterDialog dialog(c.id, block, notes);
+        dialog.show();
+        auto* target = dialog.findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(target, nullptr);
+        target->setFocus();
+        press(target, c.key);
+        EXPECT_EQ(dialog.isVisible(), !c.closes);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+        if (c.id == DialogId::Input8 && c.accepted) EXPECT_EQ(block.params[0], "20");
+        if (c.id == DialogId::Input4 && c.closes && !c.accepted) EXPECT_TRUE(block.value2.isEmpty());
+    }
+}
+
+TEST(DialogWindows, FilledBlockSetFieldsReadBlock) {
+    RecordingNotifier notes;
+    DialogExchange block;
+    block.title = "Mid函數設定";
+    block.preset = "S1$|S2$|S3$";
+    ParameterDialog dialog(DialogId::Input47, block, notes);
+    dialog.show();
+    dialog.findChild<QComboBox*>("Cb1")->setCurrentIndex(2);
+    dialog.findChild<QComboBox*>("Cb3")->setEditText("2");
+    dialog.findChild<QComboBox*>("Cb4")->setEditText("abc");
+    dialog.findChild<QPushButton*>("C_ok")->click();
+    EXPECT_TRUE(dialog.isVisible()) << "a refused field keeps the dialog open";
+    EXPECT_EQ(notes.messages, QStringList{"欄位資料輸入錯誤，請檢查確認!!"});
+    EXPECT_TRUE(block.value1.isEmpty());
+    dialog.findChild<QComboBox*>("Cb4")->setEditText("Vd");
+    press(dialog.findChild<QComboBox*>("Cb1"), Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(block.value1, "302");
+    EXPECT_EQ(block.params[1], "2");
+    EXPECT_EQ(block.params[2], "Vd");
+}
+
+TEST(DialogWindows, BarCounterBoxesFollowTheCheckBox) {
+    RecordingNotifier notes;
+    DialogExchange block;
+    block.title = "K線序號";
+    block.preset = names(26);
+    ParameterDialog dialog(DialogId::Input51, block, notes);
+    dialog.show();
+    auto* date = dialog.findChild<QComboBox*>("Cb1");
+    EXPECT_FALSE(date->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QComboBox*>("Cb3")->isVisible());
+    dialog.findChild<QCheckBox*>("Chk1")->setChecked(false);
+    EXPECT_TRUE(date->isEnabled());
+    date->setEditText("1120105");
+    press(date, Qt::Key_Return);
+    EXPECT_EQ(block.value1, "1120105");
+    EXPECT_EQ(block.params[2], "0");
+    EXPECT_EQ(block.params[3], "0");
+}
+
+TEST(DialogWindows, SharedCodeLeftEmptyTakesTheFocusBack) {
+    RecordingNotifier notes;
+    DialogExchange block;
+    ParameterDialog dialog(DialogId::Input79, block, notes);
+    dialog.show();
+    dialog.activateWindow();
+    auto* code = dialog.findChild<QLineEdit*>("T_code");
+    code->setFocus();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(code, &out);
+    EXPECT_EQ(notes.messages, QStringList{"存放代號不可空白!!"});
+    code->setText("123456789");
+    EXPECT_EQ(code->text(), "12345678");
+}
+
+TEST(DialogWindows, HandBuiltKeyControls) {
+    RecordingNotifier notes;
+    DialogExchange block;
+    block.preset = "a09KD";
+    block.params.fill("old");
+    {
+        IndicatorDialog dialog(block, notes);
+        dialog.show();
+        press(dialog.position_box(), Qt::Key_Return);
+        press(dialog.parameter_box(0), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.parameter_box(0)->setEditText("12");
+        press(dialog.kind_box(), Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(block.params[0], "") << "Cancel empties the parameters";
+    }
+    block.preset = "a09KD";
+    {
+        IndicatorDialog dialog(block, notes);
+        dialog.show();
+        dialog.parameter_box(0)->setEditText("12");
+        press(dialog.kind_box(), Qt::Key_Return);
+        EXPECT_EQ(block.params[0], "12");
+        EXPECT_EQ(block.value2, "5分");
+    }
+    block.preset = names(26);
+    block.value1 = "N1";
+    {
+        MaxMinDialog dialog(block, notes);
+        dialog.show();
+        dialog.box(2)->setChecked(true);
+        dialog.box(26)->setChecked(true);
+        press(dialog.box(5), Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(block.value1, "02##");
+        EXPECT_EQ(block.params[1], "N1#");
+    }
+}
+
+}  // namespace
