@@ -79,7 +79,12 @@ inline bool refused(const FieldAnswer& a) { return std::holds_alternative<Refusa
 FieldAnswer cell_code(const QString& text);
 // The same with the sign kept and a bound of 900.
 FieldAnswer result_code(const QString& text);
-// Any number as single-precision text, or 9999901..9999926.
+// The cell codes of fields a token gives a fixed width: the sign kept, from 0 or from -999.
+FieldAnswer fixed_cell_code(const QString& text);
+FieldAnswer narrow_cell_code(const QString& text);
+// A result code of at least -999.
+FieldAnswer narrow_result_code(const QString& text);
+// A number under 9999900 as single-precision text, or 9999901..9999926.
 FieldAnswer value_code(const QString& text);
 // A whole number of 16 bits (halves to even) as decimal text, or "V" and a letter as typed.
 FieldAnswer whole16_or_variable(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "common/basic_number.h"
 #include "dialogs/action_models.h"
+#include "dialogs/load_array_model.h"
 #include "strategy/program/function_codes.h"
 
 #include <algorithm>
@@ -125,8 +126,26 @@ void TableDialogModel::load(DialogExchange& block) {
     if (spec_.preset_digit && !fields_.empty() && block.preset.size() < 3 && reads_as_number(block.preset)) {
         fields_[0].text = block.preset;
     }
+    refresh_active();
     if (!spec_.load_keeps_value1) block.value1.clear();
     for (ExchangeSlot at : spec_.load_empties) write(block, at, {});
+    write_marks(block, spec_.load_marks);
+}
+
+int TableDialogModel::state_of(int field) const {
+    const FieldState& st = fields_[size_t(field)];
+    return spec_.fields[size_t(field)].kind == FieldKind::check ? int(st.checked) : st.index;
+}
+
+bool TableDialogModel::active(int field) const {
+    const Condition& c = spec_.fields[size_t(field)].active_if;
+    return c.field < 0 || state_of(c.field) == c.value;
+}
+
+void TableDialogModel::refresh_active() {
+    for (size_t i = 0; i < spec_.fields.size(); ++i) {
+        if (spec_.fields[i].active_if.field >= 0) fields_[i].enabled = active(int(i));
+    }
 }
 
 bool TableDialogModel::choose(int field, int index) {
@@ -136,6 +155,7 @@ bool TableDialogModel::choose(int field, int index) {
     st.text = st.items[index];
     apply_enables(field);
     if (spec_.system_indicator_rows && field == 1) lay_out_indicator_rows();
+    refresh_active();
     return true;
 }
 
@@ -161,6 +181,7 @@ void TableDialogModel::tick(int field, bool checked) {
         if (target >= 0) fields_[size_t(target)].enabled = !checked;
     }
     apply_enables(field);
+    refresh_active();
 }
 
 void TableDialogModel::apply_enables(int field) {
@@ -328,6 +349,15 @@ FieldAnswer TableDialogModel::answer(int field, Answer kind) const {
     case Answer::cell_code: return cell_code(st.text);
     case Answer::result_code: return result_code(st.text);
     case Answer::value_code: return value_code(st.text);
+    case Answer::centred_index: return QString::number((at >= 0 ? at : int(st.items.size()) / 2) - int(st.items.size()) / 2);
+    case Answer::item_code:
+        return st.index >= 0 && st.index < int(f.codes.size()) ? QString::fromUtf16(f.codes[size_t(st.index)]) : QString();
+    case Answer::array_number: return QString::number(array_item_number(st.text).value_or(1));
+    case Answer::array_number_2: return QStringLiteral("%1").arg(array_item_number(st.text).value_or(1), 2, 10, QLatin1Char('0'));
+    case Answer::fixed_cell_code: return fixed_cell_code(st.text);
+    case Answer::narrow_range_code: return narrow_cell_code(st.text);
+    case Answer::narrow_result_code: return narrow_result_code(st.text);
+    case Answer::number_or_default: return reads_as_number(st.text) ? st.text : text_of(f.text);
     }
     return st.text;
 }
@@ -345,7 +375,12 @@ bool TableDialogModel::ok(DialogExchange& block, Notifier& notifier) {
         notifier.message(r.message);
         return false;
     };
-    std::vector<std::pair<ExchangeSlot, QString>> writes;
+    struct Write {
+        ExchangeSlot at;
+        QString text;
+        bool append = false;
+    };
+    std::vector<Write> writes;
     for (const int i : order) {
         const FieldSpec& f = spec_.fields[size_t(i)];
         const FieldState& st = fields_[size_t(i)];
@@ -358,22 +393,26 @@ bool TableDialogModel::ok(DialogExchange& block, Notifier& notifier) {
             const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
             // Whole points, halves to even, in at least three digits.
             const int points = int(std::nearbyint(st.font.points));
-            writes.emplace_back(f.to, QStringLiteral("%1").arg(points, 3, 10, QLatin1Char('0')));
-            writes.emplace_back(slot::param(f.to.index + 1), flag(st.font.bold));
-            writes.emplace_back(slot::param(f.to.index + 2), flag(st.font.italic));
-            writes.emplace_back(f.also, st.font.family);
+            writes.push_back({f.to, QStringLiteral("%1").arg(points, 3, 10, QLatin1Char('0'))});
+            writes.push_back({slot::param(f.to.index + 1), flag(st.font.bold)});
+            writes.push_back({slot::param(f.to.index + 2), flag(st.font.italic)});
+            writes.push_back({f.also, st.font.family});
             continue;
         }
         const FieldAnswer a = answer(i);
         if (const Refusal* r = std::get_if<Refusal>(&a)) return refuse(i, *r);
-        writes.emplace_back(f.to, std::get<QString>(a));
-        writes.emplace_back(f.also, std::get<QString>(a));
+        // A field that is not active is tested all the same.
+        if (!active(i)) continue;
+        writes.push_back({f.to, std::get<QString>(a), f.append});
+        writes.push_back({f.also, std::get<QString>(a)});
         if (f.to2.member != ExchangeSlot::Member::none) {
             const FieldAnswer second = answer(i, f.answer2);
-            if (const QString* text = std::get_if<QString>(&second)) writes.emplace_back(f.to2, *text);
+            if (const QString* text = std::get_if<QString>(&second)) writes.push_back({f.to2, *text});
         }
     }
-    for (const auto& [at, text] : writes) write(block, at, text);
+    for (const Write& w : writes) {
+        if (QString* member = exchange_member(block, w.at)) *member = w.append ? *member + w.text : w.text;
+    }
     write_marks(block, spec_.ok_marks);
     return true;
 }
@@ -490,6 +529,7 @@ std::unique_ptr<DialogModel> make_dialog_model(DialogId id, const DialogEnvironm
     switch (id) {
     case DialogId::Input5: return std::make_unique<MaxMinModel>();
     case DialogId::Input7: return std::make_unique<IndicatorModel>();
+    case DialogId::Input53: return std::make_unique<LoadArrayModel>();
     default:
         if (std::unique_ptr<DialogModel> hand_built = make_action_model(id, environment)) return hand_built;
         return std::make_unique<TableDialogModel>(dialog_spec(id), environment);

@@ -96,6 +96,9 @@ private:
     std::optional<Refusal> check(int field) const;
     void apply_enables(int field);
     void lay_out_indicator_rows();
+    int state_of(int field) const;
+    bool active(int field) const;
+    void refresh_active();
 
     const DialogEnvironment* environment_ = nullptr;
     int refused_field_ = -1;

@@ -18,10 +18,18 @@ enum class DialogId : uint8_t {
     Input1, Input2, Input3, Input4, Input5, Input6, Input7, Input8, Input9,
     Input28, Input29, Input30, Input46, Input47, Input48, Input50, Input51,
     Input57, Input58, Input59, Input61, Input67, Input68, Input71, Input73, Input78, Input79,
+    // Price levels, the strategy arrays and the loader (dialog_table_arrays.cpp).
+    Input11, Input12, Input13, Input14, Input15, Input16, Input17, Input18, Input19, Input20,
+    Input21, Input22, Input23, Input24, Input25, Input26, Input52, Input53, Input62,
     // Chart objects, actions and DDE sources (dialog_table_actions.cpp).
     Input27, Input31, Input32, Input33, Input34, Input35, Input36, Input37, Input38, Input39,
     Input41, Input42, Input43, Input44, Input45, Input49, Input54, Input55, Input56, Input60,
     Input63, Input64, Input65, Input66, Input69, Input70, Input72, Input76, Input77,
+};
+// A dialog and its form name, as the table lists them.
+struct DialogName {
+    DialogId id;
+    const char* name;
 };
 // "F_input1" and so on.
 QString dialog_name(DialogId id);
@@ -56,6 +64,7 @@ enum class FixedItems : uint8_t {
     line_numbers,         // "1".."9", "Va".."Vz"
     quote_kinds,          // "1.開盤價".."6.漲跌"
     arrays,               // "陣列1".."陣列10"
+    variables_then_blank, // "Va".."Vz", " "
 };
 // Names the caller hands over, after the fixed items.
 enum class NamesFrom : uint8_t { none, preset, title };  // split at "|"
@@ -97,6 +106,20 @@ enum class Answer : uint8_t {
     amp_handed_name,    // "&" and the text when it equals one of the first 36 names handed over
     uau_unless_listed,  // as typed when it equals an item, else "U@U" and the text
     path,               // as typed, "/" read as "\"
+    centred_index,      // the chosen item's place less the middle one's: -10..10 of 21
+    item_code,          // the chosen item's or option's entry of `codes`
+    array_number,       // "1".."10" of "陣列1".."陣列10"
+    array_number_2,     // "01".."10"
+    fixed_cell_code,    // a cell code whose sign stays and must not be negative
+    narrow_range_code,  // a cell code with its sign, at least -999
+    narrow_result_code, // a result code of at least -999
+    number_or_default,  // the text when it reads as a number, else the field's start text
+};
+
+// While `field`'s state (a check box: 1 ticked; a list or options: the chosen place) is `value`.
+struct Condition {
+    int field = -1;  // -1: always
+    int value = 1;
 };
 
 // The test OK makes of an editable box before its answer.
@@ -165,12 +188,16 @@ struct FieldSpec {
     std::vector<int> enables{};        // a check box: enabled while ticked; options: while not the first
     uint32_t colour = 0;               // a colour button's colour on load
     Tint tint = Tint::face;
-    std::vector<const char16_t*> codes{};  // option_code: one per item
+    std::vector<const char16_t*> codes{};  // option_code and item_code: one per item
     ExchangeSlot to2 = slot::none;     // a second answer of the same field
     Answer answer2 = Answer::text;
     int names_limit = -1;              // offers only this many of the names handed over
     int fills = -1;                    // file_list, play_button: the field of the file name
     int rows_tall = 1;                 // a file list or option group spanning rows
+    bool append = false;               // the answer follows what an earlier field wrote to `to`
+    Condition active_if{};             // enabled and answered only while this holds
+    int column = -1;                   // with `columns`: the cell of a row split that many ways
+    int columns = 0;
 };
 
 enum class Heading : uint8_t {
@@ -193,7 +220,11 @@ struct DialogSpec {
     Heading heading;
     const char16_t* fixed_heading = nullptr;
     std::vector<FieldSpec> fields;
-    int key_field = 0;               // the control whose Enter is OK and Esc Cancel
+    int key_field = 0;               // the control whose Enter is OK and Esc Cancel; -1 none
+    int key_control = -1;            // of option buttons, only this one; -1 every one
+    int enter_field = -1;            // a further field whose Enter is OK, not its Esc
+    bool tab_by_row = false;         // the tab order runs by rows, not by the order of the tests
+    std::vector<Mark> load_marks{};  // set while loading, after the emptied members
     int first_focus = 0;             // -1: the OK button
     std::vector<ExchangeSlot> load_empties{};  // besides dialog_value1
     std::vector<Mark> ok_marks{};

@@ -7,10 +7,6 @@
 
 namespace kavo {
 
-struct DialogName {
-    DialogId id;
-    const char* name;
-};
 const std::vector<DialogName>& action_dialog_names();
 std::vector<DialogSpec> action_dialog_rows();
 

@@ -4,6 +4,7 @@
 #include "dialogs/ui/command_template_dialog.h"
 #include "dialogs/ui/import_source_dialog.h"
 #include "dialogs/ui/indicator_dialog.h"
+#include "dialogs/ui/load_array_dialog.h"
 #include "dialogs/ui/max_min_dialog.h"
 #include "dialogs/ui/parameter_dialog.h"
 #include "dialogs/ui/position_item_dialog.h"
@@ -244,6 +245,7 @@ TEST(HandBuiltActionWindows, EveryWindowKeepsItsControlsInsideAndClearOfTheButto
         switch (id) {
         case DialogId::Input5: dialog = std::make_unique<MaxMinDialog>(block, notes); break;
         case DialogId::Input7: dialog = std::make_unique<IndicatorDialog>(block, notes); break;
+        case DialogId::Input53: dialog = std::make_unique<LoadArrayDialog>(block, notes); break;
         case DialogId::Input54: dialog = position(block, notes); break;
         case DialogId::Input60: dialog = command(block, notes); break;
         case DialogId::Input64: dialog = trigger(block, notes); break;
@@ -251,8 +253,11 @@ TEST(HandBuiltActionWindows, EveryWindowKeepsItsControlsInsideAndClearOfTheButto
         default: dialog = std::make_unique<ParameterDialog>(id, block, notes); break;
         }
         dialog->show();
-        const QRect ok = dialog->findChild<QWidget*>("C_ok")->geometry();
-        const QRect cancel = dialog->findChild<QWidget*>("C_cancle")->geometry();
+        const QWidget* ok_button = dialog->findChild<QWidget*>("C_ok");
+        const QWidget* cancel_button = dialog->findChild<QWidget*>("C_cancle");
+        ASSERT_TRUE(ok_button && cancel_button);
+        const QRect ok = ok_button->geometry();
+        const QRect cancel = cancel_button->geometry();
         for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!w->isVisibleTo(dialog.get()) || w->objectName() == "C_ok" || w->objectName() == "C_cancle") continue;
             SCOPED_TRACE(w->objectName().toStdString());

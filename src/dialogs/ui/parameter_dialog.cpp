@@ -4,6 +4,7 @@
 #include "widgets/form_look.h"
 #include "widgets/twips.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFontDialog>
@@ -33,6 +34,8 @@ int text_twips(const QString& text) {
     return int(QFontMetrics(ming_font(9, true)).horizontalAdvance(text) * kTwipsPerPixel) + kGapTwips;
 }
 
+QString text_of_suffix(const FieldSpec& f) { return f.suffix ? QString::fromUtf16(f.suffix) : QString(); }
+
 bool list_only(const FieldSpec& f) {
     return !f.editable && f.kind != FieldKind::free_text && f.kind != FieldKind::check && !f.options;
 }
@@ -61,9 +64,22 @@ void ParameterDialog::build() {
     for (size_t i = 0; i < spec.fields.size(); ++i) rows[spec.fields[i].row].push_back(int(i));
     int last_row = 0;
     for (const auto& [row, fields] : rows) {
-        const int cell = (spec.width - 2 * kMarginTwips) / int(fields.size());
+        // The controls of a row share what its labels leave of it.
+        const int inner = spec.width - 2 * kMarginTwips;
+        int words = 0;
+        for (int i : fields) words += text_twips(model_.field(i).label) + text_twips(text_of_suffix(spec.fields[size_t(i)]));
+        int left = kMarginTwips;
         for (size_t k = 0; k < fields.size(); ++k) {
             const FieldSpec& f = spec.fields[size_t(fields[k])];
+            const int own = text_twips(model_.field(fields[k]).label) + text_twips(text_of_suffix(f));
+            int width = (inner - words) / int(fields.size()) + own;
+            int x = left;
+            // A field may take its cell of an even split that the rows above and below share.
+            if (f.columns > 0) {
+                width = inner / f.columns;
+                x = kMarginTwips + f.column * width;
+            }
+            left = x + width;
             int pitch = kRowPitchTwips;
             if (f.options) {
                 const int count = int(model_.field(fields[k]).items.size());
@@ -71,7 +87,7 @@ void ParameterDialog::build() {
                 pitch = std::min(kRowPitchTwips, (buttons_top - rows_top) / std::max(1, option_rows));
                 last_row = std::max(last_row, row + option_rows - 1);
             }
-            add_field(fields[k], kMarginTwips + int(k) * cell, rows_top + row * kRowPitchTwips, cell, pitch);
+            add_field(fields[k], x, rows_top + row * kRowPitchTwips, width, pitch);
         }
         last_row = std::max(last_row, row);
     }
@@ -94,18 +110,29 @@ void ParameterDialog::build() {
         connect(x, &QPushButton::clicked, this, &ParameterDialog::reject);
     }
     std::vector<int> key_fields = spec.more_key_fields;
-    key_fields.push_back(spec.key_field);
+    if (spec.key_field >= 0) key_fields.push_back(spec.key_field);
     for (int key : key_fields) {
-        for (QWidget* control : controls_[size_t(key)]) {
-            enter_confirms(control);
-            escape_cancels(control);
+        const std::vector<QWidget*>& keys = controls_[size_t(key)];
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (key == spec.key_field && spec.key_control >= 0 && int(k) != spec.key_control) continue;
+            enter_confirms(keys[k]);
+            escape_cancels(keys[k]);
         }
     }
-    // Tab order: the first control, the rest in field order, then the buttons.
+    if (spec.enter_field >= 0) {
+        for (QWidget* control : controls_[size_t(spec.enter_field)]) enter_confirms(control);
+    }
+    // Tab order: the first control, the rest in field order (or by rows), then the buttons.
+    std::vector<int> fields_in_order;
+    for (size_t i = 0; i < controls_.size(); ++i) fields_in_order.push_back(int(i));
+    if (spec.tab_by_row) {
+        std::stable_sort(fields_in_order.begin(), fields_in_order.end(),
+                         [&](int a, int b) { return spec.fields[size_t(a)].row < spec.fields[size_t(b)].row; });
+    }
     std::vector<QWidget*> order;
     if (spec.first_focus >= 0) order = controls_[size_t(spec.first_focus)];
-    for (size_t i = 0; i < controls_.size(); ++i) {
-        if (int(i) != spec.first_focus) order.insert(order.end(), controls_[i].begin(), controls_[i].end());
+    for (int i : fields_in_order) {
+        if (i != spec.first_focus) order.insert(order.end(), controls_[size_t(i)].begin(), controls_[size_t(i)].end());
     }
     order.push_back(buttons.ok);
     order.push_back(buttons.cancel);
@@ -210,8 +237,11 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
                 left += needed[size_t(c)] + share;
             }
         }
+        // Each field's buttons choose among themselves only.
+        auto* group = new QButtonGroup(this);
         for (int k = 0; k < count; ++k) {
             auto* option = new QRadioButton(st.items[k], this);
+            group->addButton(option);
             option->setObjectName(QStringLiteral("%1(%2)").arg(name).arg(k));
             const int c = k / per_column;
             option->setGeometry(twips(x + lefts[size_t(c)], top + (k % per_column) * pitch, widths[size_t(c)],

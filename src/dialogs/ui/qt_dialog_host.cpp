@@ -3,6 +3,7 @@
 #include "dialogs/ui/command_template_dialog.h"
 #include "dialogs/ui/import_source_dialog.h"
 #include "dialogs/ui/indicator_dialog.h"
+#include "dialogs/ui/load_array_dialog.h"
 #include "dialogs/ui/max_min_dialog.h"
 #include "dialogs/ui/parameter_dialog.h"
 #include "dialogs/ui/position_item_dialog.h"
@@ -17,6 +18,7 @@ bool QtDialogHost::show(DialogId id, DialogExchange& block) {
     switch (id) {
     case DialogId::Input5: dialog = std::make_unique<MaxMinDialog>(block, notifier_, parent_); break;
     case DialogId::Input7: dialog = std::make_unique<IndicatorDialog>(block, notifier_, parent_); break;
+    case DialogId::Input53: dialog = std::make_unique<LoadArrayDialog>(block, notifier_, parent_); break;
     case DialogId::Input54: dialog = std::make_unique<PositionItemDialog>(block, notifier_, parent_); break;
     case DialogId::Input60: dialog = std::make_unique<CommandTemplateDialog>(block, notifier_, parent_); break;
     case DialogId::Input64: dialog = std::make_unique<TriggerDialog>(block, notifier_, parent_); break;
