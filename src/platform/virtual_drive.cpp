@@ -196,6 +196,7 @@ Result<QStringList> DriveMapper::list_files(const QString& windows_folder, const
     return names;
 }
 
+<<<<<<< HEAD
 Result<QStringList> DriveMapper::list_folders(const QString& windows_folder) const {
     Result<QString> folder = host_path(windows_folder);
     if (!folder) return folder.failure();
@@ -223,4 +224,6 @@ QList<QChar> DriveMapper::drive_letters() const {
     return letters;
 }
 
+=======
+>>>>>>> main
 }  // namespace kavo
