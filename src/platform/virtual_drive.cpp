@@ -196,7 +196,6 @@ Result<QStringList> DriveMapper::list_files(const QString& windows_folder, const
     return names;
 }
 
-<<<<<<< HEAD
 Result<QStringList> DriveMapper::list_folders(const QString& windows_folder) const {
     Result<QString> folder = host_path(windows_folder);
     if (!folder) return folder.failure();
@@ -224,6 +223,4 @@ QList<QChar> DriveMapper::drive_letters() const {
     return letters;
 }
 
-=======
->>>>>>> main
 }  // namespace kavo

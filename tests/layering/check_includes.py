@@ -29,11 +29,12 @@ SITS_ON = {
     "editor": ["strategy/render"],
     "chart": ["marketdata"],
     "dialogs": ["strategy/program"],
+    "catalogue": ["editor", "dialogs", "strategy/render"],
     "app": ["backtest", "editor", "chart", "dialogs"],
     "widgets": ["common"],
     "chart/ui": ["chart", "widgets"],
     "dialogs/ui": ["dialogs", "widgets"],
-    "editor/ui": ["editor", "widgets"],
+    "editor/ui": ["catalogue", "dialogs/ui", "widgets"],
     "app/ui": ["app", "chart/ui", "editor/ui", "widgets"],
     "main": ["app/ui"],  # src/main.cpp
 }

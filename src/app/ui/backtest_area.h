@@ -27,12 +27,9 @@ public:
     BacktestArea(MainContext& context, ChartArea& chart, QWidget& window, ChartToolsArea& tools, Run run);
 
     void open_backtest_window();
-<<<<<<< HEAD
     // 切換至策略編輯器 of the back-test window, once the editor is wired.
     std::function<void()> show_editor;
-=======
     BacktestWindow* backtest_window() const;
->>>>>>> main
 
 private:
     MainContext& context_;

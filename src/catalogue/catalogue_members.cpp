@@ -1,0 +1,133 @@
+#include "catalogue/catalogue_members.h"
+
+#include "strategy/program/function_codes.h"
+
+#include <vector>
+
+namespace kavo {
+
+namespace {
+
+using F = MemberFamily;
+
+std::vector<CatalogueMember> build_members() {
+    std::vector<CatalogueMember> t;
+    for (int code = fn::Plus; code <= fn::Then; ++code) t.push_back({code, F::Word});
+    t.push_back({fn::Goto, F::LineJump});
+    t.push_back({fn::Exit, F::Word});
+    t.push_back({fn::Show, F::ChartMark});
+    t.push_back({fn::Number, F::Number});
+    t.push_back({fn::Yes, F::Word});
+    t.push_back({fn::No, F::Word});
+    t.push_back({fn::Int, F::OneVariable});
+    t.push_back({fn::Round, F::Round});
+    t.push_back({fn::Print, F::Print});
+    t.push_back({fn::Unused099, F::Nothing});
+
+    // Bar series: the periods each offers.
+    for (int code = fn::OpenPrice; code <= fn::LimitStateTwo; ++code) {
+        if (code == fn::InstitutionalRange) continue;
+        const bool minutes = code <= fn::Volume;
+        const bool months = code == fn::Turnover || (code >= fn::ForeignNet && code <= fn::DealerNet) ||
+                            (code >= fn::ForeignOffset && code <= fn::DealerOffset);
+        t.push_back({code, F::Series, minutes ? u'a' : months ? u'm' : u'd'});
+    }
+    t.push_back({fn::AccumulationChange, F::Series, u'd'});
+    t.push_back({fn::AccumulationLevel, F::Series, u'd'});
+    t.push_back({fn::InstitutionalRange, F::Institutional});
+
+    t.push_back({fn::Max, F::Extremes});
+    t.push_back({fn::Min, F::Extremes});
+    t.push_back({fn::Abs, F::OneVariable});
+
+    // The indicator dialog's codes.
+    const auto one = [&](int code, char16_t kind, const char16_t* title, const char16_t* slot, int limit,
+                         const char16_t* message, bool names = true, bool ema = false) {
+        CatalogueMember m{code, F::Indicator, kind, title};
+        m.params[0] = {slot, true};
+        m.param_count = 1;
+        m.limit = limit;
+        m.limit_message = message;
+        m.offers_names = names;
+        m.ema = ema;
+        t.push_back(m);
+    };
+    const auto several = [&](int code, const char16_t* title, std::vector<IndicatorSlot> params, int limit,
+                             const char16_t* message, bool ema = false) {
+        CatalogueMember m{code, F::Indicator, u'a', title};
+        for (size_t i = 0; i < params.size(); ++i) m.params[i] = params[i];
+        m.param_count = int(params.size());
+        m.limit = limit;
+        m.limit_message = message;
+        m.ema = ema;
+        m.mixed = true;
+        t.push_back(m);
+    };
+    const char16_t* k240 = u"K線數不可大於240!!";
+    one(fn::AverageVolume, u'a', u"均量", u"10K線數", 180, u"K線數不可大於180!!");
+    one(fn::AveragePrice, u'a', u"均價", u"10K線數", 240, k240, true, true);
+    several(fn::AverageCross, u"均線交叉", {{u"10快速線   ", true}, {u"20慢速線", true}}, 240, k240, true);
+    one(fn::VolumeLevel, u'a', u"成交量位階", u"80K線數", 240, k240);
+    one(fn::DayTradeLevel, u'd', u"當沖量位階", u"80K線數", 240, k240);
+    one(fn::ShortMove, u'd', u"短線漲跌幅", u"20K線數", 60, u"K線數不可大於60!!", false);
+    one(fn::PriceLevel, u'a', u"股價位階", u"80K線數", 240, k240);
+    one(fn::MarginLevel, u'd', u"融資位階", u"80K線數", 240, k240, false);
+    one(fn::ShortLevel, u'd', u"融券位階", u"80K線數", 240, k240, false);
+    one(fn::ForeignHoldingLevel, u'd', u"外資持股位階", u"80K線數", 240, k240, false);
+    one(fn::KdK, u'a', u"KD_k", u"09KD", 180, u"KD不可大於180!!");
+    one(fn::KdD, u'a', u"KD_d", u"09KD", 180, u"KD不可大於180!!");
+    one(fn::KdCross, u'a', u"KD交叉", u"09KD", 180, u"KD不可大於180!!");
+
+    const char16_t* k180 = u"參數不可大於180!!";
+    const std::vector<IndicatorSlot> macd{{u"06MACD  ", true}, {u"06快速線   ", true}, {u"09慢速線", true}};
+    several(fn::MacdFast, u"MACD快速線", macd, 180, k180);
+    several(fn::MacdSlow, u"MACD慢速線", macd, 180, k180);
+    several(fn::MacdCross, u"MACD交叉", macd, 180, k180);
+    several(fn::MacdFastLevel, u"快速線位階",
+            {{u"06MACD  ", true}, {u"06快速線   ", true}, {u"09慢速線   ", true}, {u"80K線數", false}}, 180, k180);
+    const std::vector<IndicatorSlot> mtm{{u"15mtm   ", true}, {u"10avg", true}};
+    several(fn::Mtm, u"MTM_mtm", mtm, 180, k180);
+    several(fn::MtmAverage, u"MTM_avg", mtm, 180, k180);
+    several(fn::MtmCross, u"MTM交叉", mtm, 180, k180);
+    several(fn::MtmLevel, u"mtm位階", {{u"15mtm   ", true}, {u"10avg   ", true}, {u"80K線數", false}}, 180, k180);
+
+    one(fn::Rsi, u'a', u"RSI", u"09RSI", 180, u"RSI不可大於180!!");
+    one(fn::WRsi, u'a', u"wRSI", u"09RSI", 180, u"wRSI不可大於180!!");
+    one(fn::Bias, u'a', u"BIAS", u"09BIAS", 180, u"BIAS不可大於180!!");
+    one(fn::Psy, u'a', u"PSY", u"09PSY", 180, u"PSY不可大於180!!");
+    one(fn::PlusDi, u'a', u"DMI_+DI", u"15DMI", 180, u"DMI不可大於180!!");
+    one(fn::MinusDi, u'a', u"DMI_-DI", u"15DMI", 180, u"DMI不可大於180!!");
+    one(fn::Adx, u'a', u"DMI_ADX", u"15DMI", 180, u"DMI不可大於180!!");
+    const std::vector<IndicatorSlot> dmi{{u"15DMI   ", true}, {u"80K線數", false}};
+    several(fn::PlusDiLevel, u"+DI位階", dmi, 180, k180);
+    several(fn::MinusDiLevel, u"-DI位階", dmi, 180, k180);
+    one(fn::Cci, u'a', u"CCI", u"09CCI", 180, u"CCI不可大於180!!");
+    several(fn::CciLevel, u"CCI位階", {{u"09CCI   ", true}, {u"80K線數", false}}, 180, u"CCI不可大於180!!");
+    several(fn::BiasLevel, u"BIAS位階", {{u"09BIAS  ", true}, {u"80K線數", false}}, 180, u"BIAS不可大於180!!");
+
+    // The stop-and-reverse's own dialog asks its three parameters; its limits are its own.
+    CatalogueMember sar{fn::SarCover, F::StopAndReverse, u'a', u"SAR回補價"};
+    sar.param_count = 3;
+    sar.limit_message = u"參數錯誤!!";
+    t.push_back(sar);
+    sar.code = fn::SarSell;
+    sar.title = u"SAR賣出價";
+    t.push_back(sar);
+    return t;
+}
+
+const std::vector<CatalogueMember>& members() {
+    static const std::vector<CatalogueMember> table = build_members();
+    return table;
+}
+
+}  // namespace
+
+const CatalogueMember* catalogue_member(int code) {
+    for (const CatalogueMember& m : members()) {
+        if (m.code == code) return &m;
+    }
+    return nullptr;
+}
+
+}  // namespace kavo
