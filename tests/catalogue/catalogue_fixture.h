@@ -8,6 +8,9 @@
 #include "editor/editor_model.h"
 #include "editor/generator_line.h"
 #include "editor/line_layout.h"
+#include "eval_fixture.h"
+#include "strategy/program/function_codes.h"
+#include "strategy/program/token_payload.h"
 #include "support/recording_notifier.h"
 #include "support/scripted_dialog_host.h"
 #include "support/utf8.h"
@@ -175,6 +178,17 @@ struct Case {
     QString caption = QStringLiteral("錯誤");  // the dialog's own refusals have none
 };
 
+// A value token reads a number over the evaluator tests' bars, its declared names holding 2.
+inline void expect_evaluates(const QString& token) {
+    kavo::testing::Runtimes rts;
+    StrategyRuntime& rt = rts.of(RuntimeKind::Main);
+    for (const char* name : {"abc", "pos", "len", "n", "k"}) (void)rt.variables.assign_named(u(name), 2);
+    const Result<float> got = evaluate_operand(rt, token);
+    // More bars than the fixture holds is the run's fault, not the token's.
+    const bool read = got.ok() || RunFault(got.kind()) == RunFault::Subscript;
+    EXPECT_TRUE(read) << token.toStdString() << ": " << (got.ok() ? std::string() : got.error().toStdString());
+}
+
 // Runs every case in both hosts on an empty line and checks the token, its text and the message.
 inline void run_cases(const std::vector<Case>& cases, const QList<TokenLine>& program = {}) {
     for (HostKind h : {HostKind::editor, HostKind::generator}) {
@@ -193,6 +207,7 @@ inline void run_cases(const std::vector<Case>& cases, const QList<TokenLine>& pr
                 ASSERT_EQ(tokens.size(), before.size() + 1);
                 EXPECT_EQ(tokens[f.caret(h) - 1], c.token);
                 EXPECT_EQ(f.texts(h).value(f.caret(h) - 1), c.text);
+                if (code_kind(c.code) == CodeKind::Value) expect_evaluates(c.token);
             }
             if (c.message.isEmpty()) EXPECT_TRUE(f.notifier_.messages.isEmpty()) << f.notifier_.messages.join(u'\n').toStdString();
             else {

@@ -118,6 +118,13 @@ TEST(Indicators, EveryCaseInBothHosts) {
          u("前2_60分_wRSI( 14 )")},
         {"084 Vc", fn::PlusDi, {ok(indicator(at(u(" "), {}, {u("Vc")})))}, u("0840DVc"), u("5分_DMI_+DI( Vc )")},
         {"089 declared", fn::Cci, {ok(indicator(at(u(" "), {}, {u("n")})))}, u("0890D#  [n"), u("5分_CCI( n# )")},
+        // A declared bar position before a short field: the field takes its three characters.
+        {"062 declared position 80", fn::VolumeLevel, {ok(indicator(at(u("pos"), {}, {})))}, u("062#D080[pos"),
+         u("前pos#_5分_成交量位階( 80 )")},
+        {"069 declared position Va", fn::KdK, {ok(indicator(at(u("pos"), {}, {u("Va")})))}, u("069#DVa [pos"),
+         u("前pos#_5分_KD_k( Va )")},
+        {"089 declared position 9", fn::Cci, {ok(indicator(at(u("pos"), {}, {})))}, u("089#D009[pos"),
+         u("前pos#_5分_CCI( 9 )")},
         {"080 pos and len", fn::Rsi, {ok(indicator(at(u("pos"), {}, {u("len")})))}, u("080#D#  [pos[len"),
          u("前pos#_5分_RSI( len# )")},
         // Several parameters.

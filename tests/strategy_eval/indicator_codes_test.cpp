@@ -45,7 +45,8 @@ TEST(IndicatorCodes, LevelsTakeTheirOffsetAndLengthRules) {
         {"0650D#  [b", [](StrategyRuntime& rt) { return of(price_level(rt.windows, rt.indicators, kD, 0, 20)); }},
         {"065aDVxc", [](StrategyRuntime& rt) { return of(price_level(rt.windows, rt.indicators, kD, 2, 4)); }},
         {"0650Dxyz", [](StrategyRuntime& rt) { return of(price_level(rt.windows, rt.indicators, kD, 0, 1)); }},
-        {"0650DVa ", [](StrategyRuntime&) { return err(RunFault::Subscript); }},  // a blank names no variable
+        // A variable padded before a declared offset's name names the variable, not the blank.
+        {"0650DVa ", [](StrategyRuntime& rt) { return of(price_level(rt.windows, rt.indicators, kD, 0, 2)); }},
         // 063, 064, 066 to 068: the day window; "#" as a length counts 1, as an offset it stays -1.
         {"0631D010", [](StrategyRuntime& rt) { return of(daytrade_volume_level(rt.windows, rt.indicators, 1, 10)); }},
         {"0630D#  [a", [](StrategyRuntime& rt) { return of(daytrade_volume_level(rt.windows, rt.indicators, 0, 1)); }},

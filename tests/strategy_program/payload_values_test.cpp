@@ -82,7 +82,7 @@ TEST(IndicatorPayload, CatalogueTokensReadTheirPartsAndComeBack) {
         {"061#D#  020[變數1[變數2", '#', 'D', {"#", "020"}, false, QStringList{u("變數1"), u("變數2")}},
         {"0620D80", '0', 'D', {"80"}, false, {}},
         {"0620D#  [量能", '0', 'D', {"#"}, false, QStringList{u("量能")}},
-        {"062#D80", '#', 'D', {"80"}, false, {}},
+        {"062#D080[變數1", '#', 'D', {"080"}, false, QStringList{u("變數1")}},
         {"062#D#  [變數1[變數2", '#', 'D', {"#"}, false, QStringList{u("變數1"), u("變數2")}},
         {"0630A80", '0', 'A', {"80"}, false, {}},
         {"0640A20", '0', 'A', {"20"}, false, {}},
@@ -107,7 +107,7 @@ TEST(IndicatorPayload, CatalogueTokensReadTheirPartsAndComeBack) {
         {"0800D9", '0', 'D', {"9"}, false, {}},
         {"0800D-5", '0', 'D', {"-5"}, false, {}},
         {"080#D#  [pos[len", '#', 'D', {"#"}, false, QStringList{"pos", "len"}},
-        {"080#D9", '#', 'D', {"9"}, false, {}},
+        {"080#DVa [pos", '#', 'D', {"Va"}, false, QStringList{"pos"}},
         {"0812I14", '2', 'I', {"14"}, false, {}},
         {"0820D9", '0', 'D', {"9"}, false, {}},
         {"0830D180", '0', 'D', {"180"}, false, {}},
@@ -193,8 +193,9 @@ TEST(IndicatorPayload, GeneratedTokensOfEveryCodeComeBack) {
     const QSet<int> short_form = {59, 62, 63,  64,  65,  66,  67,  68,  69,  70,  71,  80,  81,  82,  83,  84,  85,
                                   86, 89, 150, 151, 152, 153, 154, 157, 158, 169, 182, 183, 185, 188, 247, 252, 262};
     const QSet<int> no_names = {64, 66, 67, 68, 158, 182, 183};
-    const QSet<int> names_only_with_named_field = {62, 63,  65,  69,  70,  71,  80,  81,  82,  83,  84,  85,  86,
-                                                   89, 150, 151, 152, 153, 154, 157, 169, 185, 188, 247, 252, 262};
+    const QSet<int> names_only_with_named_field = {150, 151, 152, 153, 154, 157, 169, 185, 188, 247, 252, 262};
+    // Short fields that take their three characters when names follow them.
+    const QSet<int> padded_before_names = {62, 63, 65, 69, 70, 71, 80, 81, 82, 83, 84, 85, 86, 89};
     const QSet<int> ema = {60, 61, 207, 208, 251};
     for (const FunctionCodeInfo& info : kFunctionCodes) {
         if (info.family != PayloadFamily::Indicator) continue;
@@ -203,11 +204,11 @@ TEST(IndicatorPayload, GeneratedTokensOfEveryCodeComeBack) {
         const std::optional<p::IndicatorPlaces> places = p::indicator_places(code);
         ASSERT_TRUE(places.has_value());
         EXPECT_EQ(places->flag.has_value(), ema.contains(code));
-        const bool padded = !short_form.contains(code);
         // 060 pads a variable only when its flag follows.
-        auto written = [&](int i, const QString& value, bool exponential) {
+        auto written = [&](int i, const QString& value, bool exponential, bool names_follow) {
             const int width = places->fields[size_t(i)].width;
             if (value.startsWith(u'#')) return value.leftJustified(width);
+            const bool padded = !short_form.contains(code) || (names_follow && padded_before_names.contains(code));
             if (!padded) return value;
             if (value.startsWith(u'V'))
                 return code == fn::AveragePrice && !exponential ? value : value.leftJustified(width);
@@ -215,14 +216,15 @@ TEST(IndicatorPayload, GeneratedTokensOfEveryCodeComeBack) {
         };
         auto check = [&](const QStringList& values, QChar offset, bool exponential, const Names& names) {
             QString token = code_text(code) + offset + u'E';
-            for (int i = 0; i < values.size(); ++i) token += written(i, values[i], exponential);
+            for (int i = 0; i < values.size(); ++i) token += written(i, values[i], exponential, names.has_value());
             if (exponential) token += u'1';
             if (names) token += u'[' + names->join(u'[');
             SCOPED_TRACE(token.toStdString());
             const Result<p::Indicator> d = p::decode_indicator(token);
             ASSERT_TRUE(d.ok()) << d.error().toStdString();
             QStringList fields;
-            for (int i = 0; i < values.size(); ++i) fields.append(written(i, values[i], exponential).trimmed());
+            for (int i = 0; i < values.size(); ++i)
+                fields.append(written(i, values[i], exponential, names.has_value()).trimmed());
             EXPECT_EQ(d->fields, fields);
             EXPECT_EQ(d->exponential, exponential);
             EXPECT_EQ(d->names, names);
@@ -293,7 +295,7 @@ TEST(IndicatorPayload, BlanksStayWhereTheFormWritesNone) {
         bool comes_back;
     } cases[] = {
         {"0650DVa ", "Va ", false},  // the short form writes a variable as typed
-        {"0620D80 [x", "80 ", false},
+        {"0620D80 [x", "80", false},  // before names the field is padded, and takes its blanks off
         {"0620D#  [x", "#", true},    // "#" is padded in every form
         {"0600DVc ", "Vc ", false},  // fn::AveragePrice pads a variable only before its flag
         {"0600DVc 1", "Vc", true},
@@ -352,7 +354,7 @@ TEST(IndicatorPayload, EncodingRefusesWhatWouldNotComeBack) {
         {"fields without a period letter", fn::Rsi, {{u'0', QChar()}, {"9"}, false, {}}},
         {"a named field without its name", fn::Rsi, {{u'0', u'D'}, {"#"}, false, {}}},
         {"a name too few", fn::Rsi, {{u'#', u'D'}, {"#"}, false, QStringList{"n"}}},
-        {"names where the code writes none for a number", fn::Rsi, {{u'#', u'D'}, {"9"}, false, QStringList{"p"}}},
+        {"names where the code writes none for a number", fn::RangeLow, {{u'#', u'D'}, {"9"}, false, QStringList{"p"}}},
         {"names on a code that never writes them", fn::ShortMove, {{u'0', u'D'}, {"#"}, false, QStringList{"n"}}},
         {"a \"[\" in a name", fn::Mtm, {{u'#', u'D'}, {"10", "20"}, false, QStringList{"a[b"}}},
         {"names longer than their place", fn::Mtm, {{u'#', u'D'}, {"10", "20"}, false, QStringList{long_name}}},

@@ -26,6 +26,7 @@ void EditorArea::open_editor() {
         setup.base_folder = context_.state.base_folder;
         setup.flags = &context_.file_flags;
         setup.author_identity = context_.config.member_code;
+        setup.exchange = &context_.state.dialog_exchange;
         setup.show_main = [this] {
             window_.show();
             window_.raise();

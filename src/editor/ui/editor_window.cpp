@@ -1,5 +1,9 @@
 #include "editor/ui/editor_window.h"
 
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_hosts.h"
+#include "dialogs/ui/qt_dialog_host.h"
+
 #include "editor/ui/copy_range_dialog.h"
 #include "editor/ui/keyword_picker.h"
 #include "editor/ui/strategy_file_dialog.h"
@@ -41,6 +45,14 @@ bool has_palette_button(int code) {
 
 }  // namespace
 
+struct EditorWindow::OwnCatalogue {
+    OwnCatalogue(Notifier& notifier, QWidget* owner, DialogExchange& exchange, EditorModel& model)
+        : dialogs(notifier, owner), catalogue(dialogs, exchange, notifier), host(catalogue, model) {}
+    QtDialogHost dialogs;
+    Catalogue catalogue;
+    EditorCatalogueHost host;
+};
+
 EditorWindow::EditorWindow(EditorWindowSetup setup, QWidget* parent)
     : QWidget(parent, form_flags(FormBorder::fixed_window)),
       setup_(std::move(setup)),
@@ -56,6 +68,10 @@ EditorWindow::EditorWindow(EditorWindowSetup setup, QWidget* parent)
                                            setup_.flags ? *setup_.flags : own_flags_, static_cast<EditorDialogs&>(*this),
                                            static_cast<EditorView&>(*this), *notifier_);
     model_->set_text_measurer(&measurer_);
+    if (!setup_.catalogue && setup_.exchange) {
+        own_catalogue_ = std::make_unique<OwnCatalogue>(*notifier_, this, *setup_.exchange, *model_);
+        setup_.catalogue = &own_catalogue_->host;
+    }
     model_->set_catalogue(setup_.catalogue);
     model_->program().line_count = 1;
     model_->layout_line(1);

@@ -18,6 +18,8 @@ class QPushButton;
 
 namespace kavo {
 
+struct DialogExchange;
+
 struct EditorWindowSetup {
     const DriveMapper* drives = nullptr;
     CodePage code_page = CodePage::big5();
@@ -26,6 +28,8 @@ struct EditorWindowSetup {
     FileDialogFlags* flags = nullptr;
     Notifier* notifier = nullptr;  // the window's own message box when none is given
     EditorCatalogue* catalogue = nullptr;
+    // Without a catalogue of its own, the window asks the built-ins' dialogs on this block.
+    DialogExchange* exchange = nullptr;
     std::function<void()> show_main;      // 切換至程式交易平台
     std::function<void()> show_backtest;  // 切換至策略歷史回測
     // The file dialogs; the window's own when none is given.
@@ -73,6 +77,9 @@ private:
     EditorWindowSetup setup_;
     FileDialogFlags own_flags_;
     std::unique_ptr<Notifier> own_notifier_;
+    // The catalogue the window builds on the exchange block when it is given none.
+    struct OwnCatalogue;
+    std::unique_ptr<OwnCatalogue> own_catalogue_;
     Notifier* notifier_;
     FontMeasurer measurer_;
     std::unique_ptr<EditorModel> model_;

@@ -237,6 +237,8 @@ using OffsetForm = ValueOperand::Indicator::OffsetForm;
 using Letter = FieldRule::Letter;
 constexpr FieldRule kTrimmed{};                                          // a text neither number nor "#" names a letter
 constexpr FieldRule kAsItStands{false, true, Letter::LastAfterV};        // "V" and its last letter, else 1
+// The same where a declared offset's name follows a field padded to its three characters.
+constexpr FieldRule kAsItStandsPadded{false, true, Letter::LastNonBlankAfterV};
 constexpr FieldRule kAsItStandsNoPiece{false, false, Letter::LastAfterV};  // the same with "#" counting 1
 // "V" and its last letter but blanks, else 10.
 constexpr FieldRule kAverageState{false, true, Letter::LastNonBlankAfterV, 10};
@@ -247,16 +249,16 @@ constexpr IndicatorCode kIndicatorCodes[] = {
     {fn::AverageVolume, OffsetForm::Piece, {false, true, Letter::SecondAfterV}},
     {fn::AveragePrice, OffsetForm::Piece, {true, true, Letter::LastAfterV}},
     {fn::AverageCross, OffsetForm::Piece, kTrimmed},
-    {fn::VolumeLevel, OffsetForm::Piece, kAsItStands},
+    {fn::VolumeLevel, OffsetForm::Piece, kAsItStandsPadded},
     {fn::DayTradeLevel, OffsetForm::Kept, kAsItStandsNoPiece},
     {fn::ShortMove, OffsetForm::Kept, kAsItStandsNoPiece},
-    {fn::PriceLevel, OffsetForm::Piece, kAsItStands},
+    {fn::PriceLevel, OffsetForm::Piece, kAsItStandsPadded},
     {fn::MarginLevel, OffsetForm::Kept, kAsItStandsNoPiece},
     {fn::ShortLevel, OffsetForm::Kept, kAsItStandsNoPiece},
     {fn::ForeignHoldingLevel, OffsetForm::Kept, kAsItStandsNoPiece},
-    {fn::KdK, OffsetForm::Piece, kAsItStands},
-    {fn::KdD, OffsetForm::Piece, kAsItStands},
-    {fn::KdCross, OffsetForm::Piece, kAsItStands},
+    {fn::KdK, OffsetForm::Piece, kAsItStandsPadded},
+    {fn::KdD, OffsetForm::Piece, kAsItStandsPadded},
+    {fn::KdCross, OffsetForm::Piece, kAsItStandsPadded},
     {fn::MacdFast, OffsetForm::Piece, kTrimmed},
     {fn::MacdSlow, OffsetForm::Piece, kTrimmed},
     {fn::MacdCross, OffsetForm::Piece, kTrimmed},
@@ -265,13 +267,13 @@ constexpr IndicatorCode kIndicatorCodes[] = {
     {fn::MtmAverage, OffsetForm::Piece, kTrimmed},
     {fn::MtmCross, OffsetForm::Piece, kTrimmed},
     {fn::MtmLevel, OffsetForm::Piece, kTrimmed},
-    {fn::Rsi, OffsetForm::Piece, kAsItStands},
-    {fn::WRsi, OffsetForm::Piece, kAsItStands},
-    {fn::Bias, OffsetForm::Piece, kAsItStands},
-    {fn::Psy, OffsetForm::Piece, kAsItStands},
-    {fn::PlusDi, OffsetForm::Piece, kAsItStands},
-    {fn::MinusDi, OffsetForm::Piece, kAsItStands},
-    {fn::Adx, OffsetForm::Piece, kAsItStands},
+    {fn::Rsi, OffsetForm::Piece, kAsItStandsPadded},
+    {fn::WRsi, OffsetForm::Piece, kAsItStandsPadded},
+    {fn::Bias, OffsetForm::Piece, kAsItStandsPadded},
+    {fn::Psy, OffsetForm::Piece, kAsItStandsPadded},
+    {fn::PlusDi, OffsetForm::Piece, kAsItStandsPadded},
+    {fn::MinusDi, OffsetForm::Piece, kAsItStandsPadded},
+    {fn::Adx, OffsetForm::Piece, kAsItStandsPadded},
     {fn::PlusDiLevel, OffsetForm::Piece, kTrimmed},
     {fn::MinusDiLevel, OffsetForm::Piece, kTrimmed},
     {fn::Cci, OffsetForm::Piece, kTrimmed},

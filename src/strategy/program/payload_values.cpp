@@ -16,6 +16,9 @@ enum class FieldForm : uint8_t {
     Short,              // a number as typed, without leading zeros; a variable as typed; "#  "
     Padded,             // "010" ("0.02" in a four-character field), "Va ", "#  "
     PaddedWhenFlagged,  // as Padded, but a variable stands as typed unless the EMA flag follows it
+    // As Short, but Padded when names follow, so that the field's three characters stand before
+    // the "[" of a declared bar offset's name.
+    ShortUnlessNamed,
 };
 
 // When the catalogue writes the "[" names.
@@ -49,16 +52,16 @@ constexpr IndicatorLayout kIndicatorLayouts[] = {
     {fn::AverageVolume, kOne, kNoFlag, F::Short, N::Always},
     {fn::AveragePrice, kOne, 9, F::PaddedWhenFlagged, N::Always},
     {fn::AverageCross, kTwo, 12, F::Padded, N::Always},
-    {fn::VolumeLevel, kOne, kNoFlag, F::Short, N::WithNamedField},
-    {fn::DayTradeLevel, kOne, kNoFlag, F::Short, N::WithNamedField},
+    {fn::VolumeLevel, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
+    {fn::DayTradeLevel, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
     {fn::ShortMove, kOne, kNoFlag, F::Short, N::Never},
-    {fn::PriceLevel, kOne, kNoFlag, F::Short, N::WithNamedField},
+    {fn::PriceLevel, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
     {fn::MarginLevel, kOne, kNoFlag, F::Short, N::Never},
     {fn::ShortLevel, kOne, kNoFlag, F::Short, N::Never},
     {fn::ForeignHoldingLevel, kOne, kNoFlag, F::Short, N::Never},
-    {fn::KdK, kOne, kNoFlag, F::Short, N::WithNamedField},
-    {fn::KdD, kOne, kNoFlag, F::Short, N::WithNamedField},
-    {fn::KdCross, kOne, kNoFlag, F::Short, N::WithNamedField},
+    {fn::KdK, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
+    {fn::KdD, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
+    {fn::KdCross, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
     {fn::MacdFast, kThree, kNoFlag, F::Padded, N::Always},
     {fn::MacdSlow, kThree, kNoFlag, F::Padded, N::Always},
     {fn::MacdCross, kThree, kNoFlag, F::Padded, N::Always},
@@ -67,16 +70,16 @@ constexpr IndicatorLayout kIndicatorLayouts[] = {
     {fn::MtmAverage, kTwo, kNoFlag, F::Padded, N::Always},
     {fn::MtmCross, kTwo, kNoFlag, F::Padded, N::Always},
     {fn::MtmLevel, kThree, kNoFlag, F::Padded, N::Always},
-    {fn::Rsi, kOne, kNoFlag, F::Short, N::WithNamedField},
-    {fn::WRsi, kOne, kNoFlag, F::Short, N::WithNamedField},
-    {fn::Bias, kOne, kNoFlag, F::Short, N::WithNamedField},
-    {fn::Psy, kOne, kNoFlag, F::Short, N::WithNamedField},
-    {fn::PlusDi, kOne, kNoFlag, F::Short, N::WithNamedField},
-    {fn::MinusDi, kOne, kNoFlag, F::Short, N::WithNamedField},
-    {fn::Adx, kOne, kNoFlag, F::Short, N::WithNamedField},
+    {fn::Rsi, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
+    {fn::WRsi, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
+    {fn::Bias, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
+    {fn::Psy, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
+    {fn::PlusDi, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
+    {fn::MinusDi, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
+    {fn::Adx, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
     {fn::PlusDiLevel, kTwo, kNoFlag, F::Padded, N::Always},
     {fn::MinusDiLevel, kTwo, kNoFlag, F::Padded, N::Always},
-    {fn::Cci, kOne, kNoFlag, F::Short, N::WithNamedField},
+    {fn::Cci, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
     {fn::CciLevel, kTwo, kNoFlag, F::Padded, N::Always},
     {fn::SarCover, kStopAndReverse, kNoFlag, F::Padded, N::Always},
     {fn::SarSell, kStopAndReverse, kNoFlag, F::Padded, N::Always},
@@ -136,7 +139,10 @@ constexpr bool layouts_hold_together() {
         // The flag follows the fields at once, so that only full-width fields can stand before it.
         if (row.flag_at != kNoFlag && (row.flag_at != end || row.form == FieldForm::Short)) return false;
         // A field without its padding can only be the last thing before the names.
-        if ((row.form == FieldForm::Short || row.form == FieldForm::PaddedWhenFlagged) && count != 1) return false;
+        if ((row.form == FieldForm::Short || row.form == FieldForm::PaddedWhenFlagged ||
+             row.form == FieldForm::ShortUnlessNamed) &&
+            count != 1)
+            return false;
         if (row.form == FieldForm::PaddedWhenFlagged && row.flag_at == kNoFlag) return false;
     }
     return true;
@@ -229,7 +235,8 @@ std::optional<QString> with_two_decimals(const QString& text) {
 }
 
 // A parameter field as the code's form writes it into its place of `width` characters.
-QString stored_field(const QString& text, int width, FieldForm form, bool flag_follows) {
+QString stored_field(const QString& text, int width, FieldForm form, bool flag_follows, bool names_follow) {
+    if (form == FieldForm::ShortUnlessNamed) form = names_follow ? FieldForm::Padded : FieldForm::Short;
     const bool named = text.startsWith(u'#');
     if (form == FieldForm::Short) return named ? text.leftJustified(width) : text;
     if (width == kRealWidth) {
@@ -242,14 +249,14 @@ QString stored_field(const QString& text, int width, FieldForm form, bool flag_f
 }
 
 Result<QString> parameter_fields(int code, const QStringList& fields, const std::array<int, 4>& widths, FieldForm form,
-                                 bool flag_follows) {
+                                 bool flag_follows, bool names_follow) {
     QString text;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const QString& field = fields[i];
         const int width = widths[std::size_t(i)];
         if (Status ok = fits_before_names(code, field, width, u"參數欄位"); !ok) return ok.failure();
         if (Status ok = no_padding(code, field, u"參數欄位"); !ok) return ok.failure();
-        const QString stored = stored_field(field, width, form, flag_follows);
+        const QString stored = stored_field(field, width, form, flag_follows, names_follow);
         if (stored.size() > width)
             return payload_fault(code, QStringLiteral("參數欄位「%1」寫不進 %2 個字").arg(field).arg(width));
         text += stored;
@@ -319,7 +326,8 @@ Result<Indicator> decode_indicator(QStringView token) {
     // Blanks are padding where the form writes them. The short form, and fn::AveragePrice's without
     // its flag, write a field but "#" as typed: blanks there are the field's own, for the reader.
     const FieldForm form = indicator_layout(*code)->form;
-    const bool padded = form == FieldForm::Padded || (form == FieldForm::PaddedWhenFlagged && p.exponential);
+    const bool padded = form == FieldForm::Padded || (form == FieldForm::PaddedWhenFlagged && p.exponential) ||
+                        (form == FieldForm::ShortUnlessNamed && token.contains(u'['));
     for (int i = 0; i < places.field_count; ++i) {
         const QStringView field = places.fields[std::size_t(i)].in(fields);
         p.fields.append(padded || field.startsWith(u'#') ? unpadded(field) : field.toString());
@@ -334,7 +342,8 @@ Result<Token> encode(int code, const Indicator& p) {
     if (p.fields.size() != field_count(*layout))
         return payload_fault(code, QStringLiteral("應有 %1 個參數欄位").arg(field_count(*layout)));
     if (p.exponential && layout->flag_at == kNoFlag) return payload_fault(code, QStringLiteral("沒有指數平均的選項"));
-    Result<QString> body = parameter_fields(code, p.fields, layout->widths, layout->form, p.exponential);
+    Result<QString> body =
+        parameter_fields(code, p.fields, layout->widths, layout->form, p.exponential, p.names.has_value());
     if (!body) return body.failure();
     if (p.exponential) *body += u'1';
     const Result<QString> names = names_suffix(code, layout->names, p.head, p.fields, p.names);
@@ -631,7 +640,7 @@ Result<Token> encode(int code, const MoneyFlow& p) {
     if (Status ok = fits_before_names(code, QString(p.variant), kMoneyFlowVariantField.width, u"指標的種類"); !ok)
         return ok.failure();
     const QStringList bars{p.bars};
-    const Result<QString> field = parameter_fields(code, bars, {kMoneyFlowBarsField.width}, kMoneyFlowForm, false);
+    const Result<QString> field = parameter_fields(code, bars, {kMoneyFlowBarsField.width}, kMoneyFlowForm, false, false);
     if (!field) return field.failure();
     const Result<QString> names = names_suffix(code, kMoneyFlowNames, p.head, bars, p.names);
     if (!names) return names.failure();
