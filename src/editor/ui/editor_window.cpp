@@ -8,6 +8,7 @@
 #include "widgets/input_box_prompter.h"
 #include "widgets/message_box_asker.h"
 #include "widgets/message_box_notifier.h"
+#include "widgets/placement.h"
 #include "widgets/twips.h"
 
 #include <QCloseEvent>
@@ -198,6 +199,10 @@ void EditorWindow::choose_colour(bool text) {
 }
 
 void EditorWindow::bring_to_front() {
+    if (!placed_) {
+        centre_on_screen(*this, parentWidget());
+        placed_ = true;
+    }
     show();
     raise();
     activateWindow();

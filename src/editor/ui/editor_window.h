@@ -82,6 +82,7 @@ private:
     std::map<int, QPushButton*> palette_;
     EditorColours colours_;
     QColor last_chosen_;
+    bool placed_ = false;
 };
 
 }  // namespace kavo
