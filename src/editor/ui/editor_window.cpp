@@ -159,6 +159,11 @@ void EditorWindow::build_commands() {
     button("C_perform")->setEnabled(bool(setup_.show_backtest));
     connect(period_, &QComboBox::textActivated, this, [this](const QString& text) {
         model_->program().period_text = text;
+        // The first choice after the window opened leaves the focus in the box.
+        if (period_combo_loading_) {
+            period_combo_loading_ = false;
+            return;
+        }
         focus_program_area();
     });
 }

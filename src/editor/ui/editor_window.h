@@ -83,6 +83,7 @@ private:
     EditorColours colours_;
     QColor last_chosen_;
     bool placed_ = false;
+    bool period_combo_loading_ = true;
 };
 
 }  // namespace kavo
