@@ -1,12 +1,31 @@
 #include "app/main_context.h"
 
 #include "app/display_settings.h"
+#include "common/basic_number.h"
 #include "marketdata/bar_backup.h"
+
+#include <cstdio>
 
 namespace kavo {
 
 MainContext::MainContext(const QString& data_root, const InstallConfig& config, Notifier& notifier)
     : drives(data_root), config(config), notifier(notifier), locks(data_root) {}
+
+bool MainContext::start_stage_one(const QDate& today) {
+    StartupStageOne stage(drives, config, locks, notifier, today);
+    const StartupStageOne::Outcome outcome = stage.run(state);
+    if (outcome == StartupStageOne::Outcome::Failed && !stage.detail().isEmpty()) {
+        std::fprintf(stderr, "kavo: %s: %s\n", qUtf8Printable(stage.step()), qUtf8Printable(stage.detail()));
+    }
+    if (outcome != StartupStageOne::Outcome::Started) return false;
+
+    bars = std::make_unique<BarBook>(state.session_times, state.period_step, runner);
+    runner.fresh_run = state.fresh_run;
+    bars->bar_capacity = state.bar_capacity;
+    bars->period_index = state.period_index;
+    bars->daylight_end = float(read_number(state.settings.daylight_end).value_or(0));
+    return true;
+}
 
 Result<SettingsTable> MainContext::settings_table() const {
     const QString file = state.base_folder + QStringLiteral("\\qupon.fan");

@@ -17,6 +17,7 @@
 #include "platform/instance_lock.h"
 #include "platform/virtual_drive.h"
 
+#include <QDate>
 #include <QString>
 #include <memory>
 
@@ -41,6 +42,10 @@ public:
     bool stage_two_done = false;
     // Set once the window closes or the day ends: nothing new is started after it.
     bool shut_down_done = false;
+
+    // Stage one of start-up into `state`, then the bars it sized; false when the program must end.
+    // A failure's cause underneath goes to stderr, since its message names only the step.
+    bool start_stage_one(const QDate& today);
 
     // qupon.fan and qupon<N>.fan of the installation, opened anew each time.
     Result<SettingsTable> settings_table() const;

@@ -1,6 +1,6 @@
 #pragma once
 // Stage two of start-up, once the window is on screen: the server bases, this copy's product
-// and its session. The bars, the first paint and the rest are the window's, which calls these.
+// and its session. StageTwoSteps calls these in the order of the start.
 
 #include "app/settings.h"
 #include "common/notifier.h"

@@ -73,16 +73,18 @@ constexpr int kCellVariableBase = 900;
 constexpr int kValueVariableBase = 9999900;
 
 // The number of a cell or result field: rounded, its sign dropped where `signed_` is false;
-// anything past `bound` draws `too_large`. Beyond 32 bits a number is past every bound.
-FieldAnswer bounded_whole(const QString& text, bool signed_, int bound, RefusalKind kind, const char16_t* too_large) {
+// anything past `bound` draws `too_large`, anything under `floor` has no code the callers read.
+// Beyond 32 bits a number is past every bound.
+FieldAnswer bounded_whole(const QString& text, bool signed_, int floor, int bound, RefusalKind kind,
+                          const char16_t* too_large) {
     const std::optional<double> v = read_number(text);
     if (v) {
         const double magnitude = signed_ ? *v : std::fabs(*v);
         if (magnitude > 1e9) return refusal(kind, too_large);
-        // The most negative results have no code the callers read.
-        if (magnitude < -32768.5) return refusal(RefusalKind::not_a_field, kFieldInputMessage);
+        if (magnitude < -1e9) return refusal(RefusalKind::not_a_field, kFieldInputMessage);
         const int whole = *to_int32(magnitude);
         if (whole > bound) return refusal(kind, too_large);
+        if (whole < floor) return refusal(RefusalKind::not_a_field, kFieldInputMessage);
         return QString::number(whole);
     }
     const std::optional<int> letter = variable_letter(text);
@@ -90,18 +92,39 @@ FieldAnswer bounded_whole(const QString& text, bool signed_, int bound, RefusalK
     return QString::number(kCellVariableBase + *letter);
 }
 
+// A token's four-character field holds nothing under this.
+constexpr int kNarrowFloor = -999;
+constexpr int kInt16Floor = -32768;
+
 }  // namespace
 
 FieldAnswer cell_code(const QString& text) {
-    return bounded_whole(text, false, 250, RefusalKind::above_250, kAbove250Message);
+    return bounded_whole(text, false, 0, 250, RefusalKind::above_250, kAbove250Message);
 }
 
 FieldAnswer result_code(const QString& text) {
-    return bounded_whole(text, true, 900, RefusalKind::above_900, kAbove900Message);
+    return bounded_whole(text, true, kInt16Floor, 900, RefusalKind::above_900, kAbove900Message);
+}
+
+FieldAnswer fixed_cell_code(const QString& text) {
+    return bounded_whole(text, true, 0, 250, RefusalKind::above_250, kAbove250Message);
+}
+
+FieldAnswer narrow_cell_code(const QString& text) {
+    return bounded_whole(text, true, kNarrowFloor, 250, RefusalKind::above_250, kAbove250Message);
+}
+
+FieldAnswer narrow_result_code(const QString& text) {
+    return bounded_whole(text, true, kNarrowFloor, 900, RefusalKind::above_900, kAbove900Message);
 }
 
 FieldAnswer value_code(const QString& text) {
-    if (const std::optional<double> v = read_number(text)) return single_text(to_single(*v));
+    if (const std::optional<double> v = read_number(text)) {
+        // From this on a caller reads a variable; past single precision there is no value.
+        const std::optional<float> single = checked_single(*v);
+        if (!single || *single >= float(kValueVariableBase)) return refusal(RefusalKind::not_a_field, kFieldInputMessage);
+        return single_text(*single);
+    }
     const std::optional<int> letter = variable_letter(text);
     if (!letter) return refusal(RefusalKind::not_a_field, kFieldInputMessage);
     return QString::number(kValueVariableBase + *letter);
@@ -135,6 +158,17 @@ QString forbidden_message(QChar c) {
 }  // namespace
 
 std::optional<Refusal> text_refusal(const QString& text, TextRule rule) {
+    if (rule == TextRule::dde_topic) {
+        QString without_bar = text;
+        without_bar.remove(kNameListSeparator);
+        if (const std::optional<QChar> c = forbidden_token_character(without_bar)) {
+            return Refusal{RefusalKind::forbidden_char, forbidden_message(*c)};
+        }
+        for (QChar c : text) {
+            if (c == kDeclaredListSeparator || c == u'=') return Refusal{RefusalKind::forbidden_char, forbidden_message(c)};
+        }
+        return std::nullopt;
+    }
     if (const std::optional<QChar> c = forbidden_token_character(text)) {
         return Refusal{RefusalKind::forbidden_char, forbidden_message(*c)};
     }

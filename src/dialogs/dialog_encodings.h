@@ -51,6 +51,11 @@ enum class RefusalKind : uint8_t {
     name_too_long,    // a declared name past what the program scan reads
     time_not_number,  // the bar-time box of the historical quote dialog
     code_empty,       // the storage code of the shared-information dialog
+    not_a_number,     // a value box holding neither an offered name nor a number
+    out_of_range,     // a number outside its bounds, or not whole where it must be
+    missing,          // an empty or too short entry that is needed
+    store_failed,     // the file of the DDE sources could not be read or written
+    too_many,         // a 201st DDE source or template piece
 };
 struct Refusal {
     RefusalKind kind;
@@ -74,7 +79,12 @@ inline bool refused(const FieldAnswer& a) { return std::holds_alternative<Refusa
 FieldAnswer cell_code(const QString& text);
 // The same with the sign kept and a bound of 900.
 FieldAnswer result_code(const QString& text);
-// Any number as single-precision text, or 9999901..9999926.
+// The cell codes of fields a token gives a fixed width: the sign kept, from 0 or from -999.
+FieldAnswer fixed_cell_code(const QString& text);
+FieldAnswer narrow_cell_code(const QString& text);
+// A result code of at least -999.
+FieldAnswer narrow_result_code(const QString& text);
+// A number under 9999900 as single-precision text, or 9999901..9999926.
 FieldAnswer value_code(const QString& text);
 // A whole number of 16 bits (halves to even) as decimal text, or "V" and a letter as typed.
 FieldAnswer whole16_or_variable(const QString& text);
@@ -87,6 +97,7 @@ enum class TextRule : uint8_t {
     token,          // "|", "~", "～", double quote, line break
     slash_joined,   // those and "/"
     declared_name,  // those, "/", "[" and "#", at most kDeclaredNameLength characters
+    dde_topic,      // "program|topic": "|" allowed, turned into "=" in the token; "=" and "/" refused
 };
 std::optional<Refusal> text_refusal(const QString& text, TextRule rule);
 

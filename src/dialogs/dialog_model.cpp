@@ -1,9 +1,12 @@
 #include "dialogs/dialog_model.h"
 
 #include "common/basic_number.h"
+#include "dialogs/action_models.h"
+#include "dialogs/load_array_model.h"
 #include "strategy/program/function_codes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kavo {
 
@@ -42,6 +45,11 @@ QString heading_of(Heading heading, const DialogExchange& block, const char16_t*
 
 TableDialogModel::TableDialogModel(const DialogSpec& spec) : spec_(spec) {}
 
+TableDialogModel::TableDialogModel(const DialogSpec& spec, const DialogEnvironment* environment)
+    : environment_(environment), spec_(spec) {}
+
+FontChoice default_sample_font() { return {QStringLiteral("新細明體"), 9, false, false}; }
+
 int TableDialogModel::field_index(const char* name) const {
     for (size_t i = 0; i < spec_.fields.size(); ++i) {
         if (qstrcmp(spec_.fields[i].name, name) == 0) return int(i);
@@ -68,10 +76,15 @@ void TableDialogModel::load(DialogExchange& block) {
         } else {
             for (const char16_t* item : f.items) st.items << QString::fromUtf16(item);
             st.items += fixed_items(f.fixed);
+            st.first_name = int(st.items.size());
             QStringList names;
             if (f.names == NamesFrom::preset) names = split_list(block.preset, kNameListSeparator);
             if (f.names == NamesFrom::title) names = split_list(block.title, kNameListSeparator);
             if (const int limit = name_limit(f.answer); limit >= 0 && names.size() > limit) names = names.mid(0, limit);
+            if (f.names_limit >= 0 && names.size() > f.names_limit) names = names.mid(0, f.names_limit);
+            if (f.kind == FieldKind::file_list && environment_ && environment_->sound_files) {
+                names = environment_->sound_files();
+            }
             st.items += names;
             if (f.declared != DeclaredFrom::none && !declared_.isEmpty()) {
                 st.first_declared = int(st.items.size());
@@ -87,6 +100,12 @@ void TableDialogModel::load(DialogExchange& block) {
         }
         if (f.kind == FieldKind::check) {
             st.checked = f.select != 0;
+        } else if (f.kind == FieldKind::colour) {
+            st.text = QString::number(f.colour);
+        } else if (f.kind == FieldKind::font) {
+            st.font = default_sample_font();
+        } else if (f.kind == FieldKind::file_list || f.kind == FieldKind::play_button) {
+            st.index = -1;
         } else if (f.editable || f.kind == FieldKind::free_text) {
             st.text = text_of(f.text);
         } else if (!st.items.isEmpty()) {
@@ -100,12 +119,33 @@ void TableDialogModel::load(DialogExchange& block) {
     }
     for (size_t i = 0; i < spec_.fields.size(); ++i) {
         if (spec_.fields[i].kind == FieldKind::check) tick(int(i), fields_[i].checked);
+        if (spec_.fields[i].options && !spec_.fields[i].enables.empty()) apply_enables(int(i));
     }
+    if (spec_.system_indicator_rows) lay_out_indicator_rows();
+    refused_field_ = -1;
     if (spec_.preset_digit && !fields_.empty() && block.preset.size() < 3 && reads_as_number(block.preset)) {
         fields_[0].text = block.preset;
     }
-    block.value1.clear();
+    refresh_active();
+    if (!spec_.load_keeps_value1) block.value1.clear();
     for (ExchangeSlot at : spec_.load_empties) write(block, at, {});
+    write_marks(block, spec_.load_marks);
+}
+
+int TableDialogModel::state_of(int field) const {
+    const FieldState& st = fields_[size_t(field)];
+    return spec_.fields[size_t(field)].kind == FieldKind::check ? int(st.checked) : st.index;
+}
+
+bool TableDialogModel::active(int field) const {
+    const Condition& c = spec_.fields[size_t(field)].active_if;
+    return c.field < 0 || state_of(c.field) == c.value;
+}
+
+void TableDialogModel::refresh_active() {
+    for (size_t i = 0; i < spec_.fields.size(); ++i) {
+        if (spec_.fields[i].active_if.field >= 0) fields_[i].enabled = active(int(i));
+    }
 }
 
 bool TableDialogModel::choose(int field, int index) {
@@ -113,6 +153,9 @@ bool TableDialogModel::choose(int field, int index) {
     if (!st.enabled || index < 0 || index >= st.items.size()) return false;
     st.index = index;
     st.text = st.items[index];
+    apply_enables(field);
+    if (spec_.system_indicator_rows && field == 1) lay_out_indicator_rows();
+    refresh_active();
     return true;
 }
 
@@ -137,6 +180,118 @@ void TableDialogModel::tick(int field, bool checked) {
     for (int target : {f.enables_inverse, f.enables_inverse_2}) {
         if (target >= 0) fields_[size_t(target)].enabled = !checked;
     }
+    apply_enables(field);
+    refresh_active();
+}
+
+void TableDialogModel::apply_enables(int field) {
+    const FieldSpec& f = spec_.fields[size_t(field)];
+    const FieldState& st = fields_[size_t(field)];
+    const bool on = f.kind == FieldKind::check ? st.checked : st.index > 0;
+    for (int target : f.enables) fields_[size_t(target)].enabled = on;
+}
+
+void TableDialogModel::lay_out_indicator_rows() {
+    struct Layout {
+        std::vector<const char16_t*> labels;
+        std::vector<const char16_t*> values;
+    };
+    // By the item number of Cb2; OBV needs no parameter and leaves the rows' texts alone.
+    static const Layout layouts[] = {
+        {{u"均量線"}, {u"10"}},
+        {{u"參數"}, {u"9"}},
+        {{u"MACD", u"快速線", u"慢速線"}, {u"10", u"10", u"20"}},
+        {{u"指標1", u"指標2"}, {u"9", u"9"}},
+        {{u"指標1", u"指標2"}, {u"9", u"9"}},
+        {{u"參數"}, {u"9"}},
+        {{u"參數"}, {u"9"}},
+        {{u"MTM", u"均線"}, {u"15", u"10"}},
+        {{}, {}},
+        {{u"參數"}, {u"10"}},
+        {{u"參數"}, {u"15"}},
+        {{u"參數"}, {u"9"}},
+        {{u"參數"}, {u"9"}},
+    };
+    constexpr int kFirstRow = 2;
+    constexpr int kRowCount = 3;
+    const int item = fields_[1].index;
+    if (item < 0 || item >= int(std::size(layouts))) return;
+    const Layout& l = layouts[item];
+    for (int r = 0; r < kRowCount; ++r) {
+        FieldState& row = fields_[size_t(kFirstRow + r)];
+        row.visible = r < int(l.labels.size());
+        if (!row.visible) continue;
+        row.label = QString::fromUtf16(l.labels[size_t(r)]);
+        row.text = QString::fromUtf16(l.values[size_t(r)]);
+    }
+}
+
+void TableDialogModel::set_colour(int field, uint32_t colour) {
+    FieldState& st = fields_[size_t(field)];
+    if (st.enabled) st.text = QString::number(colour);
+}
+
+void TableDialogModel::set_font(int field, const FontChoice& font) { fields_[size_t(field)].font = font; }
+
+void TableDialogModel::pick_file(int field, int index) {
+    FieldState& st = fields_[size_t(field)];
+    const int target = spec_.fields[size_t(field)].fills;
+    if (!st.enabled || target < 0 || index < 0 || index >= st.items.size()) return;
+    st.index = index;
+    fields_[size_t(target)].text = st.items[index];
+}
+
+void TableDialogModel::play(int field) const {
+    const int target = spec_.fields[size_t(field)].fills;
+    if (!fields_[size_t(field)].enabled || target < 0 || !environment_ || !environment_->play_sound) return;
+    environment_->play_sound(fields_[size_t(target)].text);
+}
+
+QStringList TableDialogModel::offered(int field) const {
+    const FieldState& st = fields_[size_t(field)];
+    return st.items.mid(st.first_name);
+}
+
+std::optional<Refusal> TableDialogModel::check(int field) const {
+    const FieldSpec& f = spec_.fields[size_t(field)];
+    if (!f.check) return std::nullopt;
+    const ValueCheck& c = *f.check;
+    const QString& text = fields_[size_t(field)].text;
+    const QString message = text_of(c.message);
+    switch (c.kind) {
+    case Check::not_empty:
+        if (text.isEmpty()) return Refusal{RefusalKind::missing, message};
+        return std::nullopt;
+    case Check::min_length:
+        if (text.size() < c.length) return Refusal{RefusalKind::missing, message};
+        return std::nullopt;
+    case Check::listed_or_number: break;
+    }
+    if (offered(c.names_of >= 0 ? c.names_of : field).contains(text)) return std::nullopt;
+    switch (c.passes) {
+    case Passes::nothing: break;
+    case Passes::all_word:
+        if (text == u"全數") return std::nullopt;
+        break;
+    case Passes::all_when_closing: {
+        // The kind is the field before.
+        const QString& kind = fields_[size_t(field - 1)].text;
+        if (text == u"全數" && (kind.startsWith(u'3') || kind.startsWith(u'4'))) return std::nullopt;
+        break;
+    }
+    case Passes::price_word:
+        if (text.endsWith(u'價')) return std::nullopt;
+        break;
+    case Passes::system_word:
+        if (text == u"系統") return std::nullopt;
+        break;
+    }
+    const std::optional<double> v = read_number(text);
+    if (!v) return Refusal{RefusalKind::not_a_number, message};
+    if (*v < c.min || *v > c.max || (c.whole && *v != std::floor(*v))) {
+        return Refusal{RefusalKind::out_of_range, c.out_of_range ? text_of(c.out_of_range) : message};
+    }
+    return std::nullopt;
 }
 
 bool TableDialogModel::leave(int field, Notifier& notifier) {
@@ -155,10 +310,22 @@ bool TableDialogModel::leave(int field, Notifier& notifier) {
     return true;
 }
 
-FieldAnswer TableDialogModel::answer(int field) const {
+FieldAnswer TableDialogModel::answer(int field, Answer kind) const {
     const FieldState& st = fields_[size_t(field)];
+    const FieldSpec& f = spec_.fields[size_t(field)];
     const int at = int(st.items.indexOf(st.text));  // the first equal item
-    switch (spec_.fields[size_t(field)].answer) {
+    switch (kind) {
+    case Answer::first_char: return st.text.left(st.text.size() > 1 && st.text[0].isHighSurrogate() ? 2 : 1);
+    case Answer::option_code:
+        return st.index >= 0 && st.index < int(f.codes.size()) ? QString::fromUtf16(f.codes[size_t(st.index)]) : st.text;
+    case Answer::amp_handed_name: {
+        constexpr int kProgramVariables = 36;
+        const int name = at - st.first_name;
+        const bool handed = name >= 0 && name < kProgramVariables && (st.first_declared < 0 || at < st.first_declared);
+        return handed ? QStringLiteral("&") + st.text : st.text;
+    }
+    case Answer::uau_unless_listed: return at >= 0 ? st.text : QStringLiteral("U@U") + st.text;
+    case Answer::path: return QString(st.text).replace(u'/', u'\\');
     case Answer::text: return st.text;
     case Answer::mark_declared: return declared_.contains(st.text) ? marked_declared(st.text) : st.text;
     case Answer::mark_declared_item:
@@ -182,29 +349,70 @@ FieldAnswer TableDialogModel::answer(int field) const {
     case Answer::cell_code: return cell_code(st.text);
     case Answer::result_code: return result_code(st.text);
     case Answer::value_code: return value_code(st.text);
+    case Answer::centred_index: return QString::number((at >= 0 ? at : int(st.items.size()) / 2) - int(st.items.size()) / 2);
+    case Answer::item_code:
+        return st.index >= 0 && st.index < int(f.codes.size()) ? QString::fromUtf16(f.codes[size_t(st.index)]) : QString();
+    case Answer::array_number: return QString::number(array_item_number(st.text).value_or(1));
+    case Answer::array_number_2: return QStringLiteral("%1").arg(array_item_number(st.text).value_or(1), 2, 10, QLatin1Char('0'));
+    case Answer::fixed_cell_code: return fixed_cell_code(st.text);
+    case Answer::narrow_range_code: return narrow_cell_code(st.text);
+    case Answer::narrow_result_code: return narrow_result_code(st.text);
+    case Answer::number_or_default: return reads_as_number(st.text) ? st.text : text_of(f.text);
     }
     return st.text;
 }
 
 bool TableDialogModel::ok(DialogExchange& block, Notifier& notifier) {
-    std::vector<std::pair<ExchangeSlot, QString>> writes;
-    for (size_t i = 0; i < spec_.fields.size(); ++i) {
-        const FieldSpec& f = spec_.fields[i];
-        if (f.rule) {
-            if (const std::optional<Refusal> r = text_refusal(fields_[i].text, *f.rule)) {
-                notifier.message(r->message);
-                return false;
-            }
-        }
-        const FieldAnswer a = answer(int(i));
-        if (const Refusal* r = std::get_if<Refusal>(&a)) {
-            notifier.message(r->message);
-            return false;
-        }
-        writes.emplace_back(f.to, std::get<QString>(a));
-        writes.emplace_back(f.also, std::get<QString>(a));
+    refused_field_ = -1;
+    if (spec_.writes_when_filled >= 0 && fields_[size_t(spec_.writes_when_filled)].text.isEmpty()) return true;
+    std::vector<int> order = spec_.check_order;
+    for (int i = 0; i < int(spec_.fields.size()); ++i) {
+        if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
     }
-    for (const auto& [at, text] : writes) write(block, at, text);
+    auto refuse = [&](int field, const Refusal& r) {
+        const FieldSpec& f = spec_.fields[size_t(field)];
+        refused_field_ = f.check && f.check->focus >= 0 ? f.check->focus : field;
+        notifier.message(r.message);
+        return false;
+    };
+    struct Write {
+        ExchangeSlot at;
+        QString text;
+        bool append = false;
+    };
+    std::vector<Write> writes;
+    for (const int i : order) {
+        const FieldSpec& f = spec_.fields[size_t(i)];
+        const FieldState& st = fields_[size_t(i)];
+        if (const std::optional<Refusal> r = check(i)) return refuse(i, *r);
+        if (f.rule) {
+            if (const std::optional<Refusal> r = text_refusal(st.text, *f.rule)) return refuse(i, *r);
+        }
+        if (f.kind == FieldKind::font) {
+            if (const std::optional<Refusal> r = text_refusal(st.font.family, TextRule::slash_joined)) return refuse(i, *r);
+            const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+            // Whole points, halves to even, in at least three digits.
+            const int points = int(std::nearbyint(st.font.points));
+            writes.push_back({f.to, QStringLiteral("%1").arg(points, 3, 10, QLatin1Char('0'))});
+            writes.push_back({slot::param(f.to.index + 1), flag(st.font.bold)});
+            writes.push_back({slot::param(f.to.index + 2), flag(st.font.italic)});
+            writes.push_back({f.also, st.font.family});
+            continue;
+        }
+        const FieldAnswer a = answer(i);
+        if (const Refusal* r = std::get_if<Refusal>(&a)) return refuse(i, *r);
+        // A field that is not active is tested all the same.
+        if (!active(i)) continue;
+        writes.push_back({f.to, std::get<QString>(a), f.append});
+        writes.push_back({f.also, std::get<QString>(a)});
+        if (f.to2.member != ExchangeSlot::Member::none) {
+            const FieldAnswer second = answer(i, f.answer2);
+            if (const QString* text = std::get_if<QString>(&second)) writes.push_back({f.to2, *text});
+        }
+    }
+    for (const Write& w : writes) {
+        if (QString* member = exchange_member(block, w.at)) *member = w.append ? *member + w.text : w.text;
+    }
     write_marks(block, spec_.ok_marks);
     return true;
 }
@@ -315,11 +523,16 @@ void IndicatorModel::cancel(DialogExchange& block) {
     for (int j = 0; j <= kRows; ++j) block.params[size_t(j)].clear();
 }
 
-std::unique_ptr<DialogModel> make_dialog_model(DialogId id) {
+std::unique_ptr<DialogModel> make_dialog_model(DialogId id) { return make_dialog_model(id, nullptr); }
+
+std::unique_ptr<DialogModel> make_dialog_model(DialogId id, const DialogEnvironment* environment) {
     switch (id) {
     case DialogId::Input5: return std::make_unique<MaxMinModel>();
     case DialogId::Input7: return std::make_unique<IndicatorModel>();
-    default: return std::make_unique<TableDialogModel>(dialog_spec(id));
+    case DialogId::Input53: return std::make_unique<LoadArrayModel>();
+    default:
+        if (std::unique_ptr<DialogModel> hand_built = make_action_model(id, environment)) return hand_built;
+        return std::make_unique<TableDialogModel>(dialog_spec(id), environment);
     }
 }
 

@@ -3,6 +3,7 @@
 // The window shows a model's fields and forwards the user's acts; the tests drive it directly.
 
 #include "common/notifier.h"
+#include "dialogs/dialog_environment.h"
 #include "dialogs/dialog_exchange.h"
 #include "dialogs/dialog_table.h"
 
@@ -27,6 +28,16 @@ public:
     virtual void cancel(DialogExchange& block) = 0;
 };
 
+// A sample text's font.
+struct FontChoice {
+    QString family;
+    double points = 9;
+    bool bold = false;
+    bool italic = false;
+};
+// The face a font field starts from until the window hands over the dialog's own.
+FontChoice default_sample_font();
+
 // What one field shows.
 struct FieldState {
     QStringList items;
@@ -37,6 +48,8 @@ struct FieldState {
     bool enabled = true;
     bool visible = true;
     QString label;
+    int first_name = 0;  // items before it are the fixed ones; from it the offered names
+    FontChoice font;     // a font field's choice
 };
 
 // A dialog described by its row of the table.
@@ -64,8 +77,31 @@ public:
     // The focus leaves the field: its check's message, and false when it failed.
     bool leave(int field, Notifier& notifier);
 
+    // Chart objects and actions.
+    explicit TableDialogModel(const DialogSpec& spec, const DialogEnvironment* environment);
+    void set_colour(int field, uint32_t colour);
+    void set_font(int field, const FontChoice& font);
+    // A click on a file list's entry puts its name into the list's name field.
+    void pick_file(int field, int index);
+    // A test button plays the sound its name field names.
+    void play(int field) const;
+    // The offered names of a field: its items after the fixed ones.
+    QStringList offered(int field) const;
+    // The field that takes the focus after the last refused OK; -1 none.
+    int refused_field() const { return refused_field_; }
+
 private:
-    FieldAnswer answer(int field) const;
+    FieldAnswer answer(int field) const { return answer(field, spec_.fields[size_t(field)].answer); }
+    FieldAnswer answer(int field, Answer kind) const;
+    std::optional<Refusal> check(int field) const;
+    void apply_enables(int field);
+    void lay_out_indicator_rows();
+    int state_of(int field) const;
+    bool active(int field) const;
+    void refresh_active();
+
+    const DialogEnvironment* environment_ = nullptr;
+    int refused_field_ = -1;
 
     const DialogSpec& spec_;
     std::vector<FieldState> fields_;
@@ -153,5 +189,6 @@ private:
 };
 
 std::unique_ptr<DialogModel> make_dialog_model(DialogId id);
+std::unique_ptr<DialogModel> make_dialog_model(DialogId id, const DialogEnvironment* environment);
 
 }  // namespace kavo

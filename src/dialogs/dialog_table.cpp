@@ -1,5 +1,7 @@
 #include "dialogs/dialog_table.h"
 
+#include "dialogs/dialog_table_actions.h"
+#include "dialogs/dialog_table_arrays.h"
 #include "strategy/program/function_codes.h"
 
 #include <array>
@@ -8,11 +10,7 @@ namespace kavo {
 
 namespace {
 
-struct Named {
-    DialogId id;
-    const char* name;
-};
-constexpr Named kNames[] = {
+constexpr DialogName kNames[] = {
     {DialogId::Input1, "F_input1"},   {DialogId::Input2, "F_input2"},   {DialogId::Input3, "F_input3"},
     {DialogId::Input4, "F_input4"},   {DialogId::Input5, "F_input5"},   {DialogId::Input6, "F_input6"},
     {DialogId::Input7, "F_input7"},   {DialogId::Input8, "F_input8"},   {DialogId::Input9, "F_input9"},
@@ -23,6 +21,18 @@ constexpr Named kNames[] = {
     {DialogId::Input67, "F_input67"}, {DialogId::Input68, "F_input68"}, {DialogId::Input71, "F_input71"},
     {DialogId::Input73, "F_input73"}, {DialogId::Input78, "F_input78"}, {DialogId::Input79, "F_input79"},
 };
+
+const std::vector<DialogName>& names() {
+    static const std::vector<DialogName> all = [] {
+        std::vector<DialogName> v(std::begin(kNames), std::end(kNames));
+        const std::vector<DialogName> arrays = array_dialog_names();
+        v.insert(v.end(), arrays.begin(), arrays.end());
+        const std::vector<DialogName> actions = action_dialog_names();
+        v.insert(v.end(), actions.begin(), actions.end());
+        return v;
+    }();
+    return all;
+}
 
 using K = FieldKind;
 using A = Answer;
@@ -247,6 +257,8 @@ std::vector<DialogSpec> build_table() {
                  .cancel_marks = {{slot::param(0), u""}, {slot::param(1), u""}, {slot::param(2), u""},
                                   {slot::param(3), u""}, {slot::param(4), u""}},
                  .hand_built = true});
+    add_array_dialog_rows(t);
+    for (DialogSpec& row : action_dialog_rows()) t.push_back(std::move(row));
     return t;
 }
 
@@ -264,14 +276,14 @@ QStringList variable_names() {
 }  // namespace
 
 QString dialog_name(DialogId id) {
-    for (const Named& n : kNames) {
+    for (const DialogName& n : names()) {
         if (n.id == id) return QLatin1String(n.name);
     }
     return {};
 }
 
 std::optional<DialogId> dialog_by_name(const QString& name) {
-    for (const Named& n : kNames) {
+    for (const DialogName& n : names()) {
         if (name == QLatin1String(n.name)) return n.id;
     }
     return std::nullopt;
@@ -279,7 +291,7 @@ std::optional<DialogId> dialog_by_name(const QString& name) {
 
 std::vector<DialogId> all_dialogs() {
     std::vector<DialogId> ids;
-    for (const Named& n : kNames) ids.push_back(n.id);
+    for (const DialogName& n : names()) ids.push_back(n.id);
     return ids;
 }
 
@@ -316,6 +328,7 @@ QStringList fixed_items(FixedItems fixed) {
         return {QStringLiteral("1.開盤價"), QStringLiteral("2.最高價"), QStringLiteral("3.最低價"),
                 QStringLiteral("4.收盤價"), QStringLiteral("5.成交量"), QStringLiteral("6.漲跌")};
     case FixedItems::arrays: return array_items();
+    case FixedItems::variables_then_blank: return variable_names() << QStringLiteral(" ");
     }
     return {};
 }

@@ -114,16 +114,6 @@ TEST_F(MainWindowTest, ClosingWithoutBackupWritesNone) {
     EXPECT_EQ((*table().read(QStringLiteral("pt")))->url, QStringLiteral("000102"));
 }
 
-namespace {
-
-class FixedRange : public kavo::DateRangePicker {
-public:
-    kavo::DateRangeChoice pick_date_range() override { return choice; }
-    kavo::DateRangeChoice choice;
-};
-
-}  // namespace
-
 TEST_F(MainWindowTest, EmptyBarTableIsDownloadedAtStart) {
     LoopbackHttpServer server;
     ASSERT_TRUE(server.listening());
@@ -194,23 +184,6 @@ TEST_F(MainWindowTest, FailedDownloadAtStartIsTold) {
     auto window = start();
     EXPECT_EQ(notifier.messages, QStringList{QStringLiteral("Error: 500: Internal Server Error")});
     EXPECT_EQ(window->bars().base_bars.count, 0);
-}
-
-TEST_F(MainWindowTest, HistoryButtonCopiesARangeIntoTheChart) {
-    auto window = start();
-    FixedRange range;
-    window->set_date_range_picker(&range);
-    // The sample history ends on 1150313 with 60 bars a day.
-    range.choice = {QStringLiteral("1150312"), QStringLiteral("1150313")};
-    window->chart().tools().history->click();
-    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(window->bars().base_bars.count, 120);
-    // A range without history keeps the bars and says so.
-    range.choice = {QStringLiteral("1000101"), QStringLiteral("1000105")};
-    window->chart().tools().history->click();
-    EXPECT_EQ(window->bars().base_bars.count, 120);
-    ASSERT_EQ(notifier.messages.size(), 1);
-    EXPECT_EQ(notifier.messages[0], QString::fromUtf16(kavo::kNoBarsInRange));
 }
 
 TEST_F(MainWindowTest, TheProductBoxSwitchesTheProductOfThisCopy) {

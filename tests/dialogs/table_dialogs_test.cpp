@@ -298,11 +298,13 @@ TEST(DialogTable, LoadEmptiesItsResultsAndNothingElse) {
         block.value1 = "n";
         const std::unique_ptr<DialogModel> model = make_dialog_model(id);
         model->load(block);
-        EXPECT_TRUE(block.value1.isEmpty());
         DialogExchange expected = block_for(c);
-        expected.value1.clear();
+        if (!spec.load_keeps_value1) expected.value1.clear();
+        EXPECT_EQ(block.value1, expected.value1);
         for (ExchangeSlot at : spec.load_empties) exchange_member(expected, at)->clear();
+        for (const Mark& m : spec.load_marks) *exchange_member(expected, m.to) = QString::fromUtf16(m.text);
         if (id == DialogId::Input7) expected.preset = "";  // the kind letter is consumed
+        if (id == DialogId::Input54) expected.params[1] = "1";  // the occurrence of an item without a box
         EXPECT_TRUE(same(block, expected));
     }
 }

@@ -1,6 +1,8 @@
 // Opens one parameter dialog on a block filled from the command line and prints the block when it
 // closes: the dialogs can be seen and tried before the palette reaches them.
+#include "app/ui/wav_player.h"
 #include "dialogs/dialog_table.h"
+#include "platform/virtual_drive.h"
 #include "dialogs/ui/qt_dialog_host.h"
 #include "widgets/form_look.h"
 #include "widgets/message_box_notifier.h"
@@ -48,7 +50,9 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption value1(QStringLiteral("value1"), QStringLiteral("dialog_value1: declared names joined by /"),
                                     QStringLiteral("text"));
     const QCommandLineOption ema(QStringLiteral("ema"), QStringLiteral("dialog_ema_mode -1: the indicator dialog's EMA box"));
-    for (const QCommandLineOption& o : {list, title, preset, title_list, value1, ema}) parser.addOption(o);
+    const QCommandLineOption base(QStringLiteral("base"), QStringLiteral("install folder of the sounds and import.inf"),
+                                  QStringLiteral("path"), QStringLiteral("c:\\mirvap"));
+    for (const QCommandLineOption& o : {list, title, preset, title_list, value1, ema, base}) parser.addOption(o);
     parser.process(app);
 
     if (parser.isSet(list)) {
@@ -71,6 +75,18 @@ int main(int argc, char* argv[]) {
 
     kavo::MessageBoxNotifier notifier;
     kavo::QtDialogHost host(notifier);
+    // The installation of $KAVO_ROOT, as the program hands it over.
+    const kavo::DriveMapper drives(kavo::DriveMapper::default_root());
+    const QString folder = parser.value(base);
+    kavo::WavPlayer player(drives, folder);
+    const kavo::Result<QString> import_file = drives.host_path(folder + QStringLiteral("\\import.inf"));
+    host.set_environment({.sound_files =
+                              [&] {
+                                  const auto names = drives.list_files(folder + QStringLiteral("\\wav"));
+                                  return names ? *names : QStringList{};
+                              },
+                          .play_sound = [&](const QString& name) { player.play(name); },
+                          .import_file = import_file ? *import_file : QString()});
     const bool ok = host.show(*id, block);
     std::printf("closed=%s\n", ok ? "ok" : "cancel");
     print("title", block.title);

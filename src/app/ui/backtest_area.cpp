@@ -3,21 +3,20 @@
 #include "app/ui/backtest_window.h"
 #include "app/ui/chart_tools_area.h"
 #include "app/ui/date_range_dialog.h"
-#include "app/ui/strategy_area.h"
 #include "chart/ui/chart_area.h"
-#include "strategy/runner/strategy_runner.h"
 
 #include <QPushButton>
 
 namespace kavo {
 
-BacktestArea::BacktestArea(MainContext& context, ChartArea& chart, QWidget& window, StrategyArea& strategy,
-                           ChartToolsArea& tools)
-    : context_(context), window_(window), strategy_(strategy), tools_(tools) {
+BacktestArea::BacktestArea(MainContext& context, ChartArea& chart, QWidget& window, ChartToolsArea& tools, Run run)
+    : context_(context), window_(window), tools_(tools), run_(std::move(run)) {
     QPushButton* button = chart.tools().backtest;
     button->setEnabled(true);
     connect(button, &QPushButton::clicked, this, &BacktestArea::open_backtest_window);
 }
+
+BacktestWindow* BacktestArea::backtest_window() const { return backtest_window_; }
 
 void BacktestArea::open_backtest_window() {
     if (!backtest_window_) {
@@ -29,7 +28,7 @@ void BacktestArea::open_backtest_window() {
         setup.db_key = context_.config.db_key;
         setup.pages = tools_.pages();
         setup.server_base1 = context_.bases.server_base1;
-        setup.pick_program = [this] { return strategy_.pick_program_file(backtest_window_); };
+        setup.pick_program = [this] { return run_.pick_program(backtest_window_); };
         setup.show_main = [this] {
             window_.show();
             window_.raise();
@@ -39,10 +38,7 @@ void BacktestArea::open_backtest_window() {
             if (show_editor) show_editor();
         };
         setup.pick_date = [this] { return pick_calendar_date(backtest_window_); };
-        // fn::SystemParameter of the live runs reads what the sweep set last.
-        setup.optimisation_values_changed = [this](const OptimisationValues& values) {
-            strategy_.runner()->runtime.optimisation_values = values;
-        };
+        setup.optimisation_values_changed = run_.optimisation_values_changed;
         backtest_window_ = new BacktestWindow(std::move(setup), &window_);
     }
     backtest_window_->show();

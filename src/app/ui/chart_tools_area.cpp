@@ -2,12 +2,8 @@
 
 #include "app/ui/date_range_dialog.h"
 #include "app/ui/debug_panel.h"
-#include "app/ui/strategy_area.h"
-#include "app/ui/strategy_panel.h"
-#include "app/strategy_control.h"
 #include "chart/ui/chart_area.h"
 #include "marketdata/server_page.h"
-#include "strategy/runner/strategy_runner.h"
 #include "widgets/placement.h"
 
 #include <QApplication>
@@ -39,6 +35,19 @@ public:
 private:
     ChartToolsArea& area_;
 };
+
+ChartArea* make_chart_area(MainContext& context, QWidget* parent) {
+    MainState& state = context.state;
+    auto* chart = new ChartArea(*context.bars, context.runner, state.chart_style, parent);
+    chart->ma_settings = state.settings.ma_settings;
+    chart->set_pane_labels(state.pane_labels);
+    for (int k = 0; k < 3; ++k) chart->pane_indicator[size_t(k)] = state.settings.pane_indicator[size_t(k)];
+    chart->pane_params = &state.settings.pane_params;
+    chart->period_caption()->setText(state.period_label);
+    chart->product_combo()->addItems(state.product_items);
+    chart->product_combo()->setCurrentText(state.product_text);
+    return chart;
+}
 
 ChartToolsArea::ChartToolsArea(MainContext& context, ChartArea& chart, QWidget& window)
     : context_(context), chart_(chart), window_(window), painter_(std::make_unique<Painter>(chart)) {}
@@ -82,15 +91,23 @@ void ChartToolsArea::make_debug_panel() {
     debug_panel_->hide();
 }
 
-void ChartToolsArea::make_bar_buttons(db::Database working, db::Database settings, StrategyArea& strategy) {
+void ChartToolsArea::list_all_products() {
+    chart_.product_combo()->clear();
+    chart_.product_combo()->addItems(full_product_items());
+}
+
+void ChartToolsArea::show_product() { chart_.product_combo()->setCurrentText(context_.product.caption); }
+
+void ChartToolsArea::make_bar_buttons(db::Database working, db::Database settings, Run run) {
     MainState& state = context_.state;
+    run_ = std::move(run);
     ChartBarsSetup setup{working, settings, context_.drives, context_.code_page(), state.base_folder,
                          context_.bases.server_base1, context_.bases.server_base2, context_.config.data_site};
     pages_ = std::make_unique<ServerPageClient>();
     date_dialog_ = std::make_unique<DateRangeDialog>(&window_);
     picker_ = std::make_unique<Picker>(*this);
     bar_buttons_ = std::make_unique<ChartBarsController>(setup, *context_.bars, context_.runner, *pages_,
-                                                         strategy.bar_queries(), *painter_, *picker_);
+                                                         run_.queries, *painter_, *picker_);
     bar_buttons_->product = context_.product;
     bar_buttons_->bar_backup_on = state.settings.bar_backup_on;
     bar_buttons_->slot_bars = &context_.slot_bars;
@@ -109,30 +126,38 @@ void ChartToolsArea::make_bar_buttons(db::Database working, db::Database setting
         context_.report(bar_buttons_->c_hist_click());
         context_.product = bar_buttons_->product;
     });
-    connect(reload, &QPushButton::clicked, this, [this, &strategy] {
+    connect(reload, &QPushButton::clicked, this, [this] {
         context_.report(bar_buttons_->c_reload_click(chart_.product_combo()->currentText()));
-        strategy.take_product(bar_buttons_->product);
+        run_.take_product(bar_buttons_->product);
     });
     QComboBox* combo = chart_.product_combo();
     connect(chart_.tools().product, &QPushButton::clicked, this, [this, combo] {
         context_.state.product_combo_shown = !context_.state.product_combo_shown;
         combo->setVisible(context_.state.product_combo_shown);
     });
-    connect(combo, &QComboBox::activated, this, [this, combo, &strategy] {
+    connect(combo, &QComboBox::activated, this, [this, combo] {
         if (context_.state.product_combo_shown) starting_label_->hide();
         const QString before = context_.product.code;
         const Status done = bar_buttons_->cb_prod_click(combo->currentText(), context_.state.product_combo_shown);
         if (!done && done.kind() == ErrorKind::Cancelled) return;  // the window is closing
-        strategy.take_product(bar_buttons_->product);
+        run_.take_product(bar_buttons_->product);
         // What a stopped program left was of the other product's bars.
-        if (context_.product.code != before && !strategy.runner()->strategy_running) strategy.panel()->clear_program_outputs();
+        if (context_.product.code != before && !run_.queries.strategy_running()) run_.clear_program_outputs();
         // A product whose bars did not come stays unpicked, so the box names the chart's product.
         if (!done) combo->setCurrentText(context_.product.caption);
         context_.report(done);
     });
 }
 
-void ChartToolsArea::hide_starting_label() { starting_label_->hide(); }
+void ChartToolsArea::show_bars() {
+    chart_.product_label()->setText(context_.product.label);
+    BarBook& bars = *context_.bars;
+    if (Status built = bars.build_display_bars(); !built) context_.notifier.message(built.error());
+    chart_.redraw_all();
+    bars.build_day_index();
+    chart_.present_chart();
+    starting_label_->hide();
+}
 
 void ChartToolsArea::close_debug_panel() {
     if (debug_panel_) debug_panel_->close();

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -19,10 +20,20 @@ class ChartArea;
 class DateRangeDialog;
 class DebugPanel;
 class ServerPageClient;
-class StrategyArea;
+
+// The chart of the state that stage one read, with the product box of its start.
+ChartArea* make_chart_area(MainContext& context, QWidget* parent);
 
 class ChartToolsArea : public QObject {
 public:
+    // What the bar buttons ask of the strategy's run and tell it.
+    struct Run {
+        ChartBarsQueries queries;
+        // The chart's product after a reload or a product switch.
+        std::function<void(const InstanceProduct&)> take_product;
+        std::function<void()> clear_program_outputs;
+    };
+
     ChartToolsArea(MainContext& context, ChartArea& chart, QWidget& window);
     ~ChartToolsArea() override;
 
@@ -30,8 +41,14 @@ public:
     void make_labels();
     // Stage two: the debug panel, before anything may write into it.
     void make_debug_panel();
-    // Stage two, once the server bases are read: the bar buttons' controller and its buttons.
-    void make_bar_buttons(db::Database working, db::Database settings, StrategyArea& strategy);
+    // Stage two, once the server bases are read: the product box lists every product.
+    void list_all_products();
+    // Stage two: the product box names this copy's product.
+    void show_product();
+    // Stage two, once the working data base is open: the bar buttons' controller and its buttons.
+    void make_bar_buttons(db::Database working, db::Database settings, Run run);
+    // Stage two, once the bars are in: the chart shows them and the start-up label goes.
+    void show_bars();
 
     ChartBarsController* bar_buttons() { return bar_buttons_.get(); }
     ChartPainter& painter();
@@ -40,7 +57,6 @@ public:
     bool debug_panel_on() const { return debug_panel_on_; }
     // A picker other than the calendar dialog (tests answer it themselves).
     void set_date_range_picker(DateRangePicker* picker) { picker_override_ = picker; }
-    void hide_starting_label();
     void close_debug_panel();
 
 private:
@@ -52,6 +68,7 @@ private:
     MainContext& context_;
     ChartArea& chart_;
     QWidget& window_;
+    Run run_;
     QLabel* starting_label_ = nullptr;
     QLabel* progress_label_ = nullptr;
     DebugPanel* debug_panel_ = nullptr;

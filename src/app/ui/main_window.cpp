@@ -13,10 +13,9 @@
 #include "app/ui/strategy_area.h"
 #include "app/ui/strategy_panel.h"
 #include "app/online_mode.h"
+#include "app/stage_two_steps.h"
 #include "app/strategy_control.h"
 #include "chart/ui/chart_area.h"
-#include "common/basic_number.h"
-#include "marketdata/server_page.h"
 #include "strategy/runner/strategy_runner.h"
 #include "widgets/placement.h"
 #include "widgets/twips.h"
@@ -34,7 +33,6 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
-#include <cstdio>
 
 namespace kavo {
 
@@ -73,28 +71,9 @@ ParamPanelView* MainWindow::param_panel() const { return strategy_ ? strategy_->
 
 bool MainWindow::load() {
     MainContext& ctx = *context_;
-    MainState& state = ctx.state;
-    StartupStageOne stage(ctx.drives, ctx.config, ctx.locks, ctx.notifier, QDate::currentDate());
-    const StartupStageOne::Outcome outcome = stage.run(state);
-    if (outcome == StartupStageOne::Outcome::Failed && !stage.detail().isEmpty()) {
-        std::fprintf(stderr, "kavo: %s: %s\n", qUtf8Printable(stage.step()), qUtf8Printable(stage.detail()));
-    }
-    if (outcome != StartupStageOne::Outcome::Started) return false;
+    if (!ctx.start_stage_one(QDate::currentDate())) return false;
 
-    ctx.bars = std::make_unique<BarBook>(state.session_times, state.period_step, ctx.runner);
-    BarBook& bars = *ctx.bars;
-    ctx.runner.fresh_run = state.fresh_run;
-    bars.bar_capacity = state.bar_capacity;
-    bars.period_index = state.period_index;
-    bars.daylight_end = float(read_number(state.settings.daylight_end).value_or(0));
-    chart_ = new ChartArea(bars, ctx.runner, state.chart_style, this);
-    chart_->ma_settings = state.settings.ma_settings;
-    chart_->set_pane_labels(state.pane_labels);
-    for (int k = 0; k < 3; ++k) chart_->pane_indicator[size_t(k)] = state.settings.pane_indicator[size_t(k)];
-    chart_->pane_params = &state.settings.pane_params;
-    chart_->period_caption()->setText(state.period_label);
-    chart_->product_combo()->addItems(state.product_items);
-    chart_->product_combo()->setCurrentText(state.product_text);
+    chart_ = make_chart_area(ctx, this);
     setCentralWidget(chart_);
     build_right_column();
 
@@ -104,7 +83,7 @@ bool MainWindow::load() {
     strategy_ = std::make_unique<StrategyArea>(
         ctx, *chart_, *this, StrategyArea::Widgets{*message_panel_, *order_list_, *save_orders_box_, *broker_box_},
         StrategyArea::Parts{online_->feed_timer(), *online_, *chart_tools_, *settings_->imported_info()});
-    backtest_ = std::make_unique<BacktestArea>(ctx, *chart_, *this, *strategy_, *chart_tools_);
+    backtest_ = std::make_unique<BacktestArea>(ctx, *chart_, *this, *chart_tools_, strategy_->backtest_run());
     manual_ = std::make_unique<ManualOrderArea>(ctx, *chart_, *order_panel_, *strategy_);
     editor_ = std::make_unique<EditorArea>(ctx, *chart_, *this, *backtest_);
     place_right_column(width() * kTwipsPerPixel, height() * kTwipsPerPixel);
@@ -118,88 +97,42 @@ bool MainWindow::load() {
 
 void MainWindow::start_stage_two() {
     MainContext& ctx = *context_;
-    MainState& state = ctx.state;
+    const Settings& settings = ctx.state.settings;
     if (ctx.stage_two_done) return;
     ctx.stage_two_done = true;
 
     chart_tools_->make_debug_panel();
 
-    if (state.settings.password_lock_on &&
-        !ask_startup_password(this, state.settings.startup_password, state.settings.password_hint, ctx.notifier)) {
+    if (settings.password_lock_on &&
+        !ask_startup_password(this, settings.startup_password, settings.password_hint, ctx.notifier)) {
         close();  // no other window is open yet, so the program ends with it
         return;
     }
 
-    Result<SettingsTable> table = ctx.settings_table();
-    if (!table) {
-        std::fprintf(stderr, "kavo: %s\n", qUtf8Printable(table.error()));
-        return;  // stage two ends silently; the window keeps what it has
+    StageTwoSteps steps(ctx);
+    switch (steps.read_server_bases()) {
+    case StageTwoSteps::Bases::Read: break;
+    case StageTwoSteps::Bases::Ended: return;
+    case StageTwoSteps::Bases::CloseWindow: close(); return;
     }
-    const std::optional<ServerBases> bases = read_server_bases(*table, ctx.notifier);
-    if (!bases) {
-        close();
-        return;
-    }
-    ctx.bases = *bases;
+    online_->enable_button();
+    chart_tools_->list_all_products();
+    if (!steps.read_product()) return;
+    strategy_->product_read();
+    chart_tools_->show_product();
 
-    chart_->tools().online->setEnabled(true);
-    chart_->product_combo()->clear();
-    chart_->product_combo()->addItems(full_product_items());
-    Result<InstanceProduct> product = read_instance_product(*table, state.instance_no);
-    if (!product) {
-        std::fprintf(stderr, "kavo: %s\n", qUtf8Printable(product.error()));
-        return;
-    }
-    ctx.product = *product;
-    state.product_code = ctx.product.code;
-    strategy_->control()->product_code = ctx.product.code;
-    chart_->product_combo()->setCurrentText(ctx.product.caption);
-    BarBook& bars = *ctx.bars;
-    bars.product_index = ctx.product.product_index;
-    bars.build_period_boundaries(ctx.product.product_index);
-
-    Result<db::Database> working = ctx.working_database();
-    if (!working) {
-        ctx.notifier.message(working.error());
-        return;
-    }
-    chart_tools_->make_bar_buttons(*working, table->database(), *strategy_);
+    if (!steps.open_working_database()) return;
+    chart_tools_->make_bar_buttons(steps.working(), steps.table().database(), strategy_->bar_buttons_run());
     ChartBarsController& bar_buttons = *chart_tools_->bar_buttons();
     strategy_->attach_bar_buttons(bar_buttons);
     settings_->attach_bar_buttons(bar_buttons);
-    online_->start(*working, {bar_buttons, chart_tools_->painter(), *strategy_, *settings_, *broker_box_});
-    Result<db::Statement> count = working->prepare(QStringLiteral("SELECT count(*) FROM ts5"));
-    Result<bool> counted = count ? count->step() : Result<bool>(count.failure());
-    if (!counted) {
-        ctx.notifier.message(counted.error());
-        return;
-    }
-    const bool stored = count->integer(0) > 0;
-    count->reset();
-    if (stored) {
-        if (Status loaded = bars.load_bars(*working); !loaded) {
-            ctx.notifier.message(loaded.error());
-            return;
-        }
-    } else {
-        // Nothing stored yet: the product's bars are downloaded and stored, as a reload does.
-        ctx.report(bar_buttons.c_reload_click(ctx.product.caption));
-    }
-    chart_->product_label()->setText(ctx.product.label);
-
-    if (Status built = bars.build_display_bars(); !built) ctx.notifier.message(built.error());
-    chart_->redraw_all();
-    bars.build_day_index();
-    chart_->present_chart();
-    chart_tools_->hide_starting_label();
+    online_->start(steps.working(), {bar_buttons, chart_tools_->painter(), *strategy_, *settings_, *broker_box_});
+    if (!steps.load_bars(bar_buttons)) return;
+    chart_tools_->show_bars();
 
     strategy_->start_default_program(bar_buttons);
     if (ctx.shut_down_done) return;
-    if (state.settings.online_at_start_on && online_->online()) {
-        online_->online()->go_online_at_start();
-        if (ctx.shut_down_done) return;
-        wait_seconds(3.0f);
-    }
+    online_->start_online_at_start();
 }
 
 void MainWindow::build_right_column() {

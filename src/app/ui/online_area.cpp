@@ -10,6 +10,7 @@
 #include "marketdata/quote_sources.h"
 #include "marketdata/remote_sql.h"
 #include "marketdata/replay_quote_library.h"
+#include "marketdata/server_page.h"
 #include "strategy/runner/strategy_runner.h"
 #include "strategy/runtime/imported_info.h"
 #include "widgets/message_box_asker.h"
@@ -149,6 +150,8 @@ OnlineArea::~OnlineArea() = default;
 
 bool OnlineArea::is_online() const { return online_ && online_->online(); }
 
+void OnlineArea::enable_button() { chart_.tools().online->setEnabled(true); }
+
 void OnlineArea::start(db::Database working, Parts parts) {
     MainState& state = context_.state;
     OnlineSetup setup{working,
@@ -189,6 +192,13 @@ void OnlineArea::start(db::Database working, Parts parts) {
         settings.imported_info()->drop_oldest_rows(k);
         chart_.drop_oldest_bars(k);
     });
+}
+
+void OnlineArea::start_online_at_start() {
+    if (!context_.state.settings.online_at_start_on || !online_) return;
+    online_->go_online_at_start();
+    if (context_.shut_down_done) return;
+    wait_seconds(3.0f);
 }
 
 void OnlineArea::window_closed() {

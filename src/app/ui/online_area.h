@@ -44,8 +44,13 @@ public:
         SettingsArea& settings;
         QComboBox& broker;  // Cb_comp
     };
+    // Stage two, once the server bases are read: the online button may be pressed.
+    void enable_button();
     // Stage two, once the bar buttons are there.
     void start(db::Database working, Parts parts);
+
+    // Stage two's last step: online at once when the settings say so.
+    void start_online_at_start();
 
     // Online mode once stage two has read the server bases.
     OnlineMode* online() const { return online_.get(); }

@@ -142,6 +142,19 @@ ChartBarsQueries StrategyArea::bar_queries() {
     return {[this] { return context_.state.settings.quote_source; }, [this] { return strategy_->strategy_running; }};
 }
 
+ChartToolsArea::Run StrategyArea::bar_buttons_run() {
+    return {bar_queries(), [this](const InstanceProduct& product) { take_product(product); },
+            [this] { strategy_panel_->clear_program_outputs(); }};
+}
+
+BacktestArea::Run StrategyArea::backtest_run() {
+    // fn::SystemParameter of the live runs reads what the sweep set last.
+    return {[this](QWidget* asker) { return pick_program_file(asker); },
+            [this](const OptimisationValues& values) { strategy_->runtime.optimisation_values = values; }};
+}
+
+void StrategyArea::product_read() { strategy_control_->product_code = context_.product.code; }
+
 void StrategyArea::attach_bar_buttons(ChartBarsController& bar_buttons) {
     connect(&bar_buttons, &ChartBarsController::rerun_requested, this, [this] { strategy_control_->rerun(); });
 }

@@ -6,6 +6,8 @@
 #include "app/chart_bars.h"
 #include "app/main_context.h"
 #include "app/system_sms.h"
+#include "app/ui/backtest_area.h"
+#include "app/ui/chart_tools_area.h"
 #include "widgets/input_box_prompter.h"
 
 #include <QObject>
@@ -61,8 +63,13 @@ public:
 
     // What the bar buttons and online mode ask: the quote source and whether a strategy runs.
     ChartBarsQueries bar_queries();
+    // What the bar buttons and the back-test window take of the run.
+    ChartToolsArea::Run bar_buttons_run();
+    BacktestArea::Run backtest_run();
     // The bar buttons' requests of a rerun.
     void attach_bar_buttons(ChartBarsController& bar_buttons);
+    // Stage two: the run control takes this copy's product as read.
+    void product_read();
     // The chart's product after a reload or a product switch, into the window and the run control.
     void take_product(const InstanceProduct& product);
     // The tables gave way at their old end by these many display and five-minute bars.

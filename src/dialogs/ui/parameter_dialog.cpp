@@ -4,7 +4,11 @@
 #include "widgets/form_look.h"
 #include "widgets/twips.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QListWidget>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -12,9 +16,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
+#include <numeric>
 #include <map>
 
 namespace kavo {
@@ -28,16 +34,19 @@ int text_twips(const QString& text) {
     return int(QFontMetrics(ming_font(9, true)).horizontalAdvance(text) * kTwipsPerPixel) + kGapTwips;
 }
 
+QString text_of_suffix(const FieldSpec& f) { return f.suffix ? QString::fromUtf16(f.suffix) : QString(); }
+
 bool list_only(const FieldSpec& f) {
     return !f.editable && f.kind != FieldKind::free_text && f.kind != FieldKind::check && !f.options;
 }
 
 }  // namespace
 
-ParameterDialog::ParameterDialog(DialogId id, DialogExchange& block, Notifier& notifier, QWidget* parent)
+ParameterDialog::ParameterDialog(DialogId id, DialogExchange& block, Notifier& notifier, QWidget* parent,
+                                 const DialogEnvironment* environment)
     : DialogFrame(parent, qPrintable(dialog_name(id)), QString::fromUtf16(kDialogCaption), FormBorder::borderless,
                   Opens::on_screen, OtherKeys::nothing),
-      model_(dialog_spec(id)), block_(block), notifier_(notifier) {
+      model_(dialog_spec(id), environment), block_(block), notifier_(notifier) {
     model_.load(block_);
     build();
 }
@@ -55,9 +64,22 @@ void ParameterDialog::build() {
     for (size_t i = 0; i < spec.fields.size(); ++i) rows[spec.fields[i].row].push_back(int(i));
     int last_row = 0;
     for (const auto& [row, fields] : rows) {
-        const int cell = (spec.width - 2 * kMarginTwips) / int(fields.size());
+        // The controls of a row share what its labels leave of it.
+        const int inner = spec.width - 2 * kMarginTwips;
+        int words = 0;
+        for (int i : fields) words += text_twips(model_.field(i).label) + text_twips(text_of_suffix(spec.fields[size_t(i)]));
+        int left = kMarginTwips;
         for (size_t k = 0; k < fields.size(); ++k) {
             const FieldSpec& f = spec.fields[size_t(fields[k])];
+            const int own = text_twips(model_.field(fields[k]).label) + text_twips(text_of_suffix(f));
+            int width = (inner - words) / int(fields.size()) + own;
+            int x = left;
+            // A field may take its cell of an even split that the rows above and below share.
+            if (f.columns > 0) {
+                width = inner / f.columns;
+                x = kMarginTwips + f.column * width;
+            }
+            left = x + width;
             int pitch = kRowPitchTwips;
             if (f.options) {
                 const int count = int(model_.field(fields[k]).items.size());
@@ -65,7 +87,7 @@ void ParameterDialog::build() {
                 pitch = std::min(kRowPitchTwips, (buttons_top - rows_top) / std::max(1, option_rows));
                 last_row = std::max(last_row, row + option_rows - 1);
             }
-            add_field(fields[k], kMarginTwips + int(k) * cell, rows_top + row * kRowPitchTwips, cell, pitch);
+            add_field(fields[k], x, rows_top + row * kRowPitchTwips, width, pitch);
         }
         last_row = std::max(last_row, row);
     }
@@ -87,15 +109,30 @@ void ParameterDialog::build() {
         x->setStyleSheet(QStringLiteral("font-size: 9px; padding: 0px;"));
         connect(x, &QPushButton::clicked, this, &ParameterDialog::reject);
     }
-    for (QWidget* control : controls_[size_t(spec.key_field)]) {
-        enter_confirms(control);
-        escape_cancels(control);
+    std::vector<int> key_fields = spec.more_key_fields;
+    if (spec.key_field >= 0) key_fields.push_back(spec.key_field);
+    for (int key : key_fields) {
+        const std::vector<QWidget*>& keys = controls_[size_t(key)];
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (key == spec.key_field && spec.key_control >= 0 && int(k) != spec.key_control) continue;
+            enter_confirms(keys[k]);
+            escape_cancels(keys[k]);
+        }
     }
-    // Tab order: the first control, the rest in field order, then the buttons.
+    if (spec.enter_field >= 0) {
+        for (QWidget* control : controls_[size_t(spec.enter_field)]) enter_confirms(control);
+    }
+    // Tab order: the first control, the rest in field order (or by rows), then the buttons.
+    std::vector<int> fields_in_order;
+    for (size_t i = 0; i < controls_.size(); ++i) fields_in_order.push_back(int(i));
+    if (spec.tab_by_row) {
+        std::stable_sort(fields_in_order.begin(), fields_in_order.end(),
+                         [&](int a, int b) { return spec.fields[size_t(a)].row < spec.fields[size_t(b)].row; });
+    }
     std::vector<QWidget*> order;
     if (spec.first_focus >= 0) order = controls_[size_t(spec.first_focus)];
-    for (size_t i = 0; i < controls_.size(); ++i) {
-        if (int(i) != spec.first_focus) order.insert(order.end(), controls_[i].begin(), controls_[i].end());
+    for (int i : fields_in_order) {
+        if (i != spec.first_focus) order.insert(order.end(), controls_[size_t(i)].begin(), controls_[size_t(i)].end());
     }
     order.push_back(buttons.ok);
     order.push_back(buttons.cancel);
@@ -121,19 +158,100 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
     std::vector<QWidget*>& controls = controls_[size_t(field)];
     const QString name = QLatin1String(f.name);
 
-    if (f.options) {
+    const int tall = f.rows_tall * kRowPitchTwips - (kRowPitchTwips - kControlHeightTwips);
+    if (f.kind == FieldKind::colour) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(name);
+        button->setGeometry(twips(x, top, f.width > 0 ? f.width : std::min(control_w, 900), kControlHeightTwips));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, field] { choose_colour(field); });
+        controls.push_back(button);
+    } else if (f.kind == FieldKind::font) {
+        auto* button = new QPushButton(st.label, this);
+        delete labels_[size_t(field)];
+        labels_[size_t(field)] = nullptr;
+        button->setObjectName(name);
+        button->setGeometry(twips(left, top, 1020, kControlHeightTwips));
+        button->setAutoDefault(false);
+        sample_ = new QLabel(QStringLiteral("中文字型 ABC 123"), this);
+        sample_->setObjectName(QStringLiteral("L_sample"));
+        sample_->setAlignment(Qt::AlignCenter);
+        sample_->setAutoFillBackground(true);
+        sample_->setGeometry(twips(left + 1080, top, width - 1080, tall));
+        sample_->setFont(font());
+        // A light-grey band unless a back colour of its own is chosen.
+        QPalette band = sample_->palette();
+        band.setColor(QPalette::Window, QColor(192, 192, 192));
+        band.setColor(QPalette::WindowText, Qt::white);
+        sample_->setPalette(band);
+        const QFont initial = sample_->font();
+        model_.set_font(field, {initial.family(), initial.pointSizeF(), initial.bold(), initial.italic()});
+        connect(button, &QPushButton::clicked, this, [this, field] { choose_font(field); });
+        controls.push_back(button);
+    } else if (f.kind == FieldKind::file_list) {
+        auto* list = new QListWidget(this);
+        list->setObjectName(name);
+        list->setGeometry(twips(left, top, f.width > 0 ? f.width : width, tall));
+        list->addItems(st.items);
+        connect(list, &QListWidget::currentRowChanged, this, [this, field](int row) {
+            model_.pick_file(field, row);
+            refresh();
+        });
+        controls.push_back(list);
+    } else if (f.kind == FieldKind::play_button) {
+        auto* button = new QPushButton(st.label, this);
+        delete labels_[size_t(field)];
+        labels_[size_t(field)] = nullptr;
+        button->setObjectName(name);
+        button->setGeometry(twips(left + width - (f.width > 0 ? f.width : 735), top, f.width > 0 ? f.width : 735,
+                                  kControlHeightTwips));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, field] { model_.play(field); });
+        controls.push_back(button);
+    } else if (f.options) {
         const int count = int(st.items.size());
-        const int per_column = (count + f.option_columns - 1) / f.option_columns;
-        const int column_w = width / f.option_columns;
+        const int columns = f.option_columns;
+        const int per_column = (count + columns - 1) / columns;
+        // Beside the group's caption, where it has one.
+        const int available = width - label_w;
+        const int column_w = available / columns;
+        // Even columns, unless a caption would not fit in one: then each column as wide as its
+        // longest caption, the rest shared out.
+        const int mark = int((style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                              style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing)) * kTwipsPerPixel);
+        std::vector<int> needed(static_cast<size_t>(columns), 0);
+        for (int k = 0; k < count; ++k) {
+            int& n = needed[size_t(k / per_column)];
+            n = std::max(n, mark + text_twips(st.items[k]) + 45);
+        }
+        std::vector<int> lefts(static_cast<size_t>(columns), 0);
+        std::vector<int> widths(static_cast<size_t>(columns), column_w - 360);
+        for (int c = 0; c < columns; ++c) lefts[size_t(c)] = c * column_w + 180;
+        const int total = std::accumulate(needed.begin(), needed.end(), 0);
+        if (*std::max_element(needed.begin(), needed.end()) > column_w - 360 && total <= available) {
+            const int share = (available - total) / columns;
+            int left = 0;
+            for (int c = 0; c < columns; ++c) {
+                lefts[size_t(c)] = left + share / 2;
+                widths[size_t(c)] = needed[size_t(c)];
+                left += needed[size_t(c)] + share;
+            }
+        }
+        // Each field's buttons choose among themselves only.
+        auto* group = new QButtonGroup(this);
         for (int k = 0; k < count; ++k) {
             auto* option = new QRadioButton(st.items[k], this);
+            group->addButton(option);
             option->setObjectName(QStringLiteral("%1(%2)").arg(name).arg(k));
-            option->setGeometry(twips(left + (k / per_column) * column_w + 180, top + (k % per_column) * pitch, column_w - 360,
+            const int c = k / per_column;
+            option->setGeometry(twips(x + lefts[size_t(c)], top + (k % per_column) * pitch, widths[size_t(c)],
                                       kControlHeightTwips));
             family_toggle_look(option);
             option->setChecked(k == st.index);
             connect(option, &QRadioButton::toggled, this, [this, field, k](bool on) {
-                if (on) model_.choose(field, k);
+                if (!on) return;
+                model_.choose(field, k);
+                refresh();
             });
             controls.push_back(option);
         }
@@ -169,7 +287,10 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
         box->addItems(st.items);
         if (list_only(f)) {
             box->setCurrentIndex(st.index);
-            connect(box, &QComboBox::currentIndexChanged, this, [this, field](int i) { model_.choose(field, i); });
+            connect(box, &QComboBox::currentIndexChanged, this, [this, field](int i) {
+                model_.choose(field, i);
+                refresh();
+            });
         } else {
             box->setEditable(true);
             box->setInsertPolicy(QComboBox::NoInsert);
@@ -187,11 +308,69 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
 void ParameterDialog::refresh_enabled() {
     for (size_t i = 0; i < controls_.size(); ++i) {
         for (QWidget* control : controls_[i]) control->setEnabled(model_.field(int(i)).enabled);
+        if (labels_[i]) labels_[i]->setEnabled(model_.field(int(i)).enabled);
+    }
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        if (model_.spec().fields[i].kind == FieldKind::colour) paint_colour(int(i));
     }
 }
 
+void ParameterDialog::refresh() {
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        const FieldState& st = model_.field(int(i));
+        if (controls_[i].empty()) continue;
+        if (auto* line = qobject_cast<QLineEdit*>(controls_[i].front()); line && line->text() != st.text) {
+            line->setText(st.text);
+        }
+        for (QWidget* control : controls_[i]) control->setVisible(st.visible);
+        if (auto* label = qobject_cast<QLabel*>(labels_[i])) {
+            label->setVisible(st.visible);
+            label->setText(st.label);
+        }
+    }
+    refresh_enabled();
+}
+
+void ParameterDialog::paint_colour(int field) {
+    const FieldSpec& f = model_.spec().fields[size_t(field)];
+    const uint32_t value = model_.field(field).text.toUInt();
+    const QColor colour(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    auto* button = static_cast<QPushButton*>(controls_[size_t(field)].front());
+    const QColor face = f.tint == Tint::sample_text_only ? QColor(Qt::white) : colour;
+    const QColor shown = model_.field(field).enabled ? face : face.darker(150);
+    button->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;").arg(shown.name()));
+    if (!sample_) return;
+    QPalette p = sample_->palette();
+    if (f.tint == Tint::sample_text || f.tint == Tint::sample_text_only) p.setColor(QPalette::WindowText, colour);
+    if (f.tint == Tint::sample_back) p.setColor(QPalette::Window, colour);
+    sample_->setPalette(p);
+}
+
+void ParameterDialog::choose_colour(int field) {
+    const uint32_t value = model_.field(field).text.toUInt();
+    const QColor start(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    // The chart's own colour chooser; a cancelled one keeps the colour.
+    const QColor chosen = QColorDialog::getColor(start, this, QString(), QColorDialog::DontUseNativeDialog);
+    if (!chosen.isValid()) return;
+    model_.set_colour(field, uint32_t(chosen.red()) + 256u * uint32_t(chosen.green()) + 65536u * uint32_t(chosen.blue()));
+    paint_colour(field);
+}
+
+void ParameterDialog::choose_font(int field) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, sample_->font(), this);
+    if (!ok) return;
+    sample_->setFont(chosen);
+    model_.set_font(field, {chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic()});
+}
+
 void ParameterDialog::confirm_fields() {
-    if (model_.ok(block_, notifier_)) accept();
+    if (model_.ok(block_, notifier_)) {
+        accept();
+        return;
+    }
+    const int refused = model_.refused_field();
+    if (refused >= 0 && !controls_[size_t(refused)].empty()) controls_[size_t(refused)].front()->setFocus();
 }
 
 void ParameterDialog::reject() {

@@ -16,7 +16,8 @@ class ParameterDialog : public DialogFrame {
     Q_OBJECT
 public:
     // Loads the model from the block at once; the block must outlive the dialog.
-    ParameterDialog(DialogId id, DialogExchange& block, Notifier& notifier, QWidget* parent = nullptr);
+    ParameterDialog(DialogId id, DialogExchange& block, Notifier& notifier, QWidget* parent = nullptr,
+                    const DialogEnvironment* environment = nullptr);
 
     const TableDialogModel& model() const { return model_; }
     // The controls of a field: one, or one per option button.
@@ -32,6 +33,12 @@ private:
     void add_field(int field, int left, int top, int width, int pitch);
     void refresh_enabled();
     void confirm_fields();
+    // Chart objects and actions: the model's texts, labels and shown fields after an act.
+    void refresh();
+    void paint_colour(int field);
+    void choose_colour(int field);
+    void choose_font(int field);
+    class QLabel* sample_ = nullptr;
 
     TableDialogModel model_;
     DialogExchange& block_;

@@ -1,0 +1,133 @@
+// The windows of the chart-object and action dialogs: their key controls, colour faces, the
+// boxes a tick enables, the file list and its test button.
+#include "dialogs/ui/parameter_dialog.h"
+
+#include "support/qt_app.h"
+#include "support/recording_notifier.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace kavo;
+
+namespace action_windows {
+
+void press(QWidget* target, int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &down);
+}
+
+TEST(ActionWindows, EnterAndEscInTheKeyControls) {
+    struct Case {
+        const char* name;
+        DialogId id;
+        const char* control;
+        int key;
+        bool closes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"mark: Enter in the symbol box", DialogId::Input27, "Cb_mark", Qt::Key_Return, true, true},
+        {"mark: Esc in the symbol box answers X", DialogId::Input27, "Cb_mark", Qt::Key_Escape, true, false},
+        {"mark: Enter on the colour", DialogId::Input27, "C_clr", Qt::Key_Return, false, false},
+        {"candles: Enter on the wick colour", DialogId::Input55, "C_color(2)", Qt::Key_Return, true, true},
+        {"candles: Esc on the body colour", DialogId::Input55, "C_color(0)", Qt::Key_Escape, true, false},
+        {"candles: Enter on the outline box", DialogId::Input55, "Chk1", Qt::Key_Return, false, false},
+        {"line: Enter in point 1 X", DialogId::Input34, "Cb1", Qt::Key_Return, true, true},
+        {"line: Enter in point 2 X", DialogId::Input34, "Cb3", Qt::Key_Return, false, false},
+        {"hot key: Enter on a modifier", DialogId::Input49, "Opt1(2)", Qt::Key_Return, true, true},
+        {"information: Enter in the text", DialogId::Input43, "Cb3", Qt::Key_Enter, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingNotifier notes;
+        DialogExchange block;
+        ParameterDialog dialog(c.id, block, notes);
+        dialog.show();
+        auto* target = dialog.findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(target, nullptr);
+        target->setFocus();
+        press(target, c.key);
+        EXPECT_EQ(dialog.isVisible(), !c.closes);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+        if (c.id == DialogId::Input27 && c.closes) {
+            EXPECT_EQ(block.value1, c.accepted ? "U" : "X");
+        }
+    }
+}
+
+TEST(ActionWindows, TicksEnableTheirBoxesAndColoursShowOnTheFace) {
+    RecordingNotifier notes;
+    DialogExchange block;
+    ParameterDialog line(DialogId::Input34, block, notes);
+    line.show();
+    auto* name = line.findChild<QLineEdit*>("T_par_name");
+    EXPECT_FALSE(name->isEnabled());
+    line.findChild<QCheckBox*>("Chk3")->setChecked(true);
+    EXPECT_TRUE(name->isEnabled());
+    EXPECT_TRUE(line.findChild<QPushButton*>("C_color")->styleSheet().contains("#ffffff"));
+
+    ParameterDialog candles(DialogId::Input55, block, notes);
+    candles.show();
+    EXPECT_TRUE(candles.findChild<QPushButton*>("C_color(0)")->styleSheet().contains("#ff0000"));
+    EXPECT_FALSE(candles.findChild<QPushButton*>("C_color(1)")->isEnabled());
+
+    ParameterDialog circle(DialogId::Input37, block, notes);
+    circle.show();
+    auto* angle = circle.findChild<QComboBox*>("Cb4");
+    EXPECT_FALSE(angle->isEnabled());
+    circle.findChild<QRadioButton*>("Opt_shp(1)")->setChecked(true);
+    EXPECT_TRUE(angle->isEnabled());
+}
+
+TEST(ActionWindows, SoundListFillsTheNameAndTheTestButtonPlaysIt) {
+    QStringList played;
+    const DialogEnvironment env{.sound_files = [] { return QStringList{"CHARGE.WAV", "DOORBEL2.WAV"}; },
+                                .play_sound = [&](const QString& n) { played << n; },
+                                .import_file = {}};
+    RecordingNotifier notes;
+    DialogExchange block;
+    ParameterDialog sound(DialogId::Input70, block, notes, nullptr, &env);
+    sound.show();
+    auto* list = sound.findChild<QListWidget*>("File1");
+    ASSERT_EQ(list->count(), 2);
+    list->setCurrentRow(1);
+    EXPECT_EQ(sound.findChild<QLineEdit*>("Text1")->text(), "DOORBEL2.WAV");
+    sound.findChild<QPushButton*>("Command1")->click();
+    EXPECT_EQ(played, QStringList{"DOORBEL2.WAV"});
+    press(sound.findChild<QLineEdit*>("Text1"), Qt::Key_Return);
+    EXPECT_EQ(block.value1, "DOORBEL2.WAV");
+
+    ParameterDialog indicator(DialogId::Input45, block, notes);
+    indicator.show();
+    indicator.findChild<QComboBox*>("Cb2")->setCurrentIndex(2);  // MACD: three rows
+    EXPECT_EQ(indicator.findChild<QLineEdit*>("T_par(2)")->text(), "20");
+    EXPECT_TRUE(indicator.findChild<QLineEdit*>("T_par(2)")->isVisibleTo(&indicator));
+    indicator.findChild<QComboBox*>("Cb2")->setCurrentIndex(1);  // KD: one
+    EXPECT_FALSE(indicator.findChild<QLineEdit*>("T_par(2)")->isVisibleTo(&indicator));
+}
+
+TEST(ActionWindows, HotKeyCaptionsFitTheirOptions) {
+    RecordingNotifier notes;
+    DialogExchange block;
+    ParameterDialog keys(DialogId::Input49, block, notes);
+    keys.show();
+    const QList<QRadioButton*> options = keys.findChildren<QRadioButton*>();
+    ASSERT_EQ(options.size(), 4 + 93);
+    for (QRadioButton* option : options) {
+        SCOPED_TRACE(option->text().toStdString());
+        EXPECT_GE(option->width(), option->sizeHint().width());
+        for (QRadioButton* other : options) {
+            if (other != option) EXPECT_FALSE(option->geometry().intersects(other->geometry())) << other->text().toStdString();
+        }
+    }
+}
+
+}  // namespace action_windows

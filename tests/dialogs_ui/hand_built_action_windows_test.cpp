@@ -1,0 +1,271 @@
+// The hand-built action windows: Enter and Esc in their key controls only, the template shown as
+// it is built, the occurrence boxes over their captions' blanks, the trigger rows' boxes, and the
+// DDE sources offered by name.
+#include "dialogs/ui/command_template_dialog.h"
+#include "dialogs/ui/import_source_dialog.h"
+#include "dialogs/ui/indicator_dialog.h"
+#include "dialogs/ui/load_array_dialog.h"
+#include "dialogs/ui/max_min_dialog.h"
+#include "dialogs/ui/parameter_dialog.h"
+#include "dialogs/ui/position_item_dialog.h"
+#include "dialogs/ui/trigger_dialog.h"
+
+#include "support/qt_app.h"
+#include "support/recording_notifier.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+using namespace kavo;
+
+namespace hand_built_windows {
+
+void press(QWidget* target, int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &down);
+}
+
+using Make = std::function<std::unique_ptr<DialogFrame>(DialogExchange&, Notifier&)>;
+
+Make position = [](DialogExchange& b, Notifier& n) { return std::make_unique<PositionItemDialog>(b, n); };
+Make command = [](DialogExchange& b, Notifier& n) { return std::make_unique<CommandTemplateDialog>(b, n); };
+Make trigger = [](DialogExchange& b, Notifier& n) { return std::make_unique<TriggerDialog>(b, n); };
+Make source = [](DialogExchange& b, Notifier& n) { return std::make_unique<ImportSourceDialog>(b, n); };
+
+TEST(HandBuiltActionWindows, EnterAndEscActOnlyInTheKeyControls) {
+    struct Case {
+        const char* name;
+        Make make;
+        const char* control;
+        int key;
+        bool closes;
+        bool accepted;
+        const char* value1;  // after the key
+        const char* message = nullptr;
+    };
+    const Case cases[] = {
+        {"position: Enter on the first option", position, "Opt1(0)", Qt::Key_Return, true, true, "0平均成本價位"},
+        {"position: Enter on the last option", position, "Opt1(11)", Qt::Key_Enter, true, true, "0平均成本價位"},
+        {"position: Esc on an option", position, "Opt1(10)", Qt::Key_Escape, true, false, ""},
+        {"position: Enter in an occurrence box", position, "Cb(0)", Qt::Key_Return, false, false, ""},
+        {"position: Esc in an occurrence box", position, "Cb(6)", Qt::Key_Escape, false, false, ""},
+        {"template: Enter in the empty path", command, "T_path", Qt::Key_Return, false, false, "", "尚未輸入命令檔路徑!!"},
+        {"template: Esc in the path", command, "T_path", Qt::Key_Escape, true, false, ""},
+        {"template: Enter in the count list", command, "Cb1", Qt::Key_Return, false, false, ""},
+        {"trigger: Enter in the scope list", trigger, "Cb1", Qt::Key_Return, true, true, "0"},
+        {"trigger: Esc in the scope list", trigger, "Cb1", Qt::Key_Escape, true, false, ""},
+        {"trigger: Enter in the points box", trigger, "Cb3", Qt::Key_Return, false, false, ""},
+        {"trigger: Enter on a row's option", trigger, "Opt1(0)", Qt::Key_Return, false, false, ""},
+        {"source: Enter in the empty name", source, "Cb2", Qt::Key_Return, false, false, "", "LinkTopic欄位不可空白"},
+        {"source: Esc in the name", source, "Cb2", Qt::Key_Escape, true, false, ""},
+        {"source: Enter in the topic", source, "T_topic", Qt::Key_Return, false, false, ""},
+        {"source: Enter in the bar list", source, "Cb1", Qt::Key_Return, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingNotifier notes;
+        DialogExchange block;
+        block.preset = "Va|Vb";
+        block.value1 = "old";
+        std::unique_ptr<DialogFrame> dialog = c.make(block, notes);
+        dialog->show();
+        auto* target = dialog->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(target, nullptr);
+        target->setFocus();
+        press(target, c.key);
+        EXPECT_EQ(dialog->isVisible(), !c.closes);
+        EXPECT_EQ(dialog->result() == QDialog::Accepted, c.accepted);
+        EXPECT_EQ(block.value1, QString::fromUtf8(c.value1));
+        EXPECT_EQ(notes.messages, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+    }
+}
+
+TEST(HandBuiltActionWindows, OccurrenceBoxesLieOverTheBlankRunAndAnswerForTheirItem) {
+    RecordingNotifier notes;
+    DialogExchange block;
+    block.preset = "Va|Vb";
+    block.value1 = "rate";
+    PositionItemDialog dialog(block, notes);
+    dialog.show();
+    for (int item = 0; item < PositionItemModel::kItems; ++item) {
+        SCOPED_TRACE(item);
+        const int b = PositionItemModel::box_of(item);
+        if (b < 0) continue;
+        const QRect option = dialog.option(item)->geometry();
+        const QRect box = dialog.box(b)->geometry();
+        EXPECT_TRUE(option.contains(box.center()));
+        // Clear of "第" before the run and of the caption's words after it.
+        const QFontMetrics metrics(dialog.option(item)->font());
+        EXPECT_GE(box.left(), option.left() + metrics.horizontalAdvance(QStringLiteral("第")));
+        const QString tail = PositionItemModel::caption(item).section(u' ', -1);
+        EXPECT_LE(box.right(), option.left() + metrics.horizontalAdvance(dialog.option(item)->text()) -
+                                   metrics.horizontalAdvance(tail) + 40);
+    }
+    EXPECT_EQ(dialog.box(6)->count(), 3);
+    EXPECT_EQ(dialog.box(6)->itemText(2), "rate#");
+    dialog.option(11)->setChecked(true);
+    dialog.box(6)->setEditText("abc");
+    press(dialog.option(11), Qt::Key_Return);
+    EXPECT_EQ(notes.messages, QStringList{"次數必須是數字!!"});
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.box(6)->setCurrentIndex(2);
+    press(dialog.option(11), Qt::Key_Return);
+    EXPECT_EQ(block.value1, "B" + PositionItemModel::caption(11));
+    EXPECT_EQ(block.params[1], "rate#");
+}
+
+TEST(HandBuiltActionWindows, TemplateShowsEachPressAndThePathTakesBackslashes) {
+    RecordingNotifier notes;
+    DialogExchange block;
+    CommandTemplateDialog dialog(block, notes);
+    dialog.show();
+    auto* format = dialog.findChild<QPlainTextEdit*>("L_format");
+    auto click = [&](int index) { dialog.findChild<QPushButton*>(QStringLiteral("C_op(%1)").arg(index))->click(); };
+    struct Step {
+        int button;
+        const char* shown;
+    };
+    const Step steps[] = {{42, ""}, {13, "[hh]"}, {68, "[hh]:"}, {15, "[hh]:[nn]"}, {43, "[hh]:[nn][Enter]"},
+                          {42, "[hh]:[nn]"}, {80, "[hh]:[nn]9"}, {44, "[hh]:[nn]9□"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.button);
+        click(s.button);
+        EXPECT_EQ(format->toPlainText(), QString::fromUtf8(s.shown));
+    }
+    auto* path = dialog.findChild<QLineEdit*>("T_path");
+    dialog.findChild<QComboBox*>("Cb1")->setCurrentIndex(1);
+    path->setText("c:/orders/out.txt");
+    press(path, Qt::Key_Return);
+    EXPECT_EQ(block.value1, "[hh]:[nn]9□");
+    EXPECT_EQ(block.value2, "c:\\orders\\out.txt");
+    EXPECT_EQ(block.value3, "不限");
+}
+
+TEST(HandBuiltActionWindows, ChoosingARowEnablesOnlyItsBoxes) {
+    RecordingNotifier notes;
+    DialogExchange block;
+    TriggerDialog dialog(block, notes);
+    dialog.show();
+    auto box = [&](int number) { return dialog.findChild<QComboBox*>(QStringLiteral("Cb%1").arg(number)); };
+    struct Case {
+        int row;
+        std::vector<int> enabled;  // box numbers
+    };
+    const Case cases[] = {{0, {1, 2, 3}}, {2, {6, 7, 8}}, {1, {4, 5}}, {3, {9, 10}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        dialog.findChild<QRadioButton*>(QStringLiteral("Opt1(%1)").arg(c.row))->setChecked(true);
+        for (int n = 1; n <= TriggerModel::kBoxes; ++n) {
+            EXPECT_EQ(box(n)->isEnabled(), std::find(c.enabled.begin(), c.enabled.end(), n) != c.enabled.end()) << n;
+        }
+    }
+    dialog.findChild<QRadioButton*>("Opt1(2)")->setChecked(true);
+    box(6)->setEditText("10");
+    box(8)->setEditText("x");
+    box(7)->setCurrentIndex(1);
+    dialog.findChild<QPushButton*>("C_ok")->click();
+    EXPECT_EQ(notes.messages, QStringList{"點數必須是數字!!"});
+    box(8)->setEditText("25");
+    dialog.findChild<QPushButton*>("C_ok")->click();
+    EXPECT_EQ(block.value1, "2");
+    EXPECT_EQ(block.params[1], "10");
+    EXPECT_EQ(block.params[2], "低點上漲");
+    EXPECT_EQ(block.params[3], "25");
+}
+
+TEST(HandBuiltActionWindows, PickedSourceFillsTheLinkAndARefusedOkLeavesTheFileAlone) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("import.inf");
+    const DialogEnvironment env{.sound_files = {}, .play_sound = {}, .import_file = file};
+    ASSERT_TRUE(write_import_sources(file, {{"價格", "srv|quote", "price"}, {"量", "srv|quote", "volume"}}, env.code_page));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    RecordingNotifier notes;
+    DialogExchange block;
+    block.value1 = "rate";
+    {
+        ImportSourceDialog dialog(block, notes, nullptr, &env);
+        dialog.show();
+        auto* name = dialog.findChild<QComboBox*>("Cb2");
+        ASSERT_EQ(name->count(), 2);
+        name->setCurrentIndex(1);
+        emit name->activated(1);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("T_topic")->text(), "srv|quote");
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("T_item")->text(), "volume");
+        dialog.findChild<QLineEdit*>("T_item")->clear();
+        press(name, Qt::Key_Return);
+        EXPECT_EQ(notes.messages, QStringList{"LinkItem欄位不可空白"});
+        press(name, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+    EXPECT_TRUE(block.value1.isEmpty());
+
+    block.value1 = "rate";
+    ImportSourceDialog dialog(block, notes, nullptr, &env);
+    dialog.show();
+    auto* bar = dialog.findChild<QComboBox*>("Cb1");
+    bar->setCurrentIndex(bar->count() - 1);
+    dialog.findChild<QLineEdit*>("T_topic")->setText("srv|quote");
+    dialog.findChild<QLineEdit*>("T_item")->setText("price");
+    auto* name = dialog.findChild<QComboBox*>("Cb2");
+    name->setEditText("收盤");
+    press(name, Qt::Key_Return);
+    EXPECT_EQ(block.value1, "rate#");
+    EXPECT_EQ(block.value4, "收盤");
+    const Result<QList<ImportSource>> kept = read_import_sources(file, env.code_page);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 2);
+    EXPECT_EQ(kept->front().name, "收盤");
+}
+
+TEST(HandBuiltActionWindows, EveryWindowKeepsItsControlsInsideAndClearOfTheButtons) {
+    for (DialogId id : all_dialogs()) {
+        SCOPED_TRACE(dialog_name(id).toStdString());
+        RecordingNotifier notes;
+        DialogExchange block;
+        block.preset = "Va|Vb";
+        block.value1 = "rate";
+        std::unique_ptr<DialogFrame> dialog;
+        switch (id) {
+        case DialogId::Input5: dialog = std::make_unique<MaxMinDialog>(block, notes); break;
+        case DialogId::Input7: dialog = std::make_unique<IndicatorDialog>(block, notes); break;
+        case DialogId::Input53: dialog = std::make_unique<LoadArrayDialog>(block, notes); break;
+        case DialogId::Input54: dialog = position(block, notes); break;
+        case DialogId::Input60: dialog = command(block, notes); break;
+        case DialogId::Input64: dialog = trigger(block, notes); break;
+        case DialogId::Input69: dialog = source(block, notes); break;
+        default: dialog = std::make_unique<ParameterDialog>(id, block, notes); break;
+        }
+        dialog->show();
+        const QWidget* ok_button = dialog->findChild<QWidget*>("C_ok");
+        const QWidget* cancel_button = dialog->findChild<QWidget*>("C_cancle");
+        ASSERT_TRUE(ok_button && cancel_button);
+        const QRect ok = ok_button->geometry();
+        const QRect cancel = cancel_button->geometry();
+        for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisibleTo(dialog.get()) || w->objectName() == "C_ok" || w->objectName() == "C_cancle") continue;
+            SCOPED_TRACE(w->objectName().toStdString());
+            EXPECT_TRUE(dialog->rect().contains(w->geometry()));
+            EXPECT_FALSE(w->geometry().intersects(ok));
+            EXPECT_FALSE(w->geometry().intersects(cancel));
+        }
+    }
+}
+
+}  // namespace hand_built_windows
