@@ -27,17 +27,6 @@ QString line_label(int line_index) {
     return QString::number(StrategyProgram::line_number(line_index)).rightJustified(line_index >= 1000 ? 5 : 4, u' ');
 }
 
-DisplayRows rendered_line_layout(int line_index, QStringList& tokens, const PaletteCaptions& captions,
-                                 const QSet<QString>& declared_names, Notifier& notifier) {
-    const RenderContext context{captions, &declared_names, &notifier};
-    DisplayRows rows;
-    rows[0] = line_label(line_index) + kRowJoiner;
-    for (Token& token : tokens) {
-        const Result<QString> text = render_token(token, context);
-        rows[0] += (text ? *text : token) + kRowJoiner;
-    }
-    return rows;
-}
 
 
 EditorModel::EditorModel(const DriveMapper& drives, CodePage code_page, QString author_identity,

@@ -128,17 +128,10 @@ public:
     virtual void redraw_program() = 0;
 };
 
-// The line number padded with blanks to 4 characters, 5 from line 1000 on.
+// The line number right-aligned in 4 characters, 5 from line 1000 on.
 QString line_label(int line_index);
 // Display rows of one line from its tokens.
 using LineLayout = std::function<DisplayRows(int line_index, const QStringList& tokens)>;
-// Row 0: the label, the joiner and every token's text followed by the joiner; the window wraps
-// it into rows where it measures the text. A token the renderer refuses shows as stored, so that
-// nothing of a line disappears. A bare Show token is completed in `tokens`.
-DisplayRows rendered_line_layout(int line_index, QStringList& tokens, const PaletteCaptions& captions,
-                                 const QSet<QString>& declared_names, Notifier& notifier);
-
-// True when the file can be opened for reading.
 
 class EditorModel {
 public:

@@ -576,3 +576,22 @@ TEST(GeneratorLineModel, WrapsCharacterByCharacter) {
 
 }  // namespace
 }  // namespace kavo
+
+namespace kavo {
+namespace {
+
+TEST_F(EditorCommandsTest, EmptyTokensOfAFileLineShowAsGaps) {
+    set_lines({u("100||101")});
+    EXPECT_EQ(program().display_rows[0][0], u("  10　Va　　Vb　"));
+    EXPECT_EQ(program().line_tokens.size(), 3);
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("c/mirvap")));
+    dialogs_.save = {u("c:\\mirvap\\gap.rda"), u("gap.rda"), u("t")};
+    editor_.save_program();
+    // The line is kept as the file had it: saved again, gaps and all.
+    ASSERT_EQ(notifier_.messages.size(), 1);
+    EXPECT_EQ(notifier_.messages[0], u("存檔完畢!!"));
+    EXPECT_EQ(lines()[0], u("100||101"));
+}
+
+}  // namespace
+}  // namespace kavo

@@ -20,9 +20,11 @@ ManualOrderArea::ManualOrderArea(MainContext& context, ChartArea& chart, QWidget
     manual.drawn_lines = [&chart] { return strategy_drawn_lines(chart.drawn_lines()); };
     panel_->order_log = [&strategy](const QString& line) { strategy.panel()->log_order(line); };
     panel_->sound = [&strategy](const QString& file) { strategy.panel()->play_wav(file); };
-    // 查: F_save_pattern11 over the drives; closed without 確定 it keeps the path shown.
-    panel_->pick_command_file = [this, &context, &order_panel] {
-        return show_file_dialog(&order_panel, {FileDialogMember::ChooseCommandFile, &context.drives, context.state.base_folder, false})
+    // 查: F_save_pattern11 over the drives; closed without 確定 it keeps the path shown. It opens
+    // over the main window, not inside the black panel, whose look it would take.
+    panel_->pick_command_file = [&context, &order_panel] {
+        return show_file_dialog(order_panel.window(),
+                                {FileDialogMember::ChooseCommandFile, &context.drives, context.state.base_folder, false})
             .path;
     };
     panel_->armed_changed = [&strategy](bool armed) { strategy.control()->manual_order_armed = armed; };

@@ -12,6 +12,7 @@
 #include "widgets/input_box_prompter.h"
 #include "widgets/message_box_asker.h"
 #include "widgets/message_box_notifier.h"
+#include "widgets/placement.h"
 #include "widgets/twips.h"
 
 #include <QCloseEvent>
@@ -174,6 +175,11 @@ void EditorWindow::build_commands() {
     button("C_perform")->setEnabled(bool(setup_.show_backtest));
     connect(period_, &QComboBox::textActivated, this, [this](const QString& text) {
         model_->program().period_text = text;
+        // The first choice after the window opened leaves the focus in the box.
+        if (period_combo_loading_) {
+            period_combo_loading_ = false;
+            return;
+        }
         focus_program_area();
     });
 }
@@ -214,6 +220,10 @@ void EditorWindow::choose_colour(bool text) {
 }
 
 void EditorWindow::bring_to_front() {
+    if (!placed_) {
+        centre_on_screen(*this, parentWidget());
+        placed_ = true;
+    }
     show();
     raise();
     activateWindow();

@@ -89,6 +89,8 @@ private:
     std::map<int, QPushButton*> palette_;
     EditorColours colours_;
     QColor last_chosen_;
+    bool placed_ = false;
+    bool period_combo_loading_ = true;
 };
 
 }  // namespace kavo

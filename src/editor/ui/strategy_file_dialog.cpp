@@ -17,9 +17,9 @@ namespace kavo {
 
 namespace {
 
-// The forms' sizes include their frame; the client area is this much smaller.
-constexpr int kFrameWidth = 120;
-constexpr int kFrameHeight = 390;
+// The forms' sizes are taken for their client areas: the controls reach that far.
+constexpr int kFrameWidth = 0;
+constexpr int kFrameHeight = 0;
 
 QPushButton* make_button(QDialog& d, const QString& text, const char* name, const QRect& place, const char* colour) {
     auto* b = new QPushButton(text, &d);
@@ -30,6 +30,9 @@ QPushButton* make_button(QDialog& d, const QString& text, const char* name, cons
     b->setFont(ming_font(9));
     return b;
 }
+
+// The Ming face's low strokes ("_") sit under the row Qt gives an item of its height.
+void roomy_rows(QListWidget* list) { list->setStyleSheet(QStringLiteral("QListWidget::item { padding-bottom: 2px; }")); }
 
 void fill(QListWidget* list, const QStringList& names) {
     list->clear();
@@ -62,6 +65,7 @@ FileChoice show_list_member(QWidget* parent, FileDialogModel& model) {
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("File1"));
     list->setGeometry(twips(240, 480 + shift, 2415, 2610));
+    roomy_rows(list);
     fill(list, model.files());
     auto* kind = new QLineEdit(spec.kind_text, &dialog);
     kind->setObjectName(QStringLiteral("Text2"));
@@ -108,6 +112,8 @@ FileChoice show_command_file_member(QWidget* parent, FileDialogModel& model) {
     auto* files = new QListWidget(&dialog);
     files->setObjectName(QStringLiteral("File1"));
     files->setGeometry(twips(3120, 240, 3435, 3150));
+    roomy_rows(files);
+    roomy_rows(folders);
     auto* label = new QLabel(QStringLiteral("選擇檔案"), &dialog);
     label->setGeometry(twips(240, 3600, 840, 240));
     auto* path = new QLineEdit(&dialog);
