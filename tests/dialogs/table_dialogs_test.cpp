@@ -1,4 +1,6 @@
 // The dialogs described by rows of the table, driven through their models.
+#include "dialog_cases.h"
+
 #include "dialogs/dialog_model.h"
 
 #include "support/recording_notifier.h"
@@ -8,7 +10,11 @@
 
 using namespace kavo;
 
+// Named: the unity build puts this beside the other table tests.
+namespace table_dialogs {
 namespace {
+
+using namespace dialog_cases;
 
 QString joined(QChar first, int count, const char* suffix = "") {
     QStringList names;
@@ -18,78 +24,6 @@ QString joined(QChar first, int count, const char* suffix = "") {
 const QString kNumeric = joined(u'V', 26);
 const QString kTexts = joined(u'S', 10);
 const QString kAll = kNumeric + u'|' + kTexts;
-const QString kOld = QStringLiteral("old");
-
-struct Act {
-    enum Kind { choose, type, tick, untick } kind;
-    const char* field;
-    QString text = {};
-};
-
-struct Case {
-    const char* name;
-    DialogId id;
-    QString title = {};
-    QString preset = {};
-    QString value1 = {};
-    std::vector<Act> acts = {};
-    bool cancel = false;
-    std::vector<std::pair<ExchangeSlot, QString>> expect = {};
-    QString message = {};  // OK refused with this message
-};
-
-DialogExchange block_for(const Case& c) {
-    DialogExchange block;
-    block.title = c.title;
-    block.preset = c.preset;
-    block.value1 = c.value1;
-    block.value2 = block.value3 = block.value4 = kOld;
-    block.params.fill(kOld);
-    return block;
-}
-
-bool same(const DialogExchange& a, const DialogExchange& b) {
-    return a.title == b.title && a.preset == b.preset && a.value1 == b.value1 && a.value2 == b.value2 &&
-           a.value3 == b.value3 && a.value4 == b.value4 && a.params == b.params;
-}
-
-void run(const Case& c) {
-    SCOPED_TRACE(c.name);
-    DialogExchange block = block_for(c);
-    TableDialogModel model(dialog_spec(c.id));
-    model.load(block);
-    const DialogExchange loaded = block;
-    for (const Act& act : c.acts) {
-        const int field = model.field_index(act.field);
-        ASSERT_GE(field, 0) << act.field;
-        switch (act.kind) {
-        case Act::choose: ASSERT_TRUE(model.choose_text(field, act.text)) << qPrintable(act.text); break;
-        case Act::type: model.type(field, act.text); break;
-        case Act::tick: model.tick(field, true); break;
-        case Act::untick: model.tick(field, false); break;
-        }
-    }
-    RecordingNotifier notes;
-    if (c.cancel) {
-        model.cancel(block);
-    } else if (!c.message.isEmpty()) {
-        EXPECT_FALSE(model.ok(block, notes));
-        EXPECT_EQ(notes.messages, QStringList{c.message});
-        EXPECT_EQ(notes.captions, QStringList{QString()}) << "the program's own caption";
-        EXPECT_TRUE(same(block, loaded)) << "nothing written after a refusal";
-        model.cancel(block);
-        EXPECT_TRUE(block.value1.isEmpty()) << "a Cancel after a refusal reads as a cancel";
-        return;
-    } else {
-        EXPECT_TRUE(model.ok(block, notes)) << qPrintable(notes.messages.join(u' '));
-        EXPECT_TRUE(notes.messages.isEmpty());
-    }
-    for (const auto& [at, text] : c.expect) {
-        const QString* member = exchange_member(block, at);
-        ASSERT_NE(member, nullptr);
-        EXPECT_EQ(*member, text) << "member " << int(at.member) << " " << int(at.index);
-    }
-}
 
 using namespace slot;
 
@@ -104,8 +38,8 @@ TEST(LiteralDialogs, AnswersAndMarks) {
         {"cancel marks cancle and keeps the preset", DialogId::Input1, "", "7", {}, {}, true,
          {{value1, ""}, {preset, "7"}, {param(4), "cancle"}}},
         {"a line separator is refused", DialogId::Input1, "", "", {}, {{Act::type, "Text1", "a|b"}}, false, {},
-         "文字不可含有「|」符號!!"},
-        {"a double quote is refused", DialogId::Input1, "", "", {}, {{Act::type, "Text1", "a\"b"}}, false, {}, "文字不可含有雙引號!!"},
+         {"文字不可含有「|」符號!!"}},
+        {"a double quote is refused", DialogId::Input1, "", "", {}, {{Act::type, "Text1", "a\"b"}}, false, {}, {"文字不可含有雙引號!!"}},
     };
     for (const Case& c : cases) run(c);
 }
@@ -128,7 +62,7 @@ TEST(VariableDialogs, CodesByPosition) {
          {{value1, "300"}, {value2, "收盤"}}},
         {"Print S10$", DialogId::Input3, "", kAll, "", {{Act::choose, "Cb1", "S10$"}}, false, {{value1, "309"}}},
         {"Print text with a tilde", DialogId::Input3, "", kAll, "", {{Act::type, "Text1", "a~"}}, false, {},
-         "文字不可含有「~」符號!!"},
+         {"文字不可含有「~」符號!!"}},
         {"Round untouched", DialogId::Input9, "", kNumeric, "", {}, false, {{value1, "100"}, {value2, "0"}}},
         {"Round named, 3 decimals", DialogId::Input9, "", kNumeric, "cnt", {{Act::choose, "Cb1", "cnt#"}, {Act::choose, "Cb2", "3"}},
          false, {{value1, "cnt#"}, {value2, "3"}}},
@@ -147,7 +81,7 @@ TEST(SetupDialogs, LoopTimeParameterProductDebug) {
         {"For knows only this show's names", DialogId::Input29, "", kNumeric, "", {{Act::type, "Cb3", "N"}}, false,
          {{value3, "N"}}},
         {"For end with a slash", DialogId::Input29, "", kNumeric, "", {{Act::type, "Cb3", "1/2"}}, false, {},
-         "文字不可含有「/」符號!!"},
+         {"文字不可含有「/」符號!!"}},
         {"clock untouched", DialogId::Input30, "", "", "", {}, false, {{value1, "08分"}}},
         {"clock 太陽日", DialogId::Input30, "", "", "", {{Act::choose, "Opt_tme", "太陽日"}}, false, {{value1, "11太陽日"}}},
         {"clock cancel", DialogId::Input30, "", "", "", {}, true, {{value1, ""}}},
@@ -162,13 +96,13 @@ TEST(SetupDialogs, LoopTimeParameterProductDebug) {
         {"Debug emptied item reads as cancel", DialogId::Input59, kAll, "變數1", "", {{Act::type, "Cb1", ""}}, false,
          {{value1, ""}}},
         {"Debug prompt with a slash", DialogId::Input59, kAll, "變數1", "", {{Act::type, "T_title", "a/b"}}, false, {},
-         "文字不可含有「/」符號!!"},
+         {"文字不可含有「/」符號!!"}},
         {"named variable untouched", DialogId::Input68, "", "變數1", "", {}, false, {{value1, "變數1"}}},
         {"named variable picked", DialogId::Input68, "", "變數1/A/B", "", {{Act::choose, "Cb1", "B"}}, false, {{value1, "B"}}},
-        {"named variable with #", DialogId::Input68, "", "變數1", "", {{Act::type, "Cb1", "a#"}}, false, {}, "文字不可含有「#」符號!!"},
-        {"named variable with [", DialogId::Input68, "", "變數1", "", {{Act::type, "Cb1", "a[1"}}, false, {}, "文字不可含有「[」符號!!"},
+        {"named variable with #", DialogId::Input68, "", "變數1", "", {{Act::type, "Cb1", "a#"}}, false, {}, {"文字不可含有「#」符號!!"}},
+        {"named variable with [", DialogId::Input68, "", "變數1", "", {{Act::type, "Cb1", "a[1"}}, false, {}, {"文字不可含有「[」符號!!"}},
         {"named variable too long", DialogId::Input68, "", "變數1", "", {{Act::type, "Cb1", QString(21, u'n')}}, false, {},
-         "變數名稱最多20個字!!"},
+         {"變數名稱最多20個字!!"}},
         {"strategy parameter, empty prompt", DialogId::Input73, "", "", "", {{Act::choose, "Cb1", "8"}}, false,
          {{value1, "8"}, {param(1), ""}}},
         {"strategy parameter prompt", DialogId::Input73, "", "", "", {{Act::type, "T_title", "停損點"}}, false,
@@ -179,7 +113,7 @@ TEST(SetupDialogs, LoopTimeParameterProductDebug) {
         {"shared code cut at eight", DialogId::Input79, "", "", "", {{Act::type, "T_code", "123456789"}}, false,
          {{value1, "12345678"}}},
         {"shared code with a quote", DialogId::Input79, "", "", "", {{Act::type, "T_code", "k\""}}, false, {},
-         "文字不可含有雙引號!!"},
+         {"文字不可含有雙引號!!"}},
         {"shared code empty reads as cancel", DialogId::Input79, "", "", "", {}, false, {{value1, ""}}},
     };
     for (const Case& c : cases) run(c);
@@ -209,12 +143,12 @@ TEST(QuoteDialogs, HistoryAndReferences) {
         {"picked Va", DialogId::Input51, "", kNumeric, "", {{Act::untick, "Chk1"}, {Act::choose, "Cb1", "Va"}}, false,
          {{value1, "Va"}}},
         {"abc refused", DialogId::Input51, "", kNumeric, "", {{Act::untick, "Chk1"}, {Act::type, "Cb1", "abc"}}, false, {},
-         "資料輸入錯誤，請檢查確認!!"},
-        {"empty box refused", DialogId::Input51, "", kNumeric, "", {{Act::type, "Cb3", ""}}, false, {}, "資料輸入錯誤，請檢查確認!!"},
+         {"資料輸入錯誤，請檢查確認!!"}},
+        {"empty box refused", DialogId::Input51, "", kNumeric, "", {{Act::type, "Cb3", ""}}, false, {}, {"資料輸入錯誤，請檢查確認!!"}},
         {"2^31 refused", DialogId::Input51, "", kNumeric, "", {{Act::type, "Cb3", "2147483648"}}, false, {},
-         "資料輸入錯誤，請檢查確認!!"},
+         {"資料輸入錯誤，請檢查確認!!"}},
         {"ticked again keeps the texts, which OK tests", DialogId::Input51, "", kNumeric, "",
-         {{Act::untick, "Chk1"}, {Act::type, "Cb2", "x"}, {Act::tick, "Chk1"}}, false, {}, "資料輸入錯誤，請檢查確認!!"},
+         {{Act::untick, "Chk1"}, {Act::type, "Cb2", "x"}, {Act::tick, "Chk1"}}, false, {}, {"資料輸入錯誤，請檢查確認!!"}},
         {"history quote untouched", DialogId::Input58, "", "", "", {}, false,
          {{value1, " "}, {value2, "5分"}, {value3, "850"}, {value4, "4.收盤價"}}},
         {"history quote chosen", DialogId::Input58, "", "", "", {{Act::choose, "Cb1", "前2"}, {Act::choose, "Cb2", "60分"},
@@ -263,27 +197,27 @@ TEST(StringDialogs, CodesCountsAndSearch) {
         {"count 3.5", DialogId::Input46, "", kTexts, "", {{Act::type, "Cb3", "3.5"}}, false, {{param(1), "4"}}},
         {"count -1", DialogId::Input46, "", kTexts, "", {{Act::type, "Cb3", "-1"}}, false, {{param(1), "-1"}}},
         {"count Vq", DialogId::Input46, "", kTexts, "", {{Act::type, "Cb3", "Vq"}}, false, {{param(1), "Vq"}}},
-        {"count V alone", DialogId::Input46, "", kTexts, "", {{Act::type, "Cb3", "V"}}, false, {}, "欄位資料輸入錯誤，請檢查確認!!"},
-        {"count vq", DialogId::Input46, "", kTexts, "", {{Act::type, "Cb3", "vq"}}, false, {}, "欄位資料輸入錯誤，請檢查確認!!"},
+        {"count V alone", DialogId::Input46, "", kTexts, "", {{Act::type, "Cb3", "V"}}, false, {}, {"欄位資料輸入錯誤，請檢查確認!!"}},
+        {"count vq", DialogId::Input46, "", kTexts, "", {{Act::type, "Cb3", "vq"}}, false, {}, {"欄位資料輸入錯誤，請檢查確認!!"}},
         {"count past 16 bits", DialogId::Input46, "", kTexts, "", {{Act::type, "Cb3", "40000"}}, false, {},
-         "欄位資料輸入錯誤，請檢查確認!!"},
+         {"欄位資料輸入錯誤，請檢查確認!!"}},
         {"Mid good start, bad count", DialogId::Input47, "", kTexts, "", {{Act::type, "Cb3", "2"}, {Act::type, "Cb4", "abc"}},
-         false, {}, "欄位資料輸入錯誤，請檢查確認!!"},
+         false, {}, {"欄位資料輸入錯誤，請檢查確認!!"}},
         {"Mid", DialogId::Input47, "", kTexts, "", {{Act::type, "Cb3", "2"}, {Act::type, "Cb4", "Vd"}}, false,
          {{value1, "300"}, {param(1), "2"}, {param(2), "Vd"}}},
         {"Instr listed", DialogId::Input48, "", kTexts, "", {{Act::type, "Cb4", "S2$"}}, false, {{param(2), "&S2$"}}},
         {"Instr case counts", DialogId::Input48, "", kTexts, "", {{Act::type, "Cb4", "s2$"}}, false, {{param(2), "s2$"}}},
         {"Instr empty", DialogId::Input48, "", kTexts, "", {}, false, {{param(2), ""}}},
-        {"Instr with a slash", DialogId::Input48, "", kTexts, "", {{Act::type, "Cb4", "a/b"}}, false, {}, "文字不可含有「/」符號!!"},
+        {"Instr with a slash", DialogId::Input48, "", kTexts, "", {{Act::type, "Cb4", "a/b"}}, false, {}, {"文字不可含有「/」符號!!"}},
         {"Instr duplicate names: the first", DialogId::Input48, "", "A|A|B", "", {{Act::choose, "Cb1", "A"}}, false,
          {{value1, "300"}}},
         {"Cstr Vb", DialogId::Input50, "Cstr函數設定", kNumeric, "cnt", {{Act::choose, "Cb1", "Vb"}}, false, {{value1, "Vb"}}},
         {"Cstr declared", DialogId::Input50, "", kNumeric, "cnt", {{Act::choose, "Cb1", "cnt#"}}, false, {{value1, "cnt#"}}},
         {"Cstr 12", DialogId::Input50, "", kNumeric, "", {{Act::type, "Cb1", "12"}}, false, {{value1, "12"}}},
         {"Cstr 1.5", DialogId::Input50, "", kNumeric, "", {{Act::type, "Cb1", "1.5"}}, false, {{value1, "2"}}},
-        {"Cstr x", DialogId::Input50, "", kNumeric, "", {{Act::type, "Cb1", "x"}}, false, {}, "資料輸入錯誤，請檢查確認!!"},
+        {"Cstr x", DialogId::Input50, "", kNumeric, "", {{Act::type, "Cb1", "x"}}, false, {}, {"資料輸入錯誤，請檢查確認!!"}},
         {"Cstr eleven digits", DialogId::Input50, "", kNumeric, "", {{Act::type, "Cb1", "12345678901"}}, false, {},
-         "資料輸入錯誤，請檢查確認!!"},
+         {"資料輸入錯誤，請檢查確認!!"}},
     };
     for (const Case& c : cases) run(c);
 }
@@ -404,3 +338,4 @@ TEST(DialogTable, TitlesLabelsAndShownFields) {
 }
 
 }  // namespace
+}  // namespace table_dialogs

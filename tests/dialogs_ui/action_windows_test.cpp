@@ -1,5 +1,7 @@
 // The windows of the chart-object and action dialogs: their key controls, colour faces, the
 // boxes a tick enables, the file list and its test button.
+#include "key_cases.h"
+
 #include "dialogs/ui/parameter_dialog.h"
 
 #include "support/qt_app.h"
@@ -19,21 +21,10 @@ using namespace kavo;
 
 namespace action_windows {
 
-void press(QWidget* target, int key) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &down);
-}
+using namespace key_cases;
 
 TEST(ActionWindows, EnterAndEscInTheKeyControls) {
-    struct Case {
-        const char* name;
-        DialogId id;
-        const char* control;
-        int key;
-        bool closes;
-        bool accepted;
-    };
-    const Case cases[] = {
+    const KeyCase cases[] = {
         {"mark: Enter in the symbol box", DialogId::Input27, "Cb_mark", Qt::Key_Return, true, true},
         {"mark: Esc in the symbol box answers X", DialogId::Input27, "Cb_mark", Qt::Key_Escape, true, false},
         {"mark: Enter on the colour", DialogId::Input27, "C_clr", Qt::Key_Return, false, false},
@@ -45,22 +36,9 @@ TEST(ActionWindows, EnterAndEscInTheKeyControls) {
         {"hot key: Enter on a modifier", DialogId::Input49, "Opt1(2)", Qt::Key_Return, true, true},
         {"information: Enter in the text", DialogId::Input43, "Cb3", Qt::Key_Enter, true, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RecordingNotifier notes;
-        DialogExchange block;
-        ParameterDialog dialog(c.id, block, notes);
-        dialog.show();
-        auto* target = dialog.findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(target, nullptr);
-        target->setFocus();
-        press(target, c.key);
-        EXPECT_EQ(dialog.isVisible(), !c.closes);
-        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
-        if (c.id == DialogId::Input27 && c.closes) {
-            EXPECT_EQ(block.value1, c.accepted ? "U" : "X");
-        }
-    }
+    run_key_cases(cases, {}, [](const KeyCase& c, const DialogExchange& block, const RecordingNotifier&) {
+        if (c.id == DialogId::Input27 && c.closes) EXPECT_EQ(block.value1, c.accepted ? "U" : "X");
+    });
 }
 
 TEST(ActionWindows, TicksEnableTheirBoxesAndColoursShowOnTheFace) {

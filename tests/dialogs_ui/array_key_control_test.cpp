@@ -1,6 +1,8 @@
 // The windows of the price-level and array dialogs: Enter and Esc in their key controls only,
 // the load-array dialog's kind box, and controls that follow their option buttons.
 #include "dialogs/ui/load_array_dialog.h"
+#include "key_cases.h"
+
 #include "dialogs/ui/parameter_dialog.h"
 
 #include "support/qt_app.h"
@@ -20,21 +22,10 @@ using namespace kavo;
 namespace array_key_control {
 namespace {
 
-void press(QWidget* target, int key) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &down);
-}
+using namespace key_cases;
 
 TEST(ArrayDialogWindows, KeysActOnlyWhereTheKeyControlIs) {
-    struct Case {
-        const char* name;
-        DialogId id;
-        const char* control;
-        int key;
-        bool closes;
-        bool accepted;
-    };
-    const Case cases[] = {
+    const KeyCase cases[] = {
         {"cell: Enter in the array list", DialogId::Input14, "Cb1", Qt::Key_Return, true, true},
         {"cell: Enter in the cell field", DialogId::Input14, "Cb2", Qt::Key_Return, true, true},
         {"cell: Esc in the cell field does nothing", DialogId::Input14, "Cb2", Qt::Key_Escape, false, false},
@@ -52,22 +43,11 @@ TEST(ArrayDialogWindows, KeysActOnlyWhereTheKeyControlIs) {
         {"range sort: Esc in the item", DialogId::Input13, "Cb2", Qt::Key_Escape, false, false},
         {"range sort: Enter in the bar count", DialogId::Input13, "Cb_par(0)", Qt::Key_Return, false, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RecordingNotifier notes;
-        DialogExchange block;
-        block.title = u("陣列均值");
-        ParameterDialog dialog(c.id, block, notes);
-        dialog.show();
-        auto* target = dialog.findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(target, nullptr);
-        target->setFocus();
-        press(target, c.key);
-        EXPECT_EQ(dialog.isVisible(), !c.closes);
-        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
-        EXPECT_EQ(block.value1.isEmpty(), !c.accepted);
-        EXPECT_TRUE(notes.messages.isEmpty());
-    }
+    run_key_cases(cases, [](DialogExchange& block) { block.title = u("陣列均值"); },
+        [](const KeyCase& c, const DialogExchange& block, const RecordingNotifier& notes) {
+            EXPECT_EQ(block.value1.isEmpty(), !c.accepted);
+            EXPECT_TRUE(notes.messages.isEmpty());
+        });
 }
 
 TEST(ArrayDialogWindows, OperandFollowsItsOption) {

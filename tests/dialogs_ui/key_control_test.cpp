@@ -1,6 +1,8 @@
 // The windows of the dialogs: Enter and Esc in the key control, and nowhere else.
 #include "dialogs/ui/indicator_dialog.h"
 #include "dialogs/ui/max_min_dialog.h"
+#include "key_cases.h"
+
 #include "dialogs/ui/parameter_dialog.h"
 
 #include "support/recording_notifier.h"
@@ -16,12 +18,11 @@
 
 using namespace kavo;
 
+// Named: the unity build puts this beside the other window tests.
+namespace key_control {
 namespace {
 
-void press(QWidget* target, int key) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &down);
-}
+using namespace key_cases;
 
 QString names(int count) {
     QStringList list;
@@ -30,15 +31,7 @@ QString names(int count) {
 }
 
 TEST(DialogWindows, EnterActsOnlyInTheKeyControl) {
-    struct Case {
-        const char* name;
-        DialogId id;
-        const char* control;  // pressed
-        int key;
-        bool closes;
-        bool accepted;
-    };
-    const Case cases[] = {
+    const KeyCase cases[] = {
         {"bar series: Enter in the position list", DialogId::Input4, "Cb1", Qt::Key_Return, false, false},
         {"bar series: Enter in the kind list", DialogId::Input4, "Cb2", Qt::Key_Return, true, true},
         {"bar series: Esc in the position list", DialogId::Input4, "Cb1", Qt::Key_Escape, false, false},
@@ -50,23 +43,15 @@ TEST(DialogWindows, EnterActsOnlyInTheKeyControl) {
         {"Debug: Enter in the prompt", DialogId::Input59, "T_title", Qt::Key_Return, false, false},
         {"Debug: Enter in the item", DialogId::Input59, "Cb1", Qt::Key_Return, true, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RecordingNotifier notes;
-        DialogExchange block;
-        block.preset = "a";
-        block.params.fill("old");
-        ParameterDialog dialog(c.id, block, notes);
-        dialog.show();
-        auto* target = dialog.findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(target, nullptr);
-        target->setFocus();
-        press(target, c.key);
-        EXPECT_EQ(dialog.isVisible(), !c.closes);
-        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
-        if (c.id == DialogId::Input8 && c.accepted) EXPECT_EQ(block.params[0], "20");
-        if (c.id == DialogId::Input4 && c.closes && !c.accepted) EXPECT_TRUE(block.value2.isEmpty());
-    }
+    run_key_cases(cases,
+        [](DialogExchange& block) {
+            block.preset = "a";
+            block.params.fill("old");
+        },
+        [](const KeyCase& c, const DialogExchange& block, const RecordingNotifier&) {
+            if (c.id == DialogId::Input8 && c.accepted) EXPECT_EQ(block.params[0], "20");
+            if (c.id == DialogId::Input4 && c.closes && !c.accepted) EXPECT_TRUE(block.value2.isEmpty());
+        });
 }
 
 TEST(DialogWindows, FilledBlockSetFieldsReadBlock) {
@@ -165,3 +150,4 @@ TEST(DialogWindows, HandBuiltKeyControls) {
 }
 
 }  // namespace
+}  // namespace key_control
