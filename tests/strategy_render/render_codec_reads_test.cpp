@@ -86,6 +86,33 @@ TEST_F(CodecReadTest, MalformedTokensShowWhatTheCodecReads) {
     }
 }
 
+// A field read as a number may be written with an exponent: one past what the field holds is an
+// overflow, never a conversion of a number too large for it.
+TEST_F(CodecReadTest, ExponentsPastTheFieldAreOverflows) {
+    struct Case {
+        const char* token;
+        const char* shown;  // nothing: refused as an overflow
+    };
+    const Case cases[] = {
+        {"0306E9", nullptr},      // Print's item number
+        {"0309E9", nullptr},
+        {"0301E2", "Print(  , Va )"},  // 100 is Va
+        {"1560D9E99", nullptr},   // 成交集中指數's tick count
+        {"1560D8E9", nullptr},
+        {"1560D1E1", "下10檔_成交集中指數"},
+    };
+    for (const Case& c : cases) {
+        Result<QString> result = render(utf8(c.token));
+        if (c.shown) {
+            ASSERT_TRUE(result) << c.token << " " << result.error().toStdString();
+            EXPECT_EQ(*result, utf8(c.shown)) << c.token;
+        } else {
+            ASSERT_FALSE(result) << c.token << " " << result->toStdString();
+            EXPECT_EQ(result.kind(), ErrorKind::Overflow) << c.token;
+        }
+    }
+}
+
 // The money-flow index holds its bar count without the blanks that pad it.
 TEST_F(CodecReadTest, MoneyFlowComplainsAboutItsCountWithoutItsPadding) {
     struct Case {

@@ -64,6 +64,8 @@ Result<QString> render_concentration_level(int, RenderCall& call) {
     level.remove(u' ');
     const std::optional<double> value = field_number(level);
     if (!value) return conversion_failure(level);
+    // A written exponent reads past any tick count; lround would give no number to show.
+    if (!(std::abs(*value) < 1e9)) return overflow_failure(level);
     const long ticks = std::lround(std::trunc(*value));
     const QString name = QStringLiteral("成交集中指數");
     if (ticks == 0) return QStringLiteral("平盤_") + name;

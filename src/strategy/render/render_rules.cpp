@@ -72,6 +72,8 @@ Error conversion_failure(QStringView text) {
     return fail(QStringLiteral("型態不符合: %1").arg(text), ErrorKind::TypeMismatch);
 }
 
+Error overflow_failure(QStringView text) { return fail(QStringLiteral("溢位: %1").arg(text), ErrorKind::Overflow); }
+
 Result<QString> whole_value_text(QStringView text) {
     const std::optional<QString> whole = whole_number_text(text);
     if (!whole) return conversion_failure(text);
@@ -84,7 +86,7 @@ Result<int> integer_field(QStringView text) {
     const std::optional<double> value = read_number(text);
     if (!value) return conversion_failure(text);
     const std::optional<int16_t> number = to_int16(*value);
-    if (!number) return fail(QStringLiteral("溢位: %1").arg(text), ErrorKind::Overflow);
+    if (!number) return overflow_failure(text);
     return int(*number);
 }
 
@@ -220,7 +222,7 @@ Result<QString> number_field_text(QStringView text) {
     const std::optional<double> value = read_number(text);
     if (!value) return conversion_failure(text);
     const std::optional<int32_t> whole = to_int32(*value);
-    if (!whole) return fail(QStringLiteral("溢位: %1").arg(text), ErrorKind::Overflow);
+    if (!whole) return overflow_failure(text);
     if (*whole < 900 || *whole - 804 > 0xFFFF) return QString::number(*whole);
     return QStringLiteral("V") + QChar(char16_t(*whole - 804));
 }

@@ -68,6 +68,8 @@ Result<int> integer_field(QStringView text);
 
 // Failures with their kinds, as render_token reports them.
 Error conversion_failure(QStringView text);
+// A number past what its field can hold.
+Error overflow_failure(QStringView text);
 Error range_failure(const QString& what);
 
 class RenderCall {

@@ -5,6 +5,8 @@
 #include "strategy/program/payload_values.h"
 #include "strategy/render/render_parts.h"
 
+#include <cmath>
+
 namespace kavo::render {
 
 // A variable number shows the caption of its button; a declared name shows as stored, "#" and all.
@@ -66,6 +68,8 @@ namespace {
 Result<QString> print_item_caption(const RenderCall& call, QStringView item) {
     const std::optional<double> value = field_number(item);
     if (!value) return conversion_failure(item);
+    // A written exponent ("6E9") reads past what an item number can be.
+    if (!(std::abs(*value) < 2147483648.0)) return overflow_failure(item);
     const int number = int(*value);
     if (number >= kVariableNumberBase && number < kVariableNumberBase + kNumericVariableCount) {
         return call.variable_caption(number);
