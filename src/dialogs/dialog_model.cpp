@@ -43,33 +43,33 @@ QString heading_of(Heading heading, const DialogExchange& block, const char16_t*
 
 }  // namespace
 
-TableDialogModel::TableDialogModel(const DialogSpec& spec) : spec_(spec) {}
+TableDialogModel::TableDialogModel(const DialogForm& form) : form_(form) {}
 
-TableDialogModel::TableDialogModel(const DialogSpec& spec, const DialogEnvironment* environment)
-    : environment_(environment), spec_(spec) {}
+TableDialogModel::TableDialogModel(const DialogForm& form, const DialogEnvironment* environment)
+    : environment_(environment), form_(form) {}
 
 FontChoice default_sample_font() { return {QStringLiteral("新細明體"), 9, false, false}; }
 
 int TableDialogModel::field_index(const char* name) const {
-    for (size_t i = 0; i < spec_.fields.size(); ++i) {
-        if (qstrcmp(spec_.fields[i].name, name) == 0) return int(i);
+    for (size_t i = 0; i < form_.fields.size(); ++i) {
+        if (qstrcmp(form_.fields[i].name, name) == 0) return int(i);
     }
     return -1;
 }
 
 void TableDialogModel::load(DialogExchange& block) {
     declared_.clear();
-    for (const FieldSpec& f : spec_.fields) {
+    for (const FieldForm& f : form_.fields) {
         if (f.declared == DeclaredFrom::none) continue;
         const bool from_value1 = f.declared == DeclaredFrom::value1 || f.declared == DeclaredFrom::value1_marked;
         declared_ = from_value1 ? declared_names(block.value1) : names_after_placeholder(block.preset);
         break;
     }
-    heading_ = heading_of(spec_.heading, block, spec_.fixed_heading);
+    heading_ = heading_of(form_.heading, block, form_.fixed_heading);
 
-    fields_.assign(spec_.fields.size(), FieldState{});
-    for (size_t i = 0; i < spec_.fields.size(); ++i) {
-        const FieldSpec& f = spec_.fields[i];
+    fields_.assign(form_.fields.size(), FieldState{});
+    for (size_t i = 0; i < form_.fields.size(); ++i) {
+        const FieldForm& f = form_.fields[i];
         FieldState& st = fields_[i];
         if (f.kind == FieldKind::period) {
             st.items = period_items(block.preset, f.letter);
@@ -117,34 +117,34 @@ void TableDialogModel::load(DialogExchange& block) {
         st.label = f.label_for_title && block.title == QString::fromUtf16(f.label_for_title) ? text_of(f.label_alt)
                                                                                                 : text_of(f.label);
     }
-    for (size_t i = 0; i < spec_.fields.size(); ++i) {
-        if (spec_.fields[i].kind == FieldKind::check) tick(int(i), fields_[i].checked);
-        if (spec_.fields[i].options && !spec_.fields[i].enables.empty()) apply_enables(int(i));
+    for (size_t i = 0; i < form_.fields.size(); ++i) {
+        if (form_.fields[i].kind == FieldKind::check) tick(int(i), fields_[i].checked);
+        if (form_.fields[i].options && !form_.fields[i].enables.empty()) apply_enables(int(i));
     }
-    if (spec_.system_indicator_rows) lay_out_indicator_rows();
+    if (form_.system_indicator_rows) lay_out_indicator_rows();
     refused_field_ = -1;
-    if (spec_.preset_digit && !fields_.empty() && block.preset.size() < 3 && reads_as_number(block.preset)) {
+    if (form_.preset_digit && !fields_.empty() && block.preset.size() < 3 && reads_as_number(block.preset)) {
         fields_[0].text = block.preset;
     }
     refresh_active();
-    if (!spec_.load_keeps_value1) block.value1.clear();
-    for (ExchangeSlot at : spec_.load_empties) write(block, at, {});
-    write_marks(block, spec_.load_marks);
+    if (!form_.load_keeps_value1) block.value1.clear();
+    for (ExchangeSlot at : form_.load_empties) write(block, at, {});
+    write_marks(block, form_.load_marks);
 }
 
 int TableDialogModel::state_of(int field) const {
     const FieldState& st = fields_[size_t(field)];
-    return spec_.fields[size_t(field)].kind == FieldKind::check ? int(st.checked) : st.index;
+    return form_.fields[size_t(field)].kind == FieldKind::check ? int(st.checked) : st.index;
 }
 
 bool TableDialogModel::active(int field) const {
-    const Condition& c = spec_.fields[size_t(field)].active_if;
+    const Condition& c = form_.fields[size_t(field)].active_if;
     return c.field < 0 || state_of(c.field) == c.value;
 }
 
 void TableDialogModel::refresh_active() {
-    for (size_t i = 0; i < spec_.fields.size(); ++i) {
-        if (spec_.fields[i].active_if.field >= 0) fields_[i].enabled = active(int(i));
+    for (size_t i = 0; i < form_.fields.size(); ++i) {
+        if (form_.fields[i].active_if.field >= 0) fields_[i].enabled = active(int(i));
     }
 }
 
@@ -154,7 +154,7 @@ bool TableDialogModel::choose(int field, int index) {
     st.index = index;
     st.text = st.items[index];
     apply_enables(field);
-    if (spec_.system_indicator_rows && field == 1) lay_out_indicator_rows();
+    if (form_.system_indicator_rows && field == 1) lay_out_indicator_rows();
     refresh_active();
     return true;
 }
@@ -165,7 +165,7 @@ bool TableDialogModel::choose_text(int field, const QString& item) {
 
 void TableDialogModel::type(int field, const QString& text) {
     FieldState& st = fields_[size_t(field)];
-    const FieldSpec& f = spec_.fields[size_t(field)];
+    const FieldForm& f = form_.fields[size_t(field)];
     if (!st.enabled || !(f.editable || f.kind == FieldKind::free_text)) return;
     st.text = f.max_length > 0 ? text.left(f.max_length) : text;
     // Typed text that equals an item is that item; other text chooses none.
@@ -176,7 +176,7 @@ void TableDialogModel::tick(int field, bool checked) {
     FieldState& st = fields_[size_t(field)];
     if (!st.enabled) return;
     st.checked = checked;
-    const FieldSpec& f = spec_.fields[size_t(field)];
+    const FieldForm& f = form_.fields[size_t(field)];
     for (int target : {f.enables_inverse, f.enables_inverse_2}) {
         if (target >= 0) fields_[size_t(target)].enabled = !checked;
     }
@@ -185,7 +185,7 @@ void TableDialogModel::tick(int field, bool checked) {
 }
 
 void TableDialogModel::apply_enables(int field) {
-    const FieldSpec& f = spec_.fields[size_t(field)];
+    const FieldForm& f = form_.fields[size_t(field)];
     const FieldState& st = fields_[size_t(field)];
     const bool on = f.kind == FieldKind::check ? st.checked : st.index > 0;
     for (int target : f.enables) fields_[size_t(target)].enabled = on;
@@ -235,14 +235,14 @@ void TableDialogModel::set_font(int field, const FontChoice& font) { fields_[siz
 
 void TableDialogModel::pick_file(int field, int index) {
     FieldState& st = fields_[size_t(field)];
-    const int target = spec_.fields[size_t(field)].fills;
+    const int target = form_.fields[size_t(field)].fills;
     if (!st.enabled || target < 0 || index < 0 || index >= st.items.size()) return;
     st.index = index;
     fields_[size_t(target)].text = st.items[index];
 }
 
 void TableDialogModel::play(int field) const {
-    const int target = spec_.fields[size_t(field)].fills;
+    const int target = form_.fields[size_t(field)].fills;
     if (!fields_[size_t(field)].enabled || target < 0 || !environment_ || !environment_->play_sound) return;
     environment_->play_sound(fields_[size_t(target)].text);
 }
@@ -253,7 +253,7 @@ QStringList TableDialogModel::offered(int field) const {
 }
 
 std::optional<Refusal> TableDialogModel::check(int field) const {
-    const FieldSpec& f = spec_.fields[size_t(field)];
+    const FieldForm& f = form_.fields[size_t(field)];
     if (!f.check) return std::nullopt;
     const ValueCheck& c = *f.check;
     const QString& text = fields_[size_t(field)].text;
@@ -296,7 +296,7 @@ std::optional<Refusal> TableDialogModel::check(int field) const {
 
 bool TableDialogModel::leave(int field, Notifier& notifier) {
     const FieldState& st = fields_[size_t(field)];
-    switch (spec_.fields[size_t(field)].leave) {
+    switch (form_.fields[size_t(field)].leave) {
     case LeaveCheck::none: return true;
     case LeaveCheck::number:
         if (reads_as_number(st.text)) return true;
@@ -312,7 +312,7 @@ bool TableDialogModel::leave(int field, Notifier& notifier) {
 
 FieldAnswer TableDialogModel::answer(int field, Answer kind) const {
     const FieldState& st = fields_[size_t(field)];
-    const FieldSpec& f = spec_.fields[size_t(field)];
+    const FieldForm& f = form_.fields[size_t(field)];
     const int at = int(st.items.indexOf(st.text));  // the first equal item
     switch (kind) {
     case Answer::first_char: return st.text.left(st.text.size() > 1 && st.text[0].isHighSurrogate() ? 2 : 1);
@@ -364,13 +364,13 @@ FieldAnswer TableDialogModel::answer(int field, Answer kind) const {
 
 bool TableDialogModel::ok(DialogExchange& block, Notifier& notifier) {
     refused_field_ = -1;
-    if (spec_.writes_when_filled >= 0 && fields_[size_t(spec_.writes_when_filled)].text.isEmpty()) return true;
-    std::vector<int> order = spec_.check_order;
-    for (int i = 0; i < int(spec_.fields.size()); ++i) {
+    if (form_.writes_when_filled >= 0 && fields_[size_t(form_.writes_when_filled)].text.isEmpty()) return true;
+    std::vector<int> order = form_.check_order;
+    for (int i = 0; i < int(form_.fields.size()); ++i) {
         if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
     }
     auto refuse = [&](int field, const Refusal& r) {
-        const FieldSpec& f = spec_.fields[size_t(field)];
+        const FieldForm& f = form_.fields[size_t(field)];
         refused_field_ = f.check && f.check->focus >= 0 ? f.check->focus : field;
         notifier.message(r.message);
         return false;
@@ -382,7 +382,7 @@ bool TableDialogModel::ok(DialogExchange& block, Notifier& notifier) {
     };
     std::vector<Write> writes;
     for (const int i : order) {
-        const FieldSpec& f = spec_.fields[size_t(i)];
+        const FieldForm& f = form_.fields[size_t(i)];
         const FieldState& st = fields_[size_t(i)];
         if (const std::optional<Refusal> r = check(i)) return refuse(i, *r);
         if (f.rule) {
@@ -413,11 +413,11 @@ bool TableDialogModel::ok(DialogExchange& block, Notifier& notifier) {
     for (const Write& w : writes) {
         if (QString* member = exchange_member(block, w.at)) *member = w.append ? *member + w.text : w.text;
     }
-    write_marks(block, spec_.ok_marks);
+    write_marks(block, form_.ok_marks);
     return true;
 }
 
-void TableDialogModel::cancel(DialogExchange& block) { write_marks(block, spec_.cancel_marks); }
+void TableDialogModel::cancel(DialogExchange& block) { write_marks(block, form_.cancel_marks); }
 
 void MaxMinModel::load(DialogExchange& block) {
     heading_ = block.title;
@@ -532,7 +532,7 @@ std::unique_ptr<DialogModel> make_dialog_model(DialogId id, const DialogEnvironm
     case DialogId::Input53: return std::make_unique<LoadArrayModel>();
     default:
         if (std::unique_ptr<DialogModel> hand_built = make_action_model(id, environment)) return hand_built;
-        return std::make_unique<TableDialogModel>(dialog_spec(id), environment);
+        return std::make_unique<TableDialogModel>(dialog_form(id), environment);
     }
 }
 

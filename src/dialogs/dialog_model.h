@@ -55,9 +55,9 @@ struct FieldState {
 // A dialog described by its row of the table.
 class TableDialogModel : public DialogModel {
 public:
-    explicit TableDialogModel(const DialogSpec& spec);
-    DialogId id() const override { return spec_.id; }
-    const DialogSpec& spec() const { return spec_; }
+    explicit TableDialogModel(const DialogForm& form);
+    DialogId id() const override { return form_.id; }
+    const DialogForm& form() const { return form_; }
 
     void load(DialogExchange& block) override;
     bool ok(DialogExchange& block, Notifier& notifier) override;
@@ -78,7 +78,7 @@ public:
     bool leave(int field, Notifier& notifier);
 
     // Chart objects and actions.
-    explicit TableDialogModel(const DialogSpec& spec, const DialogEnvironment* environment);
+    explicit TableDialogModel(const DialogForm& form, const DialogEnvironment* environment);
     void set_colour(int field, uint32_t colour);
     void set_font(int field, const FontChoice& font);
     // A click on a file list's entry puts its name into the list's name field.
@@ -91,7 +91,7 @@ public:
     int refused_field() const { return refused_field_; }
 
 private:
-    FieldAnswer answer(int field) const { return answer(field, spec_.fields[size_t(field)].answer); }
+    FieldAnswer answer(int field) const { return answer(field, form_.fields[size_t(field)].answer); }
     FieldAnswer answer(int field, Answer kind) const;
     std::optional<Refusal> check(int field) const;
     void apply_enables(int field);
@@ -103,7 +103,7 @@ private:
     const DialogEnvironment* environment_ = nullptr;
     int refused_field_ = -1;
 
-    const DialogSpec& spec_;
+    const DialogForm& form_;
     std::vector<FieldState> fields_;
     QStringList declared_;
     QString heading_;

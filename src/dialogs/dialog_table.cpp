@@ -38,24 +38,24 @@ using K = FieldKind;
 using A = Answer;
 
 // The editable boxes of a count or position: a number or a fixed variable name.
-FieldSpec count_box(const char* name, const char16_t* label, int row, ExchangeSlot to) {
+FieldForm count_box(const char* name, const char16_t* label, int row, ExchangeSlot to) {
     return {.name = name, .kind = K::number, .label = label, .suffix = u"個字", .row = row,
             .fixed = FixedItems::variables, .editable = true, .text = u"1", .answer = A::whole16_or_variable, .to = to};
 }
 
-FieldSpec text_variable_box() {
+FieldForm text_variable_box() {
     return {.name = "Cb1", .kind = K::variable_pick, .label = u"變數", .row = 0, .names = NamesFrom::preset,
             .answer = A::text_variable_code};
 }
 
 // A parameter box of the indicator family: a number, a variable, or a declared name marked "#".
-FieldSpec parameter_box(const char* name, const char16_t* label, int row, const char16_t* text, ExchangeSlot to) {
+FieldForm parameter_box(const char* name, const char16_t* label, int row, const char16_t* text, ExchangeSlot to) {
     return {.name = name, .kind = K::number, .label = label, .row = row, .fixed = FixedItems::variables,
             .declared = DeclaredFrom::value1, .editable = true, .text = text, .answer = A::mark_declared, .to = to};
 }
 
-std::vector<DialogSpec> build_table() {
-    std::vector<DialogSpec> t;
+std::vector<DialogForm> build_table() {
+    std::vector<DialogForm> t;
 
     // Literals, variables and numeric functions.
     t.push_back({.id = DialogId::Input1, .width = 2580, .height = 1305, .heading = Heading::title_left,
@@ -84,7 +84,7 @@ std::vector<DialogSpec> build_table() {
     {
         // Start, end and step go into the token joined by "/".
         auto loop_box = [](const char* name, const char16_t* label, int row, const char16_t* text, ExchangeSlot to) {
-            FieldSpec f = parameter_box(name, label, row, text, to);
+            FieldForm f = parameter_box(name, label, row, text, to);
             f.rule = TextRule::slash_joined;
             return f;
         };
@@ -148,16 +148,16 @@ std::vector<DialogSpec> build_table() {
 
     // Historical quotes and bar references.
     {
-        FieldSpec date{.name = "Cb1", .kind = K::number, .label = u"K線日期", .row = 1, .names = NamesFrom::preset,
+        FieldForm date{.name = "Cb1", .kind = K::number, .label = u"K線日期", .row = 1, .names = NamesFrom::preset,
                        .declared = DeclaredFrom::value1_marked, .editable = true, .text = u"971118",
                        .answer = A::whole32_or_item, .starts_disabled = true};
-        FieldSpec time = date;
+        FieldForm time = date;
         time.name = "Cb2";
         time.label = u"K線時間";
         time.row = 2;
         time.text = u"1145";
         time.to = slot::param(1);
-        FieldSpec store = date;
+        FieldForm store = date;
         store.name = "Cb3";
         store.label = u"儲存位置";
         store.row = 3;
@@ -258,12 +258,12 @@ std::vector<DialogSpec> build_table() {
                                   {slot::param(3), u""}, {slot::param(4), u""}},
                  .hand_built = true});
     add_array_dialog_rows(t);
-    for (DialogSpec& row : action_dialog_rows()) t.push_back(std::move(row));
+    for (DialogForm& row : action_dialog_rows()) t.push_back(std::move(row));
     return t;
 }
 
-const std::vector<DialogSpec>& table() {
-    static const std::vector<DialogSpec> rows = build_table();
+const std::vector<DialogForm>& table() {
+    static const std::vector<DialogForm> rows = build_table();
     return rows;
 }
 
@@ -295,8 +295,8 @@ std::vector<DialogId> all_dialogs() {
     return ids;
 }
 
-const DialogSpec& dialog_spec(DialogId id) {
-    for (const DialogSpec& row : table()) {
+const DialogForm& dialog_form(DialogId id) {
+    for (const DialogForm& row : table()) {
         if (row.id == id) return row;
     }
     // Every id has its row; the table test holds the two lists together.

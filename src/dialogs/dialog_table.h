@@ -154,7 +154,7 @@ enum class Tint : uint8_t { face, sample_text, sample_text_only, sample_back };
 // What is tested when the focus leaves the box (called explicitly where the protocol needs it).
 enum class LeaveCheck : uint8_t { none, number, not_empty };
 
-struct FieldSpec {
+struct FieldForm {
     const char* name;             // Cb1, Text1, ...
     FieldKind kind;
     const char16_t* label = nullptr;   // before the control
@@ -213,13 +213,13 @@ struct Mark {
     const char16_t* text;
 };
 
-struct DialogSpec {
+struct DialogForm {
     DialogId id;
     int width;   // twips
     int height;
     Heading heading;
     const char16_t* fixed_heading = nullptr;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldForm> fields;
     int key_field = 0;               // the control whose Enter is OK and Esc Cancel; -1 none
     int key_control = -1;            // of option buttons, only this one; -1 every one
     int enter_field = -1;            // a further field whose Enter is OK, not its Esc
@@ -242,7 +242,7 @@ struct DialogSpec {
 };
 
 // The row of a dialog; hand-built dialogs have a row for their frame only.
-const DialogSpec& dialog_spec(DialogId id);
+const DialogForm& dialog_form(DialogId id);
 
 // Items of the fixed lists.
 QStringList fixed_items(FixedItems fixed);

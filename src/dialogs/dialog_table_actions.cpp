@@ -11,7 +11,7 @@ using A = Answer;
 
 // The value boxes of the chart objects offer the names handed over and the declared names, and
 // take an offered name or a number.
-FieldSpec value_box(const char* name, const char16_t* label, int row, const char16_t* text, const char16_t* message,
+FieldForm value_box(const char* name, const char16_t* label, int row, const char16_t* text, const char16_t* message,
                     ExchangeSlot to) {
     return {.name = name, .kind = K::number, .label = label, .row = row, .names = NamesFrom::preset,
             .declared = DeclaredFrom::value1_marked, .editable = true, .text = text, .to = to,
@@ -19,59 +19,59 @@ FieldSpec value_box(const char* name, const char16_t* label, int row, const char
 }
 
 // A value that must not be below 0 once it is a number.
-FieldSpec non_negative_box(const char* name, const char16_t* label, int row, const char16_t* text,
+FieldForm non_negative_box(const char* name, const char16_t* label, int row, const char16_t* text,
                            const char16_t* message, const char16_t* negative, ExchangeSlot to) {
-    FieldSpec f = value_box(name, label, row, text, message, to);
+    FieldForm f = value_box(name, label, row, text, message, to);
     f.check->out_of_range = negative;
     f.check->min = 0;
     return f;
 }
 
-FieldSpec width_list(int row, ExchangeSlot to) {
+FieldForm width_list(int row, ExchangeSlot to) {
     return {.name = "Cb5", .kind = K::choice, .label = u"線條寬度", .row = row,
             .items = {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9"}, .to = to};
 }
 
-FieldSpec style_list(const char* name, const char16_t* label, int row, ExchangeSlot to) {
+FieldForm style_list(const char* name, const char16_t* label, int row, ExchangeSlot to) {
     return {.name = name, .kind = K::choice, .label = label, .row = row,
             .items = {u"0.實線", u"1.破折線", u"2.點線", u"3.破折-點線", u"4.破折-點-點線", u"5.透明線", u"6.內實線"},
             .answer = A::first_char, .to = to};
 }
 
-FieldSpec pane_list(const char* name, int row, ExchangeSlot to) {
+FieldForm pane_list(const char* name, int row, ExchangeSlot to) {
     return {.name = name, .kind = K::choice, .label = u"顯示視窗", .row = row,
             .items = {u"0.主畫面", u"1.技術指標#1", u"2.技術指標#2", u"3.技術指標#3"}, .answer = A::first_char, .to = to};
 }
 
-FieldSpec colour_button(const char* name, const char16_t* label, int row, uint32_t colour, ExchangeSlot to) {
+FieldForm colour_button(const char* name, const char16_t* label, int row, uint32_t colour, ExchangeSlot to) {
     return {.name = name, .kind = K::colour, .label = label, .row = row, .to = to, .colour = colour};
 }
 
-FieldSpec check_box(const char* name, const char16_t* label, int row, bool ticked, ExchangeSlot to) {
+FieldForm check_box(const char* name, const char16_t* label, int row, bool ticked, ExchangeSlot to) {
     return {.name = name, .kind = K::check, .label = label, .row = row, .select = ticked ? 1 : 0, .answer = A::flag_1_0,
             .to = to};
 }
 
-FieldSpec free_box(const char* name, const char16_t* label, int row, const char16_t* text, ExchangeSlot to,
+FieldForm free_box(const char* name, const char16_t* label, int row, const char16_t* text, ExchangeSlot to,
                    TextRule rule = TextRule::slash_joined) {
     return {.name = name, .kind = K::free_text, .label = label, .row = row, .text = text, .to = to, .rule = rule};
 }
 
 // Chk3, Cb8 and T_par_name at `first`, `first` + 1 and + 2 of the row's fields.
-void add_show_value(std::vector<FieldSpec>& fields, int row) {
+void add_show_value(std::vector<FieldForm>& fields, int row) {
     const int first = int(fields.size());
-    FieldSpec tick = check_box("Chk3", u"顯示數值", row, false, slot::param(11));
+    FieldForm tick = check_box("Chk3", u"顯示數值", row, false, slot::param(11));
     tick.enables = {first + 1, first + 2};
     fields.push_back(tick);
     fields.push_back({.name = "Cb8", .kind = K::choice, .label = u"順位", .row = row, .items = {u"1", u"2", u"3"},
                       .to = slot::param(12), .starts_disabled = true});
-    FieldSpec name = free_box("T_par_name", u"名稱", row, u"數值", slot::param(13));
+    FieldForm name = free_box("T_par_name", u"名稱", row, u"數值", slot::param(13));
     name.starts_disabled = true;
     fields.push_back(name);
 }
 
-FieldSpec first_x(const char16_t* label, const char16_t* text, const char16_t* message) {
-    FieldSpec f = value_box("Cb1", label, 0, text, message, slot::value1);
+FieldForm first_x(const char16_t* label, const char16_t* text, const char16_t* message) {
+    FieldForm f = value_box("Cb1", label, 0, text, message, slot::value1);
     f.also = slot::param(1);
     return f;
 }
@@ -123,9 +123,9 @@ const std::vector<const char16_t*>& key_notations() {
 const std::vector<const char16_t*> kSymbols = {u"◎", u"↑", u"↓", u"多", u"空", u"▲", u"▼",
                                                 u"△", u"▽", u"★", u"☆", u"◆", u"◇", u"※"};
 
-void chart_object_rows(std::vector<DialogSpec>& t) {
+void chart_object_rows(std::vector<DialogForm>& t) {
     {
-        std::vector<FieldSpec> f = {
+        std::vector<FieldForm> f = {
             first_x(u"點1 X軸", u"0", u"點1 X軸必須是數字!!"),
             value_box("Cb2", u"點1 Y軸", 0, u"6000", u"點1 Y軸必須是數字!!", slot::param(2)),
             check_box("Chk1", u"點1方向延展", 1, false, slot::param(3)),
@@ -153,7 +153,7 @@ void chart_object_rows(std::vector<DialogSpec>& t) {
                             style_list("Cb6", u"線條樣式", 3, slot::param(7)),
                             pane_list("Cb7", 4, slot::param(10))}});
     {
-        std::vector<FieldSpec> f = {
+        std::vector<FieldForm> f = {
             first_x(u"本K線Y軸", u"5500", u"Y軸必須是數字!!"),
             value_box("Cb2", u"上一根K線Y軸", 1, u"5500", u"Y軸必須是數字!!", slot::param(2)),
             width_list(2, slot::param(3)),
@@ -166,7 +166,7 @@ void chart_object_rows(std::vector<DialogSpec>& t) {
                      .fixed_heading = u"階梯線設定", .fields = f});
     }
     {
-        std::vector<FieldSpec> f = {
+        std::vector<FieldForm> f = {
             first_x(u"Y軸值1", u"5500", u"Y軸值1必須是數字!!"),
             value_box("Cb2", u"Y軸值2", 1, u"5500", u"Y軸值2必須是數字!!", slot::param(2)),
             {.name = "Opt", .kind = K::choice, .row = 2, .items = {u"實心", u"空心"}, .options = true, .option_columns = 2,
@@ -181,21 +181,21 @@ void chart_object_rows(std::vector<DialogSpec>& t) {
     // The shapes: the angle boxes are enabled while a shape other than the full one is chosen,
     // and tested and returned whatever the shape.
     auto shape_rows = [](bool circle) {
-        std::vector<FieldSpec> f = {
+        std::vector<FieldForm> f = {
             first_x(u"圓心X軸", u"0", circle ? u"X軸數必須是數字!!" : u"X軸必須是數字!!"),
             value_box("Cb2", u"圓心Y軸", 0, u"6000", u"Y軸必須是數字!!", slot::param(2)),
             non_negative_box("Cb3", u"半徑", 1, u"50", u"半徑必須是數字!!", u"半徑必須是正整數!!", slot::param(3)),
         };
-        FieldSpec shape{.name = "Opt_shp", .kind = K::choice, .row = 2, .options = true, .option_columns = 3,
+        FieldForm shape{.name = "Opt_shp", .kind = K::choice, .row = 2, .options = true, .option_columns = 3,
                         .answer = A::option_code, .to = slot::param(4), .enables = {4, 5}};
         shape.items = circle ? std::vector<const char16_t*>{u"圓", u"圓弧", u"扇形"}
                              : std::vector<const char16_t*>{u"橢圓", u"橢圓弧"};
         shape.codes = circle ? std::vector<const char16_t*>{u"0", u"1", u"2"} : std::vector<const char16_t*>{u"0", u"1"};
         f.push_back(shape);
-        FieldSpec angle1 = value_box("Cb4", u"角度1", 3, u"0", u"角度1必須是數字!!", slot::param(5));
+        FieldForm angle1 = value_box("Cb4", u"角度1", 3, u"0", u"角度1必須是數字!!", slot::param(5));
         angle1.suffix = u"(弳度量)";
         angle1.starts_disabled = true;
-        FieldSpec angle2 = angle1;
+        FieldForm angle2 = angle1;
         angle2.name = "Cb7";
         angle2.label = u"角度2";
         angle2.row = 4;
@@ -205,7 +205,7 @@ void chart_object_rows(std::vector<DialogSpec>& t) {
         f.push_back(angle2);
         const int p = circle ? 7 : 8;
         if (!circle) {
-            FieldSpec ratio = non_negative_box("Cb8", u"軸向比", 5, u"1", u"軸向比必須是數字!!", u"軸向比必須是正整數!!",
+            FieldForm ratio = non_negative_box("Cb8", u"軸向比", 5, u"1", u"軸向比必須是數字!!", u"軸向比必須是正整數!!",
                                                slot::param(7));
             ratio.suffix = u"( >1 瘦長 , <1 扁平 , =1 正圓)";
             f.push_back(ratio);
@@ -235,7 +235,7 @@ void chart_object_rows(std::vector<DialogSpec>& t) {
                             pane_list("Cb7", 4, slot::param(10))}});
 }
 
-void mark_and_row_dialogs(std::vector<DialogSpec>& t) {
+void mark_and_row_dialogs(std::vector<DialogForm>& t) {
     t.push_back({.id = DialogId::Input27, .width = 3600, .height = 2280, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"自訂訊號選項",
                  .fields = {{.name = "Opt", .kind = K::choice, .label = u"訊號位置", .row = 0, .items = {u"K線上方", u"K線下方"},
@@ -272,7 +272,7 @@ void mark_and_row_dialogs(std::vector<DialogSpec>& t) {
                             free_box("Text1", u"技術指標名稱", 1, u"", slot::param(2))},
                  .hint = u"(中文4個字內)"});
     {
-        std::vector<FieldSpec> f = {
+        std::vector<FieldForm> f = {
             {.name = "Cb1", .kind = K::choice, .label = u"技術指標列號", .row = 0, .items = {u"1", u"2", u"3"},
              .also = slot::param(1)},
             {.name = "Cb2", .kind = K::choice, .label = u"技術指標名稱", .row = 1,
@@ -329,9 +329,9 @@ void mark_and_row_dialogs(std::vector<DialogSpec>& t) {
                  .fields = {colour_button("C_color", u"背景顏色", 0, kRed, slot::value1)}});
 }
 
-void action_rows(std::vector<DialogSpec>& t) {
+void action_rows(std::vector<DialogForm>& t) {
     auto path_box = [](const char16_t* label, int row, ExchangeSlot to) {
-        FieldSpec f = free_box("T_path", label, row, u"", to, TextRule::token);
+        FieldForm f = free_box("T_path", label, row, u"", to, TextRule::token);
         f.answer = A::path;
         return f;
     };
@@ -342,7 +342,7 @@ void action_rows(std::vector<DialogSpec>& t) {
                              .answer = A::amp_handed_name, .rule = TextRule::slash_joined}}});
     auto count_box = [](const char16_t* label, const char16_t* suffix, const char16_t* message,
                         const char16_t* not_whole) {
-        return FieldSpec{.name = "Cb1", .kind = K::number, .label = label, .suffix = suffix, .row = 1,
+        return FieldForm{.name = "Cb1", .kind = K::number, .label = label, .suffix = suffix, .row = 1,
                          .names = NamesFrom::preset, .declared = DeclaredFrom::value1_marked, .editable = true,
                          .text = u"1",
                          .check = ValueCheck{.message = message, .out_of_range = not_whole, .min = 1, .whole = true}};
@@ -369,7 +369,7 @@ void action_rows(std::vector<DialogSpec>& t) {
                              .check = ValueCheck{.message = u"操作口數必須是數字!!", .passes = Passes::all_when_closing}},
                             value_box("Cb3", u"參考價位", 2, u"4500", u"參考價位必須是數字!!", slot::param(2))}});
     {
-        std::vector<FieldSpec> f = {
+        std::vector<FieldForm> f = {
             {.name = "Cb1", .kind = K::number, .label = u"處理代號", .row = 0, .names = NamesFrom::preset,
              .declared = DeclaredFrom::value1_marked, .editable = true, .text = u"1",
              .check = ValueCheck{.message = u"處理代號必須是數字!!", .out_of_range = u"處理代號必須介於0~100之間!!", .min = 0,
@@ -386,17 +386,17 @@ void action_rows(std::vector<DialogSpec>& t) {
             {.name = "Cb5", .kind = K::choice, .label = u"訊號", .row = 3, .items = kSymbols, .to = slot::param(3)},
             colour_button("C_clr", u"顏色", 3, kMagenta, slot::param(8)),
         };
-        FieldSpec cmd = check_box("Chk1", u"輸出命令檔(下單大師雅策2格式)", 4, false, slot::param(4));
+        FieldForm cmd = check_box("Chk1", u"輸出命令檔(下單大師雅策2格式)", 4, false, slot::param(4));
         cmd.enables = {7};
         f.push_back(cmd);
-        FieldSpec cmd_path = free_box("T_cmd", u"命令檔路徑", 5, u"c:\\cmd.txt", slot::param(5), TextRule::token);
+        FieldForm cmd_path = free_box("T_cmd", u"命令檔路徑", 5, u"c:\\cmd.txt", slot::param(5), TextRule::token);
         cmd_path.answer = A::path;
         cmd_path.starts_disabled = true;
         f.push_back(cmd_path);
-        FieldSpec sound = check_box("Chk2", u"播放聲音", 6, false, slot::param(6));
+        FieldForm sound = check_box("Chk2", u"播放聲音", 6, false, slot::param(6));
         sound.enables = {9, 10, 11};
         f.push_back(sound);
-        FieldSpec wav = free_box("T_wav", nullptr, 6, u"", slot::param(7), TextRule::token);
+        FieldForm wav = free_box("T_wav", nullptr, 6, u"", slot::param(7), TextRule::token);
         wav.answer = A::path;
         wav.starts_disabled = true;
         f.push_back(wav);
@@ -430,7 +430,7 @@ void action_rows(std::vector<DialogSpec>& t) {
                              .to2 = slot::param(2), .answer2 = A::option_code, .rows_tall = 12}}});
     {
         const std::vector<const char16_t*> times = {u"單次", u"不限"};
-        FieldSpec mobile = free_box("T_mobil", u"手機號碼", 0, u"0", slot::value1);
+        FieldForm mobile = free_box("T_mobil", u"手機號碼", 0, u"0", slot::value1);
         mobile.leave = LeaveCheck::number;
         mobile.check = ValueCheck{.kind = Check::min_length, .message = u"手機號碼不正確!!", .length = 9, .focus = 1};
         t.push_back({.id = DialogId::Input65, .width = 3900, .height = 2280, .heading = Heading::fixed_yellow,
@@ -499,8 +499,8 @@ const std::vector<DialogName>& action_dialog_names() {
     return names;
 }
 
-std::vector<DialogSpec> action_dialog_rows() {
-    std::vector<DialogSpec> t;
+std::vector<DialogForm> action_dialog_rows() {
+    std::vector<DialogForm> t;
     chart_object_rows(t);
     mark_and_row_dialogs(t);
     action_rows(t);

@@ -8,7 +8,7 @@
 namespace kavo {
 
 const std::vector<DialogName>& action_dialog_names();
-std::vector<DialogSpec> action_dialog_rows();
+std::vector<DialogForm> action_dialog_rows();
 
 // The colours the rows open on, as red + 256 green + 65536 blue.
 inline constexpr uint32_t kWhite = 16777215;

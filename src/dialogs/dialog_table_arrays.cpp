@@ -7,39 +7,39 @@ namespace {
 using K = FieldKind;
 using A = Answer;
 
-FieldSpec array_list(const char* name, const char16_t* label, int row, ExchangeSlot to, int select = 0,
+FieldForm array_list(const char* name, const char16_t* label, int row, ExchangeSlot to, int select = 0,
                      Answer answer = A::array_number) {
     return {.name = name, .kind = K::array_number, .label = label, .row = row, .fixed = FixedItems::arrays,
             .select = select, .answer = answer, .to = to};
 }
 
 // An editable box listing Va..Vz whose text becomes a cell, result or value code.
-FieldSpec code_box(const char* name, const char16_t* label, int row, const char16_t* text, Answer answer, ExchangeSlot to) {
+FieldForm code_box(const char* name, const char16_t* label, int row, const char16_t* text, Answer answer, ExchangeSlot to) {
     return {.name = name, .kind = K::cell_or_variable, .label = label, .row = row, .fixed = FixedItems::variables,
             .editable = true, .text = text, .answer = answer, .to = to};
 }
 
-FieldSpec list(const char* name, const char16_t* label, int row, std::vector<const char16_t*> items, ExchangeSlot to,
+FieldForm list(const char* name, const char16_t* label, int row, std::vector<const char16_t*> items, ExchangeSlot to,
                int select = 0) {
     return {.name = name, .kind = K::choice, .label = label, .row = row, .items = std::move(items), .select = select, .to = to};
 }
 
-FieldSpec options(const char* name, int row, std::vector<const char16_t*> items, std::vector<const char16_t*> codes,
+FieldForm options(const char* name, int row, std::vector<const char16_t*> items, std::vector<const char16_t*> codes,
                   ExchangeSlot to, int select = 0, int columns = 2) {
     return {.name = name, .kind = K::choice, .row = row, .items = std::move(items), .options = true,
             .option_columns = columns, .select = select, .answer = A::item_code, .to = to, .codes = std::move(codes)};
 }
 
-FieldSpec check(const char* name, const char16_t* caption, int row, ExchangeSlot to = slot::none) {
+FieldForm check(const char* name, const char16_t* caption, int row, ExchangeSlot to = slot::none) {
     return {.name = name, .kind = K::check, .label = caption, .row = row, .select = 1, .answer = A::flag_1_0, .to = to};
 }
 
 // The range dialogs: array, from ~ to and, for some, a value row above the range that is tested
 // after it.
-DialogSpec range_dialog(DialogId id, Heading heading, const char16_t* fixed, const char16_t* range_label,
+DialogForm range_dialog(DialogId id, Heading heading, const char16_t* fixed, const char16_t* range_label,
                         const char16_t* value_label = nullptr, const char16_t* value_text = nullptr) {
     const int range_row = value_label ? 2 : 1;
-    DialogSpec d{.id = id, .width = 2580, .height = value_label ? 2190 : 1800, .heading = heading, .fixed_heading = fixed,
+    DialogForm d{.id = id, .width = 2580, .height = value_label ? 2190 : 1800, .heading = heading, .fixed_heading = fixed,
                  .fields = {array_list("Cb0", u"針對陣列", 0, slot::value1),
                             code_box("Cb1", range_label, range_row, u"1", A::cell_code, slot::value2),
                             code_box("Cb2", u"~", range_row, u"250", A::cell_code, slot::value3)},
@@ -61,7 +61,7 @@ std::vector<DialogName> array_dialog_names() {
             {DialogId::Input62, "F_input62"}};
 }
 
-void add_array_dialog_rows(std::vector<DialogSpec>& t) {
+void add_array_dialog_rows(std::vector<DialogForm>& t) {
     // Price level, bar distance, support lines, consolidation box and revenue.
     t.push_back({.id = DialogId::Input11, .width = 2580, .height = 1410, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"價位",
@@ -88,14 +88,14 @@ void add_array_dialog_rows(std::vector<DialogSpec>& t) {
                  .load_marks = {{slot::param(0), u"0"}, {slot::param(1), u"0"}, {slot::param(2), u"0"}}});
     {
         // The eighth kind is one the catalogue turns into a period letter.
-        FieldSpec kind = list("Cb1", u"K線", 0,
+        FieldForm kind = list("Cb1", u"K線", 0,
                               {u"5分", u"10分", u"15分", u"20分", u"30分", u"60分", u"90分", u"120分", u"日", u"週", u"月"},
                               slot::value3);
-        FieldSpec distance = code_box("Cb2", u"距離 <=", 1, u"40", A::fixed_cell_code, slot::value1);
+        FieldForm distance = code_box("Cb2", u"距離 <=", 1, u"40", A::fixed_cell_code, slot::value1);
         distance.suffix = u"根K棒";
-        FieldSpec width = code_box("Cb3", u"寬度 >=", 2, u"8", A::fixed_cell_code, slot::value2);
+        FieldForm width = code_box("Cb3", u"寬度 >=", 2, u"8", A::fixed_cell_code, slot::value2);
         width.suffix = u"根K棒";
-        FieldSpec height = code_box("Cb4", u"高度 <=", 3, u"10", A::fixed_cell_code, slot::value4);
+        FieldForm height = code_box("Cb4", u"高度 <=", 3, u"10", A::fixed_cell_code, slot::value4);
         height.suffix = u"點";
         t.push_back({.id = DialogId::Input25, .width = 2580, .height = 2580, .heading = Heading::fixed_yellow,
                      .fixed_heading = u"盤整區塊", .fields = {kind, distance, width, height}, .key_field = 1,
@@ -111,7 +111,7 @@ void add_array_dialog_rows(std::vector<DialogSpec>& t) {
 
     // One cell: read, and fill.
     {
-        FieldSpec cell = code_box("Cb2", u"位置", 1, u"250", A::cell_code, slot::value1);
+        FieldForm cell = code_box("Cb2", u"位置", 1, u"250", A::cell_code, slot::value1);
         cell.append = true;
         t.push_back({.id = DialogId::Input14, .width = 2580, .height = 1800, .heading = Heading::fixed_yellow,
                      .fixed_heading = u"陣列值",
@@ -133,7 +133,7 @@ void add_array_dialog_rows(std::vector<DialogSpec>& t) {
 
     // Sort and high and low points: a second array takes the positions while the box is ticked.
     {
-        FieldSpec positions = array_list("Cb1", u"陣列", 3, slot::value3, 1);
+        FieldForm positions = array_list("Cb1", u"陣列", 3, slot::value3, 1);
         positions.append = true;
         positions.active_if = {4, 1};
         t.push_back({.id = DialogId::Input15, .width = 3600, .height = 2580, .heading = Heading::fixed_yellow,
@@ -144,7 +144,7 @@ void add_array_dialog_rows(std::vector<DialogSpec>& t) {
                                 options("Opt", 2, {u"遞減", u"遞增"}, {u"D", u"A"}, slot::value3),
                                 check("Chk1", u"輸出相對位置至", 3), positions},
                      .load_empties = {slot::value2, slot::value3, slot::value4}});
-        FieldSpec points = array_list("Cb1", u"陣列", 3, slot::value2, 1);
+        FieldForm points = array_list("Cb1", u"陣列", 3, slot::value2, 1);
         points.active_if = {4, 1};
         t.push_back({.id = DialogId::Input23, .width = 3600, .height = 2580, .heading = Heading::fixed_yellow,
                      .fixed_heading = u"陣列高低點",
@@ -158,9 +158,9 @@ void add_array_dialog_rows(std::vector<DialogSpec>& t) {
 
     // Arithmetic and shift.
     {
-        FieldSpec operand = code_box("Cb5", nullptr, 3, u"1", A::value_code, slot::param(3));
+        FieldForm operand = code_box("Cb5", nullptr, 3, u"1", A::value_code, slot::param(3));
         operand.active_if = {4, 0};
-        FieldSpec other = array_list("Cb1", nullptr, 4, slot::param(3), 1);
+        FieldForm other = array_list("Cb1", nullptr, 4, slot::param(3), 1);
         other.active_if = {4, 1};
         other.column = 1;
         other.columns = 2;
@@ -205,33 +205,33 @@ void add_array_dialog_rows(std::vector<DialogSpec>& t) {
     {
         const std::vector<const char16_t*> comparisons = {u">=", u">", u"=", u"<=", u"<", u"<>"};
         const std::vector<const char16_t*> comparison_codes = {u"1", u"2", u"3", u"4", u"5", u"6"};
-        FieldSpec day = {.name = "Cb1", .kind = K::bar_position, .label = u"日期", .suffix = u"日", .row = 0,
+        FieldForm day = {.name = "Cb1", .kind = K::bar_position, .label = u"日期", .suffix = u"日", .row = 0,
                          .fixed = FixedItems::bar_positions};
-        FieldSpec item = list("Cb2", u"項目", 1,
+        FieldForm item = list("Cb2", u"項目", 1,
                               {u"開盤價", u"最高價", u"最低價", u"收盤價", u"漲跌", u"漲跌幅", u"成交量", u"成交金額", u"內盤量",
                                u"外盤量", u"融資增減", u"融券增減", u"當沖量", u"外資買賣超", u"投信買賣超", u"自營商買賣超",
                                u"進出貨量"},
                               slot::value2, 16);
-        FieldSpec bars = code_box("Cb_par(0)", u"K線數", 2, u"40", A::text, slot::param(0));
-        FieldSpec first_cmp = list("Cb_par(3)", u"條件", 3, comparisons, slot::param(1));
+        FieldForm bars = code_box("Cb_par(0)", u"K線數", 2, u"40", A::text, slot::param(0));
+        FieldForm first_cmp = list("Cb_par(3)", u"條件", 3, comparisons, slot::param(1));
         first_cmp.answer = A::item_code;
         first_cmp.codes = comparison_codes;
-        FieldSpec first_value = code_box("Cb_par(1)", nullptr, 3, u"0", A::text, slot::param(1));
+        FieldForm first_value = code_box("Cb_par(1)", nullptr, 3, u"0", A::text, slot::param(1));
         first_value.append = true;
-        FieldSpec join = options("Opt_join", 4, {u"And", u"Or"}, {u"0", u"1"}, slot::param(3));
-        FieldSpec second_cmp = first_cmp;
+        FieldForm join = options("Opt_join", 4, {u"And", u"Or"}, {u"0", u"1"}, slot::param(3));
+        FieldForm second_cmp = first_cmp;
         second_cmp.name = "Cb_par(4)";
         // Blank as wide as the first row's label, so that the two conditions line up.
         second_cmp.label = u"\u3000\u3000";
         second_cmp.row = 5;
         second_cmp.to = slot::param(2);
-        FieldSpec second_value = code_box("Cb_par(2)", nullptr, 5, u" ", A::text, slot::param(2));
+        FieldForm second_value = code_box("Cb_par(2)", nullptr, 5, u" ", A::text, slot::param(2));
         second_value.fixed = FixedItems::variables_then_blank;
         second_value.append = true;
-        FieldSpec order = options("Opt_order", 6, {u"遞增", u"遞減"}, {u"0", u"1"}, slot::param(3), 1);
+        FieldForm order = options("Opt_order", 6, {u"遞增", u"遞減"}, {u"0", u"1"}, slot::param(3), 1);
         order.append = true;
         order.label = u"排序";
-        FieldSpec count = {.name = "T_num", .kind = K::free_text, .label = u"取前", .suffix = u"位", .row = 7, .text = u"5",
+        FieldForm count = {.name = "T_num", .kind = K::free_text, .label = u"取前", .suffix = u"位", .row = 7, .text = u"5",
                            .answer = A::number_or_default, .to = slot::param(3), .append = true};
         t.push_back({.id = DialogId::Input13, .width = 3390, .height = 4080, .heading = Heading::fixed_yellow,
                      .fixed_heading = u"區間條件排序",

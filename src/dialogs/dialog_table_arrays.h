@@ -9,7 +9,7 @@
 namespace kavo {
 
 std::vector<DialogName> array_dialog_names();
-void add_array_dialog_rows(std::vector<DialogSpec>& table);
+void add_array_dialog_rows(std::vector<DialogForm>& table);
 
 // The 級距 the divergence dialog offers: the reach of the peak and trough tests that the array
 // divergence reads from the token's last field.

@@ -4,7 +4,7 @@
 
 namespace kavo {
 
-FileDialogSpec file_dialog_spec(FileDialogMember member) {
+FileDialogForm file_dialog_form(FileDialogMember member) {
     const QString manage = QStringLiteral("檔案管理");
     const QString programs = QStringLiteral("策略程式 (*.rda)");
     const QString settings = QStringLiteral("策略產生器設定 (*.sda)");
@@ -37,7 +37,7 @@ QString typed_name(const QString& name_box) {
 FileDialogModel::FileDialogModel(FileDialogMember member, const DriveMapper& drives, QString base_folder, bool open_mode,
                                  Ask ask)
     : member_(member),
-      spec_(file_dialog_spec(member)),
+      form_(file_dialog_form(member)),
       drives_(drives),
       base_folder_(std::move(base_folder)),
       open_mode_(open_mode),
@@ -45,7 +45,7 @@ FileDialogModel::FileDialogModel(FileDialogMember member, const DriveMapper& dri
       folder_(member == FileDialogMember::ChooseCommandFile ? QStringLiteral("c:\\") : base_folder_) {}
 
 QStringList FileDialogModel::files() const {
-    const Result<QStringList> names = drives_.list_files(folder_, spec_.pattern);
+    const Result<QStringList> names = drives_.list_files(folder_, form_.pattern);
     return names ? *names : QStringList();
 }
 
@@ -65,14 +65,14 @@ bool FileDialogModel::confirm(const QString& name_box, const QString& title_box)
     }
     const QString name = typed_name(name_box);
     if (name.isEmpty()) return false;
-    const bool saving = !spec_.extension.isEmpty();
-    const QString path = base_folder_ + u'\\' + (saving ? name + spec_.extension : name_box);
+    const bool saving = !form_.extension.isEmpty();
+    const QString path = base_folder_ + u'\\' + (saving ? name + form_.extension : name_box);
     // A name no file can carry ("*abc") is refused as an empty one is.
     if (!DriveMapper::normalise(path)) return false;
-    FileChoice chosen{path, member_ == FileDialogMember::SaveProgram ? name + spec_.extension : QString(),
-                      spec_.title_box ? title_box : QString()};
-    const bool asks = spec_.asks == OverwriteQuestion::Always ||
-                      (spec_.asks == OverwriteQuestion::UnlessOpenMode && !open_mode_);
+    FileChoice chosen{path, member_ == FileDialogMember::SaveProgram ? name + form_.extension : QString(),
+                      form_.title_box ? title_box : QString()};
+    const bool asks = form_.asks == OverwriteQuestion::Always ||
+                      (form_.asks == OverwriteQuestion::UnlessOpenMode && !open_mode_);
     if (asks && exists(path) && !ask_(QString::fromUtf16(kOverwriteFileQuestion), QStringLiteral("注意"))) return false;
     choice_ = chosen;
     return true;

@@ -24,7 +24,7 @@ enum class FileDialogMember {
 
 enum class OverwriteQuestion { Always, UnlessOpenMode, Never };
 
-struct FileDialogSpec {
+struct FileDialogForm {
     const char* name;      // the form's name
     QString caption;
     QString pattern;       // of the file list
@@ -34,7 +34,7 @@ struct FileDialogSpec {
     bool title_box;        // 程式標題
     bool centred;          // else at 5145, 3315
 };
-FileDialogSpec file_dialog_spec(FileDialogMember member);
+FileDialogForm file_dialog_form(FileDialogMember member);
 
 inline constexpr const char16_t* kDefaultProgramTitle = u"WLN程式交易策略平台 ";
 inline constexpr const char16_t* kOverwriteFileQuestion = u"檔案已存在，是否覆蓋?";
@@ -56,7 +56,7 @@ public:
     using Ask = std::function<bool(const QString& text, const QString& caption)>;
     FileDialogModel(FileDialogMember member, const DriveMapper& drives, QString base_folder, bool open_mode, Ask ask);
 
-    const FileDialogSpec& spec() const { return spec_; }
+    const FileDialogForm& form() const { return form_; }
     // The files of the list, in the list's folder.
     QStringList files() const;
     // The name a click on a file puts into the name box (F_save_pattern11: the path box).
@@ -82,7 +82,7 @@ private:
     bool exists(const QString& path) const;
 
     FileDialogMember member_;
-    FileDialogSpec spec_;
+    FileDialogForm form_;
     const DriveMapper& drives_;
     QString base_folder_;
     bool open_mode_;

@@ -75,7 +75,7 @@ TEST(ChartObjectDialogs, LinesRectanglesStepsAndBars) {
 
 TEST(ChartObjectDialogs, ShowValueGroupFollowsItsBox) {
     DialogExchange block;
-    TableDialogModel model(dialog_spec(DialogId::Input34));
+    TableDialogModel model(dialog_form(DialogId::Input34));
     model.load(block);
     const int tick = model.field_index("Chk3");
     const int place = model.field_index("Cb8");
@@ -213,7 +213,7 @@ TEST(ChartObjectDialogs, ListsOnLoad) {
         block.preset = c.preset;
         block.value1 = c.value1;
         block.title = c.title;
-        TableDialogModel model(dialog_spec(c.id), &kSounds);
+        TableDialogModel model(dialog_form(c.id), &kSounds);
         model.load(block);
         const FieldState& f = model.field(model.field_index(c.field));
         EXPECT_EQ(f.items.size(), c.count);
@@ -317,7 +317,7 @@ TEST(ActionDialogs, KeysSmsSoundsAndOrders) {
 
 TEST(ActionDialogs, RefusedFieldTakesTheFocus) {
     DialogExchange block;
-    TableDialogModel sms(dialog_spec(DialogId::Input65));
+    TableDialogModel sms(dialog_form(DialogId::Input65));
     sms.load(block);
     RecordingNotifier notes;
     sms.type(sms.field_index("T_mobil"), "12");
@@ -332,11 +332,11 @@ TEST(ActionDialogs, TestButtonsPlayTheNamedSound) {
     const DialogEnvironment env{.sound_files = [] { return QStringList{"CHARGE.WAV"}; },
                                 .play_sound = [&](const QString& name) { played << name; }};
     DialogExchange block;
-    TableDialogModel sound(dialog_spec(DialogId::Input70), &env);
+    TableDialogModel sound(dialog_form(DialogId::Input70), &env);
     sound.load(block);
     sound.pick_file(sound.field_index("File1"), 0);
     sound.play(sound.field_index("Command1"));
-    TableDialogModel change(dialog_spec(DialogId::Input76), &env);
+    TableDialogModel change(dialog_form(DialogId::Input76), &env);
     change.load(block);
     change.play(change.field_index("C_wav"));  // disabled until 播放聲音 is ticked
     change.tick(change.field_index("Chk2"), true);

@@ -137,7 +137,7 @@ TEST(ArrayRangeDialogs, RangesAndValues) {
     for (const Case& c : cases) run(c, kStale);
 
     DialogExchange block = block_for({.name = "", .id = DialogId::Input62, .title = u("陣列標準差")}, kStale);
-    TableDialogModel model(dialog_spec(DialogId::Input62));
+    TableDialogModel model(dialog_form(DialogId::Input62));
     model.load(block);
     EXPECT_EQ(model.heading(), u("陣列標準差"));
     EXPECT_EQ(model.field(model.field_index("Cb3")).label, u("均值參數"));
@@ -197,7 +197,7 @@ TEST(ArrayArithmeticDialogs, OperandsAndShift) {
 
     // The operand follows the option buttons.
     DialogExchange block = block_for({.name = "", .id = DialogId::Input22}, kStale);
-    TableDialogModel model(dialog_spec(DialogId::Input16));
+    TableDialogModel model(dialog_form(DialogId::Input16));
     model.load(block);
     const int operand = model.field_index("Cb5"), other = model.field_index("Cb1");
     EXPECT_TRUE(model.field(operand).enabled);
@@ -245,7 +245,7 @@ TEST(ArrayCrossDialogs, CrossAndDivergenceCodes) {
 // runtime's divergence: a peak eight cells back is within the offered reach.
 TEST(ArrayCrossDialogs, OfferedReachFindsADivergence) {
     DialogExchange block = block_for({.name = "", .id = DialogId::Input22}, kStale);
-    TableDialogModel model(dialog_spec(DialogId::Input22));
+    TableDialogModel model(dialog_form(DialogId::Input22));
     model.load(block);
     RecordingNotifier notes;
     ASSERT_TRUE(model.ok(block, notes));
@@ -313,7 +313,7 @@ TEST(ArrayDialogRows, ListsOnLoad) {
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.field);
         DialogExchange block = block_for({.name = "", .id = DialogId::Input22}, kStale);
-        TableDialogModel model(dialog_spec(c.id));
+        TableDialogModel model(dialog_form(c.id));
         model.load(block);
         const FieldState& f = model.field(model.field_index(c.field));
         ASSERT_EQ(f.items.size(), c.count);
@@ -322,11 +322,11 @@ TEST(ArrayDialogRows, ListsOnLoad) {
     }
     // Every new row names its key control within its fields.
     for (const DialogName& n : array_dialog_names()) {
-        const DialogSpec& spec = dialog_spec(n.id);
+        const DialogForm& form = dialog_form(n.id);
         SCOPED_TRACE(n.name);
         EXPECT_EQ(dialog_name(n.id), QLatin1String(n.name));
-        if (!spec.hand_built && spec.key_field >= 0) {
-            EXPECT_LT(spec.key_field, int(spec.fields.size()));
+        if (!form.hand_built && form.key_field >= 0) {
+            EXPECT_LT(form.key_field, int(form.fields.size()));
         }
     }
 }

@@ -77,7 +77,7 @@ inline void act(TableDialogModel& model, const Act& a) {
 inline void run(const Case& c, const Setting& s = {}) {
     SCOPED_TRACE(c.name);
     DialogExchange block = block_for(c, s);
-    TableDialogModel model(dialog_spec(c.id), s.environment);
+    TableDialogModel model(dialog_form(c.id), s.environment);
     model.load(block);
     const DialogExchange loaded = block;
     for (const Act& a : c.acts) act(model, a);

@@ -224,19 +224,19 @@ TEST(StringDialogs, CodesCountsAndSearch) {
 
 TEST(DialogTable, LoadEmptiesItsResultsAndNothingElse) {
     for (DialogId id : all_dialogs()) {
-        const DialogSpec& spec = dialog_spec(id);
+        const DialogForm& form = dialog_form(id);
         SCOPED_TRACE(qPrintable(dialog_name(id)));
-        ASSERT_EQ(spec.id, id) << "every dialog has its row";
+        ASSERT_EQ(form.id, id) << "every dialog has its row";
         Case c{"load", id, "t", "a", "n"};
         DialogExchange block = block_for(c);
         block.value1 = "n";
         const std::unique_ptr<DialogModel> model = make_dialog_model(id);
         model->load(block);
         DialogExchange expected = block_for(c);
-        if (!spec.load_keeps_value1) expected.value1.clear();
+        if (!form.load_keeps_value1) expected.value1.clear();
         EXPECT_EQ(block.value1, expected.value1);
-        for (ExchangeSlot at : spec.load_empties) exchange_member(expected, at)->clear();
-        for (const Mark& m : spec.load_marks) *exchange_member(expected, m.to) = QString::fromUtf16(m.text);
+        for (ExchangeSlot at : form.load_empties) exchange_member(expected, at)->clear();
+        for (const Mark& m : form.load_marks) *exchange_member(expected, m.to) = QString::fromUtf16(m.text);
         if (id == DialogId::Input7) expected.preset = "";  // the kind letter is consumed
         if (id == DialogId::Input54) expected.params[1] = "1";  // the occurrence of an item without a box
         EXPECT_TRUE(same(block, expected));
@@ -287,7 +287,7 @@ TEST(DialogTable, ListsOnLoad) {
         block.preset = c.preset;
         block.value1 = c.value1;
         block.title = c.title;
-        TableDialogModel model(dialog_spec(c.id));
+        TableDialogModel model(dialog_form(c.id));
         model.load(block);
         const FieldState& f = model.field(model.field_index(c.field));
         EXPECT_EQ(f.items.size(), c.count);
@@ -299,7 +299,7 @@ TEST(DialogTable, ListsOnLoad) {
 TEST(DialogTable, TitlesLabelsAndShownFields) {
     DialogExchange block;
     block.title = "時間延遲設定";
-    TableDialogModel delay(dialog_spec(DialogId::Input50));
+    TableDialogModel delay(dialog_form(DialogId::Input50));
     delay.load(block);
     EXPECT_EQ(delay.field(0).label, "時間");
     EXPECT_EQ(delay.heading(), "時間延遲設定");
@@ -307,7 +307,7 @@ TEST(DialogTable, TitlesLabelsAndShownFields) {
     delay.load(block);
     EXPECT_EQ(delay.field(0).label, "變數");
 
-    TableDialogModel bar(dialog_spec(DialogId::Input51));
+    TableDialogModel bar(dialog_form(DialogId::Input51));
     block.title = "K線序號";
     block.preset = kNumeric;
     bar.load(block);
@@ -321,7 +321,7 @@ TEST(DialogTable, TitlesLabelsAndShownFields) {
     EXPECT_TRUE(bar.field(bar.field_index("Cb3")).visible);
     EXPECT_FALSE(bar.field(bar.field_index("Cb2")).enabled) << "every show starts from the design state";
 
-    TableDialogModel history(dialog_spec(DialogId::Input58));
+    TableDialogModel history(dialog_form(DialogId::Input58));
     history.load(block);
     RecordingNotifier notes;
     const int time = history.field_index("T_tme");
@@ -331,7 +331,7 @@ TEST(DialogTable, TitlesLabelsAndShownFields) {
     EXPECT_TRUE(history.leave(time, notes));
     EXPECT_EQ(notes.messages, QStringList{"K線時間必須是數字!!"});
 
-    TableDialogModel shared(dialog_spec(DialogId::Input79));
+    TableDialogModel shared(dialog_form(DialogId::Input79));
     shared.load(block);
     EXPECT_FALSE(shared.leave(0, notes));
     EXPECT_EQ(notes.messages.last(), "存放代號不可空白!!");

@@ -24,10 +24,10 @@ CommandTemplateDialog::CommandTemplateDialog(DialogExchange& block, Notifier& no
                   OtherKeys::nothing),
       block_(block), notifier_(notifier) {
     model_.load(block_);
-    const DialogSpec& spec = dialog_spec(DialogId::Input60);
-    family_window(*this, spec.width, spec.height);
-    family_heading(spec.heading, QString::fromUtf16(spec.fixed_heading), this, spec.width);
-    const int inner = spec.width - 2 * kMarginTwips;
+    const DialogForm& form = dialog_form(DialogId::Input60);
+    family_window(*this, form.width, form.height);
+    family_heading(form.heading, QString::fromUtf16(form.fixed_heading), this, form.width);
+    const int inner = form.width - 2 * kMarginTwips;
     int top = first_row_twips(true);
 
     // A pane of buttons: `count` of them from `first`, `columns` to a row.
@@ -84,7 +84,7 @@ CommandTemplateDialog::CommandTemplateDialog(DialogExchange& block, Notifier& no
     count_->setGeometry(twips(kMarginTwips + kLabelWidth, top, 1200, kControlHeightTwips));
     connect(count_, &QComboBox::currentTextChanged, this, [this](const QString& item) { model_.choose_count(item); });
 
-    const FamilyButtons buttons = family_buttons(*this, spec.width, spec.height - kButtonHeightTwips - 165);
+    const FamilyButtons buttons = family_buttons(*this, form.width, form.height - kButtonHeightTwips - 165);
     set_ok(buttons.ok, [this] {
         if (model_.ok(block_, notifier_)) {
             accept();

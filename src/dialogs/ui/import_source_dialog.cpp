@@ -16,12 +16,12 @@ ImportSourceDialog::ImportSourceDialog(DialogExchange& block, Notifier& notifier
                   OtherKeys::nothing),
       model_(environment), block_(block), notifier_(notifier) {
     model_.load(block_);
-    const DialogSpec& spec = dialog_spec(DialogId::Input69);
-    family_window(*this, spec.width, spec.height);
-    family_heading(spec.heading, QString::fromUtf16(spec.fixed_heading), this, spec.width);
+    const DialogForm& form = dialog_form(DialogId::Input69);
+    family_window(*this, form.width, form.height);
+    family_heading(form.heading, QString::fromUtf16(form.fixed_heading), this, form.width);
     constexpr int kLabelWidth = 1020;
     const int box_left = kMarginTwips + kLabelWidth;
-    const int box_width = spec.width - box_left - kMarginTwips;
+    const int box_width = form.width - box_left - kMarginTwips;
     auto place = [&](int row) { return twips(box_left, first_row_twips(true) + row * kRowPitchTwips, box_width, kControlHeightTwips); };
     auto label = [&](const QString& text, int row, const char* name) {
         family_label(text, LabelColour::white, this,
@@ -69,7 +69,7 @@ ImportSourceDialog::ImportSourceDialog(DialogExchange& block, Notifier& notifier
         item_->setText(model_.item());
     });
 
-    const FamilyButtons buttons = family_buttons(*this, spec.width, spec.height - kButtonHeightTwips - 165);
+    const FamilyButtons buttons = family_buttons(*this, form.width, form.height - kButtonHeightTwips - 165);
     set_ok(buttons.ok, [this] {
         if (model_.ok(block_, notifier_)) {
             accept();

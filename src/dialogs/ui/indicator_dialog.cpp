@@ -16,12 +16,12 @@ IndicatorDialog::IndicatorDialog(DialogExchange& block, Notifier& notifier, QWid
                   OtherKeys::nothing),
       block_(block), notifier_(notifier) {
     model_.load(block_);
-    const DialogSpec& spec = dialog_spec(DialogId::Input7);
-    family_window(*this, spec.width, spec.height);
-    family_heading(spec.heading, model_.heading(), this, spec.width);
+    const DialogForm& form = dialog_form(DialogId::Input7);
+    family_window(*this, form.width, form.height);
+    family_heading(form.heading, model_.heading(), this, form.width);
     constexpr int kLabelWidth = 1020;
     const int box_left = kMarginTwips + kLabelWidth;
-    const int box_width = spec.width - box_left - kMarginTwips;
+    const int box_width = form.width - box_left - kMarginTwips;
     auto row_top = [](int row) { return first_row_twips(true) + row * kRowPitchTwips; };
     auto label = [&](const QString& text, int row, const char* name) {
         QLabel* l = family_label(text, LabelColour::white, this, twips(kMarginTwips, row_top(row), kLabelWidth, kControlHeightTwips));
@@ -64,7 +64,7 @@ IndicatorDialog::IndicatorDialog(DialogExchange& block, Notifier& notifier, QWid
     ema_->setVisible(model_.ema_shown());
     connect(ema_, &QCheckBox::toggled, this, [this](bool on) { model_.tick_ema(on); });
 
-    const FamilyButtons buttons = family_buttons(*this, spec.width, spec.height - kButtonHeightTwips - 165);
+    const FamilyButtons buttons = family_buttons(*this, form.width, form.height - kButtonHeightTwips - 165);
     set_ok(buttons.ok, [this] {
         if (model_.ok(block_, notifier_)) accept();
     });

@@ -34,9 +34,9 @@ int text_twips(const QString& text) {
     return int(QFontMetrics(ming_font(9, true)).horizontalAdvance(text) * kTwipsPerPixel) + kGapTwips;
 }
 
-QString text_of_suffix(const FieldSpec& f) { return f.suffix ? QString::fromUtf16(f.suffix) : QString(); }
+QString text_of_suffix(const FieldForm& f) { return f.suffix ? QString::fromUtf16(f.suffix) : QString(); }
 
-bool list_only(const FieldSpec& f) {
+bool list_only(const FieldForm& f) {
     return !f.editable && f.kind != FieldKind::free_text && f.kind != FieldKind::check && !f.options;
 }
 
@@ -46,31 +46,31 @@ ParameterDialog::ParameterDialog(DialogId id, DialogExchange& block, Notifier& n
                                  const DialogEnvironment* environment)
     : DialogFrame(parent, qPrintable(dialog_name(id)), QString::fromUtf16(kDialogCaption), FormBorder::borderless,
                   Opens::on_screen, OtherKeys::nothing),
-      model_(dialog_spec(id), environment), block_(block), notifier_(notifier) {
+      model_(dialog_form(id), environment), block_(block), notifier_(notifier) {
     model_.load(block_);
     build();
 }
 
 void ParameterDialog::build() {
-    const DialogSpec& spec = model_.spec();
-    family_window(*this, spec.width, spec.height);
-    family_heading(spec.heading, model_.heading(), this, spec.width);
-    const int buttons_top = spec.height - kButtonHeightTwips - 165;
-    const int rows_top = first_row_twips(spec.heading != Heading::none);
+    const DialogForm& form = model_.form();
+    family_window(*this, form.width, form.height);
+    family_heading(form.heading, model_.heading(), this, form.width);
+    const int buttons_top = form.height - kButtonHeightTwips - 165;
+    const int rows_top = first_row_twips(form.heading != Heading::none);
 
-    controls_.assign(spec.fields.size(), {});
-    labels_.assign(spec.fields.size(), nullptr);
+    controls_.assign(form.fields.size(), {});
+    labels_.assign(form.fields.size(), nullptr);
     std::map<int, std::vector<int>> rows;
-    for (size_t i = 0; i < spec.fields.size(); ++i) rows[spec.fields[i].row].push_back(int(i));
+    for (size_t i = 0; i < form.fields.size(); ++i) rows[form.fields[i].row].push_back(int(i));
     int last_row = 0;
     for (const auto& [row, fields] : rows) {
         // The controls of a row share what its labels leave of it.
-        const int inner = spec.width - 2 * kMarginTwips;
+        const int inner = form.width - 2 * kMarginTwips;
         int words = 0;
-        for (int i : fields) words += text_twips(model_.field(i).label) + text_twips(text_of_suffix(spec.fields[size_t(i)]));
+        for (int i : fields) words += text_twips(model_.field(i).label) + text_twips(text_of_suffix(form.fields[size_t(i)]));
         int left = kMarginTwips;
         for (size_t k = 0; k < fields.size(); ++k) {
-            const FieldSpec& f = spec.fields[size_t(fields[k])];
+            const FieldForm& f = form.fields[size_t(fields[k])];
             const int own = text_twips(model_.field(fields[k]).label) + text_twips(text_of_suffix(f));
             int width = (inner - words) / int(fields.size()) + own;
             int x = left;
@@ -91,48 +91,48 @@ void ParameterDialog::build() {
         }
         last_row = std::max(last_row, row);
     }
-    if (spec.hint) {
-        family_label(QString::fromUtf16(spec.hint), LabelColour::grey, this,
-                     twips(kMarginTwips, rows_top + (last_row + 1) * kRowPitchTwips - 60, spec.width - 2 * kMarginTwips, 255),
+    if (form.hint) {
+        family_label(QString::fromUtf16(form.hint), LabelColour::grey, this,
+                     twips(kMarginTwips, rows_top + (last_row + 1) * kRowPitchTwips - 60, form.width - 2 * kMarginTwips, 255),
                      Qt::AlignCenter)
             ->setObjectName(QStringLiteral("Label3"));
     }
-    const FamilyButtons buttons = family_buttons(*this, spec.width, buttons_top);
+    const FamilyButtons buttons = family_buttons(*this, form.width, buttons_top);
     ok_ = buttons.ok;
     set_ok(buttons.ok, [this] { confirm_fields(); });
     set_cancel(buttons.cancel);
-    if (spec.close_box) {
+    if (form.close_box) {
         auto* x = new QPushButton(QStringLiteral("X"), this);
         x->setObjectName(QStringLiteral("C_x"));
-        x->setGeometry(twips(spec.width - 195 - 45, 45, 195, 195));
+        x->setGeometry(twips(form.width - 195 - 45, 45, 195, 195));
         x->setAutoDefault(false);
         x->setStyleSheet(QStringLiteral("font-size: 9px; padding: 0px;"));
         connect(x, &QPushButton::clicked, this, &ParameterDialog::reject);
     }
-    std::vector<int> key_fields = spec.more_key_fields;
-    if (spec.key_field >= 0) key_fields.push_back(spec.key_field);
+    std::vector<int> key_fields = form.more_key_fields;
+    if (form.key_field >= 0) key_fields.push_back(form.key_field);
     for (int key : key_fields) {
         const std::vector<QWidget*>& keys = controls_[size_t(key)];
         for (size_t k = 0; k < keys.size(); ++k) {
-            if (key == spec.key_field && spec.key_control >= 0 && int(k) != spec.key_control) continue;
+            if (key == form.key_field && form.key_control >= 0 && int(k) != form.key_control) continue;
             enter_confirms(keys[k]);
             escape_cancels(keys[k]);
         }
     }
-    if (spec.enter_field >= 0) {
-        for (QWidget* control : controls_[size_t(spec.enter_field)]) enter_confirms(control);
+    if (form.enter_field >= 0) {
+        for (QWidget* control : controls_[size_t(form.enter_field)]) enter_confirms(control);
     }
     // Tab order: the first control, the rest in field order (or by rows), then the buttons.
     std::vector<int> fields_in_order;
     for (size_t i = 0; i < controls_.size(); ++i) fields_in_order.push_back(int(i));
-    if (spec.tab_by_row) {
+    if (form.tab_by_row) {
         std::stable_sort(fields_in_order.begin(), fields_in_order.end(),
-                         [&](int a, int b) { return spec.fields[size_t(a)].row < spec.fields[size_t(b)].row; });
+                         [&](int a, int b) { return form.fields[size_t(a)].row < form.fields[size_t(b)].row; });
     }
     std::vector<QWidget*> order;
-    if (spec.first_focus >= 0) order = controls_[size_t(spec.first_focus)];
+    if (form.first_focus >= 0) order = controls_[size_t(form.first_focus)];
     for (int i : fields_in_order) {
-        if (i != spec.first_focus) order.insert(order.end(), controls_[size_t(i)].begin(), controls_[size_t(i)].end());
+        if (i != form.first_focus) order.insert(order.end(), controls_[size_t(i)].begin(), controls_[size_t(i)].end());
     }
     order.push_back(buttons.ok);
     order.push_back(buttons.cancel);
@@ -144,7 +144,7 @@ void ParameterDialog::build() {
 }
 
 void ParameterDialog::add_field(int field, int left, int top, int width, int pitch) {
-    const FieldSpec& f = model_.spec().fields[size_t(field)];
+    const FieldForm& f = model_.form().fields[size_t(field)];
     const FieldState& st = model_.field(field);
     const QString suffix = f.suffix ? QString::fromUtf16(f.suffix) : QString();
     const int label_w = text_twips(st.label);
@@ -311,7 +311,7 @@ void ParameterDialog::refresh_enabled() {
         if (labels_[i]) labels_[i]->setEnabled(model_.field(int(i)).enabled);
     }
     for (size_t i = 0; i < controls_.size(); ++i) {
-        if (model_.spec().fields[i].kind == FieldKind::colour) paint_colour(int(i));
+        if (model_.form().fields[i].kind == FieldKind::colour) paint_colour(int(i));
     }
 }
 
@@ -332,7 +332,7 @@ void ParameterDialog::refresh() {
 }
 
 void ParameterDialog::paint_colour(int field) {
-    const FieldSpec& f = model_.spec().fields[size_t(field)];
+    const FieldForm& f = model_.form().fields[size_t(field)];
     const uint32_t value = model_.field(field).text.toUInt();
     const QColor colour(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
     auto* button = static_cast<QPushButton*>(controls_[size_t(field)].front());
@@ -396,7 +396,7 @@ bool ParameterDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void ParameterDialog::showEvent(QShowEvent* event) {
     DialogFrame::showEvent(event);
-    const int first = model_.spec().first_focus;
+    const int first = model_.form().first_focus;
     QWidget* target = first >= 0 ? controls_[size_t(first)].front() : ok_;
     // Of option buttons, the chosen one.
     for (QWidget* control : first >= 0 ? controls_[size_t(first)] : std::vector<QWidget*>{}) {

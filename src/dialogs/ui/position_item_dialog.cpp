@@ -26,11 +26,11 @@ PositionItemDialog::PositionItemDialog(DialogExchange& block, Notifier& notifier
                   OtherKeys::nothing),
       block_(block), notifier_(notifier) {
     model_.load(block_);
-    const DialogSpec& spec = dialog_spec(DialogId::Input54);
-    family_window(*this, spec.width, spec.height);
-    family_heading(spec.heading, QString::fromUtf16(spec.fixed_heading), this, spec.width);
+    const DialogForm& form = dialog_form(DialogId::Input54);
+    family_window(*this, form.width, form.height);
+    family_heading(form.heading, QString::fromUtf16(form.fixed_heading), this, form.width);
     const int top = first_row_twips(true);
-    const int option_width = spec.width - 2 * kMarginTwips;
+    const int option_width = form.width - 2 * kMarginTwips;
     for (int row = 0; row < PositionItemModel::kItems; ++row) {
         const int item = kWindowOrder[row];
         auto* option = new QRadioButton(PositionItemModel::caption(item), this);
@@ -67,7 +67,7 @@ PositionItemDialog::PositionItemDialog(DialogExchange& block, Notifier& notifier
         connect(box, &QComboBox::editTextChanged, this, [this, b](const QString& text) { model_.type(b, text); });
         boxes_[size_t(b)] = box;
     }
-    const FamilyButtons buttons = family_buttons(*this, spec.width, spec.height - kButtonHeightTwips - 165);
+    const FamilyButtons buttons = family_buttons(*this, form.width, form.height - kButtonHeightTwips - 165);
     set_ok(buttons.ok, [this] {
         if (model_.ok(block_, notifier_)) accept();
     });

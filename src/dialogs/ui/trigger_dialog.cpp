@@ -40,9 +40,9 @@ TriggerDialog::TriggerDialog(DialogExchange& block, Notifier& notifier, QWidget*
                   OtherKeys::nothing),
       block_(block), notifier_(notifier) {
     model_.load(block_);
-    const DialogSpec& spec = dialog_spec(DialogId::Input64);
-    family_window(*this, spec.width, spec.height);
-    family_heading(spec.heading, QString::fromUtf16(spec.fixed_heading), this, spec.width);
+    const DialogForm& form = dialog_form(DialogId::Input64);
+    family_window(*this, form.width, form.height);
+    family_heading(form.heading, QString::fromUtf16(form.fixed_heading), this, form.width);
     const QFontMetrics metrics(ming_font(9, true));
     for (int row = 0; row < TriggerModel::kRows; ++row) {
         const int top = first_row_twips(true) + row * kRowPitchTwips;
@@ -88,7 +88,7 @@ TriggerDialog::TriggerDialog(DialogExchange& block, Notifier& notifier, QWidget*
             boxes_[size_t(b)] = box;
         }
     }
-    const FamilyButtons buttons = family_buttons(*this, spec.width, spec.height - kButtonHeightTwips - 165);
+    const FamilyButtons buttons = family_buttons(*this, form.width, form.height - kButtonHeightTwips - 165);
     set_ok(buttons.ok, [this] {
         if (model_.ok(block_, notifier_)) accept();
     });

@@ -40,18 +40,18 @@ void fill(QListWidget* list, const QStringList& names) {
 }
 
 FileChoice show_list_member(QWidget* parent, FileDialogModel& model) {
-    const FileDialogSpec& spec = model.spec();
-    DialogFrame dialog(parent, spec.name, spec.caption, FormBorder::tool_window,
-                       spec.centred ? DialogFrame::Opens::on_screen : DialogFrame::Opens::over_parent,
+    const FileDialogForm& form = model.form();
+    DialogFrame dialog(parent, form.name, form.caption, FormBorder::tool_window,
+                       form.centred ? DialogFrame::Opens::on_screen : DialogFrame::Opens::over_parent,
                        DialogFrame::OtherKeys::nothing);
     dialog.setFont(ming_font(9));
-    const int shift = spec.title_box ? 660 : 0;
-    const int width = spec.title_box ? 4305 : 4380;
-    const int height = spec.title_box ? 4185 : 3495;
+    const int shift = form.title_box ? 660 : 0;
+    const int width = form.title_box ? 4305 : 4380;
+    const int height = form.title_box ? 4185 : 3495;
     dialog.setFixedSize(twips(0, 0, width - kFrameWidth, height - kFrameHeight).size());
 
     QLineEdit* title = nullptr;
-    if (spec.title_box) {
+    if (form.title_box) {
         auto* label = new QLabel(QStringLiteral("程式標題"), &dialog);
         label->setObjectName(QStringLiteral("Label1"));
         label->setGeometry(twips(240, 120, 1500, 240));
@@ -67,7 +67,7 @@ FileChoice show_list_member(QWidget* parent, FileDialogModel& model) {
     list->setGeometry(twips(240, 480 + shift, 2415, 2610));
     roomy_rows(list);
     fill(list, model.files());
-    auto* kind = new QLineEdit(spec.kind_text, &dialog);
+    auto* kind = new QLineEdit(form.kind_text, &dialog);
     kind->setObjectName(QStringLiteral("Text2"));
     kind->setReadOnly(true);
     kind->setFocusPolicy(Qt::NoFocus);
@@ -91,15 +91,15 @@ FileChoice show_list_member(QWidget* parent, FileDialogModel& model) {
     QObject::connect(kill, &QPushButton::clicked, &dialog, [&] {
         if (model.remove(name->text())) fill(list, model.files());
     });
-    if (!spec.centred) place_on_screen(dialog, QPoint(to_pixels(5145), to_pixels(3315)));
+    if (!form.centred) place_on_screen(dialog, QPoint(to_pixels(5145), to_pixels(3315)));
     name->setFocus();
     if (dialog.exec() != QDialog::Accepted) return {};
     return model.choice();
 }
 
 FileChoice show_command_file_member(QWidget* parent, FileDialogModel& model) {
-    const FileDialogSpec& spec = model.spec();
-    DialogFrame dialog(parent, spec.name, spec.caption, FormBorder::tool_window, DialogFrame::Opens::on_screen,
+    const FileDialogForm& form = model.form();
+    DialogFrame dialog(parent, form.name, form.caption, FormBorder::tool_window, DialogFrame::Opens::on_screen,
                        DialogFrame::OtherKeys::nothing);
     dialog.setFont(ming_font(9));
     dialog.setFixedSize(twips(0, 0, 6750 - kFrameWidth, 3975 - kFrameHeight).size());
