@@ -21,6 +21,11 @@ QString letter_of_period(const QString& period) {
     return {};
 }
 
+QString stored_path(const QString& path) {
+    QString stored = path;
+    return stored.replace(u'/', u'\\');
+}
+
 QString pad_right(const QString& text, int width) { return text.leftJustified(width, u' ', false); }
 
 namespace {

@@ -19,6 +19,10 @@ QString offset_code_of_position(const QString& position);
 // The letter of a period name (日 "A" ... 300分 "M"); empty for any other text.
 QString letter_of_period(const QString& period);
 
+// A typed path as a "/"-joined payload stores it: "\" for every "/", which the drives read
+// alike, so that the payload's own separators stay whole.
+QString stored_path(const QString& path);
+
 // The text followed by blanks up to `width` characters; a longer text is never cut.
 QString pad_right(const QString& text, int width);
 

@@ -1,5 +1,7 @@
 #include "catalogue/catalogue.h"
 
+#include "catalogue/catalogue_call.h"
+
 #include "catalogue/argument_helpers.h"
 #include "catalogue/catalogue_members.h"
 #include "common/basic_number.h"
@@ -14,60 +16,13 @@
 
 namespace kavo {
 
-Catalogue::Catalogue(DialogHost& dialogs, DialogExchange& exchange, Notifier& notifier)
-    : dialogs_(dialogs), exchange_(exchange), notifier_(notifier) {}
+Catalogue::Catalogue(DialogHost& dialogs, DialogExchange& exchange, Notifier& notifier, Prompter& prompter)
+    : dialogs_(dialogs), exchange_(exchange), notifier_(notifier), prompter_(prompter) {}
 
 bool Catalogue::has_member(int code) { return catalogue_member(code) != nullptr; }
 
-// One call of the catalogue: its host, its exchange and its refusals.
-class CatalogueCall {
-public:
-    CatalogueCall(Catalogue& catalogue, const CatalogueHost& host)
-        : c_(catalogue), host_(host), x_(catalogue.exchange_), lines_(host.declaring_lines()) {}
+namespace catalogue_checks {
 
-    std::optional<Token> run(const CatalogueMember& m, const QString& key_preset);
-    const QList<TokenLine>& lines() const { return lines_; }
-
-private:
-    std::optional<Token> refuse(const QString& text) {
-        c_.notifier_.message(text, QString::fromUtf16(kCatalogueCaption));
-        return std::nullopt;
-    }
-    std::optional<Token> encoded(const Result<Token>& token) {
-        if (!token) return refuse(token.failure().message);
-        return *token;
-    }
-    // A typed text a token could not carry is refused before anything is composed.
-    bool carriable(const QString& text) {
-        if (const std::optional<QChar> c = forbidden_token_character(text)) {
-            refuse(QStringLiteral("文字不可含有「%1」符號!!").arg(*c == u'\n' || *c == u'\r' ? QStringLiteral("換行") : QString(*c)));
-            return false;
-        }
-        return true;
-    }
-    bool show(DialogId id) { return c_.dialogs_.show(id, x_); }
-    QString user_variables() const { return user_variable_list(lines_); }
-
-    std::optional<Token> line_jump();
-    std::optional<Token> chart_mark();
-    std::optional<Token> number(const QString& key_preset);
-    std::optional<Token> one_variable(int code);
-    std::optional<Token> round();
-    std::optional<Token> print();
-    std::optional<Token> extremes(int code);
-    std::optional<Token> series(const CatalogueMember& m);
-    std::optional<Token> institutional();
-    std::optional<Token> indicator(const CatalogueMember& m);
-
-    Catalogue& c_;
-    const CatalogueHost& host_;
-    DialogExchange& x_;
-    QList<TokenLine> lines_;
-};
-
-namespace {
-
-// A numeric answer as a 16-bit whole number, halves to even; nothing beyond 16 bits.
 std::optional<int> whole16(const QString& text) {
     const std::optional<double> v = read_number(text);
     if (!v) return std::nullopt;
@@ -78,17 +33,57 @@ std::optional<int> whole16(const QString& text) {
 
 QString not_a_number(const QString& answer) { return answer + QStringLiteral("不是數字!!"); }
 
+}  // namespace catalogue_checks
+
+namespace {
+
+using catalogue_checks::not_a_number;
+using catalogue_checks::whole16;
+
 constexpr int kTextVariableItemBase = 300;  // what the Print dialog answers for S1$
 constexpr int kTextVariableItemShift = 14;  // S1$ is item 314 of a Print token
 
 }  // namespace
 
-std::optional<Token> CatalogueCall::run(const CatalogueMember& m, const QString& key_preset) {
+CatalogueCall::CatalogueCall(Catalogue& catalogue, const CatalogueHost& host, const QString& key_preset)
+    : c_(catalogue), host_(host), x_(catalogue.exchange_), lines_(host.declaring_lines()), key_preset_(key_preset) {}
+
+bool CatalogueCall::show(DialogId id) { return c_.dialogs_.show(id, x_); }
+
+std::optional<QString> CatalogueCall::prompt(const QString& text) {
+    std::optional<QString> answer = c_.prompter_.ask(text);
+    if (!answer || answer->isEmpty()) return std::nullopt;
+    return answer;
+}
+
+std::optional<Token> CatalogueCall::refuse(const QString& text) {
+    c_.notifier_.message(text, QString::fromUtf16(kCatalogueCaption));
+    return std::nullopt;
+}
+
+std::optional<Token> CatalogueCall::encoded(const Result<Token>& token) {
+    if (!token) return refuse(token.failure().message);
+    return *token;
+}
+
+bool CatalogueCall::carriable(const QString& text, TextPlace place) {
+    std::optional<QChar> c = forbidden_token_character(text);
+    if (!c && place == TextPlace::slash_piece && text.contains(u'/')) c = QChar(u'/');
+    if (!c) return true;
+    refuse(QStringLiteral("文字不可含有「%1」符號!!").arg(*c == u'\n' || *c == u'\r' ? QStringLiteral("換行") : QString(*c)));
+    return false;
+}
+
+QString CatalogueCall::user_variables() const { return user_variable_list(lines_); }
+
+void CatalogueCall::add_name(const QString& name) { c_.name_suffix_ += u'[' + name; }
+
+std::optional<Token> CatalogueCall::run(const CatalogueMember& m) {
     switch (m.family) {
     case MemberFamily::Word: return payload::encode_code_alone(m.code);
     case MemberFamily::LineJump: return line_jump();
     case MemberFamily::ChartMark: return chart_mark();
-    case MemberFamily::Number: return number(key_preset);
+    case MemberFamily::Number: return number();
     case MemberFamily::OneVariable: return one_variable(m.code);
     case MemberFamily::Round: return round();
     case MemberFamily::Print: return print();
@@ -98,6 +93,7 @@ std::optional<Token> CatalogueCall::run(const CatalogueMember& m, const QString&
     case MemberFamily::Indicator:
     case MemberFamily::StopAndReverse: return indicator(m);
     case MemberFamily::Nothing: return std::nullopt;
+    case MemberFamily::Composed: return m.compose(*this, m);
     }
     return std::nullopt;
 }
@@ -123,9 +119,9 @@ std::optional<Token> CatalogueCall::chart_mark() {
     return encoded(payload::encode(fn::Show, ChartMark{where[0], mark[0], x_.value2}));
 }
 
-std::optional<Token> CatalogueCall::number(const QString& key_preset) {
+std::optional<Token> CatalogueCall::number() {
     x_.title = QStringLiteral("請輸入數值");
-    x_.preset = key_preset;
+    x_.preset = key_preset_;
     show(DialogId::Input1);
     const QString answer = x_.value1;
     if (answer.isEmpty()) return std::nullopt;
@@ -305,7 +301,7 @@ std::optional<Token> CatalogueCall::indicator(const CatalogueMember& m) {
         default: p.fields << a.text; break;
         }
     }
-    for (const QString& name : names) c_.name_suffix_ += u'[' + name;
+    for (const QString& name : names) add_name(name);
     if (!names.isEmpty()) p.names = names;
     const Result<Token> token = payload::encode(m.code, p);
     // A value too wide for its field is out of the member's range.
@@ -319,8 +315,8 @@ std::optional<Composed> Catalogue::compose(int code, const CatalogueHost& host, 
     busy_ = true;
     exchange_.ema_mode = 0;
     name_suffix_.clear();
-    CatalogueCall call(*this, host);
-    std::optional<Token> token = call.run(*member, key_preset);
+    CatalogueCall call(*this, host, key_preset);
+    std::optional<Token> token = call.run(*member);
     busy_ = false;
     if (!token) return std::nullopt;
     const QSet<QString> declared(call.lines().isEmpty() ? QSet<QString>() : declared_variable_names(call.lines()));

@@ -1,10 +1,11 @@
 #pragma once
-// The function catalogue of the codes below 100: a palette button, a key or 編輯 asks a
+// The function catalogue: a palette button, a key or 編輯 asks a
 // built-in's arguments through its parameter dialog, checks them, and the token goes into the
 // host's line after its caret. One implementation serves the strategy editor and the generator's
 // one-line editor; what differs between them is the host.
 
 #include "common/notifier.h"
+#include "common/prompter.h"
 #include "dialogs/dialog_exchange.h"
 #include "dialogs/dialog_host.h"
 #include "strategy/program/strategy_program.h"
@@ -39,7 +40,8 @@ struct Composed {
 
 class Catalogue {
 public:
-    Catalogue(DialogHost& dialogs, DialogExchange& exchange, Notifier& notifier);
+    // The input box asks the statements that take one typed text.
+    Catalogue(DialogHost& dialogs, DialogExchange& exchange, Notifier& notifier, Prompter& prompter);
 
     // The codes whose members have landed.
     static bool has_member(int code);
@@ -60,6 +62,7 @@ private:
     DialogHost& dialogs_;
     DialogExchange& exchange_;
     Notifier& notifier_;
+    Prompter& prompter_;
     bool busy_ = false;
     QString name_suffix_;
 };

@@ -113,21 +113,31 @@ std::vector<CatalogueMember> build_members() {
     sar.code = fn::SarSell;
     sar.title = u"SAR賣出價";
     t.push_back(sar);
+
+    add_statement_members(t);
+    add_range_members(t);
+    add_array_members(t);
+    add_object_members(t);
+    add_state_members(t);
+    add_action_members(t);
+    add_parameter_members(t);
     return t;
 }
 
-const std::vector<CatalogueMember>& members() {
-    static const std::vector<CatalogueMember> table = build_members();
-    return table;
-}
+struct MemberIndex {
+    std::vector<CatalogueMember> members = build_members();
+    std::array<const CatalogueMember*, 1000> by_code{};
+    MemberIndex() {
+        for (const CatalogueMember& m : members) by_code[size_t(m.code)] = &m;
+    }
+};
 
 }  // namespace
 
 const CatalogueMember* catalogue_member(int code) {
-    for (const CatalogueMember& m : members()) {
-        if (m.code == code) return &m;
-    }
-    return nullptr;
+    static const MemberIndex index;
+    if (code < 0 || code >= int(index.by_code.size())) return nullptr;
+    return index.by_code[size_t(code)];
 }
 
 }  // namespace kavo

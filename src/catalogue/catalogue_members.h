@@ -2,8 +2,12 @@
 // The members of the catalogue, one row a code: which of the catalogue's procedures composes its
 // token and what it hands its dialog. Layouts and texts are the codec's and the renderer's.
 
+#include "strategy/program/strategy_program.h"
+
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace kavo {
 
@@ -21,7 +25,13 @@ enum class MemberFamily : uint8_t {
     Indicator,      // the indicator dialog's codes
     StopAndReverse, // SAR
     Nothing,        // 股票代號: a button that inserts nothing
+    Composed,       // the member's own procedure composes its token
 };
+
+class CatalogueCall;
+struct CatalogueMember;
+// Nothing when cancelled or refused (the refusal told through the call).
+using ComposeFn = std::optional<Token> (*)(CatalogueCall& call, const CatalogueMember& member);
 
 // A parameter of the indicator dialog: its default and label, as the preset's slot writes them.
 struct IndicatorSlot {
@@ -41,7 +51,18 @@ struct CatalogueMember {
     bool offers_names = true;
     bool ema = false;    // the dialog offers its "EMA" box
     bool mixed = false;  // several parameters sorted by one loop
+    ComposeFn compose = nullptr;  // Composed
+    int variant = 0;              // which of its procedure's forms a Composed member takes
 };
+
+// The members of the codes from 100 on, each range in a file of its own.
+void add_statement_members(std::vector<CatalogueMember>& t);   // 100-149
+void add_range_members(std::vector<CatalogueMember>& t);       // 150-186, 188
+void add_array_members(std::vector<CatalogueMember>& t);       // 187, 189-209
+void add_object_members(std::vector<CatalogueMember>& t);      // 210-232
+void add_state_members(std::vector<CatalogueMember>& t);       // 233-253
+void add_action_members(std::vector<CatalogueMember>& t);      // 254-282
+void add_parameter_members(std::vector<CatalogueMember>& t);   // 300-326
 
 // Nothing for a code without a member.
 const CatalogueMember* catalogue_member(int code);

@@ -12,6 +12,7 @@
 #include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
 #include "support/recording_notifier.h"
+#include "support/scripted_answers.h"
 #include "support/scripted_dialog_host.h"
 #include "support/utf8.h"
 
@@ -148,7 +149,8 @@ public:
     RecordingNotifier notifier_;
     ScriptedDialogHost dialogs_{notifier_};
     DialogExchange exchange_;
-    Catalogue catalogue_{dialogs_, exchange_, notifier_};
+    ScriptedPrompter prompter_;
+    Catalogue catalogue_{dialogs_, exchange_, notifier_, prompter_};
 
     QTemporaryDir dir_;
     DriveMapper drives_{dir_.path()};
@@ -189,9 +191,13 @@ inline void expect_evaluates(const QString& token) {
     EXPECT_TRUE(read) << token.toStdString() << ": " << (got.ok() ? std::string() : got.error().toStdString());
 }
 
-// Runs every case in both hosts on an empty line and checks the token, its text and the message.
-inline void run_cases(const std::vector<Case>& cases, const QList<TokenLine>& program = {}) {
-    for (HostKind h : {HostKind::editor, HostKind::generator}) {
+inline const std::vector<HostKind> kBothHosts{HostKind::editor, HostKind::generator};
+inline const std::vector<HostKind> kEditorHost{HostKind::editor};
+
+// Runs every case in the hosts on an empty line and checks the token, its text and the message.
+inline void run_cases(const std::vector<Case>& cases, const QList<TokenLine>& program = {},
+                      const std::vector<HostKind>& hosts = kBothHosts) {
+    for (HostKind h : hosts) {
         for (const Case& c : cases) {
             CatalogueFixture f;
             f.set_program(program);

@@ -47,9 +47,13 @@ bool has_palette_button(int code) {
 }  // namespace
 
 struct EditorWindow::OwnCatalogue {
-    OwnCatalogue(Notifier& notifier, QWidget* owner, DialogExchange& exchange, EditorModel& model)
-        : dialogs(notifier, owner), catalogue(dialogs, exchange, notifier), host(catalogue, model) {}
+    OwnCatalogue(Notifier& notifier, QWidget* owner, DialogExchange& exchange, EditorModel& model, Prompter* prompter)
+        : dialogs(notifier, owner),
+          input_box(owner),
+          catalogue(dialogs, exchange, notifier, prompter ? *prompter : input_box),
+          host(catalogue, model) {}
     QtDialogHost dialogs;
+    InputBoxPrompter input_box;
     Catalogue catalogue;
     EditorCatalogueHost host;
 };
@@ -70,7 +74,7 @@ EditorWindow::EditorWindow(EditorWindowSetup setup, QWidget* parent)
                                            static_cast<EditorView&>(*this), *notifier_);
     model_->set_text_measurer(&measurer_);
     if (!setup_.catalogue && setup_.exchange) {
-        own_catalogue_ = std::make_unique<OwnCatalogue>(*notifier_, this, *setup_.exchange, *model_);
+        own_catalogue_ = std::make_unique<OwnCatalogue>(*notifier_, this, *setup_.exchange, *model_, setup_.prompter);
         setup_.catalogue = &own_catalogue_->host;
     }
     model_->set_catalogue(setup_.catalogue);

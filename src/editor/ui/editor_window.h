@@ -3,6 +3,7 @@
 // window shows it, forwards buttons and keys, and answers the model's dialogs.
 
 #include "common/code_page.h"
+#include "common/prompter.h"
 #include "editor/editor_model.h"
 #include "editor/file_dialogs.h"
 #include "editor/ui/program_area.h"
@@ -30,6 +31,8 @@ struct EditorWindowSetup {
     EditorCatalogue* catalogue = nullptr;
     // Without a catalogue of its own, the window asks the built-ins' dialogs on this block.
     DialogExchange* exchange = nullptr;
+    // The statements' input boxes; the window's own when none is given.
+    Prompter* prompter = nullptr;
     std::function<void()> show_main;      // 切換至程式交易平台
     std::function<void()> show_backtest;  // 切換至策略歷史回測
     // The file dialogs; the window's own when none is given.

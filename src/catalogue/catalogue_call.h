@@ -1,0 +1,75 @@
+#pragma once
+// One call of the catalogue, as its members see it: the host's names and captions, the dialog
+// exchange, the input box, and the refusals, each told once with the catalogue's caption.
+
+#include "catalogue/catalogue.h"
+#include "common/result.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace kavo {
+
+struct CatalogueMember;
+
+// Where a typed text goes: a payload of its own, or one piece of a "/"-joined payload, where a
+// "/" would split it.
+enum class TextPlace { whole, slash_piece };
+
+class CatalogueCall {
+public:
+    CatalogueCall(Catalogue& catalogue, const CatalogueHost& host, const QString& key_preset);
+
+    std::optional<Token> run(const CatalogueMember& m);
+
+    DialogExchange& exchange() { return x_; }
+    const PaletteCaptions& captions() const { return host_.captions(); }
+    const QList<TokenLine>& lines() const { return lines_; }
+    // The digit a key typed, for the number dialog.
+    const QString& key_preset() const { return key_preset_; }
+
+    // The dialog shown modally on the exchange; its answers are read from exchange() after it.
+    bool show(DialogId id);
+    // The input box's answer; nothing when cancelled or left empty.
+    std::optional<QString> prompt(const QString& text);
+
+    // The message with the catalogue's caption; nothing composed.
+    std::optional<Token> refuse(const QString& text);
+    std::optional<Token> encoded(const Result<Token>& token);
+    // False, the refusal told, for a typed text a token could not carry there.
+    bool carriable(const QString& text, TextPlace place = TextPlace::whole);
+
+    // The names the host's lines declare, "/"-joined, as the dialogs take them.
+    QString user_variables() const;
+    // A named argument's name (without its "#") joins the token's suffix, in argument order.
+    void add_name(const QString& name);
+
+private:
+    std::optional<Token> line_jump();
+    std::optional<Token> chart_mark();
+    std::optional<Token> number();
+    std::optional<Token> one_variable(int code);
+    std::optional<Token> round();
+    std::optional<Token> print();
+    std::optional<Token> extremes(int code);
+    std::optional<Token> series(const CatalogueMember& m);
+    std::optional<Token> institutional();
+    std::optional<Token> indicator(const CatalogueMember& m);
+
+    Catalogue& c_;
+    const CatalogueHost& host_;
+    DialogExchange& x_;
+    QList<TokenLine> lines_;
+    QString key_preset_;
+};
+
+// The checks the members share, messages included.
+namespace catalogue_checks {
+// A numeric answer as a 16-bit whole number, halves to even; nothing beyond 16 bits.
+std::optional<int> whole16(const QString& text);
+// «abc不是數字!!»
+QString not_a_number(const QString& answer);
+}  // namespace catalogue_checks
+
+}  // namespace kavo

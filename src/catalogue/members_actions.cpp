@@ -1,0 +1,7 @@
+#include "catalogue/catalogue_members.h"
+
+namespace kavo {
+
+void add_action_members(std::vector<CatalogueMember>&) {}
+
+}  // namespace kavo
