@@ -174,6 +174,9 @@ TEST(IndicatorPayload, CatalogueTokensReadTheirPartsAndComeBack) {
         {"2620D14", '0', 'D', {"14"}, false, {}},
         {"2620DVa", '0', 'D', {"Va"}, false, {}},
         {"2620D#  [量能", '0', 'D', {"#"}, false, QStringList{u("量能")}},
+        {"262#D014[pos", '#', 'D', {"014"}, false, QStringList{"pos"}},
+        {"262#DVa [pos", '#', 'D', {"Va"}, false, QStringList{"pos"}},
+        {"262#D#  [pos[len", '#', 'D', {"#"}, false, QStringList{"pos", "len"}},
     };
     QSet<int> covered;
     for (const IndicatorCase& c : cases) {
@@ -193,9 +196,9 @@ TEST(IndicatorPayload, GeneratedTokensOfEveryCodeComeBack) {
     const QSet<int> short_form = {59, 62, 63,  64,  65,  66,  67,  68,  69,  70,  71,  80,  81,  82,  83,  84,  85,
                                   86, 89, 150, 151, 152, 153, 154, 157, 158, 169, 182, 183, 185, 188, 247, 252, 262};
     const QSet<int> no_names = {64, 66, 67, 68, 158, 182, 183};
-    const QSet<int> names_only_with_named_field = {150, 151, 152, 153, 154, 157, 169, 185, 188, 247, 252, 262};
+    const QSet<int> names_only_with_named_field = {150, 151, 152, 153, 154, 157, 169, 185, 188, 247, 252};
     // Short fields that take their three characters when names follow them.
-    const QSet<int> padded_before_names = {62, 63, 65, 69, 70, 71, 80, 81, 82, 83, 84, 85, 86, 89};
+    const QSet<int> padded_before_names = {62, 63, 65, 69, 70, 71, 80, 81, 82, 83, 84, 85, 86, 89, 262};
     const QSet<int> ema = {60, 61, 207, 208, 251};
     for (const FunctionCodeInfo& info : kFunctionCodes) {
         if (info.family != PayloadFamily::Indicator) continue;

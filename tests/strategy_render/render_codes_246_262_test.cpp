@@ -40,6 +40,8 @@ TEST_F(RenderTest, IndicatorsTakeDeclaredNamesInFieldOrder) {
         // An unpadded last field ends where the name list begins.
         {"247#D9[abc", "前abc#_5分_KD交叉狀態( 9 )"},
         {"262#DVa[abc", "前abc#_5分_DMI_ADXR( Va )"},
+        {"262#D014[abc", "前abc#_5分_DMI_ADXR( 14 )"},
+        {"262#D#  [abc[len", "前abc#_5分_DMI_ADXR( len# )"},
         // A declared offset without its name list has no name to show.
         {"246#D010020", "前#_5分_均線交叉狀態( 10 , 20 )"},
     });

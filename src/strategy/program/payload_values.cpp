@@ -109,7 +109,7 @@ constexpr IndicatorLayout kIndicatorLayouts[] = {
     {fn::AverageStep, kOne, 9, F::Padded, N::Always},
     {fn::KdJ, kOne, kNoFlag, F::Short, N::WithNamedField},
     {fn::MacdHistogram, kThree, kNoFlag, F::Padded, N::Always},
-    {fn::Adxr, kOne, kNoFlag, F::Short, N::WithNamedField},
+    {fn::Adxr, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
 };
 
 constexpr int field_count(const IndicatorLayout& row) {
