@@ -178,7 +178,8 @@ std::vector<DialogForm> build_table() {
                              .fixed = FixedItems::short_bar_positions},
                             {.name = "Cb2", .kind = K::period, .label = u"分鐘線", .row = 1, .to = slot::value2},
                             {.name = "T_tme", .kind = K::free_text, .label = u"K線時間", .row = 2, .text = u"850",
-                             .to = slot::value3, .leave = LeaveCheck::number},
+                             .to = slot::value3, .leave = LeaveCheck::number,
+                             .check = ValueCheck{.message = kTimeNotNumberMessage}},
                             {.name = "Cb3", .kind = K::choice, .label = u"行情種類", .row = 3,
                              .fixed = FixedItems::quote_kinds, .select = 3, .to = slot::value4}},
                  .key_field = 1, .first_focus = 1, .load_empties = {slot::value2}});

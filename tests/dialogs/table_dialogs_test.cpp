@@ -154,6 +154,8 @@ TEST(QuoteDialogs, HistoryAndReferences) {
         {"history quote chosen", DialogId::Input58, "", "", "", {{Act::choose, "Cb1", "前2"}, {Act::choose, "Cb2", "60分"},
          {Act::type, "T_tme", "1300"}, {Act::choose, "Cb3", "5.成交量"}}, false,
          {{value1, "前2"}, {value2, "60分"}, {value3, "1300"}, {value4, "5.成交量"}}},
+        {"history quote time not a number at OK", DialogId::Input58, "", "", "", {{Act::type, "T_tme", "8/50"}}, false, {},
+         {"K線時間必須是數字!!"}},
         {"history variable untouched", DialogId::Input61, "", "變數1", "", {}, false, {{value1, "前1"}, {value2, "Va"}}},
         {"history variable declared", DialogId::Input61, "", "變數1/cnt/top", "",
          {{Act::choose, "Cb1", "_top#"}, {Act::choose, "Cb2", "cnt#"}}, false, {{value1, "_top#"}, {value2, "cnt#"}}},
