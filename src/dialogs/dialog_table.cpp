@@ -20,6 +20,7 @@ constexpr DialogName kNames[] = {
     {DialogId::Input58, "F_input58"}, {DialogId::Input59, "F_input59"}, {DialogId::Input61, "F_input61"},
     {DialogId::Input67, "F_input67"}, {DialogId::Input68, "F_input68"}, {DialogId::Input71, "F_input71"},
     {DialogId::Input73, "F_input73"}, {DialogId::Input78, "F_input78"}, {DialogId::Input79, "F_input79"},
+    {DialogId::Input80, "F_input80"},
 };
 
 const std::vector<DialogName>& names() {
@@ -205,6 +206,28 @@ std::vector<DialogForm> build_table() {
                             {.name = "Cb2", .kind = K::choice, .label = u"技術線#", .row = 1,
                              .fixed = FixedItems::line_numbers, .to = slot::value2}},
                  .key_field = 1, .first_focus = 1, .load_empties = {slot::value2}});
+    // The wave points: which extreme, the how-manyth wave back, the bars on either side that make one,
+    // the fact read of it and the minute period.
+    {
+        auto count = [](const char* name, const char16_t* label, int row, const char16_t* text,
+                        const char16_t* message, const char16_t* not_whole, ExchangeSlot to) {
+            return FieldForm{.name = name, .kind = K::number, .label = label, .row = row, .names = NamesFrom::preset,
+                             .declared = DeclaredFrom::value1_marked, .editable = true, .text = text, .to = to,
+                             .check = ValueCheck{.message = message, .out_of_range = not_whole, .min = 1, .whole = true}};
+        };
+        t.push_back({.id = DialogId::Input80, .width = 2580, .height = 2940, .heading = Heading::fixed_yellow,
+                     .fixed_heading = u"前?波高低點",
+                     .fields = {{.name = "Cb1", .kind = K::choice, .label = u"高低點", .row = 0, .items = {u"高點", u"低點"}},
+                                count("Cb2", u"前第幾波", 1, u"1", u"波數必須是數字!!", u"波數必須是正整數!!", slot::param(1)),
+                                count("Cb3", u"左右K線數", 2, u"3", u"K線數必須是數字!!", u"K線數必須是正整數!!",
+                                      slot::param(2)),
+                                {.name = "Cb4", .kind = K::choice, .label = u"資訊", .row = 3,
+                                 .items = {u"1.最高價", u"2.最低價", u"3.距今K線數", u"4.成交量", u"5.上影線", u"6.下影線",
+                                           u"7.漲跌", u"8.收盤價", u"9.開盤價"},
+                                 .to = slot::param(3)},
+                                {.name = "Cb5", .kind = K::period, .label = u"分鐘線", .row = 4, .to = slot::param(4)}},
+                     .load_empties = {slot::param(1), slot::param(2), slot::param(3), slot::param(4)}});
+    }
 
     // SAR, money flow and institutional trading.
     t.push_back({.id = DialogId::Input8, .width = 2580, .height = 2940, .heading = Heading::title_yellow,

@@ -17,7 +17,7 @@ namespace kavo {
 enum class DialogId : uint8_t {
     Input1, Input2, Input3, Input4, Input5, Input6, Input7, Input8, Input9,
     Input28, Input29, Input30, Input46, Input47, Input48, Input50, Input51,
-    Input57, Input58, Input59, Input61, Input67, Input68, Input71, Input73, Input78, Input79,
+    Input57, Input58, Input59, Input61, Input67, Input68, Input71, Input73, Input78, Input79, Input80,
     // Price levels, the strategy arrays and the loader (dialog_table_arrays.cpp).
     Input11, Input12, Input13, Input14, Input15, Input16, Input17, Input18, Input19, Input20,
     Input21, Input22, Input23, Input24, Input25, Input26, Input52, Input53, Input62,
