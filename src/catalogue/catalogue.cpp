@@ -184,7 +184,7 @@ std::optional<Token> CatalogueCall::series(const CatalogueMember& m) {
     const bool named = payload_family(m.code) == PayloadFamily::BarSeriesNamed;
     // A token of the other series carries no name, so none is offered.
     x_.value1 = named ? user_variables() : QString();
-    x_.title = render::shown_word(m.code);
+    x_.title = m.title ? QString::fromUtf16(m.title) : render::shown_word(m.code);
     x_.preset = QString(QChar(m.kind));
     show(DialogId::Input4);
     const QString position = x_.value1;

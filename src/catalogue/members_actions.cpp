@@ -1,7 +1,258 @@
+// The members 254-282: system parameters, history values, information functions, and the outputs,
+// orders and position actions. Each shows its dialog once; an empty first answer is the Cancel.
+
 #include "catalogue/catalogue_members.h"
+
+#include "catalogue/argument_helpers.h"
+#include "catalogue/catalogue_call.h"
+#include "common/basic_number.h"
+#include "dialogs/dialog_table.h"
+#include "strategy/program/function_codes.h"
+#include "strategy/program/payload_codec.h"
 
 namespace kavo {
 
-void add_action_members(std::vector<CatalogueMember>&) {}
+namespace {
+
+using F = MemberFamily;
+
+// What a dialog offers besides its own items.
+enum class Offer {
+    nothing,
+    declared,   // the declared names in dialog_value1
+    numeric,    // the numeric variables' names in dialog_preset and the declared names in dialog_value1
+    all_names,  // the same with the text variables
+};
+
+// Shows the dialog; false when it was cancelled.
+bool ask(CatalogueCall& call, DialogId id, Offer offer = Offer::nothing) {
+    DialogExchange& x = call.exchange();
+    x.title.clear();
+    x.value1.clear();
+    switch (offer) {
+    case Offer::nothing:
+    case Offer::declared: x.preset.clear(); break;
+    case Offer::numeric: x.preset = numeric_variable_list(call.captions()); break;
+    case Offer::all_names: x.preset = variable_list(call.captions()); break;
+    }
+    if (offer != Offer::nothing) x.value1 = call.user_variables();
+    call.show(id);
+    return !x.value1.isEmpty();
+}
+
+// The declared names behind the placeholder the dialogs skip: "變數1/量能/天數".
+QString behind_placeholder(const CatalogueCall& call) {
+    return (QStringList{QStringLiteral("變數1")} + user_variable_names(call.lines())).join(u'/');
+}
+
+std::optional<Token> slash_list(CatalogueCall& call, int code, const QStringList& pieces) {
+    return call.encoded(payload::encode(code, payload::SlashArgs{pieces}));
+}
+
+// ---- Outputs, orders and position actions
+
+std::optional<Token> debug(CatalogueCall& call, const CatalogueMember& m) {
+    DialogExchange& x = call.exchange();
+    x.title = variable_list(call.captions());
+    x.preset = behind_placeholder(call);
+    x.value1.clear();
+    call.show(DialogId::Input59);
+    if (x.value1.isEmpty()) return std::nullopt;
+    return slash_list(call, m.code, {x.params[1], x.params[2]});
+}
+
+std::optional<Token> command_file(CatalogueCall& call, const CatalogueMember& m) {
+    if (!ask(call, DialogId::Input60)) return std::nullopt;
+    const DialogExchange& x = call.exchange();
+    return call.encoded(payload::encode(
+        m.code, payload::CommandTemplate{x.value1, stored_path(x.value2), x.value3 == QStringLiteral("單次")}));
+}
+
+std::optional<Token> show_row(CatalogueCall& call, const CatalogueMember& m) {
+    if (!ask(call, DialogId::Input63, Offer::all_names)) return std::nullopt;
+    const DialogExchange& x = call.exchange();
+    return slash_list(call, m.code, {x.params[1], x.params[2], x.params[3], x.params[4], x.params[5], x.params[6], x.value2});
+}
+
+std::optional<Token> trigger(CatalogueCall& call, const CatalogueMember& m) {
+    if (!ask(call, DialogId::Input64, Offer::numeric)) return std::nullopt;
+    const DialogExchange& x = call.exchange();
+    return slash_list(call, m.code, {x.value1, x.params[1], x.params[2], x.params[3]});
+}
+
+// The dialog asks for nine digits; the catalogue's own floor is lower.
+constexpr int kShortestMobile = 7;
+
+std::optional<Token> send_sms(CatalogueCall& call, const CatalogueMember& m) {
+    ask(call, DialogId::Input65);
+    const DialogExchange& x = call.exchange();
+    if (x.value1.size() < kShortestMobile || !reads_as_number(x.value1)) return std::nullopt;
+    return slash_list(call, m.code, {x.value1, x.value2, x.value3});
+}
+
+std::optional<Token> order(CatalogueCall& call, const CatalogueMember& m) {
+    if (!ask(call, DialogId::Input66, Offer::numeric)) return std::nullopt;
+    const DialogExchange& x = call.exchange();
+    return slash_list(call, m.code, {x.value1, x.params[1], x.params[2], x.params[3], x.params[4]});
+}
+
+std::optional<Token> price_marker(CatalogueCall& call, const CatalogueMember& m) {
+    if (!ask(call, DialogId::Input72, Offer::numeric)) return std::nullopt;
+    const DialogExchange& x = call.exchange();
+    return slash_list(call, m.code, {x.params[1], x.params[2], x.params[3], x.params[4], x.params[5]});
+}
+
+// The colour stands before the command-file flag in the token, not where the dialog answers it.
+std::optional<Token> position_change(CatalogueCall& call, const CatalogueMember& m) {
+    if (!ask(call, DialogId::Input76, Offer::numeric)) return std::nullopt;
+    const DialogExchange& x = call.exchange();
+    return slash_list(call, m.code,
+                      {x.value1, x.value2, x.params[1], x.params[2], x.params[3], x.params[8], x.params[4],
+                       stored_path(x.params[5]), x.params[6], stored_path(x.params[7])});
+}
+
+std::optional<Token> block_start(CatalogueCall& call, const CatalogueMember& m) {
+    if (!ask(call, DialogId::Input77)) return std::nullopt;
+    const DialogExchange& x = call.exchange();
+    return slash_list(call, m.code, {x.value1, x.value2});
+}
+
+// ---- System parameters, history values and information functions
+
+// 系統參數, 目前商品, 共用資訊: the dialog's one answer.
+std::optional<Token> one_answer(CatalogueCall& call, const CatalogueMember& m) {
+    if (!ask(call, DialogId(m.variant))) return std::nullopt;
+    return call.encoded(payload::encode(m.code, payload::FreeText{call.exchange().value1}));
+}
+
+std::optional<Token> history_quote(CatalogueCall& call, const CatalogueMember& m) {
+    if (!ask(call, DialogId::Input58)) return std::nullopt;
+    const DialogExchange& x = call.exchange();
+    return slash_list(call, m.code, {offset_code_of_position(x.value1), letter_of_period(x.value2), x.value3, x.value4});
+}
+
+std::optional<Token> history_variable(CatalogueCall& call, const CatalogueMember& m) {
+    DialogExchange& x = call.exchange();
+    x.title.clear();
+    x.preset = behind_placeholder(call);
+    x.value1.clear();
+    call.show(DialogId::Input61);
+    if (x.value1.isEmpty()) return std::nullopt;
+    return call.encoded(payload::encode(m.code, payload::HistoryRef{x.value1, x.value2}));
+}
+
+// The array in two digits and the cells in three; the parameter as the dialog answered it.
+std::optional<Token> array_statistic(CatalogueCall& call, const CatalogueMember& m) {
+    DialogExchange& x = call.exchange();
+    x.title = QString::fromUtf16(m.title);
+    x.preset.clear();
+    x.value1.clear();
+    call.show(DialogId::Input62);
+    if (x.value1.isEmpty()) return std::nullopt;
+    const auto digits = [&](const QString& answer, const char* pattern) -> std::optional<QString> {
+        const std::optional<double> n = read_number(answer);
+        if (!n) return std::nullopt;
+        return format_number(*n, QString::fromLatin1(pattern));
+    };
+    const std::optional<QString> array = digits(x.value1, "00");
+    const std::optional<QString> first = digits(x.value2, "000");
+    const std::optional<QString> last = digits(x.value3, "000");
+    if (!array || !first || !last) return std::nullopt;
+    return call.encoded(payload::encode(m.code, payload::ArrayRangeValue{*array, *first, *last, x.value4}));
+}
+
+std::optional<Token> day_quote(CatalogueCall& call, const CatalogueMember& m) {
+    if (!ask(call, DialogId::Input67)) return std::nullopt;
+    const DialogExchange& x = call.exchange();
+    return slash_list(call, m.code, {offset_code_of_position(x.value1), x.value2});
+}
+
+std::optional<Token> named_variable(CatalogueCall& call, const CatalogueMember& m) {
+    DialogExchange& x = call.exchange();
+    x.title.clear();
+    x.preset = behind_placeholder(call);
+    x.value1.clear();
+    call.show(DialogId::Input68);
+    if (x.value1.isEmpty()) return std::nullopt;
+    return call.encoded(payload::encode(m.code, payload::NamedVariable{x.value1}));
+}
+
+// The bar position leads the list: its offset character and, for a declared one, the name.
+std::optional<Token> imported(CatalogueCall& call, const CatalogueMember& m) {
+    ask(call, DialogId::Input69, Offer::declared);
+    const DialogExchange& x = call.exchange();
+    if (x.value1.isEmpty() || x.value2.isEmpty()) return std::nullopt;
+    QString position = offset_code_of_position(x.value1);
+    if (position == u"#") position += x.value1.chopped(1);
+    // "|" parts the tokens of a line; the readers take "=" for it.
+    QString topic = x.value2;
+    topic.replace(u'|', u'=');
+    return slash_list(call, m.code, {position, topic, x.value3, x.value4});
+}
+
+// The line's number stands where a period letter would.
+std::optional<Token> drawn_line(CatalogueCall& call, const CatalogueMember& m) {
+    if (!ask(call, DialogId::Input71, Offer::declared)) return std::nullopt;
+    const DialogExchange& x = call.exchange();
+    if (x.value2.isEmpty()) return std::nullopt;
+    payload::BarSeriesNamed p{{offset_code_of_position(x.value1)[0], x.value2.back()}, {}};
+    if (p.head.offset == u'#') p.name = x.value1.chopped(1);
+    return call.encoded(payload::encode(m.code, p));
+}
+
+std::optional<Token> wave_point(CatalogueCall& call, const CatalogueMember& m) {
+    if (!ask(call, DialogId::Input80, Offer::numeric)) return std::nullopt;
+    const DialogExchange& x = call.exchange();
+    return slash_list(call, m.code, {x.value1, x.params[1], x.params[2], x.params[3], letter_of_period(x.params[4])});
+}
+
+CatalogueMember composed(int code, ComposeFn compose, int variant = 0, const char16_t* title = nullptr) {
+    CatalogueMember m{code, F::Composed};
+    m.compose = compose;
+    m.variant = variant;
+    m.title = title;
+    return m;
+}
+
+}  // namespace
+
+void add_action_members(std::vector<CatalogueMember>& t) {
+    t.push_back(composed(fn::SystemParameter, one_answer, int(DialogId::Input57)));
+    t.push_back({fn::InitialBar, F::Word});
+    t.push_back(composed(fn::HistoryQuote, history_quote));
+    t.push_back({fn::TurningPoint, F::Series, u'5', u"迴峰羅盤一號"});
+    t.push_back(composed(fn::Debug, debug));
+    t.push_back(composed(fn::CommandFile, command_file));
+    t.push_back(composed(fn::HistoryVariable, history_variable));
+    t.push_back(composed(fn::ArrayMean, array_statistic, 0, u"陣列均值"));
+
+    CatalogueMember adxr{fn::Adxr, F::Indicator, u'a', u"DMI_ADXR"};
+    adxr.params[0] = {u"15DMI", true};
+    adxr.param_count = 1;
+    adxr.limit = 180;
+    adxr.limit_message = u"DMI不可大於180!!";
+    t.push_back(adxr);
+
+    t.push_back(composed(fn::ArrayEma, array_statistic, 0, u"陣列EMA"));
+    t.push_back(composed(fn::ArrayStdDev, array_statistic, 0, u"陣列標準差"));
+    t.push_back(composed(fn::ShowRow, show_row));
+    t.push_back(composed(fn::Trigger, trigger));
+    t.push_back(composed(fn::SendSms, send_sms));
+    t.push_back(composed(fn::Order, order));
+    t.push_back(composed(fn::DayQuote, day_quote));
+    t.push_back(composed(fn::Named, named_variable));
+    t.push_back({fn::SettlementDay, F::Word});
+    t.push_back(composed(fn::Imported, imported));
+    t.push_back(composed(fn::DrawnLine, drawn_line));
+    t.push_back({fn::Obv, F::Series, u'a', u"OBV指標"});
+    t.push_back(composed(fn::PriceMarker, price_marker));
+    t.push_back(composed(fn::PositionChange, position_change));
+    t.push_back(composed(fn::BlockStart, block_start));
+    t.push_back({fn::BlockEnd, F::Word});
+    t.push_back(composed(fn::CurrentProduct, one_answer, int(DialogId::Input78)));
+    t.push_back({fn::RangeExtremeDistance, F::Word});
+    t.push_back(composed(fn::SharedInfo, one_answer, int(DialogId::Input79)));
+    t.push_back(composed(fn::WavePoint, wave_point));
+}
 
 }  // namespace kavo
