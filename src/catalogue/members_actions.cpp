@@ -19,30 +19,35 @@ using F = MemberFamily;
 // What a dialog offers besides its own items.
 enum class Offer {
     nothing,
-    declared,   // the declared names in dialog_value1
-    numeric,    // the numeric variables' names in dialog_preset and the declared names in dialog_value1
-    all_names,  // the same with the text variables
+    declared,     // the declared names in dialog_value1
+    numeric,      // the numeric variables' names in dialog_preset and the declared names in dialog_value1
+    all_names,    // the same with the text variables
+    placeholder,  // the declared names in dialog_preset behind the "變數1" the dialog skips
 };
 
 // Shows the dialog; false when it was cancelled.
-bool ask(CatalogueCall& call, DialogId id, Offer offer = Offer::nothing) {
+bool ask(CatalogueCall& call, DialogId id, Offer offer = Offer::nothing, const QString& title = {}) {
     DialogExchange& x = call.exchange();
-    x.title.clear();
+    x.title = title;
+    x.preset.clear();
     x.value1.clear();
     switch (offer) {
-    case Offer::nothing:
-    case Offer::declared: x.preset.clear(); break;
-    case Offer::numeric: x.preset = numeric_variable_list(call.captions()); break;
-    case Offer::all_names: x.preset = variable_list(call.captions()); break;
+    case Offer::nothing: break;
+    case Offer::declared: x.value1 = call.user_variables(); break;
+    case Offer::numeric:
+        x.preset = numeric_variable_list(call.captions());
+        x.value1 = call.user_variables();
+        break;
+    case Offer::all_names:
+        x.preset = variable_list(call.captions());
+        x.value1 = call.user_variables();
+        break;
+    case Offer::placeholder:
+        x.preset = (QStringList{QStringLiteral("變數1")} + user_variable_names(call.lines())).join(u'/');
+        break;
     }
-    if (offer != Offer::nothing) x.value1 = call.user_variables();
     call.show(id);
     return !x.value1.isEmpty();
-}
-
-// The declared names behind the placeholder the dialogs skip: "變數1/量能/天數".
-QString behind_placeholder(const CatalogueCall& call) {
-    return (QStringList{QStringLiteral("變數1")} + user_variable_names(call.lines())).join(u'/');
 }
 
 std::optional<Token> slash_list(CatalogueCall& call, int code, const QStringList& pieces) {
@@ -51,13 +56,10 @@ std::optional<Token> slash_list(CatalogueCall& call, int code, const QStringList
 
 // ---- Outputs, orders and position actions
 
+// The dialog lists the variables' names of its title before the declared ones.
 std::optional<Token> debug(CatalogueCall& call, const CatalogueMember& m) {
-    DialogExchange& x = call.exchange();
-    x.title = variable_list(call.captions());
-    x.preset = behind_placeholder(call);
-    x.value1.clear();
-    call.show(DialogId::Input59);
-    if (x.value1.isEmpty()) return std::nullopt;
+    if (!ask(call, DialogId::Input59, Offer::placeholder, variable_list(call.captions()))) return std::nullopt;
+    const DialogExchange& x = call.exchange();
     return slash_list(call, m.code, {x.params[1], x.params[2]});
 }
 
@@ -132,23 +134,15 @@ std::optional<Token> history_quote(CatalogueCall& call, const CatalogueMember& m
 }
 
 std::optional<Token> history_variable(CatalogueCall& call, const CatalogueMember& m) {
-    DialogExchange& x = call.exchange();
-    x.title.clear();
-    x.preset = behind_placeholder(call);
-    x.value1.clear();
-    call.show(DialogId::Input61);
-    if (x.value1.isEmpty()) return std::nullopt;
+    if (!ask(call, DialogId::Input61, Offer::placeholder)) return std::nullopt;
+    const DialogExchange& x = call.exchange();
     return call.encoded(payload::encode(m.code, payload::HistoryRef{x.value1, x.value2}));
 }
 
 // The array in two digits and the cells in three; the parameter as the dialog answered it.
 std::optional<Token> array_statistic(CatalogueCall& call, const CatalogueMember& m) {
-    DialogExchange& x = call.exchange();
-    x.title = QString::fromUtf16(m.title);
-    x.preset.clear();
-    x.value1.clear();
-    call.show(DialogId::Input62);
-    if (x.value1.isEmpty()) return std::nullopt;
+    if (!ask(call, DialogId::Input62, Offer::nothing, QString::fromUtf16(m.title))) return std::nullopt;
+    const DialogExchange& x = call.exchange();
     const auto digits = [&](const QString& answer, const char* pattern) -> std::optional<QString> {
         const std::optional<double> n = read_number(answer);
         if (!n) return std::nullopt;
@@ -168,13 +162,8 @@ std::optional<Token> day_quote(CatalogueCall& call, const CatalogueMember& m) {
 }
 
 std::optional<Token> named_variable(CatalogueCall& call, const CatalogueMember& m) {
-    DialogExchange& x = call.exchange();
-    x.title.clear();
-    x.preset = behind_placeholder(call);
-    x.value1.clear();
-    call.show(DialogId::Input68);
-    if (x.value1.isEmpty()) return std::nullopt;
-    return call.encoded(payload::encode(m.code, payload::NamedVariable{x.value1}));
+    if (!ask(call, DialogId::Input68, Offer::placeholder)) return std::nullopt;
+    return call.encoded(payload::encode(m.code, payload::NamedVariable{call.exchange().value1}));
 }
 
 // The bar position leads the list: its offset character and, for a declared one, the name.
