@@ -2,6 +2,7 @@
 
 #include "catalogue/argument_helpers.h"
 #include "catalogue/catalogue_call.h"
+#include "common/basic_number.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/payload_codec.h"
 
@@ -13,6 +14,24 @@ using F = MemberFamily;
 
 // What an input box asks for: a text kept as typed, or a path, whose "/" the drives read as "\".
 enum Typed : int { kText = 0, kPath = 1 };
+
+// The dialogs answer a numeric variable by its caption, which the user may have renamed; the
+// runner reads it by its letter, and the renderer shows the caption again.
+QString by_letter(const PaletteCaptions& captions, const QString& answer) {
+    static const PaletteCaptions defaults;
+    if (reads_as_number(answer)) return answer;
+    for (int slot = 0; slot < kNumericVariableCount; ++slot) {
+        const int code = numeric_variable_code(slot);
+        if (captions.caption(code) == answer) return defaults.caption(code).value_or(answer);
+    }
+    return answer;
+}
+
+// A variable picked from the list is marked "&"; typed data is written as typed.
+QString picked_by_letter(const PaletteCaptions& captions, const QString& answer) {
+    if (!answer.startsWith(u'&')) return answer;
+    return u'&' + by_letter(captions, answer.mid(1));
+}
 
 std::optional<Token> typed_statement(CatalogueCall& call, const CatalogueMember& m) {
     std::optional<QString> answer = call.prompt(QString::fromUtf16(m.title));
@@ -45,7 +64,8 @@ std::optional<Token> write_file(CatalogueCall& call, const CatalogueMember& m) {
     x.preset = variable_list(call.captions());
     call.show(DialogId::Input31);
     if (x.value1.isEmpty()) return std::nullopt;
-    return call.encoded(payload::encode(m.code, payload::SlashArgs{{x.value1, x.value2}}));
+    const QString data = picked_by_letter(call.captions(), x.value1);
+    return call.encoded(payload::encode(m.code, payload::SlashArgs{{data, x.value2}}));
 }
 
 std::optional<Token> read_file(CatalogueCall& call, const CatalogueMember& m) {
@@ -54,7 +74,8 @@ std::optional<Token> read_file(CatalogueCall& call, const CatalogueMember& m) {
     x.preset = numeric_variable_list(call.captions());
     call.show(DialogId::Input32);
     if (x.value1.isEmpty()) return std::nullopt;
-    return call.encoded(payload::encode(m.code, payload::SlashArgs{{x.value1, x.value2}}));
+    const QString record = by_letter(call.captions(), x.value1);
+    return call.encoded(payload::encode(m.code, payload::SlashArgs{{record, x.value2}}));
 }
 
 std::optional<Token> clock(CatalogueCall& call, const CatalogueMember& m) {
@@ -74,7 +95,8 @@ std::optional<Token> find_data(CatalogueCall& call, const CatalogueMember& m) {
     x.title = text_variable_list(call.captions());
     call.show(DialogId::Input33);
     if (x.value1.isEmpty()) return std::nullopt;
-    return call.encoded(payload::encode(m.code, payload::SlashArgs{{x.value1, x.value3, x.value2}}));
+    const QString record = by_letter(call.captions(), x.value1);
+    return call.encoded(payload::encode(m.code, payload::SlashArgs{{record, x.value3, x.value2}}));
 }
 
 void composed(std::vector<CatalogueMember>& t, int code, ComposeFn fn, const char16_t* title = nullptr, int variant = 0) {

@@ -191,6 +191,16 @@ TEST(Statements, ARenamedVariableShowsItsNameAndKeepsItsNumber) {
         {"for over Vm", fn::For, {ok(all_of({pick("Cb1", u("停損")), type_in("Cb3", u("5"))}))}, u("1181121/5/1"),
          u("For  停損  =  1  To  5  Step  1")},
         {"Sqr of Va", fn::Sqr, {ok(pick("Cb1", u("量能")))}, u("130100"), u("Sqr( 量能 )")},
+        // The file statements keep the letter the runner reads.
+        {"write Va", fn::WriteFile, {ok(all_of({type_in("T_path", u("c:\\a.txt")), pick("Cb1", u("量能"))}))},
+         u("127&Va/c:\\a.txt"), u("寫入檔案( c:\\a.txt , 量能 )")},
+        {"write the typed caption", fn::WriteFile,
+         {ok(all_of({type_in("T_path", u("c:\\a.txt")), type_in("Cb1", u("停損"))}))}, u("127&Vm/c:\\a.txt"),
+         u("寫入檔案( c:\\a.txt , 停損 )")},
+        {"read record Vm", fn::ReadFile, {ok(all_of({type_in("T_path", u("c:\\a.txt")), pick("Cb1", u("停損"))}))},
+         u("128Vm/c:\\a.txt"), u("檔案讀出( c:\\a.txt , 停損 )")},
+        {"find record Va", fn::FindData, {ok(all_of({type_in("T_path", u("c:\\a.txt")), pick("Cb1", u("量能"))}))},
+         u("139Va/A/c:\\a.txt"), u("尋找資料( c:\\a.txt , 第量能筆 , A )")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,8 +222,9 @@ TEST(Statements, ComposedStatementsRunInTheRunnerAndTheBacktest) {
         u("119"),
         u("102|008|13808分"),
         u("1270/c:\\data\\a.txt"),
-        u("103|008|1281/c:\\data\\a.txt"),
-        u("104|008|1391/A/c:\\data\\a.txt"),
+        u("127&Va/c:\\data\\a.txt"),
+        u("103|008|128Va/c:\\data\\a.txt"),
+        u("104|008|1391/&S1$/c:\\data\\a.txt|000|139Va/A/c:\\data\\a.txt"),
         u("129c:\\data\\a.txt"),
         u("125ding.wav單"),
         u("117進場"),
