@@ -241,6 +241,7 @@ TEST(RangeMembers, TheWorkedExampleGoesThirdIntoALineOfFive) {
         }
         before_texts = f.texts(h);
         ASSERT_EQ(before_texts.size(), 5);
+        const int focuses = f.view_.focuses;
         ASSERT_TRUE(f.press(h, fn::RangeHigh, {one(u("22"))}));
         QStringList tokens = line.split(u'|');
         tokens.insert(2, u("1510D22"));
@@ -254,6 +255,7 @@ TEST(RangeMembers, TheWorkedExampleGoesThirdIntoALineOfFive) {
             EXPECT_EQ(f.editor_.program().program_lines[0], tokens.join(u'|'));
             EXPECT_EQ(f.editor_.program().line_tokens.size(), 6);
             EXPECT_EQ(f.editor_.program().token_cursor, 3);
+            EXPECT_GT(f.view_.focuses, focuses);
         }
     }
 }
