@@ -216,7 +216,7 @@ Result<QString> render_slash_args(int code, RenderCall& call) {
     case fn::WavePoint:
         return wave_point_list_text(e);
     default:
-        return display_text(code, e);
+        return display_text(code, call);
     }
 }
 
