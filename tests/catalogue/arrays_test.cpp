@@ -320,18 +320,21 @@ TEST(LoadArray, ADeclaredNameTooLongForTheRecordIsRefused) {
     EXPECT_EQ(f.notifier_.messages, QStringList{u("變數名稱太長，無法載入陣列!!")});
 }
 
-// Every series the dialog offers, on every kind it can answer, with its default parameters, the
-// smallest and the largest it takes: the runner's loader reads the token without a fault.
+// Every series the dialog offers, on every kind it can answer, with its default parameters and
+// the numbers around the loader's limits, and the variable series with a letter and a declared
+// name: the catalogue inserts every token the runner's loader reads without a fault, and refuses
+// the means over a length the loader cannot run.
 TEST(LoadArray, EveryAnswerOfTheDialogLoadsThroughTheRunnersLoader) {
-    const QStringList kinds = LoadArrayModel::kind_texts();
     int loaded = 0;
-    for (const QString& kind : kinds) {
+    for (const QString& kind : LoadArrayModel::kind_texts()) {
         for (int s = 0; s < LoadArrayModel::kSeries; ++s) {
             const LoadArrayModel::Series& series = LoadArrayModel::series()[size_t(s)];
-            std::vector<QString> parameter_values{QString()};
-            if (!series.parameters.empty()) parameter_values = {QString(), u("1"), u("3"), u("250"), u("999")};
-            for (const QString& value : parameter_values) {
-                SCOPED_TRACE((kind + u' ' + QString::fromUtf16(series.caption) + u' ' + value).toStdString());
+            const bool mean = s == load_series(u"均量") || s == load_series(u"均價");
+            std::vector<QString> answers{QString()};
+            if (!series.parameters.empty()) answers = {QString(), u("0"), u("1"), u("3"), u("250"), u("251"), u("999")};
+            if (s == LoadArrayModel::kVariableSeries) answers = {u("Vc"), u("pos#")};
+            for (const QString& answer : answers) {
+                SCOPED_TRACE((kind + u' ' + QString::fromUtf16(series.caption) + u' ' + answer).toStdString());
                 CatalogueFixture f;
                 f.set_program(kNames);
                 bool offered = true;
@@ -339,11 +342,15 @@ TEST(LoadArray, EveryAnswerOfTheDialogLoadsThroughTheRunnersLoader) {
                                                   if (m.kind_list().contains(kind)) m.choose_kind(kind);
                                                   else m.type_kind(kind);
                                                   offered = m.choose_series(s);
-                                                  for (int k = 0; k < int(series.parameters.size()) && !value.isEmpty(); ++k)
-                                                      m.type_parameter(s, k, value);
-                                                  if (s == LoadArrayModel::kVariableSeries) m.choose_variable(u("pos#"));
+                                                  if (s == LoadArrayModel::kVariableSeries) ASSERT_TRUE(m.choose_variable(answer));
+                                                  else if (!answer.isEmpty())
+                                                      for (int k = 0; k < int(series.parameters.size()); ++k) m.type_parameter(s, k, answer);
                                               }))});
-                if (!offered || !inserted) continue;
+                // A series the dialog keeps disabled cannot be answered.
+                if (!offered) continue;
+                const bool beyond = mean && !answer.isEmpty() && (answer.toInt() < 1 || answer.toInt() > 250);
+                EXPECT_EQ(inserted, !beyond);
+                if (!inserted) continue;
                 const Token token = f.tokens(HostKind::editor).value(0);
                 const Result<payload::ArrayLoad> p = payload::decode_array_load(token);
                 ASSERT_TRUE(p.ok()) << token.toStdString();
