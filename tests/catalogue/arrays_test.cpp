@@ -202,6 +202,20 @@ TEST(ArrayExtremesAndSeries, EveryCaseInBothHosts) {
     run_cases(cases, kNames);
 }
 
+TEST(ArrayExtremesAndSeries, EditReComposesTheTokenAfterTheCaret) {
+    // 203 has no dialog; 198 opens its own, with its presets, not the old token's fields.
+    CatalogueFixture f;
+    f.set_program({u("203|19803041   -1  0   0   |189")});
+    f.editor_.edit_token();
+    EXPECT_EQ(f.tokens(HostKind::editor), (QStringList{u("203"), u("19803041   -1  0   0   "), u("189")}));
+    EXPECT_EQ(f.dialogs_.shown.size(), 0u);
+    f.dialogs_.answer(ok());
+    f.editor_.edit_token();
+    EXPECT_EQ(f.tokens(HostKind::editor), (QStringList{u("203"), u("19801021   -1  2   -2  "), u("189")}));
+    EXPECT_EQ(f.texts(HostKind::editor),
+              (QStringList{u("股本"), u("陣列交叉( 陣列1 , 陣列2 , 黃金=1 , 死亡=-1 , A>B=2 , A<B=-2 )"), u("Rnd")}));
+}
+
 TEST(ArrayExtremesAndSeries, TheIssuesBadInput) {
     const std::vector<Case> cases = {
         {"207 241", fn::AverageTrend, {ok(indicator({u(" "), {}, {u("241")}}))}, {}, {}, u("K線數不可大於240!!")},
