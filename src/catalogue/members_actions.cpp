@@ -13,6 +13,8 @@
 namespace kavo {
 
 namespace {
+// Unity builds put the member files in one unit: these names stay this file's.
+namespace actions {
 
 using F = MemberFamily;
 
@@ -203,9 +205,7 @@ CatalogueMember composed(int code, ComposeFn compose, int variant = 0, const cha
     return m;
 }
 
-}  // namespace
-
-void add_action_members(std::vector<CatalogueMember>& t) {
+void add_members(std::vector<CatalogueMember>& t) {
     t.push_back(composed(fn::SystemParameter, one_answer, int(DialogId::Input57)));
     t.push_back({fn::InitialBar, F::Word});
     t.push_back(composed(fn::HistoryQuote, history_quote));
@@ -243,5 +243,10 @@ void add_action_members(std::vector<CatalogueMember>& t) {
     t.push_back(composed(fn::SharedInfo, one_answer, int(DialogId::Input79)));
     t.push_back(composed(fn::WavePoint, wave_point));
 }
+
+}  // namespace actions
+}  // namespace
+
+void add_action_members(std::vector<CatalogueMember>& t) { actions::add_members(t); }
 
 }  // namespace kavo

@@ -16,7 +16,7 @@ TEST_F(RenderTest, ArrayCellShowsTheArrayAndTheCellOrItsVariable) {
         {"19103901", "陣列3值( Va )"},
         {"19110250", "陣列10值( 250 )"},
         {"19101926", "陣列1值( Vz )"},
-        {"19101900", "陣列1值( V` )"},
+        {"19101900", "陣列1值( 900 )"},  // 900 is a number: the variables start at 901
     });
     // Variables in array fields are named by their letters, whatever the palette calls them.
     captions.set_caption(100, QStringLiteral("fast"));
@@ -143,6 +143,19 @@ TEST_F(RenderTest, LoadArrayShowsThePeriodTheSeriesAndWhereEachOutputGoes) {
     for (const std::string& token : failing) {
         EXPECT_EQ(failure_kind(token.c_str()), ErrorKind::TypeMismatch) << token;
     }
+}
+
+TEST_F(RenderTest, LoadArrayShowsAVariablesHistoryByItsCaption) {
+    captions.set_caption(102, QStringLiteral("量能"));
+    const std::vector<std::pair<std::string, const char*>> cases = {
+        {load_token("D", "35Vc", "01"), "載入陣列[ 量能 , 量能 -> 陣列1 ]"},
+        {load_token("D", "35Vz", "02"), "載入陣列[ Vz , Vz -> 陣列2 ]"},
+        // Only a variable's letter is its button; other names and other series show as stored.
+        {load_token("D", "35Vcd", "01"), "載入陣列[ Vcd , Vcd -> 陣列1 ]"},
+        {load_token("D", "35Vc#", "01"), "載入陣列[ Vc# , Vc# -> 陣列1 ]"},
+        {load_token("D", "03Vc", "01"), "載入陣列[ 5分_Vc , Vc -> 陣列1 ]"},
+    };
+    for (const auto& [token, shown] : cases) EXPECT_EQ(text(token.c_str()), utf8(shown)) << "token " << token;
 }
 
 }  // namespace

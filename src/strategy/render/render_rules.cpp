@@ -210,6 +210,12 @@ Result<QString> RenderCall::text_variable_caption(int number) const {
     return button_caption(number + (fn::S1 - kVariableNumberBase));
 }
 
+QString RenderCall::letter_variable_text(const QString& entry) const {
+    if (entry.size() != 2 || entry[0] != u'V' || entry[1] < u'a' || entry[1] > u'z') return entry;
+    const Result<QString> caption = variable_caption(kVariableNumberBase + (entry[1].unicode() - u'a'));
+    return caption ? *caption : entry;
+}
+
 bool RenderCall::is_declared(const QString& name) const {
     return context_.declared_names && context_.declared_names->contains(name);
 }
@@ -223,7 +229,7 @@ Result<QString> number_field_text(QStringView text) {
     if (!value) return conversion_failure(text);
     const std::optional<int32_t> whole = to_int32(*value);
     if (!whole) return overflow_failure(text);
-    if (*whole < 900 || *whole - 804 > 0xFFFF) return QString::number(*whole);
+    if (*whole < 901 || *whole - 804 > 0xFFFF) return QString::number(*whole);
     return QStringLiteral("V") + QChar(char16_t(*whole - 804));
 }
 
