@@ -149,6 +149,23 @@ TEST_F(RenderTest, WavePointShowsPeriodWaveAndItem) {
     });
 }
 
+// The runner and the evaluator read a value's variable as "V" and its letter; its text follows the
+// palette's captions.
+TEST_F(RenderTest, ActionValuesShowTheirVariablesByTheCurrentCaption) {
+    captions.set_caption(100, utf8("量能"));
+    captions.set_caption(325, utf8("top"));
+    expect_texts({
+        {"2651/2/數值/Va/Vz/255/1", "顯示橫排資訊[ 技術1 , #2 , 名稱: 數值 , X軸: 量能 , top , 顏色: 255 , 最後 ]"},
+        {"2651/2/Va/1/U@UVa/255/0", "顯示橫排資訊[ 技術1 , #2 , 名稱: Va , X軸: 1 , Va , 顏色: 255 ]"},
+        {"2662/Va/高點下跌/Vz", "條件觸發[ 自量能根K線高點下跌top點 ]"},
+        {"268TX  台指期/Va/0/Vz/0", "下單[ TX  台指期 , 操作價位:量能 , 最終部位:top ]"},
+        {"2752/1/1/255/Va", "標價線( 價位:量能 , 畫線 , 標價 , 點線 , 顏色:255 )"},
+        {"276Va/1.多單建倉/Vz/Va/◎/255/0//0/", "多單建倉( 代號量能 , top口 , 價位:量能 , ◎ , 顏色:255 , 不輸出命令檔 )"},
+        {"282高點/Va/Vz/1.最高價/D", "5分_前量能波高點( top , 最高價 )"},
+        {"282高點/Vab/V/1.最高價/D", "5分_前Vab波高點( V , 最高價 )"},
+    });
+}
+
 TEST_F(RenderTest, VariablesShowTheirCurrentCaption) {
     expect_texts({{"300", "S1$"}, {"305", "S6$"}, {"309", "S10$"}, {"312", "Vm"}, {"318", "Vs"}, {"325", "Vz"}});
     captions.set_caption(312, QStringLiteral("fast"));

@@ -190,6 +190,8 @@ const DrawingValues kDrawingValues[] = {
     {fn::DrawText, {1, 2}, 6},
     {fn::DrawBarLine, {1, 2}},
     {fn::ShowInfo, {1}, 6},
+    {fn::ShowRow, {4, 5}},
+    {fn::PriceMarker, {5}},
 };
 
 SlashParts shown_entries(int code, const RenderCall& call) {

@@ -180,6 +180,31 @@ QString wave_point_list_text(const SlashParts& arg) {
            field(arg[4], 3, 5) + kClose;
 }
 
+// The entries of an action or a wave point that hold a value: a numeric variable among them
+// shows by its current caption.
+struct ListValues {
+    int16_t code;
+    int values[4];  // entry 0, never a value, ends the list
+};
+
+const ListValues kListValues[] = {
+    {fn::Trigger, {2, 3, 4}},
+    {fn::Order, {2, 4}},
+    {fn::PositionChange, {1, 3, 4}},
+    {fn::WavePoint, {2, 3}},
+};
+
+SlashParts shown_values(int code, const RenderCall& call) {
+    SlashParts a = call.slash_parts;
+    for (const ListValues& row : kListValues) {
+        if (row.code != code) continue;
+        for (int n : row.values) {
+            if (n > 0) a[std::size_t(n)] = call.letter_variable_text(a[std::size_t(n)]);
+        }
+    }
+    return a;
+}
+
 }  // namespace
 
 Result<QString> render_slash_args(int code, RenderCall& call) {
@@ -217,21 +242,21 @@ Result<QString> render_slash_args(int code, RenderCall& call) {
     case fn::Debug:
         return debug_list_text(call);
     case fn::Trigger:
-        return trigger_list_text(e);
+        return trigger_list_text(shown_values(code, call));
     case fn::SendSms:
         return QStringLiteral("發送簡訊[ ") + e[1] + kComma + e[2] + kComma + e[3] + QStringLiteral(" ]");
     case fn::Order:
-        return order_list_text(e);
+        return order_list_text(shown_values(code, call));
     case fn::DayQuote:
         return day_quote_list_text(e);
     case fn::Imported:
         return imported_list_text(e);
     case fn::PositionChange:
-        return position_change_list_text(e);
+        return position_change_list_text(shown_values(code, call));
     case fn::BlockStart:
         return QStringLiteral("處理") + e[1] + QStringLiteral(" { ") + e[2];
     case fn::WavePoint:
-        return wave_point_list_text(e);
+        return wave_point_list_text(shown_values(code, call));
     default:
         return display_text(code, call);
     }
