@@ -56,6 +56,15 @@ std::optional<Token> slash_list(CatalogueCall& call, int code, const QStringList
     return call.encoded(payload::encode(code, payload::SlashArgs{pieces}));
 }
 
+// A numeric variable answered by its caption is stored as "V" and its letter, which the runner
+// and the evaluator read whatever the variable is called; the renderer shows the caption again.
+QString stored_value(const CatalogueCall& call, const QString& answer) {
+    for (int slot = 0; slot < kNumericVariableCount; ++slot) {
+        if (call.captions().caption(numeric_variable_code(slot)) == answer) return QStringLiteral("V") + QChar(u'a' + slot);
+    }
+    return answer;
+}
+
 // ---- Outputs, orders and position actions
 
 // The dialog lists the variables' names of its title before the declared ones.
@@ -75,13 +84,22 @@ std::optional<Token> command_file(CatalogueCall& call, const CatalogueMember& m)
 std::optional<Token> show_row(CatalogueCall& call, const CatalogueMember& m) {
     if (!ask(call, DialogId::Input63, Offer::all_names)) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    return slash_list(call, m.code, {x.params[1], x.params[2], x.params[3], x.params[4], x.params[5], x.params[6], x.value2});
+    return slash_list(call, m.code,
+                      {x.params[1], x.params[2], x.params[3], stored_value(call, x.params[4]), stored_value(call, x.params[5]),
+                       x.params[6], x.value2});
 }
 
+// The fields of each row that hold a value, not a choice.
 std::optional<Token> trigger(CatalogueCall& call, const CatalogueMember& m) {
     if (!ask(call, DialogId::Input64, Offer::numeric)) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    return slash_list(call, m.code, {x.value1, x.params[1], x.params[2], x.params[3]});
+    static const std::vector<int> kValues[] = {{3}, {2}, {1, 3}, {2}};
+    QStringList fields{x.params[1], x.params[2], x.params[3]};
+    const qsizetype row = x.value1.toInt();
+    if (row >= 0 && row < qsizetype(std::size(kValues))) {
+        for (int i : kValues[row]) fields[i - 1] = stored_value(call, fields[i - 1]);
+    }
+    return slash_list(call, m.code, QStringList{x.value1} + fields);
 }
 
 // The dialog asks for nine digits; the catalogue's own floor is lower.
@@ -97,13 +115,14 @@ std::optional<Token> send_sms(CatalogueCall& call, const CatalogueMember& m) {
 std::optional<Token> order(CatalogueCall& call, const CatalogueMember& m) {
     if (!ask(call, DialogId::Input66, Offer::numeric)) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    return slash_list(call, m.code, {x.value1, x.params[1], x.params[2], x.params[3], x.params[4]});
+    return slash_list(call, m.code,
+                      {x.value1, stored_value(call, x.params[1]), x.params[2], stored_value(call, x.params[3]), x.params[4]});
 }
 
 std::optional<Token> price_marker(CatalogueCall& call, const CatalogueMember& m) {
     if (!ask(call, DialogId::Input72, Offer::numeric)) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    return slash_list(call, m.code, {x.params[1], x.params[2], x.params[3], x.params[4], x.params[5]});
+    return slash_list(call, m.code, {x.params[1], x.params[2], x.params[3], x.params[4], stored_value(call, x.params[5])});
 }
 
 // The colour stands before the command-file flag in the token, not where the dialog answers it.
@@ -111,7 +130,8 @@ std::optional<Token> position_change(CatalogueCall& call, const CatalogueMember&
     if (!ask(call, DialogId::Input76, Offer::numeric)) return std::nullopt;
     const DialogExchange& x = call.exchange();
     return slash_list(call, m.code,
-                      {x.value1, x.value2, x.params[1], x.params[2], x.params[3], x.params[8], x.params[4],
+                      {stored_value(call, x.value1), x.value2, stored_value(call, x.params[1]),
+                       stored_value(call, x.params[2]), x.params[3], x.params[8], x.params[4],
                        stored_path(x.params[5]), x.params[6], stored_path(x.params[7])});
 }
 
@@ -194,7 +214,9 @@ std::optional<Token> drawn_line(CatalogueCall& call, const CatalogueMember& m) {
 std::optional<Token> wave_point(CatalogueCall& call, const CatalogueMember& m) {
     if (!ask(call, DialogId::Input80, Offer::numeric)) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    return slash_list(call, m.code, {x.value1, x.params[1], x.params[2], x.params[3], letter_of_period(x.params[4])});
+    return slash_list(call, m.code,
+                      {x.value1, stored_value(call, x.params[1]), stored_value(call, x.params[2]), x.params[3],
+                       letter_of_period(x.params[4])});
 }
 
 CatalogueMember composed(int code, ComposeFn compose, int variant = 0, const char16_t* title = nullptr) {

@@ -355,6 +355,37 @@ TEST(Actions, DialogsAreShownTheirTitlesAndLists) {
     EXPECT_EQ(f.dialogs_.shown, (std::vector<DialogId>{DialogId::Input4, DialogId::Input59, DialogId::Input68, DialogId::Input62}));
 }
 
+// The editor's captions are the user's; the token keeps the variable's letter, which the runner reads.
+TEST(Actions, ARenamedVariableIsStoredByItsLetterAndShownByItsName) {
+    const std::vector<Case> cases = {
+        {"row X and item", fn::ShowRow, {ok(all_of({pick("Cb1", u("量能")), pick("Cb2", u("量能"))}))},
+         u("2650/0/數值/Va/Va/16777215/1"), u("顯示橫排資訊[ 主畫面 , #0 , 名稱: 數值 , X軸: 量能 , 量能 , 顏色: 16777215 , 最後 ]")},
+        {"trigger bars and points", fn::Trigger, {ok(trigger(2, {u("量能"), u("高點下跌"), u("量能")}))},
+         u("2662/Va/高點下跌/Va"), u("條件觸發[ 自量能根K線高點下跌量能點 ]")},
+        {"trigger price", fn::Trigger, {ok(trigger(1, {u("小於"), u("量能")}))}, u("2661/小於/Va/0"),
+         u("條件觸發[ 成交價位一度小於量能點 ]")},
+        {"order", fn::Order, {ok(all_of({pick("Cb1", u("量能")), tick("Chk_market", false), pick("Cb2", u("量能"))}))},
+         u("268TX  台指期/Va/0/Va/0"), u("下單[ TX  台指期 , 操作價位:量能 , 最終部位:量能 ]")},
+        {"price line", fn::PriceMarker, {ok(pick("Cb1", u("量能")))}, u("2750/1/1/16777215/Va"),
+         u("標價線( 價位:量能 , 畫線 , 標價 , 實線 , 顏色:16777215 )")},
+        {"position change", fn::PositionChange,
+         {ok(all_of({pick("Cb1", u("量能")), pick("Cb2", u("量能")), pick("Cb4", u("量能"))}))},
+         u("276Va/1.多單建倉/Va/Va/◎/16711935/0/c:\\cmd.txt/0/"),
+         u("多單建倉( 代號量能 , 量能口 , 價位:量能 , ◎ , 顏色:16711935 , 不輸出命令檔 )")},
+        {"wave point", fn::WavePoint, {ok(all_of({pick("Cb2", u("量能")), pick("Cb3", u("量能"))}))},
+         u("282高點/Va/Va/1.最高價/D"), u("5分_前量能波高點( 量能 , 最高價 )")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CatalogueFixture f;
+        ASSERT_TRUE(f.editor_.palette_captions().set_caption(fn::Va, u("量能")));
+        EXPECT_TRUE(f.press(HostKind::editor, c.code, c.answers));
+        EXPECT_EQ(f.tokens(HostKind::editor), QStringList{c.token});
+        EXPECT_EQ(f.texts(HostKind::editor), QStringList{c.text});
+        EXPECT_TRUE(f.notifier_.messages.isEmpty()) << f.notifier_.messages.join(u'\n').toStdString();
+    }
+}
+
 // A name declared once is offered the next time.
 TEST(Actions, ADeclaredNameIsOfferedAgain) {
     CatalogueFixture f;
