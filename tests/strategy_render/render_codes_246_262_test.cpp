@@ -109,9 +109,12 @@ TEST_F(RenderTest, DebugMarksOnlyDeclaredNamesWithAHash) {
         // Ten characters after the "&".
         {"258x/&12345678901", "Debug( x , 1234567890 )"},
     });
-    // A renamed variable is picked by its caption and is no declared name.
+    // A renamed variable shows by its caption, stored by its letter or by the caption it was
+    // picked by; typed, its letter stays.
     captions.set_caption(100, QStringLiteral("fast"));
     EXPECT_EQ(text("258x/&fast"), utf8("Debug( x , fast )"));
+    EXPECT_EQ(text("258x/&Va"), utf8("Debug( x , fast )"));
+    EXPECT_EQ(text("258x/Va"), utf8("Debug( x , Va )"));
 }
 
 TEST_F(RenderTest, CommandFileSplitsAtTheFirstLowerCaseZ) {

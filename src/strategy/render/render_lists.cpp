@@ -98,14 +98,16 @@ QString history_quote_list_text(const SlashParts& e) {
     return prefix + e[3] + u'_' + field(e[4], 3, 5);
 }
 
-// A picked item carries "&"; it names a declared variable, which shows with "#", or a numeric
-// or text variable by its caption, which shows as it is.
+// A picked item carries "&"; it names a declared variable, which shows with "#", a numeric
+// variable by its letter, which shows by its current caption, or a text variable, which shows as
+// it is.
 QString debug_list_text(const RenderCall& call) {
     const SlashParts& e = call.slash_parts;
     QString item = e[2];
     if (item.startsWith(u'&')) {
         item = field(item, 2, 10);
         if (call.is_declared(item.trimmed())) item += u'#';
+        else item = call.letter_variable_text(item);
     }
     return QStringLiteral("Debug( ") + e[1] + kComma + item + kClose;
 }
