@@ -71,7 +71,8 @@ QString stored_value(const CatalogueCall& call, const QString& answer) {
 std::optional<Token> debug(CatalogueCall& call, const CatalogueMember& m) {
     if (!ask(call, DialogId::Input59, Offer::placeholder, variable_list(call.captions()))) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    return slash_list(call, m.code, {x.params[1], x.params[2]});
+    const QString& item = x.params[2];
+    return slash_list(call, m.code, {x.params[1], item.startsWith(u'&') ? u'&' + stored_value(call, item.mid(1)) : item});
 }
 
 std::optional<Token> command_file(CatalogueCall& call, const CatalogueMember& m) {

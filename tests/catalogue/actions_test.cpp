@@ -358,6 +358,8 @@ TEST(Actions, DialogsAreShownTheirTitlesAndLists) {
 // The editor's captions are the user's; the token keeps the variable's letter, which the runner reads.
 TEST(Actions, ARenamedVariableIsStoredByItsLetterAndShownByItsName) {
     const std::vector<Case> cases = {
+        {"debug", fn::Debug, {ok(all_of({type_in("T_title", u("量")), pick("Cb1", u("量能"))}))}, u("258量/&Va"),
+         u("Debug( 量 , 量能 )")},
         {"row X and item", fn::ShowRow, {ok(all_of({pick("Cb1", u("量能")), pick("Cb2", u("量能"))}))},
          u("2650/0/數值/Va/Va/16777215/1"), u("顯示橫排資訊[ 主畫面 , #0 , 名稱: 數值 , X軸: 量能 , 量能 , 顏色: 16777215 , 最後 ]")},
         {"trigger bars and points", fn::Trigger, {ok(trigger(2, {u("量能"), u("高點下跌"), u("量能")}))},
