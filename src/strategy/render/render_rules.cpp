@@ -210,6 +210,13 @@ Result<QString> RenderCall::text_variable_caption(int number) const {
     return button_caption(number + (fn::S1 - kVariableNumberBase));
 }
 
+QString RenderCall::variable_reference_text(const QString& text) const {
+    if (text.size() != 2 || text[0] != u'V') return text;
+    const int code = numeric_variable_code(text[1].unicode() - u'a');
+    if (code < 0) return text;
+    return context_.captions.caption(code).value_or(text);
+}
+
 bool RenderCall::is_declared(const QString& name) const {
     return context_.declared_names && context_.declared_names->contains(name);
 }

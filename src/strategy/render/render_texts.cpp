@@ -76,6 +76,7 @@ Result<QString> render_free_text(int code, RenderCall& call) {
         if (!caption) return caption;
         text = *caption;
     }
+    if (code == fn::Delay) text = call.variable_reference_text(text);
     return QString::fromUtf16(row->open) + text + QString::fromUtf16(row->close);
 }
 
