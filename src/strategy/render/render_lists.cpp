@@ -69,12 +69,13 @@ Result<QString> position_list_text(const RenderCall& call) {
 }
 
 // Entry 1 is "<n>.<signal>".
-QString signal_list_text(const SlashParts& e) {
+QString signal_list_text(const RenderCall& call) {
+    const SlashParts& e = call.slash_parts;
     const QString& quantity = e[2];
     QString text = QStringLiteral("操作訊號( ") + field(e[1], 3, 6);
     if (quantity == u"全數") text += QStringLiteral(" , 全數 , ");
-    else text += kComma + quantity + QStringLiteral("口 , ");
-    return text + e[3] + kClose;
+    else text += kComma + call.variable_reference_text(quantity) + QStringLiteral("口 , ");
+    return text + call.variable_reference_text(e[3]) + kClose;
 }
 
 // Entry 4 is "<n>.<item>"; this code carries no name for a declared offset.
@@ -203,7 +204,7 @@ Result<QString> render_slash_args(int code, RenderCall& call) {
         return QStringLiteral("輸出文字檔( ") + e[2] + kComma + picked_item_text(item, kPickedItemLength) + kClose;
     }
     case fn::Signal:
-        return signal_list_text(e);
+        return signal_list_text(call);
     case fn::HistoryQuote:
         return history_quote_list_text(e);
     case fn::Debug:
