@@ -112,7 +112,7 @@ std::optional<Token> signal(CatalogueCall& call, const CatalogueMember& m) {
     x.preset = numeric_variable_list(call.captions());
     call.show(DialogId::Input41);
     if (x.value1.isEmpty()) return std::nullopt;
-    return slash_list(call, m.code, {x.value1, x.params[1], x.params[2]});
+    return slash_list(call, m.code, {x.value1, stored_reference(call, x.params[1]), stored_reference(call, x.params[2])});
 }
 
 CatalogueMember composed(int code, ComposeFn compose, const char16_t* title = nullptr) {

@@ -7,7 +7,7 @@
 namespace kavo::testing_catalogue::states {
 namespace {
 
-const QList<TokenLine> kDeclaring{u("270abc|270pos|270n|270k")};
+const QList<TokenLine> kDeclaring{u("270abc|270pos|270n|270k|270counter")};
 const QString kBlanks(31, u' ');
 
 Acts none() {
@@ -69,6 +69,9 @@ TEST(StatesKeysAndBars, EveryCaseInBothHosts) {
         {"234 1000", fn::Delay, {ok(type_in("Cb1", u("1000")))}, u("2341000"), u("時間延遲( 1000 )")},
         {"234 words", fn::Delay, {ok(type_in("Cb1", u("xyz")))}, {}, {}, kDialogInput, {}, {}},
         {"234 beyond 32 bits", fn::Delay, {ok(type_in("Cb1", u("3000000000")))}, {}, {}, kDialogInput, {}, {}},
+        // The runner reads seven characters of a delay.
+        {"234 a name longer than read", fn::Delay, {ok(pick("Cb1", u("counter#")))}, {}, {},
+         u("234 的參數格式不對：文字超過 7 個字")},
         {"234 cancel", fn::Delay, {cancel()}, {}, {}},
 
         {"235 current 5分", fn::LowerShadow, {ok(series(u(" ")))}, u("2350D"), u("5分_下影線")},
@@ -258,6 +261,8 @@ TEST(States, ARenamedVariableIsStoredByItsLetterAndShownByItsName) {
          u("目前部位( 第 量能 次剩餘口數 )")},
         {"245", fn::WriteTextFile, {ok(all_of({type_in("T_path", u("a.txt")), pick("Cb1", u("量能"))}))},
          u("245&Va/a.txt"), u("輸出文字檔( a.txt , 量能 )")},
+        {"250", fn::Signal, {ok(all_of({pick("Cb2", u("量能")), pick("Cb3", u("量能"))}))}, u("2501.多單建倉/Va/Va"),
+         u("操作訊號( 多單建倉 , 量能口 , 量能 )")},
         // The old name is no longer a variable's: a typed "Va" is text to write.
         {"245 typed Va", fn::WriteTextFile, {ok(all_of({type_in("T_path", u("a.txt")), type_in("Cb1", u("Va"))}))},
          u("245Va/a.txt"), u("輸出文字檔( a.txt , Va )")},
