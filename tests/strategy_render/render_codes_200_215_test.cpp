@@ -119,6 +119,22 @@ TEST_F(RenderTest, LinesShowBothPointsTheirExtensionsThePaneAndTheShownValue) {
     });
 }
 
+// The runner reads a variable as "V" and its letter; its text follows the palette's captions.
+TEST_F(RenderTest, DrawingsShowTheirVariablesByTheCurrentCaption) {
+    captions.set_caption(100, utf8("量能"));
+    captions.set_caption(325, utf8("top"));
+    expect_texts({
+        {"210Va/Vz/0/Vab/V/0/1/0/255/0/1/1/Va",
+         "直線[ ( 量能 , top ) - (Vab , V ) , 主畫面 , #1 , Va , 寬度: 1 , 樣式: 0 , 顏色: 255 ]"},
+        {"211Va/1/2/Vz/0/1/0/255/0", "矩形[ ( 量能 , 1 ) - (2 , top ) , 主畫面 , 寬度: 1 , 樣式: 0 , 顏色: 255 ]"},
+        {"212Vz/Va/1/0/255/0/0/1/Va", "階梯線[ top , 量能 , 主畫面 , 寬度: 1 , 樣式: 0 , 顏色: 255 ]"},
+        {"213Va/0/Vz/1/Va/Vz/1/0/255/0", "圓弧[ ( 量能 , 0 ) , 半徑: top , 角度: 量能 ~ top , 主畫面 , 寬度: 1 , 樣式: 0 , 顏色: 255 ]"},
+        {"214Va/0/5/0/0/0/Vz/1/0/255/0", "橢圓[ ( 量能 , 0 ) , 半徑: 5 , 軸向比: top , 主畫面 , 寬度: 1 , 樣式: 0 , 顏色: 255 ]"},
+        {"215Va/0/009/0/0/&Vz/f/255/0", "顯示文字[ top , 主畫面 , ( 量能 , 0 ) , 字型: f , 大小: 009 , 顏色: 255 ]"},
+        {"215Va/0/009/0/0/Vz/f/255/0", "顯示文字[ Vz , 主畫面 , ( 量能 , 0 ) , 字型: f , 大小: 009 , 顏色: 255 ]"},
+    });
+}
+
 TEST_F(RenderTest, RectanglesAndStepLinesShowTheirPointsFillAndShownValue) {
     expect_texts({
         {"2110/0/10/20/1/1/0/255/0", "矩形[ ( 0 , 0 ) - (10 , 20 ) , 填滿 , 主畫面 , 寬度: 1 , 樣式: 0 , 顏色: 255 ]"},

@@ -35,6 +35,15 @@ TEST_F(RenderTest, FixedFieldsShowBetweenTheirLiteralsCutToTheirLength) {
         {"2341000", "時間延遲( 1000 )"},
         {"244255", "背景顏色( 255 )"},
     });
+    captions.set_caption(101, utf8("慢線"));
+    expect_texts({
+        {"230Vb", "Space( 慢線 )"},
+        {"231Vb", "Cstr( 慢線 )"},
+        {"231Vbc", "Cstr( Vbc )"},
+        {"232Vb", "Cnum( Vb )"},
+        {"219Vb/Va/1/255/0/0", "柱狀線[ 慢線 , Va , 實心 , 主畫面 , 顏色: 255 ]"},
+        {"220Vb/inp2/009/0/0/&Vb/f/1/2/0/0", "顯示資訊[ 慢線 , 序號: 慢線 , 大小: 009 , 文字色: 1 , 背景色: 2 , 靠左 , 字型: f ]"},
+    });
     const std::string path_90 = repeated("p", 90);
     EXPECT_EQ(text(("216" + path_90).c_str()), utf8(("資料數( " + repeated("p", 80) + " )").c_str()));
 }

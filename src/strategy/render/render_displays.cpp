@@ -173,9 +173,42 @@ QString price_marker_display(const SlashParts& arg) {
            QStringLiteral("顏色:") + arg[4] + kClose;
 }
 
+// The entries of a drawing that hold a position, a size or an angle, and the one that holds its
+// text, when it has one: a numeric variable among them shows by its current caption.
+struct DrawingValues {
+    int16_t code;
+    int values[6];  // entry 0, never a value, ends the list
+    int text = 0;
+};
+
+const DrawingValues kDrawingValues[] = {
+    {fn::DrawLine, {1, 2, 4, 5}},
+    {fn::DrawRectangle, {1, 2, 3, 4}},
+    {fn::DrawStepLine, {1, 2}},
+    {fn::DrawCircle, {1, 2, 3, 5, 6}},
+    {fn::DrawEllipse, {1, 2, 3, 5, 6, 7}},
+    {fn::DrawText, {1, 2}, 6},
+    {fn::DrawBarLine, {1, 2}},
+    {fn::ShowInfo, {1}, 6},
+};
+
+SlashParts shown_entries(int code, const RenderCall& call) {
+    SlashParts a = call.slash_parts;
+    for (const DrawingValues& row : kDrawingValues) {
+        if (row.code != code) continue;
+        for (int n : row.values) {
+            if (n > 0) a[std::size_t(n)] = call.letter_variable_text(a[std::size_t(n)]);
+        }
+        if (QString& text = a[std::size_t(row.text)]; row.text > 0 && text.startsWith(u'&'))
+            text = u'&' + call.letter_variable_text(text.mid(1));
+    }
+    return a;
+}
+
 }  // namespace
 
-Result<QString> display_text(int code, const SlashParts& a) {
+Result<QString> display_text(int code, const RenderCall& call) {
+    const SlashParts a = shown_entries(code, call);
     const Drawing d{a};
     switch (code) {
     case fn::DrawLine: return drawn_line_display(d);

@@ -48,7 +48,7 @@ Result<QString> render_command_template(int code, RenderCall& call);
 // render_lists.cpp: the "/" lists; the chart's drawings and displays among them are shown by
 // render_displays.cpp, from the entries the list was taken into.
 Result<QString> render_slash_args(int code, RenderCall& call);
-Result<QString> display_text(int code, const SlashParts& a);
+Result<QString> display_text(int code, const RenderCall& call);
 
 // render_arrays.cpp: the array range with a value and the turning points.
 Result<QString> render_array_range_value(int code, RenderCall& call);

@@ -210,11 +210,10 @@ Result<QString> RenderCall::text_variable_caption(int number) const {
     return button_caption(number + (fn::S1 - kVariableNumberBase));
 }
 
-QString RenderCall::variable_reference_text(const QString& text) const {
-    if (text.size() != 2 || text[0] != u'V') return text;
-    const int code = numeric_variable_code(text[1].unicode() - u'a');
-    if (code < 0) return text;
-    return context_.captions.caption(code).value_or(text);
+QString RenderCall::letter_variable_text(const QString& entry) const {
+    if (entry.size() != 2 || entry[0] != u'V' || entry[1] < u'a' || entry[1] > u'z') return entry;
+    const Result<QString> caption = variable_caption(kVariableNumberBase + (entry[1].unicode() - u'a'));
+    return caption ? *caption : entry;
 }
 
 bool RenderCall::is_declared(const QString& name) const {

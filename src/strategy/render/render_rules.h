@@ -119,9 +119,9 @@ public:
     Result<QString> variable_caption(QStringView number_text) const;
     // A text-variable number from kVariableNumberBase: the buttons of fn::S1 and on.
     Result<QString> text_variable_caption(int number) const;
-    // A numeric variable written as "V" and its letter shows its button's caption, so a renamed one
-    // shows its new name; any other text shows as it is.
-    QString variable_reference_text(const QString& text) const;
+    // An entry that names a numeric variable as "V" and its letter, as the runner reads it, shows
+    // by the variable's current caption; any other entry as it stands.
+    QString letter_variable_text(const QString& entry) const;
 
     // True when `name` (without "#") is one of the program's declared variables.
     bool is_declared(const QString& name) const;

@@ -19,6 +19,7 @@ struct FreeTextShown {
     const char16_t* close;
     int shown;
     bool text_variable = false;  // the text is a text variable's number, shown by its caption
+    bool numeric_variable = false;  // a numeric variable, "V" and its letter, shows by its caption
 };
 
 constexpr FreeTextShown kFreeTextsShown[] = {
@@ -31,10 +32,10 @@ constexpr FreeTextShown kFreeTextsShown[] = {
     {fn::DataCount, u"資料數( ", u" )", kAsRead},
     {fn::Len, u"Len( ", u" )", kAsRead, true},
     {fn::Trim, u"Trim( ", u" )", kAsRead, true},
-    {fn::Space, u"Space( ", u" )", kAsRead},
-    {fn::Cstr, u"Cstr( ", u" )", kAsRead},
+    {fn::Space, u"Space( ", u" )", kAsRead, false, true},
+    {fn::Cstr, u"Cstr( ", u" )", kAsRead, false, true},
     {fn::Cnum, u"Cnum( ", u" )", kAsRead},
-    {fn::Delay, u"時間延遲( ", u" )", kAsRead},
+    {fn::Delay, u"時間延遲( ", u" )", kAsRead, false, true},
     {fn::BackgroundColour, u"背景顏色( ", u" )", kAsRead},
     {fn::SystemParameter, u"系統參數( ", u" )", kAsRead},
     {fn::CurrentProduct, u"目前商品 = ", u"", kAsRead},
@@ -76,7 +77,7 @@ Result<QString> render_free_text(int code, RenderCall& call) {
         if (!caption) return caption;
         text = *caption;
     }
-    if (code == fn::Delay) text = call.variable_reference_text(text);
+    if (row->numeric_variable) text = call.letter_variable_text(text);
     return QString::fromUtf16(row->open) + text + QString::fromUtf16(row->close);
 }
 
