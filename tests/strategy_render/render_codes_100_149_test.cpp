@@ -83,6 +83,22 @@ TEST_F(RenderTest, FileStatementsShowThePathFirst) {
     EXPECT_EQ(failure_kind(("127" + std::string(20, '/')).c_str()), ErrorKind::Subscript);
 }
 
+TEST_F(RenderTest, FileStatementsShowAVariablesLetterByItsCaption) {
+    captions.set_caption(100, utf8("量能"));
+    captions.set_caption(325, utf8("abcdefghijklm"));
+    expect_texts({
+        {"127&Va/c:\\out.txt", "寫入檔案( c:\\out.txt , 量能 )"},
+        {"127&Vz/c:\\out.txt", "寫入檔案( c:\\out.txt , abcdefghij )"},
+        // Typed data is written as typed, and a text variable keeps its name.
+        {"127Va/c:\\out.txt", "寫入檔案( c:\\out.txt , Va )"},
+        {"127&S1$/c:\\out.txt", "寫入檔案( c:\\out.txt , S1$ )"},
+        {"128Va/c:\\in.txt", "檔案讀出( c:\\in.txt , 量能 )"},
+        {"128Vab/c:\\in.txt", "檔案讀出( c:\\in.txt , Vab )"},
+        {"139Va/&S2$/c:\\db.txt", "尋找資料( c:\\db.txt , 第量能筆 , S2$ )"},
+        {"139VA/Va/c:\\db.txt", "尋找資料( c:\\db.txt , 第VA筆 , Va )"},
+    });
+}
+
 TEST_F(RenderTest, RecordSearchShowsPathRecordAndItem) {
     expect_texts({
         {"1395/Va/c:\\db.txt", "尋找資料( c:\\db.txt , 第5筆 , Va )"},

@@ -13,16 +13,33 @@ namespace {
 
 constexpr int kPickedItemLength = 10;
 
-Result<QString> file_list_text(int code, const SlashParts& e) {
-    const QString& path = e[2];
-    if (code == fn::WriteFile) {
-        return QStringLiteral("寫入檔案( ") + path + kComma + picked_item_text(e[1], kPickedItemLength) + kClose;
-    }
-    return QStringLiteral("檔案讀出( ") + path + kComma + e[1] + kClose;
+// A numeric variable the file statements name by its letter shows by its button's caption, so
+// that a renamed one shows its new name; any other text as it stands.
+Result<QString> letter_variable_text(const RenderCall& call, const QString& text) {
+    if (text.size() != 2 || text[0] != u'V' || text[1] < u'a' || text[1] > u'z') return text;
+    return call.button_caption(numeric_variable_code(text[1].unicode() - u'a'));
 }
 
-QString find_data_list_text(const SlashParts& e) {
-    return QStringLiteral("尋找資料( ") + e[3] + QStringLiteral(" , 第") + e[1] + QStringLiteral("筆 , ") +
+Result<QString> file_list_text(int code, const RenderCall& call) {
+    const SlashParts& e = call.slash_parts;
+    const QString& path = e[2];
+    if (code == fn::WriteFile) {
+        // Only a picked variable, marked "&", is a variable: typed data is written as typed.
+        Result<QString> data = e[1].startsWith(u'&') ? letter_variable_text(call, e[1].mid(1)) : Result<QString>(e[1]);
+        if (!data) return data;
+        const QString shown = e[1].startsWith(u'&') ? data->left(kPickedItemLength) : *data;
+        return QStringLiteral("寫入檔案( ") + path + kComma + shown + kClose;
+    }
+    Result<QString> record = letter_variable_text(call, e[1]);
+    if (!record) return record;
+    return QStringLiteral("檔案讀出( ") + path + kComma + *record + kClose;
+}
+
+Result<QString> find_data_list_text(const RenderCall& call) {
+    const SlashParts& e = call.slash_parts;
+    Result<QString> record = letter_variable_text(call, e[1]);
+    if (!record) return record;
+    return QStringLiteral("尋找資料( ") + e[3] + QStringLiteral(" , 第") + *record + QStringLiteral("筆 , ") +
            picked_item_text(e[2], kPickedItemLength) + kClose;
 }
 
@@ -176,9 +193,9 @@ Result<QString> render_slash_args(int code, RenderCall& call) {
     switch (code) {
     case fn::WriteFile:
     case fn::ReadFile:
-        return file_list_text(code, e);
+        return file_list_text(code, call);
     case fn::FindData:
-        return find_data_list_text(e);
+        return find_data_list_text(call);
     case fn::Left:
     case fn::Right:
     case fn::Mid:
