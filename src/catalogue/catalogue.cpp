@@ -5,6 +5,7 @@
 #include "catalogue/argument_helpers.h"
 #include "catalogue/catalogue_members.h"
 #include "common/basic_number.h"
+#include "dialogs/dialog_encodings.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/payload_codec.h"
 #include "strategy/program/token_payload.h"
@@ -67,10 +68,10 @@ std::optional<Token> CatalogueCall::encoded(const Result<Token>& token) {
 }
 
 bool CatalogueCall::carriable(const QString& text, TextPlace place) {
-    std::optional<QChar> c = forbidden_token_character(text);
-    if (!c && place == TextPlace::slash_piece && text.contains(u'/')) c = QChar(u'/');
-    if (!c) return true;
-    refuse(QStringLiteral("文字不可含有「%1」符號!!").arg(*c == u'\n' || *c == u'\r' ? QStringLiteral("換行") : QString(*c)));
+    // The dialogs' own check, so that one kind of fault reads alike wherever it is typed.
+    const std::optional<Refusal> r = text_refusal(text, place == TextPlace::slash_piece ? TextRule::slash_joined : TextRule::token);
+    if (!r) return true;
+    refuse(r->message);
     return false;
 }
 
@@ -289,8 +290,9 @@ std::optional<Token> CatalogueCall::indicator(const CatalogueMember& m) {
                 break;
             }
             const std::optional<int> w = whole16(a.text);
+            if (!w || (!several && *w > m.limit)) return refuse(limit_message);
             // A field of three digits holds no sign.
-            if (!w || (!several && *w > m.limit) || (several && *w < 0)) return refuse(limit_message);
+            if (several && *w < 0) return refuse(sar ? limit_message : QStringLiteral("參數不可為負數!!"));
             p.fields << QString::number(*w);
             break;
         }

@@ -134,6 +134,7 @@ TEST(Indicators, EveryCaseInBothHosts) {
          u("5分_EMA交叉( 10 , 20 )")},
         {"061 300 20", fn::AverageCross, {ok(indicator(at(u(" "), {}, {u("300"), u("20")})))}, {}, {},
          u("K線數不可大於240!!")},
+        {"061 -1 20", fn::AverageCross, {ok(indicator(at(u(" "), {}, {u("-1"), u("20")})))}, {}, {}, u("參數不可為負數!!")},
         {"061 Va 500", fn::AverageCross, {ok(indicator(at(u(" "), {}, {u("Va"), u("500")})))}, u("0610DVa 500"),
          u("5分_均線交叉( Va , 500 )")},
         {"061 Va abc", fn::AverageCross, {ok(indicator(at(u(" "), {}, {u("Va"), u("xyz")})))}, {}, {},

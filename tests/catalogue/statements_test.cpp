@@ -134,7 +134,7 @@ TEST(Statements, InputBoxStatementsAskTheirPromptAndRefuseWhatNoTokenCarries) {
         {{"comment", fn::Comment, u("買進條件"), u("114買進條件"), u("// 買進條件")}, comment},
         {{"comment with /", fn::Comment, u("a/b"), u("114a/b"), u("// a/b")}, comment},
         {{"comment with |", fn::Comment, u("a|b"), {}, {}, kBar}, comment},
-        {{"comment with a double quote", fn::Comment, u("a\"b"), {}, {}, u("文字不可含有「\"」符號!!")}, comment},
+        {{"comment with a double quote", fn::Comment, u("a\"b"), {}, {}, u("文字不可含有雙引號!!")}, comment},
         {{"comment left empty", fn::Comment, u(""), {}, {}}, comment},
         {{"comment cancelled", fn::Comment, std::nullopt, {}, {}}, comment},
         {{"sub", fn::Sub, u("進場"), u("115進場"), u("Sub 進場")}, sub},

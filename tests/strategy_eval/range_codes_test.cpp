@@ -30,7 +30,8 @@ TEST(RangeCodes, RangeAndBandTakeAPieceOffsetAndAnUntrimmedLength) {
         {"151#D003[a", [](StrategyRuntime& rt) { return of(range_high(rt.windows, rt.indicators.range_extremes, kD, 10, 3)); }},
         {"151aDVxc", [](StrategyRuntime& rt) { return of(range_high(rt.windows, rt.indicators.range_extremes, kD, 2, 4)); }},
         {"1510Dxyz", [](StrategyRuntime& rt) { return of(range_high(rt.windows, rt.indicators.range_extremes, kD, 0, 1)); }},
-        {"1510DVa ", [](StrategyRuntime&) { return err(RunFault::Subscript); }},  // a blank names no variable
+        // A variable padded before a declared offset's name names the variable, not the blank.
+        {"151#DVa [a", [](StrategyRuntime& rt) { return of(range_high(rt.windows, rt.indicators.range_extremes, kD, 10, 2)); }},
         {"1500N005", [](StrategyRuntime&) { return err(RunFault::Subscript); }},  // no window N
         {"1520D005", [](StrategyRuntime& rt) { return of(bollinger_upper(rt.windows, kD, 0, 5)); }},
         {"1531D004", [](StrategyRuntime& rt) { return of(bollinger_lower(rt.windows, kD, 1, 4)); }},

@@ -134,6 +134,8 @@ TEST(IndicatorPayload, CatalogueTokensReadTheirPartsAndComeBack) {
         {"1501FVc", '1', 'F', {"Vc"}, false, {}},
         {"1500D#  [天數", '0', 'D', {"#"}, false, QStringList{u("天數")}},
         {"150#D#  [量能[天數", '#', 'D', {"#"}, false, QStringList{u("量能"), u("天數")}},
+        {"150#D022[量能", '#', 'D', {"022"}, false, QStringList{u("量能")}},
+        {"185#DVa [量能", '#', 'D', {"Va"}, false, QStringList{u("量能")}},
         {"1520D20", '0', 'D', {"20"}, false, {}},
         {"1530D20", '0', 'D', {"20"}, false, {}},
         {"1540DVz", '0', 'D', {"Vz"}, false, {}},
@@ -195,9 +197,10 @@ TEST(IndicatorPayload, GeneratedTokensOfEveryCodeComeBack) {
     const QSet<int> short_form = {59, 62, 63,  64,  65,  66,  67,  68,  69,  70,  71,  80,  81,  82,  83,  84,  85,
                                   86, 89, 150, 151, 152, 153, 154, 157, 158, 169, 182, 183, 185, 188, 247, 252, 262};
     const QSet<int> no_names = {64, 66, 67, 68, 158, 182, 183};
-    const QSet<int> names_only_with_named_field = {150, 151, 152, 153, 154, 157, 169, 185, 188, 262};
+    const QSet<int> names_only_with_named_field = {262};
     // Short fields that take their three characters when names follow them.
-    const QSet<int> padded_before_names = {62, 63, 65, 69, 70, 71, 80, 81, 82, 83, 84, 85, 86, 89, 247, 252};
+    const QSet<int> padded_before_names = {62,  63,  65,  69,  70,  71,  80,  81,  82,  83,  84,  85,  86,
+                                           89,  150, 151, 152, 153, 154, 157, 169, 185, 188, 247, 252};
     const QSet<int> ema = {60, 61, 207, 208, 251};
     for (const FunctionCodeInfo& info : kFunctionCodes) {
         if (info.family != PayloadFamily::Indicator) continue;
@@ -360,7 +363,7 @@ TEST(IndicatorPayload, EncodingRefusesWhatWouldNotComeBack) {
         {"fields without a period letter", fn::Rsi, {{u'0', QChar()}, {"9"}, false, {}}},
         {"a named field without its name", fn::Rsi, {{u'0', u'D'}, {"#"}, false, {}}},
         {"a name too few", fn::Rsi, {{u'#', u'D'}, {"#"}, false, QStringList{"n"}}},
-        {"names where the code writes none for a number", fn::RangeLow, {{u'#', u'D'}, {"9"}, false, QStringList{"p"}}},
+        {"names without a declared place", fn::RangeLow, {{u'0', u'D'}, {"9"}, false, QStringList{"p"}}},
         {"names on a code that never writes them", fn::ShortMove, {{u'0', u'D'}, {"#"}, false, QStringList{"n"}}},
         {"a \"[\" in a name", fn::Mtm, {{u'#', u'D'}, {"10", "20"}, false, QStringList{"a[b"}}},
         {"names longer than their place", fn::Mtm, {{u'#', u'D'}, {"10", "20"}, false, QStringList{long_name}}},

@@ -37,6 +37,9 @@ TEST_F(RenderTest, BracketedMembersTakeDeclaredNamesInFieldOrder) {
     expect_texts({
         {"151#A#  [low[len", "前low#_日_區間最高價( len# )"},
         {"1510A#  [len", "區間最高價( len# )"},
+        // A declared offset before a number or a variable: the field's three characters, then the name.
+        {"151#D022[pos", "前pos#_5分_區間最高價( 22 )"},
+        {"185#DVa [pos", "前pos#_5分_W%R( Va )"},
         {"173#D#  026#  [a[b[c", "前a#_5分_低檔指標背離( b# , 26 , c# )"},
         {"1720A#  #  009[fast[slow", "高檔指標背離( fast# , slow# , 9 )"},
         // Without "[" the names list is empty: the entry shows nothing.

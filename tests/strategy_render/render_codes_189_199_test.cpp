@@ -145,5 +145,18 @@ TEST_F(RenderTest, LoadArrayShowsThePeriodTheSeriesAndWhereEachOutputGoes) {
     }
 }
 
+TEST_F(RenderTest, LoadArrayShowsAVariablesHistoryByItsCaption) {
+    captions.set_caption(102, QStringLiteral("量能"));
+    const std::vector<std::pair<std::string, const char*>> cases = {
+        {load_token("D", "35Vc", "01"), "載入陣列[ 量能 , 量能 -> 陣列1 ]"},
+        {load_token("D", "35Vz", "02"), "載入陣列[ Vz , Vz -> 陣列2 ]"},
+        // Only a variable's letter is its button; other names and other series show as stored.
+        {load_token("D", "35Vcd", "01"), "載入陣列[ Vcd , Vcd -> 陣列1 ]"},
+        {load_token("D", "35Vc#", "01"), "載入陣列[ Vc# , Vc# -> 陣列1 ]"},
+        {load_token("D", "03Vc", "01"), "載入陣列[ 5分_Vc , Vc -> 陣列1 ]"},
+    };
+    for (const auto& [token, shown] : cases) EXPECT_EQ(text(token.c_str()), utf8(shown)) << "token " << token;
+}
+
 }  // namespace
 }  // namespace kavo::testing

@@ -1,5 +1,6 @@
 #include "common/basic_text.h"
 #include "strategy/program/payload_codec.h"
+#include "strategy/program/token_payload.h"
 #include "strategy/render/render_parts.h"
 
 #include <array>
@@ -166,7 +167,14 @@ Result<int> output_array(const payload::ArrayLoad& p, qsizetype index) {
     return whole->toInt();
 }
 
-Result<QString> load_array_text(const payload::ArrayLoad& p) {
+// A numeric variable's history is stored by its letter and shown by the palette's caption.
+Result<QString> loaded_name(const payload::ArrayLoad& p, int kind, const RenderCall& call) {
+    const QString name = p.name.left(kNameShown);
+    if (kind != kKindVariable || name.size() != 2 || name[0] != u'V' || name[1] < u'a' || name[1] > u'z') return name;
+    return call.variable_caption(kVariableNumberBase + (name[1].unicode() - u'a'));
+}
+
+Result<QString> load_array_text(const payload::ArrayLoad& p, const RenderCall& call) {
     Result<QString> kind_text = array_whole_text(p.series);
     if (!kind_text) return kind_text;
     const int kind = kind_text->toInt();
@@ -177,7 +185,9 @@ Result<QString> load_array_text(const payload::ArrayLoad& p) {
         if (!parameter) return parameter;
         parameters[std::size_t(i)] = parameter->toInt();
     }
-    const QString name = p.name.left(kNameShown);
+    const Result<QString> shown = loaded_name(p, kind, call);
+    if (!shown) return shown;
+    const QString& name = *shown;
 
     // Not the bar prefix: the day keeps its "日_" and the offset slot is never shown.
     QString text = QStringLiteral("載入陣列[ ");
@@ -215,7 +225,9 @@ Result<QString> render_codes_189_199(int code, RenderCall& call) {
     };
     switch (code) {
     case fn::Rnd: return QStringLiteral("Rnd");
-    case fn::LoadArray: return array_decoded_text(payload::decode_array_load(token), load_array_text);
+    case fn::LoadArray:
+        return array_decoded_text(payload::decode_array_load(token),
+                                  [&call](const payload::ArrayLoad& p) { return load_array_text(p, call); });
     case fn::ArrayValue: return array_decoded_text(payload::decode_array_cell(token), array_value_text);
     case fn::ArraySort: return array_decoded_text(payload::decode_array_sort_record(token), array_sort_text);
     case fn::ArrayArithmetic: return array_decoded_text(payload::decode_array_range_operation(token), array_arithmetic_text);
