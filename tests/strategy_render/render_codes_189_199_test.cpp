@@ -16,7 +16,7 @@ TEST_F(RenderTest, ArrayCellShowsTheArrayAndTheCellOrItsVariable) {
         {"19103901", "陣列3值( Va )"},
         {"19110250", "陣列10值( 250 )"},
         {"19101926", "陣列1值( Vz )"},
-        {"19101900", "陣列1值( V` )"},
+        {"19101900", "陣列1值( 900 )"},  // 900 is a number: the variables start at 901
     });
     // Variables in array fields are named by their letters, whatever the palette calls them.
     captions.set_caption(100, QStringLiteral("fast"));

@@ -229,7 +229,7 @@ Result<QString> number_field_text(QStringView text) {
     if (!value) return conversion_failure(text);
     const std::optional<int32_t> whole = to_int32(*value);
     if (!whole) return overflow_failure(text);
-    if (*whole < 900 || *whole - 804 > 0xFFFF) return QString::number(*whole);
+    if (*whole < 901 || *whole - 804 > 0xFFFF) return QString::number(*whole);
     return QStringLiteral("V") + QChar(char16_t(*whole - 804));
 }
 
