@@ -179,7 +179,7 @@ TEST(StatesCrossingsSignalAndIndicators, EveryCaseInBothHosts) {
         {"246 Va xyz", fn::AverageCrossState, {ok(indicator(at(u(" "), {}, {u("Va"), u("xyz")})))}, {}, {},
          u("K線數必須是數字!!")},
         {"246 Va -1", fn::AverageCrossState, {ok(indicator(at(u(" "), {}, {u("Va"), u("-1")})))}, {}, {},
-         u("K線數不可大於240!!")},
+         u("參數不可為負數!!")},
         {"246 Va 1000", fn::AverageCrossState, {ok(indicator(at(u(" "), {}, {u("Va"), u("1000")})))}, {}, {},
          u("K線數不可大於240!!")},
         {"246 emptied", fn::AverageCrossState, {ok(indicator(at(u(" "), {}, {u("Va"), u("")})))}, {}, {}},
