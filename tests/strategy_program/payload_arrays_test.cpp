@@ -336,4 +336,22 @@ TEST(ArrayPayloads, EncodingRefusesWhatWouldNotComeBack) {
     }
 }
 
+// The answers of a dialog become the fields of a range: short numbers get their zeros, and a
+// number too long for its field stays whole and is refused rather than cut.
+TEST(ArrayPayloads, RangeNumbersFromAnswersFillTheirFields) {
+    using payload::range_array_text;
+    using payload::range_cell_text;
+    const Result<Token> cell = payload::encode(
+        fn::SetArrayCell, payload::ArrayRangeValue{range_array_text(QStringLiteral("3")), range_cell_text(QStringLiteral("5")),
+                                                   range_cell_text(QStringLiteral("0")), QStringLiteral("2.5")});
+    ASSERT_TRUE(cell.ok());
+    EXPECT_EQ(*cell, QStringLiteral("241030050002.5"));
+    EXPECT_EQ(range_array_text(QStringLiteral("10")), QStringLiteral("10"));
+    EXPECT_EQ(range_cell_text(QStringLiteral("902")), QStringLiteral("902"));
+    const Result<Token> wide = payload::encode(
+        fn::SetArrayCell, payload::ArrayRangeValue{range_array_text(QStringLiteral("100")), range_cell_text(QStringLiteral("1")),
+                                                   range_cell_text(QStringLiteral("0")), QStringLiteral("1")});
+    EXPECT_EQ(wide.kind(), ErrorKind::InvalidArgument);
+}
+
 }  // namespace

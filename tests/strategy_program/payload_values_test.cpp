@@ -164,7 +164,9 @@ TEST(IndicatorPayload, CatalogueTokensReadTheirPartsAndComeBack) {
         {"2470D12", '0', 'D', {"12"}, false, {}},
         {"2470DVc", '0', 'D', {"Vc"}, false, {}},
         {"2470D#  [k", '0', 'D', {"#"}, false, QStringList{"k"}},
-        {"247#D9", '#', 'D', {"9"}, false, {}},
+        {"247#D009[x", '#', 'D', {"009"}, false, QStringList{"x"}},
+        {"247#DVc [x", '#', 'D', {"Vc"}, false, QStringList{"x"}},
+        {"252#D012[x", '#', 'D', {"012"}, false, QStringList{"x"}},
         {"2480D006006009", '0', 'D', {"006", "006", "009"}, false, {}},
         {"2490DVa 300", '0', 'D', {"Va", "300"}, false, {}},
         {"2510D010", '0', 'D', {"010"}, false, {}},
@@ -198,10 +200,9 @@ TEST(IndicatorPayload, GeneratedTokensOfEveryCodeComeBack) {
     const QSet<int> short_form = {59, 62, 63,  64,  65,  66,  67,  68,  69,  70,  71,  80,  81,  82,  83,  84,  85,
                                   86, 89, 150, 151, 152, 153, 154, 157, 158, 169, 182, 183, 185, 188, 247, 252, 262};
     const QSet<int> no_names = {64, 66, 67, 68, 158, 182, 183};
-    const QSet<int> names_only_with_named_field = {247, 252};
     // Short fields that take their three characters when names follow them.
-    const QSet<int> padded_before_names = {62,  63,  65,  69,  70,  71,  80,  81,  82,  83,  84,  85,
-                                           86,  89,  150, 151, 152, 153, 154, 157, 169, 185, 188, 262};
+    const QSet<int> padded_before_names = {62,  63,  65,  69,  70,  71,  80,  81,  82,  83,  84,  85,  86,
+                                           89,  150, 151, 152, 153, 154, 157, 169, 185, 188, 247, 252, 262};
     const QSet<int> ema = {60, 61, 207, 208, 251};
     for (const FunctionCodeInfo& info : kFunctionCodes) {
         if (info.family != PayloadFamily::Indicator) continue;
@@ -243,10 +244,8 @@ TEST(IndicatorPayload, GeneratedTokensOfEveryCodeComeBack) {
                 check(numbers, u'0', exponential, {});
                 check(numbers, u'9', exponential, {});
                 if (no_names.contains(code)) continue;
-                // A declared offset with numbers: its name, unless the code writes names only for a
-                // declared field.
-                check(numbers, u'#', exponential,
-                      names_only_with_named_field.contains(code) ? Names() : Names(QStringList{"pos"}));
+                // A declared offset with numbers: its name.
+                check(numbers, u'#', exponential, Names(QStringList{"pos"}));
             }
         }
         for (char16_t letter = u'a'; letter <= u'z'; ++letter) {
@@ -331,6 +330,10 @@ TEST(IndicatorPayload, EncodingWritesEachCodesForm) {
         {fn::AveragePrice, {{u'0', u'D'}, {"Vc"}, true, {}}, "0600DVc 1"},
         {fn::AverageCross, {{u'#', u'D'}, {"#", "20"}, true, QStringList{"a", "b"}}, "061#D#  0201[a[b"},
         {fn::AverageStep, {{u'0', u'D'}, {"Va"}, false, {}}, "2510DVa "},
+        // The KD states keep their short field unless a declared offset's name follows it.
+        {fn::KdCrossState, {{u'0', u'D'}, {"9"}, false, {}}, "2470D9"},
+        {fn::KdCrossState, {{u'#', u'D'}, {"9"}, false, QStringList{"x"}}, "247#D009[x"},
+        {fn::KdJ, {{u'#', u'D'}, {"Va"}, false, QStringList{"x"}}, "252#DVa [x"},
         {fn::Rsi, {{u'0', u'D'}, {"#"}, false, QStringList{"n"}}, "0800D#  [n"},
         {fn::SarCover, {{u'0', u'D'}, {"20", "0.2", "1"}, false, {}}, "0930D0200.201.00"},
         {fn::SarSell, {{u'0', u'D'}, {"Va", "Vb", "#"}, false, QStringList{"x"}}, "0940DVa Vb  #   [x"},

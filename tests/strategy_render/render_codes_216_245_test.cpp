@@ -152,6 +152,24 @@ TEST_F(RenderTest, ActionsShowTheirKeyBarAndColours) {
     EXPECT_EQ(text(("245" + data + "/c:\\x").c_str()), utf8(("輸出文字檔( c , " + data + " )").c_str()));
 }
 
+// The tokens hold "V" and the letter; the text follows the caption the user gave the variable.
+TEST_F(RenderTest, VariableArgumentsOfActionsShowTheirCurrentCaptions) {
+    captions.set_caption(100, utf8("price"));
+    captions.set_caption(325, utf8("lots"));
+    const std::string blanks(31, ' ');
+    expect_texts({
+        {"234Va", "時間延遲( price )"},
+        {"234Vaa", "時間延遲( Vaa )"},
+        {"238Va/Vz/Vb/0", "單K計數器( price , lots , Vb )"},
+        {"238971118/1145/Va/1", "單K計數器( 目前K線 , price )"},
+        {"240Vz/Va/0", "K線序號( lots , price )"},
+        {"245&Va/c:\\out.txt", "輸出文字檔( c:\\out.txt , price )"},
+        {"245Va/c:\\out.txt", "輸出文字檔( c:\\out.txt , Va )"},
+        {"245&VA/x", "輸出文字檔( x , VA )"},
+    });
+    EXPECT_EQ(text(("242B第" + blanks + "次交易最大獲利/Vz").c_str()), utf8("目前部位( 第 lots 次交易最大獲利 )"));
+}
+
 TEST_F(RenderTest, ArrayCellsShowTheCellAndValueAsNumbersOrVariables) {
     expect_texts({
         {"2410100500010", "陣列單格填值( 陣列1 , #5 , 填入 10 )"},

@@ -65,6 +65,11 @@ TEST_F(RenderTest, SignalShowsTheSignalQuantityAndPrice) {
         {"2504.空單平倉/n#/p#", "操作訊號( 空單平倉 , n#口 , p# )"},
         {"250", "操作訊號(  , 口 ,  )"},
     });
+    // A renamed variable shows its new name.
+    captions.set_caption(101, utf8("lots"));
+    captions.set_caption(100, utf8("price"));
+    expect_texts({{"2502.空單建倉/Vb/Va", "操作訊號( 空單建倉 , lots口 , price )"},
+                  {"2503.多單平倉/全數/Va", "操作訊號( 多單平倉 , 全數 , price )"}});
 }
 
 TEST_F(RenderTest, SystemParameterAndInitialBar) {

@@ -294,6 +294,9 @@ Result<Token> encode(int code, const ArrayRangeValue& p) {
     return w.token();
 }
 
+QString range_array_text(const QString& number) { return number.rightJustified(kArrayWidth, u'0'); }
+QString range_cell_text(const QString& number) { return number.rightJustified(kCellWidth, u'0'); }
+
 Result<ArrayPairFields> decode_array_pair_fields(QStringView token) {
     Result<int> code = code_of_family(token, PayloadFamily::ArrayPairFields);
     if (!code) return code.failure();

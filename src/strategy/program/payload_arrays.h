@@ -98,6 +98,10 @@ struct ArrayRangeValue {
 };
 Result<ArrayRangeValue> decode_array_range_value(QStringView token);
 Result<Token> encode(int code, const ArrayRangeValue& p);
+// A range's array and cell numbers as the catalogue writes them from a dialog's answers, with
+// leading zeros ("3" gives "03", "5" "005"); a longer text stays whole, for the encoding to refuse.
+QString range_array_text(const QString& number);
+QString range_cell_text(const QString& number);
 
 // ArrayPairFields (fn::ArrayCross, fn::ArrayDivergence): arrays A and B at 4-5 and 6-7, then the
 // code's count of fields of four characters, each blank-padded on the right; `fields` holds them

@@ -103,11 +103,11 @@ constexpr IndicatorLayout kIndicatorLayouts[] = {
     {fn::AverageTrend, kOne, 9, F::Padded, N::Always},
     {fn::AverageSlope, kOne, 9, F::Padded, N::Always},
     {fn::AverageCrossState, kTwo, kNoFlag, F::Padded, N::Always},
-    {fn::KdCrossState, kOne, kNoFlag, F::Short, N::WithNamedField},
+    {fn::KdCrossState, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
     {fn::MacdCrossState, kThree, kNoFlag, F::Padded, N::Always},
     {fn::MtmCrossState, kTwo, kNoFlag, F::Padded, N::Always},
     {fn::AverageStep, kOne, 9, F::Padded, N::Always},
-    {fn::KdJ, kOne, kNoFlag, F::Short, N::WithNamedField},
+    {fn::KdJ, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
     {fn::MacdHistogram, kThree, kNoFlag, F::Padded, N::Always},
     {fn::Adxr, kOne, kNoFlag, F::ShortUnlessNamed, N::Always},
 };

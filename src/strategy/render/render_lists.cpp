@@ -64,7 +64,8 @@ Result<QString> text_function_list_text(int code, const RenderCall& call) {
 
 // Entry 1 is the option's leading character and its caption; the counted options hold "第", a
 // run of blanks and the label, of which only the label is shown after the occurrence.
-Result<QString> position_list_text(const SlashParts& e) {
+Result<QString> position_list_text(const RenderCall& call) {
+    const SlashParts& e = call.slash_parts;
     const QString& item = e[1];
     const QString lead = item.left(1);
     // The runner also takes the option from a declared variable.
@@ -80,16 +81,18 @@ Result<QString> position_list_text(const SlashParts& e) {
     if (!counted) return QStringLiteral("目前部位( ") + item.mid(1, 8) + kClose;
     constexpr int kShortCaption = 36;
     const int start = item.size() < kShortCaption ? 21 : 32;
-    return QStringLiteral("目前部位( 第 ") + e[2] + item.mid(start, lead == u"B" ? 15 : 10) + kClose;
+    return QStringLiteral("目前部位( 第 ") + call.letter_variable_text(e[2]) + item.mid(start, lead == u"B" ? 15 : 10) +
+           kClose;
 }
 
 // Entry 1 is "<n>.<signal>".
-QString signal_list_text(const SlashParts& e) {
+QString signal_list_text(const RenderCall& call) {
+    const SlashParts& e = call.slash_parts;
     const QString& quantity = e[2];
     QString text = QStringLiteral("操作訊號( ") + field(e[1], 3, 6);
     if (quantity == u"全數") text += QStringLiteral(" , 全數 , ");
-    else text += kComma + quantity + QStringLiteral("口 , ");
-    return text + e[3] + kClose;
+    else text += kComma + call.letter_variable_text(quantity) + QStringLiteral("口 , ");
+    return text + call.letter_variable_text(e[3]) + kClose;
 }
 
 // Entry 4 is "<n>.<item>"; this code carries no name for a declared offset.
@@ -227,18 +230,25 @@ Result<QString> render_slash_args(int code, RenderCall& call) {
         return text_function_list_text(code, call);
     case fn::HotKey:
         return QStringLiteral("輸出熱鍵( ") + (e[1] == u"無" ? QString() : e[1] + QStringLiteral(" + ")) + e[2] + kClose;
-    case fn::BarCounter:
-        if (e[4] == u"1") return QStringLiteral("單K計數器( 目前K線 , ") + e[3] + kClose;
-        return QStringLiteral("單K計數器( ") + e[1] + kComma + e[2] + kComma + e[3] + kClose;
+    case fn::BarCounter: {
+        const QString slot = call.letter_variable_text(e[3]);
+        if (e[4] == u"1") return QStringLiteral("單K計數器( 目前K線 , ") + slot + kClose;
+        return QStringLiteral("單K計數器( ") + call.letter_variable_text(e[1]) + kComma +
+               call.letter_variable_text(e[2]) + kComma + slot + kClose;
+    }
     case fn::BarIndex:
         if (e[3] == u"1") return QStringLiteral("K線序號( 目前K線 )");
-        return QStringLiteral("K線序號( ") + e[1] + kComma + e[2] + kClose;
+        return QStringLiteral("K線序號( ") + call.letter_variable_text(e[1]) + kComma +
+               call.letter_variable_text(e[2]) + kClose;
     case fn::Position:
-        return position_list_text(e);
-    case fn::WriteTextFile:
-        return QStringLiteral("輸出文字檔( ") + e[2] + kComma + picked_item_text(e[1], kPickedItemLength) + kClose;
+        return position_list_text(call);
+    case fn::WriteTextFile: {
+        // A picked numeric variable shows by its caption.
+        const QString item = e[1].startsWith(u'&') ? u'&' + call.letter_variable_text(e[1].mid(1)) : e[1];
+        return QStringLiteral("輸出文字檔( ") + e[2] + kComma + picked_item_text(item, kPickedItemLength) + kClose;
+    }
     case fn::Signal:
-        return signal_list_text(e);
+        return signal_list_text(call);
     case fn::HistoryQuote:
         return history_quote_list_text(e);
     case fn::Debug:

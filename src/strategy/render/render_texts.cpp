@@ -35,7 +35,7 @@ constexpr FreeTextShown kFreeTextsShown[] = {
     {fn::Space, u"Space( ", u" )", kAsRead, false, true},
     {fn::Cstr, u"Cstr( ", u" )", kAsRead, false, true},
     {fn::Cnum, u"Cnum( ", u" )", kAsRead},
-    {fn::Delay, u"時間延遲( ", u" )", kAsRead},
+    {fn::Delay, u"時間延遲( ", u" )", kAsRead, false, true},
     {fn::BackgroundColour, u"背景顏色( ", u" )", kAsRead},
     {fn::SystemParameter, u"系統參數( ", u" )", kAsRead},
     {fn::CurrentProduct, u"目前商品 = ", u"", kAsRead},
