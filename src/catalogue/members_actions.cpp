@@ -162,20 +162,13 @@ std::optional<Token> history_variable(CatalogueCall& call, const CatalogueMember
     return call.encoded(payload::encode(m.code, payload::HistoryRef{x.value1, x.value2}));
 }
 
-// The array in two digits and the cells in three; the parameter as the dialog answered it.
+// The parameter as the dialog answered it.
 std::optional<Token> array_statistic(CatalogueCall& call, const CatalogueMember& m) {
     if (!ask(call, DialogId::Input62, Offer::nothing, QString::fromUtf16(m.title))) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    const auto digits = [&](const QString& answer, const char* pattern) -> std::optional<QString> {
-        const std::optional<double> n = read_number(answer);
-        if (!n) return std::nullopt;
-        return format_number(*n, QString::fromLatin1(pattern));
-    };
-    const std::optional<QString> array = digits(x.value1, "00");
-    const std::optional<QString> first = digits(x.value2, "000");
-    const std::optional<QString> last = digits(x.value3, "000");
-    if (!array || !first || !last) return std::nullopt;
-    return call.encoded(payload::encode(m.code, payload::ArrayRangeValue{*array, *first, *last, x.value4}));
+    return call.encoded(payload::encode(m.code, payload::ArrayRangeValue{payload::range_array_text(x.value1),
+                                                                         payload::range_cell_text(x.value2),
+                                                                         payload::range_cell_text(x.value3), x.value4}));
 }
 
 std::optional<Token> day_quote(CatalogueCall& call, const CatalogueMember& m) {
