@@ -279,6 +279,8 @@ TEST(Actions, ValuesAndInformationInBothHosts) {
         {"adxr declared", fn::Adxr, {ok(adxr(u(" "), u("len")))}, u("2620D#  [len"), u("5分_DMI_ADXR( len# )")},
         {"adxr declared position, number", fn::Adxr, {ok(adxr(u("pos"), u("14")))}, u("262#D014[pos"),
          u("前pos#_5分_DMI_ADXR( 14 )")},
+        {"adxr declared position, Va", fn::Adxr, {ok(adxr(u("pos"), u("Va")))}, u("262#DVa [pos"),
+         u("前pos#_5分_DMI_ADXR( Va )")},
         {"adxr both declared", fn::Adxr, {ok(adxr(u("pos"), u("len")))}, u("262#D#  [pos[len"),
          u("前pos#_5分_DMI_ADXR( len# )")},
         {"adxr emptied", fn::Adxr, {ok(adxr(u(" "), u("")))}, {}, {}},
