@@ -1,5 +1,6 @@
 #include "catalogue/argument_helpers.h"
 
+#include "common/basic_number.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
 
@@ -24,6 +25,19 @@ QString letter_of_period(const QString& period) {
 QString stored_path(const QString& path) {
     QString stored = path;
     return stored.replace(u'/', u'\\');
+}
+
+QString variable_by_letter(const PaletteCaptions& captions, const QString& answer) {
+    if (reads_as_number(answer)) return answer;
+    for (int slot = 0; slot < kNumericVariableCount; ++slot) {
+        if (captions.caption(numeric_variable_code(slot)) == answer) return QStringLiteral("V") + QChar(char16_t(u'a' + slot));
+    }
+    return answer;
+}
+
+QString picked_by_letter(const PaletteCaptions& captions, const QString& answer) {
+    if (!answer.startsWith(u'&')) return answer;
+    return u'&' + variable_by_letter(captions, answer.mid(1));
 }
 
 QString pad_right(const QString& text, int width) { return text.leftJustified(width, u' ', false); }

@@ -23,6 +23,13 @@ QString letter_of_period(const QString& period);
 // alike, so that the payload's own separators stay whole.
 QString stored_path(const QString& path);
 
+// A numeric variable the dialog answered by its caption, which the user may have renamed, as "V"
+// and its letter: the runner reads the letter, and the renderer shows the caption again. Any
+// other answer as it stands.
+QString variable_by_letter(const PaletteCaptions& captions, const QString& answer);
+// The same after the "&" that marks a variable picked from a list; typed data as typed.
+QString picked_by_letter(const PaletteCaptions& captions, const QString& answer);
+
 // The text followed by blanks up to `width` characters; a longer text is never cut.
 QString pad_right(const QString& text, int width);
 

@@ -56,14 +56,6 @@ std::optional<Token> slash_list(CatalogueCall& call, int code, const QStringList
     return call.encoded(payload::encode(code, payload::SlashArgs{pieces}));
 }
 
-// A numeric variable answered by its caption is stored as "V" and its letter, which the runner
-// and the evaluator read whatever the variable is called; the renderer shows the caption again.
-QString stored_value(const CatalogueCall& call, const QString& answer) {
-    for (int slot = 0; slot < kNumericVariableCount; ++slot) {
-        if (call.captions().caption(numeric_variable_code(slot)) == answer) return QStringLiteral("V") + QChar(u'a' + slot);
-    }
-    return answer;
-}
 
 // ---- Outputs, orders and position actions
 
@@ -72,7 +64,7 @@ std::optional<Token> debug(CatalogueCall& call, const CatalogueMember& m) {
     if (!ask(call, DialogId::Input59, Offer::placeholder, variable_list(call.captions()))) return std::nullopt;
     const DialogExchange& x = call.exchange();
     const QString& item = x.params[2];
-    return slash_list(call, m.code, {x.params[1], item.startsWith(u'&') ? u'&' + stored_value(call, item.mid(1)) : item});
+    return slash_list(call, m.code, {x.params[1], picked_by_letter(call.captions(), item)});
 }
 
 std::optional<Token> command_file(CatalogueCall& call, const CatalogueMember& m) {
@@ -86,7 +78,7 @@ std::optional<Token> show_row(CatalogueCall& call, const CatalogueMember& m) {
     if (!ask(call, DialogId::Input63, Offer::all_names)) return std::nullopt;
     const DialogExchange& x = call.exchange();
     return slash_list(call, m.code,
-                      {x.params[1], x.params[2], x.params[3], stored_value(call, x.params[4]), stored_value(call, x.params[5]),
+                      {x.params[1], x.params[2], x.params[3], variable_by_letter(call.captions(), x.params[4]), variable_by_letter(call.captions(), x.params[5]),
                        x.params[6], x.value2});
 }
 
@@ -98,7 +90,7 @@ std::optional<Token> trigger(CatalogueCall& call, const CatalogueMember& m) {
     QStringList fields{x.params[1], x.params[2], x.params[3]};
     const qsizetype row = x.value1.toInt();
     if (row >= 0 && row < qsizetype(std::size(kValues))) {
-        for (int i : kValues[row]) fields[i - 1] = stored_value(call, fields[i - 1]);
+        for (int i : kValues[row]) fields[i - 1] = variable_by_letter(call.captions(), fields[i - 1]);
     }
     return slash_list(call, m.code, QStringList{x.value1} + fields);
 }
@@ -117,13 +109,13 @@ std::optional<Token> order(CatalogueCall& call, const CatalogueMember& m) {
     if (!ask(call, DialogId::Input66, Offer::numeric)) return std::nullopt;
     const DialogExchange& x = call.exchange();
     return slash_list(call, m.code,
-                      {x.value1, stored_value(call, x.params[1]), x.params[2], stored_value(call, x.params[3]), x.params[4]});
+                      {x.value1, variable_by_letter(call.captions(), x.params[1]), x.params[2], variable_by_letter(call.captions(), x.params[3]), x.params[4]});
 }
 
 std::optional<Token> price_marker(CatalogueCall& call, const CatalogueMember& m) {
     if (!ask(call, DialogId::Input72, Offer::numeric)) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    return slash_list(call, m.code, {x.params[1], x.params[2], x.params[3], x.params[4], stored_value(call, x.params[5])});
+    return slash_list(call, m.code, {x.params[1], x.params[2], x.params[3], x.params[4], variable_by_letter(call.captions(), x.params[5])});
 }
 
 // The colour stands before the command-file flag in the token, not where the dialog answers it.
@@ -131,8 +123,8 @@ std::optional<Token> position_change(CatalogueCall& call, const CatalogueMember&
     if (!ask(call, DialogId::Input76, Offer::numeric)) return std::nullopt;
     const DialogExchange& x = call.exchange();
     return slash_list(call, m.code,
-                      {stored_value(call, x.value1), x.value2, stored_value(call, x.params[1]),
-                       stored_value(call, x.params[2]), x.params[3], x.params[8], x.params[4],
+                      {variable_by_letter(call.captions(), x.value1), x.value2, variable_by_letter(call.captions(), x.params[1]),
+                       variable_by_letter(call.captions(), x.params[2]), x.params[3], x.params[8], x.params[4],
                        stored_path(x.params[5]), x.params[6], stored_path(x.params[7])});
 }
 
@@ -209,7 +201,7 @@ std::optional<Token> wave_point(CatalogueCall& call, const CatalogueMember& m) {
     if (!ask(call, DialogId::Input80, Offer::numeric)) return std::nullopt;
     const DialogExchange& x = call.exchange();
     return slash_list(call, m.code,
-                      {x.value1, stored_value(call, x.params[1]), stored_value(call, x.params[2]), x.params[3],
+                      {x.value1, variable_by_letter(call.captions(), x.params[1]), variable_by_letter(call.captions(), x.params[2]), x.params[3],
                        letter_of_period(x.params[4])});
 }
 

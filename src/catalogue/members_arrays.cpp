@@ -67,9 +67,8 @@ constexpr QChar kKindLetterBase = u'@';  // kind 1 is "A"
 
 std::optional<Token> load_array(CatalogueCall& call, const CatalogueMember&) {
     DialogExchange& x = call.exchange();
-    const QString numeric = numeric_variable_list(call.captions());
     x.preset = call.user_variables();
-    x.title = numeric;
+    x.title = numeric_variable_list(call.captions());
     call.show(DialogId::Input53);
     if (x.value1.isEmpty()) return std::nullopt;
     const std::optional<int> kind = whole16(x.value1);
@@ -91,11 +90,8 @@ std::optional<Token> load_array(CatalogueCall& call, const CatalogueMember&) {
         if (bars < 1 || bars > kLongestMean)
             return call.refuse(QStringLiteral("%1的K線數必須是1到%2!!").arg(p.name).arg(kLongestMean));
     }
-    if (series == kVariableSeries && !p.name.endsWith(u'#')) {
-        // A renamed variable is stored as its letter, which the loader reads.
-        const qsizetype at = numeric.split(u'|').indexOf(p.name);
-        if (at >= 0) p.name = QStringLiteral("V") + QChar(u'a' + int(at));
-    }
+    // A renamed variable is stored as its letter, which the loader reads.
+    if (series == kVariableSeries && !p.name.endsWith(u'#')) p.name = variable_by_letter(call.captions(), p.name);
     const Result<Token> token = payload::encode(fn::LoadArray, p);
     if (!token && series == kVariableSeries) return call.refuse(QStringLiteral("變數名稱太長，無法載入陣列!!"));
     return call.encoded(token);

@@ -14,20 +14,7 @@ namespace objects {
 
 using F = MemberFamily;
 
-// A numeric variable answered by its caption is stored as "V" and its letter, which the runner
-// reads whatever the variable is called; the renderer shows the caption again.
-QString stored_variable(const PaletteCaptions& captions, const QString& answer) {
-    for (int slot = 0; slot < kNumericVariableCount; ++slot) {
-        if (captions.caption(numeric_variable_code(slot)) == answer) return QStringLiteral("V") + QChar(u'a' + slot);
-    }
-    return answer;
-}
 
-// A text picked from the variable list keeps its "&".
-QString stored_text(const PaletteCaptions& captions, const QString& answer) {
-    if (!answer.startsWith(u'&')) return answer;
-    return u'&' + stored_variable(captions, answer.mid(1));
-}
 
 // Where a field of a chart object comes from.
 constexpr int kFixedInp2 = -1;  // the information row's fixed second field
@@ -73,8 +60,8 @@ std::optional<Token> chart_object(CatalogueCall& call, const CatalogueMember& m)
         else if (source == kValue2) p.arguments << x.value2;
         else p.arguments << x.params[size_t(source)];
     }
-    for (int field : o.values) p.arguments[field - 1] = stored_variable(captions, p.arguments[field - 1]);
-    if (o.text > 0) p.arguments[o.text - 1] = stored_text(captions, p.arguments[o.text - 1]);
+    for (int field : o.values) p.arguments[field - 1] = variable_by_letter(captions, p.arguments[field - 1]);
+    if (o.text > 0) p.arguments[o.text - 1] = picked_by_letter(captions, p.arguments[o.text - 1]);
     return call.encoded(payload::encode(m.code, p));
 }
 
@@ -147,7 +134,7 @@ std::optional<Token> text_function(CatalogueCall& call, const CatalogueMember& m
     case kSearched: return call.encoded(payload::encode(m.code, payload::SlashArgs{{answer, x.params[1], x.params[2]}}));
     default: break;
     }
-    return call.encoded(payload::encode(m.code, payload::FreeText{numeric ? stored_variable(captions, answer) : answer}));
+    return call.encoded(payload::encode(m.code, payload::FreeText{numeric ? variable_by_letter(captions, answer) : answer}));
 }
 
 void add_members(std::vector<CatalogueMember>& t) {

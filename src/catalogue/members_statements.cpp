@@ -15,23 +15,7 @@ using F = MemberFamily;
 // What an input box asks for: a text kept as typed, or a path, whose "/" the drives read as "\".
 enum Typed : int { kText = 0, kPath = 1 };
 
-// The dialogs answer a numeric variable by its caption, which the user may have renamed; the
-// runner reads it by its letter, and the renderer shows the caption again.
-QString by_letter(const PaletteCaptions& captions, const QString& answer) {
-    static const PaletteCaptions defaults;
-    if (reads_as_number(answer)) return answer;
-    for (int slot = 0; slot < kNumericVariableCount; ++slot) {
-        const int code = numeric_variable_code(slot);
-        if (captions.caption(code) == answer) return defaults.caption(code).value_or(answer);
-    }
-    return answer;
-}
 
-// A variable picked from the list is marked "&"; typed data is written as typed.
-QString picked_by_letter(const PaletteCaptions& captions, const QString& answer) {
-    if (!answer.startsWith(u'&')) return answer;
-    return u'&' + by_letter(captions, answer.mid(1));
-}
 
 std::optional<Token> typed_statement(CatalogueCall& call, const CatalogueMember& m) {
     std::optional<QString> answer = call.prompt(QString::fromUtf16(m.title));
@@ -74,7 +58,7 @@ std::optional<Token> read_file(CatalogueCall& call, const CatalogueMember& m) {
     x.preset = numeric_variable_list(call.captions());
     call.show(DialogId::Input32);
     if (x.value1.isEmpty()) return std::nullopt;
-    const QString record = by_letter(call.captions(), x.value1);
+    const QString record = variable_by_letter(call.captions(), x.value1);
     return call.encoded(payload::encode(m.code, payload::SlashArgs{{record, x.value2}}));
 }
 
@@ -95,7 +79,7 @@ std::optional<Token> find_data(CatalogueCall& call, const CatalogueMember& m) {
     x.title = text_variable_list(call.captions());
     call.show(DialogId::Input33);
     if (x.value1.isEmpty()) return std::nullopt;
-    const QString record = by_letter(call.captions(), x.value1);
+    const QString record = variable_by_letter(call.captions(), x.value1);
     return call.encoded(payload::encode(m.code, payload::SlashArgs{{record, x.value3, x.value2}}));
 }
 

@@ -10,15 +10,6 @@ namespace {
 
 using F = MemberFamily;
 
-// A numeric variable the dialog answered by its caption is stored as "V" and its letter: the runner
-// reads the letter, and the renderer shows whatever the caption is then.
-QString stored_reference(const CatalogueCall& call, const QString& answer) {
-    for (int slot = 0; slot < kNumericVariableCount; ++slot) {
-        if (call.captions().caption(numeric_variable_code(slot)) == answer)
-            return QStringLiteral("V") + QChar(char16_t(u'a' + slot));
-    }
-    return answer;
-}
 
 std::optional<Token> slash_list(CatalogueCall& call, int code, const QStringList& arguments) {
     return call.encoded(payload::encode(code, payload::SlashArgs{arguments}));
@@ -45,7 +36,7 @@ std::optional<Token> delay(CatalogueCall& call, const CatalogueMember& m) {
     offer_values(call, m);
     call.show(DialogId::Input50);
     if (x.value1.isEmpty()) return std::nullopt;
-    return call.encoded(payload::encode(m.code, payload::FreeText{stored_reference(call, x.value1)}));
+    return call.encoded(payload::encode(m.code, payload::FreeText{variable_by_letter(call.captions(), x.value1)}));
 }
 
 std::optional<Token> bar_lookup(CatalogueCall& call, const CatalogueMember& m) {
@@ -53,8 +44,8 @@ std::optional<Token> bar_lookup(CatalogueCall& call, const CatalogueMember& m) {
     offer_values(call, m);
     call.show(DialogId::Input51);
     if (x.value1.isEmpty()) return std::nullopt;
-    QStringList arguments{stored_reference(call, x.value1), stored_reference(call, x.params[1])};
-    if (m.code == fn::BarCounter) arguments << stored_reference(call, x.params[2]);
+    QStringList arguments{variable_by_letter(call.captions(), x.value1), variable_by_letter(call.captions(), x.params[1])};
+    if (m.code == fn::BarCounter) arguments << variable_by_letter(call.captions(), x.params[2]);
     arguments << x.params[3];
     return slash_list(call, m.code, arguments);
 }
@@ -76,7 +67,7 @@ std::optional<Token> position(CatalogueCall& call, const CatalogueMember& m) {
     x.preset = numeric_variable_list(call.captions());
     call.show(DialogId::Input54);
     if (x.value1.isEmpty()) return std::nullopt;
-    return slash_list(call, m.code, {x.value1, stored_reference(call, x.params[1])});
+    return slash_list(call, m.code, {x.value1, variable_by_letter(call.captions(), x.params[1])});
 }
 
 std::optional<Token> bar_colour(CatalogueCall& call, const CatalogueMember& m) {
@@ -102,7 +93,7 @@ std::optional<Token> text_file(CatalogueCall& call, const CatalogueMember& m) {
     QString item = x.value1;
     if (item.isEmpty()) return std::nullopt;
     // A picked variable comes with "&" before its caption.
-    if (item.startsWith(u'&')) item = u'&' + stored_reference(call, item.mid(1));
+    item = picked_by_letter(call.captions(), item);
     return slash_list(call, m.code, {item, stored_path(x.value2)});
 }
 
@@ -112,7 +103,7 @@ std::optional<Token> signal(CatalogueCall& call, const CatalogueMember& m) {
     x.preset = numeric_variable_list(call.captions());
     call.show(DialogId::Input41);
     if (x.value1.isEmpty()) return std::nullopt;
-    return slash_list(call, m.code, {x.value1, stored_reference(call, x.params[1]), stored_reference(call, x.params[2])});
+    return slash_list(call, m.code, {x.value1, variable_by_letter(call.captions(), x.params[1]), variable_by_letter(call.captions(), x.params[2])});
 }
 
 CatalogueMember composed(int code, ComposeFn compose, const char16_t* title = nullptr) {

@@ -23,8 +23,7 @@ enum class FieldForm : uint8_t {
 
 // When the catalogue writes the "[" names.
 enum class NamesWritten : uint8_t {
-    Always,          // whenever the offset or a field is "#"
-    WithNamedField,  // only when a field is "#"
+    Always,  // whenever the offset or a field is "#"
     Never,
 };
 
@@ -271,8 +270,7 @@ Result<QString> names_suffix(int code, NamesWritten rule, const BarHead& head, c
     const int named_fields =
         int(std::count_if(fields.begin(), fields.end(), [](const QString& f) { return f.startsWith(u'#'); }));
     const int places = (head.offset == u'#' ? 1 : 0) + named_fields;
-    const bool written =
-        rule == NamesWritten::Always ? places > 0 : rule == NamesWritten::WithNamedField && named_fields > 0;
+    const bool written = rule == NamesWritten::Always && places > 0;
     if (!written) {
         if (names) return payload_fault(code, QStringLiteral("這種寫法沒有名稱"));
         return QString();
