@@ -211,8 +211,7 @@ TEST(Actions, SmsNumbersShorterThanSevenOrNoNumberCancel) {
 TEST(Actions, StatementsRunInTheRunnerAndTheBackTest) {
     QList<TokenLine> lines = kDeclaring;
     for (const Case& c : statement_cases()) {
-        // The runner takes an action code as a number only.
-        if (!c.token.isEmpty() && !c.token.startsWith(u("276k#"))) lines << c.token;
+        if (!c.token.isEmpty()) lines << c.token;
     }
     expect_runs(lines);
 }

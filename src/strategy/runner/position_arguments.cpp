@@ -85,6 +85,15 @@ Result<int> resolve_whole(QStringView text, const char* what) {
     return int(*whole);
 }
 
+Result<int> resolve_whole_or_variable(const StrategyRuntime& rt, QStringView text, const char* what) {
+    if (read_number(text)) return resolve_whole(text, what);
+    const Result<float> value = resolve_price(rt, text);
+    if (!value) return value.failure();
+    const std::optional<int32_t> whole = to_int32(double(*value));
+    if (!whole) return run_error(RunFault::Overflow, QStringLiteral("%1 %2 beyond 32 bits").arg(QLatin1String(what)).arg(text));
+    return int(*whole);
+}
+
 QString bar_stamp(float date, float time) { return single_text(date) + u' ' + single_text(time); }
 
 }  // namespace kavo

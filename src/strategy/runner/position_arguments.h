@@ -42,6 +42,10 @@ Result<float> resolve_price(const StrategyRuntime& rt, QStringView text, const B
 // A whole number argument (an id, a style, a colour), rounded half to even; `what` names it.
 Result<int> resolve_whole(QStringView text, const char* what);
 
+// A whole number, or a variable as resolve_price reads it, rounded half to even: the ids the
+// position dialog offers the variables for.
+Result<int> resolve_whole_or_variable(const StrategyRuntime& rt, QStringView text, const char* what);
+
 // "<date> <time>" of a bar as plain numbers: "1150302 905".
 QString bar_stamp(float date, float time);
 

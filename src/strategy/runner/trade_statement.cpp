@@ -73,7 +73,7 @@ bool StrategyRunner::exec_trade_statement(const QString& token, int code, int ba
     }
 
     // fn::PositionChange. Everything that can fail on its arguments fails before the book changes.
-    const auto id_value = resolve_whole(args[1], "an action id");
+    const auto id_value = resolve_whole_or_variable(runtime, args[1], "an action id");
     if (!id_value) return failed(id_value.failure());
     const int id = *id_value;
     if (!runtime.bar_slots.in_range(id, bar))
