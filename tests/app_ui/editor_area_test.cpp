@@ -23,6 +23,11 @@ TEST_F(EditorAreaTest, ToolbarAndBacktestWindowOpenTheOneEditor) {
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(opened->isVisible());
     EXPECT_EQ(opened->windowTitle(), QStringLiteral("策略編輯器"));
+    // Its dialogs offer the installation's sounds and DDE sources.
+    const kavo::DialogEnvironment& environment = opened->dialog_environment();
+    ASSERT_TRUE(environment.sound_files);
+    EXPECT_TRUE(environment.sound_files().contains(QStringLiteral("ding.wav"))) << environment.sound_files().join(u' ').toStdString();
+    EXPECT_TRUE(environment.import_file.endsWith(QStringLiteral("import.inf"))) << environment.import_file.toStdString();
     opened->close();
     editor->click();
     EXPECT_EQ(window->editor_area().editor_window(), opened);

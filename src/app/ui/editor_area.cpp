@@ -1,6 +1,7 @@
 #include "app/ui/editor_area.h"
 
 #include "app/ui/backtest_area.h"
+#include "app/ui/wav_player.h"
 #include "chart/ui/chart_area.h"
 #include "editor/ui/editor_window.h"
 
@@ -27,6 +28,16 @@ void EditorArea::open_editor() {
         setup.flags = &context_.file_flags;
         setup.author_identity = context_.config.member_code;
         setup.exchange = &context_.state.dialog_exchange;
+        const QString base = context_.state.base_folder;
+        wav_ = std::make_unique<WavPlayer>(context_.drives, base);
+        setup.dialog_environment.sound_files = [this, base] {
+            const auto names = context_.drives.list_files(base + QStringLiteral("\\wav"));
+            return names ? *names : QStringList{};
+        };
+        setup.dialog_environment.play_sound = [this](const QString& name) { wav_->play(name); };
+        const Result<QString> sources = context_.drives.host_path(base + QStringLiteral("\\import.inf"));
+        setup.dialog_environment.import_file = sources ? *sources : QString();
+        setup.dialog_environment.code_page = context_.code_page();
         setup.show_main = [this] {
             window_.show();
             window_.raise();

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 class QWidget;
 
@@ -14,7 +15,7 @@ namespace kavo {
 
 class BacktestArea;
 class ChartArea;
-
+class WavPlayer;
 
 class EditorArea : public QObject {
 public:
@@ -29,6 +30,7 @@ private:
     QWidget& window_;
     BacktestArea& backtest_;
     QPointer<EditorWindow> editor_window_;
+    std::unique_ptr<WavPlayer> wav_;  // the 測試 buttons of the dialogs that choose a sound
 };
 
 }  // namespace kavo

@@ -75,6 +75,7 @@ EditorWindow::EditorWindow(EditorWindowSetup setup, QWidget* parent)
     model_->set_text_measurer(&measurer_);
     if (!setup_.catalogue && setup_.exchange) {
         own_catalogue_ = std::make_unique<OwnCatalogue>(*notifier_, this, *setup_.exchange, *model_, setup_.prompter);
+        own_catalogue_->dialogs.set_environment(setup_.dialog_environment);
         setup_.catalogue = &own_catalogue_->host;
     }
     model_->set_catalogue(setup_.catalogue);

@@ -4,6 +4,7 @@
 
 #include "common/code_page.h"
 #include "common/prompter.h"
+#include "dialogs/dialog_environment.h"
 #include "editor/editor_model.h"
 #include "editor/file_dialogs.h"
 #include "editor/ui/program_area.h"
@@ -33,6 +34,8 @@ struct EditorWindowSetup {
     DialogExchange* exchange = nullptr;
     // The statements' input boxes; the window's own when none is given.
     Prompter* prompter = nullptr;
+    // The sounds and the DDE sources' file the built-ins' dialogs offer.
+    DialogEnvironment dialog_environment;
     std::function<void()> show_main;      // 切換至程式交易平台
     std::function<void()> show_backtest;  // 切換至策略歷史回測
     // The file dialogs; the window's own when none is given.
@@ -46,6 +49,7 @@ public:
     ~EditorWindow() override;
 
     EditorModel& model() { return *model_; }
+    const DialogEnvironment& dialog_environment() const { return setup_.dialog_environment; }
     ProgramArea* program_area() { return area_; }
     QPushButton* palette_button(int code) const;
     QPushButton* button(const char* name) const;
