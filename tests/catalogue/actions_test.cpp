@@ -378,15 +378,7 @@ TEST(Actions, ARenamedVariableIsStoredByItsLetterAndShownByItsName) {
         {"wave point", fn::WavePoint, {ok(all_of({pick("Cb2", u("量能")), pick("Cb3", u("量能"))}))},
          u("282高點/Va/Va/1.最高價/D"), u("5分_前量能波高點( 量能 , 最高價 )")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CatalogueFixture f;
-        ASSERT_TRUE(f.editor_.palette_captions().set_caption(fn::Va, u("量能")));
-        EXPECT_TRUE(f.press(HostKind::editor, c.code, c.answers));
-        EXPECT_EQ(f.tokens(HostKind::editor), QStringList{c.token});
-        EXPECT_EQ(f.texts(HostKind::editor), QStringList{c.text});
-        EXPECT_TRUE(f.notifier_.messages.isEmpty()) << f.notifier_.messages.join(u'\n').toStdString();
-    }
+    run_renamed_cases(cases, {{fn::Va, u("量能")}});
 }
 
 // A name declared once is offered the next time.

@@ -225,4 +225,18 @@ inline void run_cases(const std::vector<Case>& cases, const QList<TokenLine>& pr
     }
 }
 
+// Runs every case in the editor on an empty line, the variables renamed first (code, caption):
+// what a renamed variable stores and shows.
+inline void run_renamed_cases(const std::vector<Case>& cases, const std::vector<std::pair<int, QString>>& renamed) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CatalogueFixture f;
+        for (const auto& [code, caption] : renamed) ASSERT_TRUE(f.editor_.palette_captions().set_caption(code, caption));
+        EXPECT_TRUE(f.press(HostKind::editor, c.code, c.answers));
+        EXPECT_EQ(f.tokens(HostKind::editor), QStringList{c.token});
+        EXPECT_EQ(f.texts(HostKind::editor), QStringList{c.text});
+        EXPECT_TRUE(f.notifier_.messages.isEmpty()) << f.notifier_.messages.join(u'\n').toStdString();
+    }
+}
+
 }  // namespace kavo::testing_catalogue

@@ -109,15 +109,7 @@ TEST(Insertion, ARenamedVariableIsOfferedAndShownByItsNewName) {
         {"round", fn::Round, {ok(all_of({pick("Cb1", u("量能")), pick("Cb2", u("2"))}))}, u("0291002"),
          u("Round( 量能 , 2 )")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CatalogueFixture f;
-        ASSERT_TRUE(f.editor_.palette_captions().set_caption(fn::Va, u("量能")));
-        EXPECT_TRUE(f.press(HostKind::editor, c.code, c.answers));
-        EXPECT_EQ(f.tokens(HostKind::editor), QStringList{c.token});
-        EXPECT_EQ(f.texts(HostKind::editor), QStringList{c.text});
-        EXPECT_TRUE(f.notifier_.messages.isEmpty()) << f.notifier_.messages.join(u'\n').toStdString();
-    }
+    run_renamed_cases(cases, {{fn::Va, u("量能")}});
 }
 
 TEST(Insertion, AFullLineOrAnEleventhRowRefusesTheTokenAndKeepsTheLine) {

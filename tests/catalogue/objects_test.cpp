@@ -271,16 +271,7 @@ TEST(ChartObjectsAndTextFunctions, ARenamedVariableIsStoredByItsLetter) {
         {"230", fn::Space, {ok(pick("Cb1", u("量能")))}, u("230Va"), u("Space( 量能 )")},
         {"231", fn::Cstr, {ok(pick("Cb1", u("量能")))}, u("231Va"), u("Cstr( 量能 )")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CatalogueFixture f;
-        f.set_program({});
-        f.editor_.palette_captions().set_caption(fn::Va, u("量能"));
-        ASSERT_TRUE(f.press(HostKind::editor, c.code, c.answers));
-        EXPECT_EQ(f.tokens(HostKind::editor).value(0), c.token);
-        EXPECT_EQ(f.texts(HostKind::editor).value(0), c.text);
-        EXPECT_TRUE(f.notifier_.messages.isEmpty());
-    }
+    run_renamed_cases(cases, {{fn::Va, u("量能")}});
 }
 
 TEST(ChartObjectsAndTextFunctions, TheStatementsRun) {

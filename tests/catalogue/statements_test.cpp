@@ -202,16 +202,7 @@ TEST(Statements, ARenamedVariableShowsItsNameAndKeepsItsNumber) {
         {"find record Va", fn::FindData, {ok(all_of({type_in("T_path", u("c:\\a.txt")), pick("Cb1", u("量能"))}))},
          u("139Va/A/c:\\a.txt"), u("尋找資料( c:\\a.txt , 第量能筆 , A )")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CatalogueFixture f;
-        ASSERT_TRUE(f.editor_.palette_captions().set_caption(fn::Va, u("量能")));
-        ASSERT_TRUE(f.editor_.palette_captions().set_caption(fn::Vm, u("停損")));
-        EXPECT_TRUE(f.press(HostKind::editor, c.code, c.answers));
-        EXPECT_EQ(f.tokens(HostKind::editor), QStringList{c.token});
-        EXPECT_EQ(f.texts(HostKind::editor), QStringList{c.text});
-        EXPECT_TRUE(f.notifier_.messages.isEmpty()) << f.notifier_.messages.join(u'\n').toStdString();
-    }
+    run_renamed_cases(cases, {{fn::Va, u("量能")}, {fn::Vm, u("停損")}});
 }
 
 TEST(Statements, ComposedStatementsRunInTheRunnerAndTheBacktest) {

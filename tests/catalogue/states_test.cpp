@@ -267,15 +267,7 @@ TEST(States, ARenamedVariableIsStoredByItsLetterAndShownByItsName) {
         {"245 typed Va", fn::WriteTextFile, {ok(all_of({type_in("T_path", u("a.txt")), type_in("Cb1", u("Va"))}))},
          u("245Va/a.txt"), u("輸出文字檔( a.txt , Va )")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CatalogueFixture f;
-        ASSERT_TRUE(f.editor_.palette_captions().set_caption(fn::Va, u("量能")));
-        EXPECT_TRUE(f.press(HostKind::editor, c.code, c.answers));
-        EXPECT_EQ(f.tokens(HostKind::editor), QStringList{c.token});
-        EXPECT_EQ(f.texts(HostKind::editor), QStringList{c.text});
-        EXPECT_TRUE(f.notifier_.messages.isEmpty()) << f.notifier_.messages.join(u'\n').toStdString();
-    }
+    run_renamed_cases(cases, {{fn::Va, u("量能")}});
 }
 
 TEST(States, TheStatementsRunInTheRunnerAndTheBackTest) {
