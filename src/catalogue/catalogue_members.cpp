@@ -6,6 +6,25 @@
 
 namespace kavo {
 
+CatalogueMember composed_member(int code, ComposeFn compose, int variant, const char16_t* title) {
+    CatalogueMember m{code, MemberFamily::Composed, u'a', title};
+    m.compose = compose;
+    m.variant = variant;
+    return m;
+}
+
+CatalogueMember indicator_member(int code, char16_t kind, const char16_t* title, const char16_t* slot, int limit,
+                                 const char16_t* limit_message, bool offers_names, bool ema) {
+    CatalogueMember m{code, MemberFamily::Indicator, kind, title};
+    m.params[0] = {slot, true};
+    m.param_count = 1;
+    m.limit = limit;
+    m.limit_message = limit_message;
+    m.offers_names = offers_names;
+    m.ema = ema;
+    return m;
+}
+
 namespace {
 
 using F = MemberFamily;
@@ -43,14 +62,7 @@ std::vector<CatalogueMember> build_members() {
     // The indicator dialog's codes.
     const auto one = [&](int code, char16_t kind, const char16_t* title, const char16_t* slot, int limit,
                          const char16_t* message, bool names = true, bool ema = false) {
-        CatalogueMember m{code, F::Indicator, kind, title};
-        m.params[0] = {slot, true};
-        m.param_count = 1;
-        m.limit = limit;
-        m.limit_message = message;
-        m.offers_names = names;
-        m.ema = ema;
-        t.push_back(m);
+        t.push_back(indicator_member(code, kind, title, slot, limit, message, names, ema));
     };
     const auto several = [&](int code, const char16_t* title, std::vector<IndicatorSlot> params, int limit,
                              const char16_t* message, bool ema = false) {

@@ -55,6 +55,12 @@ struct CatalogueMember {
     int variant = 0;              // which of its procedure's forms a Composed member takes
 };
 
+// A row of a member's own procedure: the form it takes and the title its dialog shows.
+CatalogueMember composed_member(int code, ComposeFn compose, int variant = 0, const char16_t* title = nullptr);
+// A row of the indicator dialog with one parameter held to `limit`.
+CatalogueMember indicator_member(int code, char16_t kind, const char16_t* title, const char16_t* slot, int limit,
+                                 const char16_t* limit_message, bool offers_names = true, bool ema = false);
+
 // The members of the codes from 100 on, each range in a file of its own.
 void add_statement_members(std::vector<CatalogueMember>& t);   // 100-149
 void add_range_members(std::vector<CatalogueMember>& t);       // 150-186, 188

@@ -206,11 +206,7 @@ std::optional<Token> wave_point(CatalogueCall& call, const CatalogueMember& m) {
 }
 
 CatalogueMember composed(int code, ComposeFn compose, int variant = 0, const char16_t* title = nullptr) {
-    CatalogueMember m{code, F::Composed};
-    m.compose = compose;
-    m.variant = variant;
-    m.title = title;
-    return m;
+    return composed_member(code, compose, variant, title);
 }
 
 void add_members(std::vector<CatalogueMember>& t) {
@@ -223,12 +219,7 @@ void add_members(std::vector<CatalogueMember>& t) {
     t.push_back(composed(fn::HistoryVariable, history_variable));
     t.push_back(composed(fn::ArrayMean, array_statistic, 0, u"陣列均值"));
 
-    CatalogueMember adxr{fn::Adxr, F::Indicator, u'a', u"DMI_ADXR"};
-    adxr.params[0] = {u"15DMI", true};
-    adxr.param_count = 1;
-    adxr.limit = 180;
-    adxr.limit_message = u"DMI不可大於180!!";
-    t.push_back(adxr);
+    t.push_back(indicator_member(fn::Adxr, u'a', u"DMI_ADXR", u"15DMI", 180, u"DMI不可大於180!!"));
 
     t.push_back(composed(fn::ArrayEma, array_statistic, 0, u"陣列EMA"));
     t.push_back(composed(fn::ArrayStdDev, array_statistic, 0, u"陣列標準差"));

@@ -238,11 +238,7 @@ std::optional<Token> money_flow(CatalogueCall& call, const CatalogueMember&) {
 
 using F = MemberFamily;
 
-CatalogueMember composed(int code, ComposeFn compose) {
-    CatalogueMember m{code, F::Composed};
-    m.compose = compose;
-    return m;
-}
+CatalogueMember composed(int code, ComposeFn compose) { return composed_member(code, compose); }
 
 }  // namespace
 
@@ -269,13 +265,7 @@ void add_array_members(std::vector<CatalogueMember>& t) {
     t.push_back({fn::TradeCount, F::Series, u'm'});
     t.push_back({fn::MarginUsage, F::Series, u'd'});
     for (const auto& [code, title] : {std::pair{fn::AverageTrend, u"均線趨勢"}, std::pair{fn::AverageSlope, u"均線斜度"}}) {
-        CatalogueMember m{code, F::Indicator, u'a', title};
-        m.params[0] = {u"10K線數", true};
-        m.param_count = 1;
-        m.limit = kMostFlowBars;
-        m.limit_message = u"K線數不可大於240!!";
-        m.ema = true;
-        t.push_back(m);
+        t.push_back(indicator_member(code, u'a', title, u"10K線數", kMostFlowBars, u"K線數不可大於240!!", true, true));
     }
     t.push_back(composed(fn::Mfi, money_flow));
 }

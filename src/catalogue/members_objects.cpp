@@ -139,10 +139,7 @@ std::optional<Token> text_function(CatalogueCall& call, const CatalogueMember& m
 
 void add_members(std::vector<CatalogueMember>& t) {
     const auto composed = [&](int code, ComposeFn compose, int variant = 0, const char16_t* title = nullptr) {
-        CatalogueMember m{code, F::Composed, u'a', title};
-        m.compose = compose;
-        m.variant = variant;
-        t.push_back(m);
+        t.push_back(composed_member(code, compose, variant, title));
     };
     const std::vector<ChartObject>& objects = chart_objects();
     for (size_t i = 0; i < objects.size(); ++i) {

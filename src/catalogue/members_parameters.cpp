@@ -24,9 +24,7 @@ std::optional<Token> strategy_parameter(CatalogueCall& call, const CatalogueMemb
 void add_parameter_members(std::vector<CatalogueMember>& t) {
     for (int code = fn::S1; code <= fn::S10; ++code) t.push_back({code, F::Word});
     for (int code = fn::Vm; code <= fn::Vz; ++code) t.push_back({code, F::Word});
-    CatalogueMember parameter{fn::Parameter, F::Composed};
-    parameter.compose = strategy_parameter;
-    t.push_back(parameter);
+    t.push_back(composed_member(fn::Parameter, strategy_parameter));
 }
 
 }  // namespace kavo

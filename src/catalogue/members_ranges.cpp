@@ -32,13 +32,7 @@ std::optional<Token> compose_bar_distance(CatalogueCall& call, const CatalogueMe
 // One parameter held to the member's limit; a number, a variable or, where offered, a name.
 CatalogueMember one_range(int code, char16_t kind, const char16_t* title, const char16_t* preset_slot, int limit,
                       const char16_t* message, bool names = true) {
-    CatalogueMember m{code, MemberFamily::Indicator, kind, title};
-    m.params[0] = {preset_slot, true};
-    m.param_count = 1;
-    m.limit = limit;
-    m.limit_message = message;
-    m.offers_names = names;
-    return m;
+    return indicator_member(code, kind, title, preset_slot, limit, message, names);
 }
 
 // The divergences sort their parameters in one loop, even the one of a single parameter: a text
@@ -49,12 +43,6 @@ CatalogueMember divergence_member(int code, const char16_t* title, std::initiali
     m.limit = 180;
     m.limit_message = u"參數不可大於180!!";
     m.mixed = true;
-    return m;
-}
-
-CatalogueMember composed_member(int code, ComposeFn fn) {
-    CatalogueMember m{code, MemberFamily::Composed};
-    m.compose = fn;
     return m;
 }
 

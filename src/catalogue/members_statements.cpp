@@ -84,11 +84,7 @@ std::optional<Token> find_data(CatalogueCall& call, const CatalogueMember& m) {
 }
 
 void composed(std::vector<CatalogueMember>& t, int code, ComposeFn fn, const char16_t* title = nullptr, int variant = 0) {
-    CatalogueMember m{code, F::Composed};
-    m.compose = fn;
-    m.title = title;
-    m.variant = variant;
-    t.push_back(m);
+    t.push_back(composed_member(code, fn, variant, title));
 }
 
 }  // namespace

@@ -107,10 +107,7 @@ std::optional<Token> signal(CatalogueCall& call, const CatalogueMember& m) {
 }
 
 CatalogueMember composed(int code, ComposeFn compose, const char16_t* title = nullptr) {
-    CatalogueMember m{code, F::Composed};
-    m.compose = compose;
-    m.title = title;
-    return m;
+    return composed_member(code, compose, 0, title);
 }
 
 }  // namespace
