@@ -339,6 +339,8 @@ TEST(LoadArray, ADeclaredNameTooLongForTheRecordIsRefused) {
 // name: the catalogue inserts every token the runner's loader reads without a fault, and refuses
 // the means over a length the loader cannot run.
 TEST(LoadArray, EveryAnswerOfTheDialogLoadsThroughTheRunnersLoader) {
+    // One pair of runtimes for every load: a load fills its arrays whatever they held.
+    kavo::testing::Runtimes rts;
     int loaded = 0;
     for (const QString& kind : LoadArrayModel::kind_texts()) {
         for (int s = 0; s < LoadArrayModel::kSeries; ++s) {
@@ -369,7 +371,6 @@ TEST(LoadArray, EveryAnswerOfTheDialogLoadsThroughTheRunnersLoader) {
                 const Result<payload::ArrayLoad> p = payload::decode_array_load(token);
                 ASSERT_TRUE(p.ok()) << token.toStdString();
                 for (RuntimeKind rk : {RuntimeKind::Main, RuntimeKind::Backtest}) {
-                    kavo::testing::Runtimes rts;
                     StrategyRuntime& rt = rts.of(rk);
                     (void)rt.variables.assign_named(u("pos"), 2);
                     const Status ran = load_array(rt, int(p->head.letter.unicode()) - '@', *p);
