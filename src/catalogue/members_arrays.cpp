@@ -14,8 +14,9 @@ using catalogue_checks::not_a_number;
 using catalogue_checks::whole16;
 
 // The array dialogs answer whole numbers; the tokens keep them by the formats "00" and "000".
-QString two_digits(const QString& answer) { return format_number(read_number(answer).value_or(0), QStringLiteral("00")); }
-QString three_digits(const QString& answer) { return format_number(read_number(answer).value_or(0), QStringLiteral("000")); }
+// The dialogs answer whole numbers; the codec gives them their leading zeros.
+using payload::range_array_text;
+using payload::range_cell_text;
 
 QChar first_char(const QString& text) { return text.isEmpty() ? QChar() : text[0]; }
 
@@ -111,7 +112,7 @@ std::optional<Token> array_sort(CatalogueCall& call, const CatalogueMember&) {
     DialogExchange& x = call.exchange();
     call.show(DialogId::Input15);
     if (x.value1.isEmpty()) return std::nullopt;
-    payload::ArraySortRecord p{three_digits(x.value1), three_digits(x.value2), two_digits(x.value4), first_char(x.value3),
+    payload::ArraySortRecord p{range_cell_text(x.value1), range_cell_text(x.value2), range_array_text(x.value4), first_char(x.value3),
                                x.value3.mid(1)};
     return call.encoded(payload::encode(fn::ArraySort, p));
 }
@@ -120,7 +121,7 @@ std::optional<Token> array_arithmetic(CatalogueCall& call, const CatalogueMember
     DialogExchange& x = call.exchange();
     call.show(DialogId::Input16);
     if (x.value1.isEmpty()) return std::nullopt;
-    payload::ArrayRangeOperation p{two_digits(x.value1), three_digits(x.params[1]), three_digits(x.params[2]),
+    payload::ArrayRangeOperation p{range_array_text(x.value1), range_cell_text(x.params[1]), range_cell_text(x.params[2]),
                                    first_char(x.value2), first_char(x.value3), x.params[3]};
     return call.encoded(payload::encode(fn::ArrayArithmetic, p));
 }
@@ -131,14 +132,14 @@ std::optional<Token> array_range(CatalogueCall& call, const CatalogueMember& m) 
     call.show(m.code == fn::ArraySum ? DialogId::Input17 : DialogId::Input19);
     if (x.value1.isEmpty()) return std::nullopt;
     return call.encoded(
-        payload::encode(m.code, payload::ArrayRange{two_digits(x.value1), three_digits(x.value2), three_digits(x.value3)}));
+        payload::encode(m.code, payload::ArrayRange{range_array_text(x.value1), range_cell_text(x.value2), range_cell_text(x.value3)}));
 }
 
 std::optional<Token> array_shift(CatalogueCall& call, const CatalogueMember&) {
     DialogExchange& x = call.exchange();
     call.show(DialogId::Input18);
     if (x.value1.isEmpty()) return std::nullopt;
-    payload::ArrayShiftRecord p{two_digits(x.value1), first_char(x.value2), three_digits(x.value3), x.value4};
+    payload::ArrayShiftRecord p{range_array_text(x.value1), first_char(x.value2), range_cell_text(x.value3), x.value4};
     return call.encoded(payload::encode(fn::ArrayShift, p));
 }
 
@@ -146,7 +147,7 @@ std::optional<Token> array_fill(CatalogueCall& call, const CatalogueMember&) {
     DialogExchange& x = call.exchange();
     call.show(DialogId::Input20);
     if (x.value1.isEmpty()) return std::nullopt;
-    payload::ArrayRangeValue p{two_digits(x.value1), three_digits(x.value2), three_digits(x.value3), x.value4};
+    payload::ArrayRangeValue p{range_array_text(x.value1), range_cell_text(x.value2), range_cell_text(x.value3), x.value4};
     return call.encoded(payload::encode(fn::ArrayFill, p));
 }
 
@@ -156,7 +157,7 @@ std::optional<Token> array_pair(CatalogueCall& call, const CatalogueMember& m) {
     const bool cross = m.code == fn::ArrayCross;
     call.show(cross ? DialogId::Input21 : DialogId::Input22);
     if (x.value1.isEmpty()) return std::nullopt;
-    payload::ArrayPairFields p{two_digits(x.value1), two_digits(x.value2), {}};
+    payload::ArrayPairFields p{range_array_text(x.value1), range_array_text(x.value2), {}};
     if (cross) p.fields = {x.params[0], x.params[1], x.params[2], x.params[3]};
     // The step is the dialog's own field; the no-divergence result comes before it.
     else p.fields = {x.params[0], x.params[1], x.params[2], x.params[3], x.value3, x.params[4]};
@@ -169,8 +170,8 @@ std::optional<Token> turning_points(CatalogueCall& call, const CatalogueMember&)
     DialogExchange& x = call.exchange();
     call.show(DialogId::Input23);
     if (x.value1.isEmpty()) return std::nullopt;
-    payload::ArrayPoints p{two_digits(x.value1), two_digits(x.value2.isEmpty() ? QStringLiteral("0") : x.value2),
-                           three_digits(x.params[0]), three_digits(x.params[1]), three_digits(x.params[2])};
+    payload::ArrayPoints p{range_array_text(x.value1), range_array_text(x.value2.isEmpty() ? QStringLiteral("0") : x.value2),
+                           range_cell_text(x.params[0]), range_cell_text(x.params[1]), range_cell_text(x.params[2])};
     return call.encoded(payload::encode(fn::ArrayTurningPoints, p));
 }
 
@@ -192,7 +193,7 @@ std::optional<Token> consolidation(CatalogueCall& call, const CatalogueMember&) 
     if (letter.isEmpty()) return call.refuse(QStringLiteral("%1沒有K線週期，不能用於盤整區塊!!").arg(x.value3));
     payload::ConsolidationFields p;
     p.head = {u'0', letter[0]};
-    p.cells = {three_digits(x.value1), three_digits(x.value2), three_digits(x.value4)};
+    p.cells = {range_cell_text(x.value1), range_cell_text(x.value2), range_cell_text(x.value4)};
     return call.encoded(payload::encode(fn::ConsolidationBoxes, p));
 }
 

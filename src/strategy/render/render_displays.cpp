@@ -173,8 +173,9 @@ QString price_marker_display(const SlashParts& arg) {
            QStringLiteral("顏色:") + arg[4] + kClose;
 }
 
-// The entries of a drawing that hold a position, a size or an angle, and the one that holds its
-// text, when it has one: a numeric variable among them shows by its current caption.
+// The entries of a statement that hold a value (a drawing's position, size or angle, an action's
+// price or lots), and the one that holds its text, when it has one: a numeric variable among them
+// shows by its current caption.
 struct DrawingValues {
     int16_t code;
     int values[6];  // entry 0, never a value, ends the list
@@ -192,7 +193,13 @@ const DrawingValues kDrawingValues[] = {
     {fn::ShowInfo, {1}, 6},
     {fn::ShowRow, {4, 5}},
     {fn::PriceMarker, {5}},
+    {fn::Trigger, {2, 3, 4}},
+    {fn::Order, {2, 4}},
+    {fn::PositionChange, {1, 3, 4}},
+    {fn::WavePoint, {2, 3}},
 };
+
+}  // namespace
 
 SlashParts shown_entries(int code, const RenderCall& call) {
     SlashParts a = call.slash_parts;
@@ -206,8 +213,6 @@ SlashParts shown_entries(int code, const RenderCall& call) {
     }
     return a;
 }
-
-}  // namespace
 
 Result<QString> display_text(int code, const RenderCall& call) {
     const SlashParts a = shown_entries(code, call);

@@ -13,33 +13,20 @@ namespace {
 
 constexpr int kPickedItemLength = 10;
 
-// A numeric variable the file statements name by its letter shows by its button's caption, so
-// that a renamed one shows its new name; any other text as it stands.
-Result<QString> letter_variable_text(const RenderCall& call, const QString& text) {
-    if (text.size() != 2 || text[0] != u'V' || text[1] < u'a' || text[1] > u'z') return text;
-    return call.button_caption(numeric_variable_code(text[1].unicode() - u'a'));
-}
-
 Result<QString> file_list_text(int code, const RenderCall& call) {
     const SlashParts& e = call.slash_parts;
     const QString& path = e[2];
     if (code == fn::WriteFile) {
         // Only a picked variable, marked "&", is a variable: typed data is written as typed.
-        Result<QString> data = e[1].startsWith(u'&') ? letter_variable_text(call, e[1].mid(1)) : Result<QString>(e[1]);
-        if (!data) return data;
-        const QString shown = e[1].startsWith(u'&') ? data->left(kPickedItemLength) : *data;
+        const QString shown = e[1].startsWith(u'&') ? call.letter_variable_text(e[1].mid(1)).left(kPickedItemLength) : e[1];
         return QStringLiteral("寫入檔案( ") + path + kComma + shown + kClose;
     }
-    Result<QString> record = letter_variable_text(call, e[1]);
-    if (!record) return record;
-    return QStringLiteral("檔案讀出( ") + path + kComma + *record + kClose;
+    return QStringLiteral("檔案讀出( ") + path + kComma + call.letter_variable_text(e[1]) + kClose;
 }
 
 Result<QString> find_data_list_text(const RenderCall& call) {
     const SlashParts& e = call.slash_parts;
-    Result<QString> record = letter_variable_text(call, e[1]);
-    if (!record) return record;
-    return QStringLiteral("尋找資料( ") + e[3] + QStringLiteral(" , 第") + *record + QStringLiteral("筆 , ") +
+    return QStringLiteral("尋找資料( ") + e[3] + QStringLiteral(" , 第") + call.letter_variable_text(e[1]) + QStringLiteral("筆 , ") +
            picked_item_text(e[2], kPickedItemLength) + kClose;
 }
 
@@ -185,31 +172,6 @@ QString wave_point_list_text(const SlashParts& arg) {
            field(arg[4], 3, 5) + kClose;
 }
 
-// The entries of an action or a wave point that hold a value: a numeric variable among them
-// shows by its current caption.
-struct ListValues {
-    int16_t code;
-    int values[4];  // entry 0, never a value, ends the list
-};
-
-const ListValues kListValues[] = {
-    {fn::Trigger, {2, 3, 4}},
-    {fn::Order, {2, 4}},
-    {fn::PositionChange, {1, 3, 4}},
-    {fn::WavePoint, {2, 3}},
-};
-
-SlashParts shown_values(int code, const RenderCall& call) {
-    SlashParts a = call.slash_parts;
-    for (const ListValues& row : kListValues) {
-        if (row.code != code) continue;
-        for (int n : row.values) {
-            if (n > 0) a[std::size_t(n)] = call.letter_variable_text(a[std::size_t(n)]);
-        }
-    }
-    return a;
-}
-
 }  // namespace
 
 Result<QString> render_slash_args(int code, RenderCall& call) {
@@ -254,21 +216,21 @@ Result<QString> render_slash_args(int code, RenderCall& call) {
     case fn::Debug:
         return debug_list_text(call);
     case fn::Trigger:
-        return trigger_list_text(shown_values(code, call));
+        return trigger_list_text(shown_entries(code, call));
     case fn::SendSms:
         return QStringLiteral("發送簡訊[ ") + e[1] + kComma + e[2] + kComma + e[3] + QStringLiteral(" ]");
     case fn::Order:
-        return order_list_text(shown_values(code, call));
+        return order_list_text(shown_entries(code, call));
     case fn::DayQuote:
         return day_quote_list_text(e);
     case fn::Imported:
         return imported_list_text(e);
     case fn::PositionChange:
-        return position_change_list_text(shown_values(code, call));
+        return position_change_list_text(shown_entries(code, call));
     case fn::BlockStart:
         return QStringLiteral("處理") + e[1] + QStringLiteral(" { ") + e[2];
     case fn::WavePoint:
-        return wave_point_list_text(shown_values(code, call));
+        return wave_point_list_text(shown_entries(code, call));
     default:
         return display_text(code, call);
     }

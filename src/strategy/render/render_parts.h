@@ -49,6 +49,8 @@ Result<QString> render_command_template(int code, RenderCall& call);
 // render_displays.cpp, from the entries the list was taken into.
 Result<QString> render_slash_args(int code, RenderCall& call);
 Result<QString> display_text(int code, const RenderCall& call);
+// The statement's "/" entries with the numeric variables of its value entries shown by caption.
+SlashParts shown_entries(int code, const RenderCall& call);
 
 // render_arrays.cpp: the array range with a value and the turning points.
 Result<QString> render_array_range_value(int code, RenderCall& call);
