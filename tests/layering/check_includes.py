@@ -30,12 +30,14 @@ SITS_ON = {
     "chart": ["marketdata"],
     "dialogs": ["strategy/program"],
     "catalogue": ["editor", "dialogs", "strategy/render"],
-    "app": ["backtest", "editor", "chart", "dialogs"],
+    "generator": ["catalogue"],
+    "app": ["backtest", "editor", "chart", "dialogs", "generator"],
     "widgets": ["common"],
     "chart/ui": ["chart", "widgets"],
     "dialogs/ui": ["dialogs", "widgets"],
     "editor/ui": ["catalogue", "dialogs/ui", "widgets"],
-    "app/ui": ["app", "chart/ui", "editor/ui", "widgets"],
+    "generator/ui": ["generator", "editor/ui", "widgets"],
+    "app/ui": ["app", "chart/ui", "editor/ui", "generator/ui", "widgets"],
     "main": ["app/ui"],  # src/main.cpp
 }
 # Every program of tools/ is a library of its own on top of all of src/; the dialogs' windows are
