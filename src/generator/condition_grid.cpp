@@ -63,6 +63,12 @@ std::optional<ConditionRow> ConditionGrids::double_click(int i, int r) {
     const ConditionGrid& g = grid(i);
     if (g.rows.isEmpty() || r < 1 || r > g.row_count()) return std::nullopt;
     click(i, r);
+    return edit(i, r);
+}
+
+std::optional<ConditionRow> ConditionGrids::edit(int i, int r) {
+    const ConditionGrid& g = grid(i);
+    if (g.rows.isEmpty() || r < 1 || r > g.row_count()) return std::nullopt;
     edited_ = r;
     make_current(i);
     return g.rows[r - 1];

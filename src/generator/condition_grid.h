@@ -71,6 +71,9 @@ public:
     // A double-click on row r: first the click, then the row is the edit; gives the row to load
     // into the line editor, nothing on an empty grid or a row past its end.
     std::optional<ConditionRow> double_click(int i, int r);
+    // The double-click's own step when its click has already been counted (a window whose grid
+    // reports the click first): the row is the edit, grid i current, no colour changes.
+    std::optional<ConditionRow> edit(int i, int r);
 
     enum class SendOutcome { Replaced, Appended, Inserted, Full };
     struct Sent {

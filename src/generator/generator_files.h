@@ -6,6 +6,7 @@
 
 #include "common/code_page.h"
 #include "common/result.h"
+#include "editor/editor_model.h"
 #include "generator/condition_grid.h"
 #include "generator/generator_settings.h"
 #include "generator/strategy_compile.h"
@@ -20,7 +21,7 @@
 namespace kavo {
 
 inline constexpr const char16_t* kCompiledMessage = u"編譯完畢!!";
-inline constexpr const char16_t* kSavedMessage = u"存檔完畢!!";
+// kSavedMessage "存檔完畢!!" is the editor's, which shares it.
 
 // A text the generator stores in a file may not hold what ends an item or a field there:
 // "|", "~", "～" or a double quote. The message to show, nothing when the text may be stored.

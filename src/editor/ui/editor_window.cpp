@@ -174,8 +174,8 @@ void EditorWindow::build_commands() {
     connect(title_, &QPushButton::clicked, this, [this] { after(&EditorModel::refresh); });
     on("C_main", [this] { if (setup_.show_main) setup_.show_main(); });
     on("C_perform", [this] { if (setup_.show_backtest) setup_.show_backtest(); });
-    // The generator window has not arrived.
-    button("C_multi3")->setEnabled(false);
+    on("C_multi3", [this] { if (setup_.show_generator) setup_.show_generator(); });
+    button("C_multi3")->setEnabled(bool(setup_.show_generator));
     button("C_main")->setEnabled(bool(setup_.show_main));
     button("C_perform")->setEnabled(bool(setup_.show_backtest));
     connect(period_, &QComboBox::textActivated, this, [this](const QString& text) {

@@ -38,6 +38,7 @@ struct EditorWindowSetup {
     DialogEnvironment dialog_environment;
     std::function<void()> show_main;      // 切換至程式交易平台
     std::function<void()> show_backtest;  // 切換至策略歷史回測
+    std::function<void()> show_generator;  // 策略產生器
     // The file dialogs; the window's own when none is given.
     EditorDialogs* file_dialogs = nullptr;
 };

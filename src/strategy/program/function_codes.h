@@ -583,6 +583,31 @@ constexpr int text_variable_slot(int code) { return code >= fn::S1 && code <= fn
 // A1{}..A10{}: arrays 1 to 10; 0 for another code.
 constexpr int array_number(int code) { return code >= fn::A1 && code <= fn::A10 ? code - fn::A1 + 1 : 0; }
 
+// The generator's palette: fewer buttons than the editor's. The codes without one are still
+// reached by its keys and by 編輯 on a token of the code.
+constexpr bool has_generator_palette_button(int code) {
+    struct Run { int first; int last; };
+    constexpr Run runs[] = {
+        {fn::Plus, fn::Then},           {fn::Exit, fn::Round},
+        {fn::OpenPrice, fn::Change},    {fn::Volume, fn::Volume},
+        {fn::AverageVolume, fn::VolumeLevel}, {fn::PriceLevel, fn::PriceLevel},
+        {fn::KdK, fn::CciLevel},        {fn::SarCover, fn::Abs},
+        {fn::Va, fn::Vl},               {fn::Comment, fn::Power},
+        {fn::ExitFor, fn::PlaySound},   {fn::WriteFile, fn::Exp},
+        {fn::Clock, fn::BodyPercent},   {fn::RangeMaxVolume, fn::RangeMaxVolume},
+        {fn::RangeSecond, fn::RangeSecond}, {fn::RangeAmplitude, fn::LowIndicatorDivergence},
+        {fn::HighAverageDivergence, fn::GapType}, {fn::UpperShadowPercent, fn::LowerShadowPercent},
+        {fn::WilliamsR, fn::WilliamsR}, {fn::RangeMinVolume, fn::ArrayCross},
+        {fn::ArrayTurningPoints, fn::ArrayTurningPoints}, {fn::AverageTrend, fn::Cnum},
+        {fn::LowerShadow, fn::Named},   {fn::Imported, fn::DrawnLine},
+        {fn::S1, fn::S10},              {fn::Vm, fn::Vz},
+    };
+    for (const Run& r : runs) {
+        if (code >= r.first && code <= r.last) return true;
+    }
+    return false;
+}
+
 // Rules of the line check that name code ranges.
 // A line of more than one token that starts with one of these must have "=" second.
 constexpr bool takes_assignment_form(int code) { return code >= fn::Va; }
