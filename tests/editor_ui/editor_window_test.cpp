@@ -82,15 +82,20 @@ TEST_F(EditorWindowTest, PaletteButtonsWaitForTheirMembers) {
 TEST_F(EditorWindowTest, WindowSwitchesAndColoursSurviveReopening) {
     int mains = 0;
     int backtests = 0;
+    int generators = 0;
     setup_.show_main = [&] { ++mains; };
     setup_.show_backtest = [&] { ++backtests; };
+    setup_.show_generator = [&] { ++generators; };
     {
         EditorWindow window(setup_);
         EXPECT_EQ(window.colours().text, 8421376u);
         window.button("C_main")->click();
         window.button("C_perform")->click();
+        ASSERT_TRUE(window.button("C_multi3")->isEnabled());
+        window.button("C_multi3")->click();
         EXPECT_EQ(mains, 1);
         EXPECT_EQ(backtests, 1);
+        EXPECT_EQ(generators, 1);
 
         DialogHost dialogs;
         dialogs.answer([](QDialog& d) {

@@ -62,23 +62,6 @@ void show_pick(QComboBox* box, const QStringList& list, const QString& value) {
     box->setCurrentIndex(i);
 }
 
-// The rows of grid i that a command changed, found by comparing the grid before and after it.
-GridChange grid_difference(int i, const ConditionGrid& before, const ConditionGrid& after) {
-    const int common = std::min(before.row_count(), after.row_count());
-    int first = 1;
-    while (first <= common && before.rows[first - 1] == after.rows[first - 1] &&
-           before.blue[first - 1] == after.blue[first - 1]) {
-        ++first;
-    }
-    if (before.row_count() != after.row_count()) return {i, first, after.row_count(), true};
-    if (first > common) return {};
-    int last = common;
-    while (last > first && before.rows[last - 1] == after.rows[last - 1] && before.blue[last - 1] == after.blue[last - 1]) {
-        --last;
-    }
-    return {i, first, last, false};
-}
-
 // The palette's two areas: the statements and what a line is written with in the column beside
 // the line editor, the values of the bars and the indicators below the prefix frame.
 bool in_palette_column(int code) {
@@ -170,6 +153,8 @@ QComboBox* GeneratorWindow::pick_list(QWidget* parent, const QString& name, cons
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     box->setEditable(editable);
+    // The forms' lists complete nothing: a typed "vq" stays "vq".
+    if (editable) box->setCompleter(nullptr);
     box->addItems(items);
     box->setMaxVisibleItems(12);
     box->setGeometry(twips(left, top, width, kComboHeight));
@@ -645,10 +630,8 @@ void GeneratorWindow::after_grid_command() {
 }
 
 bool GeneratorWindow::send(const QStringList& tokens, const QStringList& texts) {
-    const int g = model_->grids().current_grid();
-    const ConditionGrid before = model_->grids().grid(g);
     const bool stored = model_->send(tokens, texts);
-    show_grid_change(grid_difference(g, before, model_->grids().grid(g)));
+    if (stored) show_grid_change(model_->last_change());
     show_grid_colours();
     return stored;
 }
