@@ -251,7 +251,8 @@ void GeneratorWindow::build_general() {
     c_.Opt_ord[0] = new QRadioButton(QStringLiteral("WLN系統下單"), this);
     c_.Opt_ord[0]->setGeometry(twips(10980, 720, 1395, 225));
     c_.Opt_ord[1] = new QRadioButton(QStringLiteral("透過下單機下單"), this);
-    c_.Opt_ord[1]->setGeometry(twips(12540, 720, 1545, 225));
+    // Its caption is wider in this face than in the forms' own: it and 買賣時簡訊通知 start a little left.
+    c_.Opt_ord[1]->setGeometry(twips(12420, 720, 1665, 225));
     for (int i = 0; i < 2; ++i) c_.Opt_ord[size_t(i)]->setObjectName(element("Opt_ord", i));
     // The system route cannot be chosen: only 開新檔案 or a file selects it.
     c_.Opt_ord[0]->setEnabled(false);
@@ -266,7 +267,7 @@ void GeneratorWindow::build_general() {
                              [](GeneratorSettings& s) -> bool& { return s.general.market_price; });
     c_.Chk_price->setEnabled(false);
     label(this, QStringLiteral("市價買賣"), 11220, 1020);
-    c_.Chk_msg = check_box(this, QStringLiteral("Chk_msg"), QStringLiteral("買賣時簡訊通知"), 12540, 1020, 1545,
+    c_.Chk_msg = check_box(this, QStringLiteral("Chk_msg"), QStringLiteral("買賣時簡訊通知"), 12420, 1020, 1665,
                            [](GeneratorSettings& s) -> bool& { return s.general.sms; });
     c_.T_mobil = text_box(this, QStringLiteral("T_mobil"), 14100, 960, 1815, 270,
                           [](GeneratorSettings& s) -> QString& { return s.general.mobile; });
