@@ -319,6 +319,16 @@ TEST_F(GeneratorWindowTest, BoxesAreCheckedWhenLeft) {
     }
 }
 
+TEST_F(GeneratorWindowTest, RefusedBoxKeepsTheFocusFromTheBoxItWasLeftFor) {
+    c().T_qty1[0]->setFocus();
+    c().T_qty1[0]->setText(u("abc"));
+    c().T_qty1[1]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(pump_until([this] { return !notifier_.messages.isEmpty(); }));
+    settle();
+    EXPECT_EQ(notifier_.messages, QStringList{u("此欄位必須是數字!!")});
+    EXPECT_EQ(focus(), c().T_qty1[0]);
+}
+
 TEST_F(GeneratorWindowTest, GridClicksColoursAndSends) {
     ConditionGridView* grid = c().MSF_cond[0];
     send_line({fn::If, fn::Yes, fn::Then});

@@ -295,6 +295,16 @@ void GeneratorWindow::build_frames() {
         build_exit(side, c_.frames[l ? LongExitGrid : ShortExitGrid]);
     }
     build_grid(PrefixGrid, c_.frames[PrefixGrid], 60, 240, 4335, 1815, 4740);
+    // The arrays that serve both sides.
+    for (QComboBox* b : c_.Cb_tme0) focus_rule(b);
+    for (QComboBox* b : c_.Cb_tme1) focus_rule(b);
+    for (QComboBox* b : c_.Cb_tme9) focus_rule(b);
+    for (QComboBox* b : c_.Cb_prc1) focus_rule(b);
+    for (QComboBox* b : c_.Cb_prc0) focus_rule(b);
+    for (QComboBox* b : c_.Cb_lmt) focus_rule(b);
+    for (QCheckBox* b : c_.Chk_sound) focus_rule(b);
+    for (QCheckBox* b : c_.Chk_lmt) focus_rule(b);
+    for (QComboBox* b : c_.Cb_sound) checked_on_leaving(b, false, false);
 }
 
 void GeneratorWindow::build_entry(Side side, QGroupBox* f) {
@@ -456,19 +466,6 @@ void GeneratorWindow::build_exit(Side side, QGroupBox* f) {
     c_.Cb_sound[size_t(sound)] = pick_list(f, element("Cb_sound", sound), {}, 1200, 3180, 3975,
                                            [side](GeneratorSettings& s) -> QString& { return s.side(side).exit.sound_file; }, true);
 
-    if (l) {
-        // Every element of the shared arrays exists once both sides are built.
-        return;
-    }
-    for (QComboBox* b : c_.Cb_tme0) focus_rule(b);
-    for (QComboBox* b : c_.Cb_tme1) focus_rule(b);
-    for (QComboBox* b : c_.Cb_tme9) focus_rule(b);
-    for (QComboBox* b : c_.Cb_prc1) focus_rule(b);
-    for (QComboBox* b : c_.Cb_prc0) focus_rule(b);
-    for (QComboBox* b : c_.Cb_lmt) focus_rule(b);
-    for (QCheckBox* b : c_.Chk_sound) focus_rule(b);
-    for (QCheckBox* b : c_.Chk_lmt) focus_rule(b);
-    for (QComboBox* b : c_.Cb_sound) checked_on_leaving(b, false, false);
 }
 
 void GeneratorWindow::build_grid(int i, QGroupBox* f, int left, int top, int width, int height, int buttons_left) {
@@ -653,8 +650,10 @@ bool GeneratorWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && !checked_.count(w) && qobject_cast<QComboBox*>(w->parentWidget())) w = w->parentWidget();
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // Leaving the window, or the list of the box opening, is no leaving of the box.
-        if (w && checked_.count(w) && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        // Leaving the window, the list of the box opening, or the focus taken back by a refused box
+        // is no leaving of the box.
+        if (w && checked_.count(w) && !refocusing_ && reason != Qt::ActiveWindowFocusReason &&
+            reason != Qt::PopupFocusReason) {
             // After the focus has settled where it went, as the box's own leaving is told.
             QTimer::singleShot(0, this, [this, box = QPointer<QWidget>(w)] {
                 if (box) check_left_box(box);
@@ -673,7 +672,9 @@ void GeneratorWindow::check_left_box(QWidget* box) {
     if (!refusal && how.points && !passes_points_check(text)) refusal = QString::fromUtf16(kNotANumberMessage);
     if (refusal) {
         notifier_->message(*refusal);
+        refocusing_ = true;
         box->setFocus(Qt::OtherFocusReason);
+        refocusing_ = false;
         return;
     }
     if (how.number || how.points) line_editor()->setFocus();

@@ -153,6 +153,7 @@ private:
     };
     std::map<QWidget*, Checked> checked_;
     bool showing_ = false;  // the controls are being set from the model
+    bool refocusing_ = false;  // a refused box takes the focus back
     bool placed_ = false;
 };
 
