@@ -37,13 +37,21 @@ Status write_compiled_program(const DriveMapper& drives, const QString& path, co
 
 using GeneratorGridRows = std::array<QList<ConditionRow>, kGeneratorGridCount>;
 
-// What a settings file holds; a settings line the file leaves empty (or lacks) restores nothing.
+// A settings line as a file holds it: the values of its first `fields` fields. A line shorter
+// than the window's restores the fields it has; the others keep the window's values.
+template <class Values>
+struct StoredSettingsLine {
+    Values values;
+    int fields = 0;
+};
+
+// What a settings file holds; a settings line the file leaves empty restores nothing.
 struct GeneratorFile {
-    QString period_code;                          // item 1 as stored
-    std::optional<GeneralSettings> general;       // line 1
-    std::optional<SideSettings> long_side;        // line 2
-    std::optional<SideSettings> short_side;       // line 3
-    std::optional<GeneratorGridRows> grids;       // none: the file holds no text line
+    QString period_code;                                         // item 1 as stored
+    std::optional<StoredSettingsLine<GeneralSettings>> general;  // line 1
+    std::optional<StoredSettingsLine<SideSettings>> long_side;   // line 2
+    std::optional<StoredSettingsLine<SideSettings>> short_side;  // line 3
+    std::optional<GeneratorGridRows> grids;                      // none: the file holds no text line
 };
 
 // The items of the settings and the grids, in the file's order.

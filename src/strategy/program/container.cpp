@@ -229,16 +229,22 @@ Status write_container(const DriveMapper& drives, const QString& path, const QSt
     if (items.size() > kMaxContainerItems) {
         return refused(QStringLiteral("程式資料超過 %1 個項目").arg(kMaxContainerItems));
     }
-    Result<QStringList> lines = encode_container(title, items, author_identity, random);
+    const Result<QStringList> lines = encode_container(title, items, author_identity, random);
     if (!lines) return lines.failure();
-    if (lines->size() - 1 > kMaxContainerBodyLines) {
+    return write_container_lines(drives, path, *lines, code_page);
+}
+
+Status write_container_lines(const DriveMapper& drives, const QString& path, const QStringList& lines,
+                             const CodePage& code_page) {
+    if (lines.size() - 1 > kMaxContainerBodyLines) {
         return refused(QStringLiteral("程式資料超過檔案容量（%1 行）").arg(kMaxContainerBodyLines));
     }
-    for (QString& line : *lines) line = u'"' + line + u'"';
+    QStringList quoted = lines;
+    for (QString& line : quoted) line = u'"' + line + u'"';
 
     const Result<QString> host = drives.host_path(path);
     if (!host) return host.failure();
-    if (Status written = write_lines(*host, *lines, code_page); !written) return about_file(written.failure(), *host, path);
+    if (Status written = write_lines(*host, quoted, code_page); !written) return about_file(written.failure(), *host, path);
     return {};
 }
 

@@ -51,6 +51,10 @@ Result<ContainerContent> decode_container(const QStringList& lines);
 Status write_container(const DriveMapper& drives, const QString& path, const QString& title, const QStringList& items,
                        const QString& author_identity, const CodePage& code_page,
                        QRandomGenerator& random = *QRandomGenerator::global());
+// The lines encode_container gave, quoted and written through a temporary file, for a writer
+// that checks them first; a body of more than 5000 lines is refused unwritten.
+Status write_container_lines(const DriveMapper& drives, const QString& path, const QStringList& lines,
+                             const CodePage& code_page);
 
 // The file's lines with their quotes removed; a line that opens its quote without closing it
 // (a file cut inside a line) fails.

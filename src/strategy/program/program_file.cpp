@@ -64,13 +64,13 @@ Result<QStringList> program_file_items(const QString& period_code, const QList<T
     return items;
 }
 
-Result<QList<TokenLine>> rebuild_program_lines(const QStringList& items) {
+Result<QList<TokenLine>> rebuild_program_lines(const QStringList& items, int max_lines) {
     QList<TokenLine> lines;
     const qsizetype n_items = items.size();
     qsizetype used = 1;  // items 1 to used are taken; item 1 is the period code
     while (used < n_items - 1) {
-        if (lines.size() == kMaxProgramLines) {
-            return fail(QStringLiteral("程式檔格式錯誤：超過 %1 行").arg(kMaxProgramLines));
+        if (lines.size() == max_lines) {
+            return fail(QStringLiteral("程式檔格式錯誤：超過 %1 行").arg(max_lines));
         }
         const QString& count_item = items[used];
         const std::optional<int> count = item_number(count_item);

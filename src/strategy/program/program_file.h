@@ -37,8 +37,8 @@ Result<QStringList> program_file_items(const QString& period_code, const QList<T
 // Lines 1 to L from the items: from item 2 on, a count n and the next n items joined by "|",
 // a bare fn::Show completed to its default mark, items past the end read as empty tokens. A count
 // that is the last item starts no line. Fails on a count that is not a 16-bit number or on more
-// than 2000 lines.
-Result<QList<TokenLine>> rebuild_program_lines(const QStringList& items);
+// than max_lines lines (a settings file's text lines are more than a program's).
+Result<QList<TokenLine>> rebuild_program_lines(const QStringList& items, int max_lines = kMaxProgramLines);
 
 // program_file_items, then write_container.
 Status write_program_file(const DriveMapper& drives, const QString& path, const QString& title,
