@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kavo {
 
@@ -58,6 +59,8 @@ public:
     // 送出: the line editor's tokens and texts into the current grid after the line check;
     // true when the line was stored and the editor is to be emptied. A refusal is told.
     bool send(const QStringList& tokens, const QStringList& texts);
+    // The rows the last stored send changed.
+    const GridChange& last_change() const { return last_change_; }
     // 刪 and 清, with their questions.
     GridChange delete_row(int grid);
     GridChange clear_grid(int grid);
@@ -87,6 +90,7 @@ private:
     QString caption_;
     QStringList sound_files_;
     QString default_sound_;
+    GridChange last_change_;
 };
 
 }  // namespace kavo
