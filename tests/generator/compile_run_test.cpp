@@ -133,15 +133,17 @@ TEST(CompiledRun, TrailingStopLooksAtTheBarsAfterTheEntryOnly) {
     }
 }
 
+QString bars_time_text(float time) { return QString::number(int(time)); }
+
 // 15-minute bars end at 1345; the exit closes at that bar's open, and a time no bar carries
 // never comes.
 TEST(CompiledRun, EndOfDayClosesOnTheBarOfItsTimeAtTheOpen) {
-    for (const char* time : {"1345", "1347"}) {
-        SCOPED_TRACE(time);
+    for (const QString& time : {QStringLiteral("1345"), QStringLiteral("1347")}) {
+        SCOPED_TRACE(time.toStdString());
         GeneratorSettings s = plain_settings();
         s.general.period = QStringLiteral("15分線");
         s.long_side.exit.end_of_day = true;
-        s.long_side.exit.end_of_day_time = QString::fromUtf8(time);
+        s.long_side.exit.end_of_day_time = time;
         const QList<TokenLine> lines = compiled(s, on_bars({{LongEntryGrid, 1}}));
         RunnerFixture f(1);
         f.book.period_index = 4;
@@ -150,7 +152,7 @@ TEST(CompiledRun, EndOfDayClosesOnTheBarOfItsTimeAtTheOpen) {
         ASSERT_EQ(bars.count, 20);
         ASSERT_EQ(bars(20, kBarTime), 1345);
         run_over(f, lines, 4, 20);
-        const bool closes = std::string(time) == "1345";
+        const bool closes = time == bars_time_text(bars(20, kBarTime));
         EXPECT_EQ(f.runner.runtime.positions.count, closes ? 0 : 1);
         if (closes) {
             EXPECT_EQ(reference_price(f), bars(20, kBarOpen));
