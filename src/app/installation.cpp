@@ -3,6 +3,8 @@
 #include "app/password_hash.h"
 #include "app/settings.h"
 #include "common/roc_date.h"
+#include "generator/generator_files.h"
+#include "generator/strategy_compile.h"
 #include "marketdata/connection_code.h"
 #include "platform/durable_file.h"
 #include "platform/install_config.h"
@@ -10,6 +12,7 @@
 #include "strategy/program/function_codes.h"
 #include "strategy/program/program_file.h"
 #include "strategy/program/token_payload.h"
+#include "strategy/render/token_renderer.h"
 
 #include <QDir>
 #include <QFile>
@@ -592,6 +595,60 @@ Status write_demo_programs(const DriveMapper& drives, const InstallConfig& confi
     return {};
 }
 
+// A grid row as the generator's line editor stores it: the tokens with their rendered texts.
+ConditionRow demo_row(const QStringList& tokens) {
+    const PaletteCaptions captions;
+    const RenderContext context{captions};
+    QStringList texts;
+    for (Token t : tokens) {
+        const Result<QString> text = render_token(t, context);
+        texts << (text ? *text : QString());
+    }
+    return condition_row(tokens, texts);
+}
+
+// The generator's demo: the 5-bar average crossing the 20-bar one enters, a 30-point stop-loss
+// and a close back across the 20-bar average leave; its settings file and the program compiled
+// from it, so that both open at once.
+Status write_demo_generator(const DriveMapper& drives, const InstallConfig& config) {
+    Result<CodePage> page = CodePage::named(config.code_page);
+    if (!page) return page.failure();
+    const QString folder = QString::fromUtf16(kInstallFolder);
+    const QStringList sounds = sound_file_list(drives, folder);
+    GeneratorSettings settings = new_file_generator_settings(sounds.isEmpty() ? QString() : sounds.first());
+    for (Side side : {Side::Long, Side::Short}) {
+        settings.side(side).exit.stop_loss = true;
+        settings.side(side).exit.reference_price = QStringLiteral("收盤價");
+    }
+    auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
+    auto cross = [&](int now, int before) {
+        return demo_row({word(fn::If), average("0D005"), word(now), average("0D020"), word(fn::And), average("1D005"),
+                         word(before), average("1D020"), word(fn::Then)});
+    };
+    auto close_against = [&](int compare) {
+        return demo_row({word(fn::If), make_token(fn::ClosePrice, QStringLiteral("0D")), word(compare), average("0D020"),
+                         word(fn::Then)});
+    };
+    GeneratorGridRows grids;
+    grids[LongEntryGrid] = {cross(fn::Greater, fn::LessEqual)};
+    grids[ShortEntryGrid] = {cross(fn::Less, fn::GreaterEqual)};
+    grids[LongExitGrid] = {close_against(fn::Less)};
+    grids[ShortExitGrid] = {close_against(fn::Greater)};
+    const QString title = QStringLiteral("策略產生器範例");
+    if (Status done = write_generator_settings(drives, folder + QStringLiteral("\\demo_generator.sda"), title, settings,
+                                               grids, config.member_code, *page);
+        !done)
+        return done;
+    GeneratorGridLines lines;
+    for (int i = 0; i < kGeneratorGridCount; ++i) {
+        for (const ConditionRow& row : grids[size_t(i)]) lines[size_t(i)] << row.line;
+    }
+    const Result<QList<TokenLine>> program = compile_strategy(settings, lines);
+    if (!program) return program.failure();
+    return write_compiled_program(drives, folder + QStringLiteral("\\demo_generator.rda"), title, settings.general.period,
+                                  *program, config.member_code, *page);
+}
+
 class Setup {
 public:
     Setup(const QString& root, const InstallationOptions& options)
@@ -624,6 +681,7 @@ public:
         if (!built) return built;
         say(QStringLiteral("建立範例策略"));
         if (Status done = write_demo_programs(DriveMapper(staging_->path()), config); !done) return done;
+        if (Status done = write_demo_generator(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_file(staged + QLatin1Char('/') + kUnfinishedMark, {}); !done) return done;
         QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (Status done = sync_tree(staged); !done) return done;

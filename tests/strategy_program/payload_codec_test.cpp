@@ -99,6 +99,36 @@ TEST(PayloadCodec, EncodingRefusesWhatWouldNotComeBack) {
     EXPECT_EQ(*plain, QStringLiteral("0342E"));
 }
 
+// A variable standing where a price series may: its code, then a head nothing reads.
+TEST(PayloadCodec, AVariableCarriesASeriesHeadAfterItsCode) {
+    struct Case {
+        int code;
+        payload::BarHead head;
+        const char16_t* token;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {fn::Vb, {u'0', u'F'}, u"1010F"},
+        {fn::Vz, {u'0', u'D'}, u"3250D"},
+        {fn::Vl, {u'0', QChar()}, u"1110"},
+        {fn::ClosePrice, {u'0', u'D'}, nullptr},
+        {fn::S1, {u'0', u'D'}, nullptr},
+        {fn::Va, {QChar(), u'D'}, nullptr},
+        {fn::Va, {u'|', u'D'}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const kavo::Result<kavo::Token> t = payload::encode_variable_with_head(c.code, c.head);
+        if (!c.token) {
+            EXPECT_FALSE(t.ok());
+            EXPECT_EQ(t.kind(), ErrorKind::InvalidArgument);
+            continue;
+        }
+        ASSERT_TRUE(t.ok()) << t.error().toStdString();
+        EXPECT_EQ(*t, QString::fromUtf16(c.token));
+        EXPECT_EQ(kavo::function_code(*t), c.code);
+    }
+}
+
 // Every code of the table has its family's codec: a bare code decodes, and encoding either gives
 // it back or says what is missing, never that nothing can encode it.
 TEST(PayloadCodec, EveryCodeHasACodec) {

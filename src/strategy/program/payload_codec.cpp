@@ -82,6 +82,12 @@ Status head_fits(int code, const BarHead& head) {
 
 }  // namespace
 
+Result<Token> encode_variable_with_head(int code, const BarHead& head) {
+    if (numeric_variable_slot(code) < 0) return payload_fault(code, QStringLiteral("不是數值變數"));
+    if (Status ok = head_fits(code, head); !ok) return ok.failure();
+    return code_text(code) + encode_bar_head(head);
+}
+
 Result<BarSeriesNamed> decode_bar_series_named(QStringView token) {
     if (Result<int> code = code_of_family(token, PayloadFamily::BarSeriesNamed); !code) return code.failure();
     return BarSeriesNamed{decode_bar_head(token), kBarSeriesNameField.text(token)};

@@ -74,6 +74,10 @@ std::optional<QString> decode_declared_names(QStringView token);
 
 // CodeAlone: nothing after the code is read; encoding writes the code only.
 Token encode_code_alone(int code);
+// A numeric variable where a bar series may stand as well (the compiled programs' reference
+// price) carries a series' head after its code, which nothing reads. Fails for a code that is no
+// numeric variable and for a head the series would refuse.
+Result<Token> encode_variable_with_head(int code, const BarHead& head);
 
 // BarSeriesNamed: the head, then the declared offset's name from character 6 (at most 20
 // characters, without "#"), written only when the offset is "#".
