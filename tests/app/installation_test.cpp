@@ -5,6 +5,7 @@
 #include "app/password_hash.h"
 #include "app/password_lock.h"
 #include "common/roc_date.h"
+#include "generator/generator_files.h"
 #include "marketdata/sample_bars.h"
 #include "platform/key_derivation.h"
 #include "platform/virtual_drive.h"
@@ -529,4 +530,36 @@ TEST_F(InstallationFixture, TheCrossDemoTurnsLongAndShortWithMarksAndSoundsAndPa
     }
     EXPECT_TRUE(turns[0][1].startsWith(u'1'));  // open long
     EXPECT_TRUE(turns[1][1].startsWith(u'2'));  // open short
+}
+
+TEST_F(InstallationFixture, TheGeneratorDemoSettingsCompileToTheDemoProgram) {
+    const kavo::DriveMapper drives(root.path());
+    const auto file = kavo::read_generator_settings(drives, QStringLiteral("c:\\mirvap\\demo_generator.sda"), kavo::CodePage::big5());
+    ASSERT_TRUE(file.ok()) << file.error().toStdString();
+    kavo::GeneratorSettings settings = kavo::loaded_generator_settings({});
+    kavo::ConditionGrids grids(kavo::kGeneratorGridCount, kavo::GridKind::Generator);
+    kavo::apply_generator_file(*file, settings, grids);
+    EXPECT_TRUE(settings.long_side.exit.stop_loss);
+    kavo::GeneratorGridLines lines;
+    for (int i = 0; i < kavo::kGeneratorGridCount; ++i) {
+        for (const kavo::ConditionRow& row : grids.grid(i).rows) {
+            EXPECT_TRUE(kavo::row_pairs(row)) << row.text.toStdString();
+            EXPECT_FALSE(row.text.contains(QStringLiteral("　　"))) << "every token has a text: " << row.text.toStdString();
+        }
+        lines[size_t(i)] = grids.grid(i).lines();
+    }
+    const auto compiled = kavo::compile_strategy(settings, lines);
+    ASSERT_TRUE(compiled.ok()) << compiled.error().toStdString();
+    kavo::StrategyProgram program;
+    NoProgramWindow window;
+    ASSERT_TRUE(kavo::read_program_file(drives, QStringLiteral("c:\\mirvap\\demo_generator.rda"), kavo::CodePage::big5(),
+                                        program, window)
+                    .ok());
+    EXPECT_EQ(program.author_code, config.member_code);
+    for (int i = 1; i <= program.line_count; ++i) {
+        EXPECT_EQ(program.program_lines[size_t(i - 1)], compiled->value(i - 1)) << i;
+        const auto tokens = kavo::split_tokens(program.program_lines[size_t(i - 1)], i);
+        ASSERT_TRUE(tokens.ok());
+        EXPECT_FALSE(kavo::line_fault(*tokens, kavo::LineChecker::Runner, i).has_value()) << i;
+    }
 }

@@ -108,6 +108,16 @@ TEST_F(BacktestWindowTest, TheDemoProgramsTradeTheDemoHistoryWithoutRefusals) {
     }
 }
 
+TEST_F(BacktestWindowTest, TheGeneratorDemoEntersAndLeavesOverTheDemoHistory) {
+    picked = u("c:\\mirvap\\demo_generator.rda");
+    window->controls().program_open->click();
+    dates("1150202", "1150313");
+    window->run_clicked();
+    ASSERT_EQ(window->last_outcome().end, BacktestEnd::Finished) << window->last_outcome().failure.message.toStdString();
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u'\n').toStdString();
+    EXPECT_GT(rows().size(), 2u) << "the compiled crosses and exits never trade";
+}
+
 TEST_F(BacktestWindowTest, ASecondClickStopsTheRunAndKeepsTheMonthsOfTheLastOne) {
     choose(kTrader);
     dates("1150202", "1150313");

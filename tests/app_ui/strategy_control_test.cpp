@@ -708,6 +708,13 @@ TEST_F(StrategyButtonsTest, TheRangeDemoRunsRangesBandsAndAmplitudeOverTheChart)
     EXPECT_FLOAT_EQ(v[9], std::nearbyint((double(v[2]) - v[5]) / v[5] * 10000) / 100);
 }
 
+TEST_F(StrategyButtonsTest, TheGeneratorDemoRunsItsCompiledSectionsOverTheChart) {
+    const int marks = run_demo("demo_generator.rda");
+    ASSERT_GE(marks, 0);
+    EXPECT_GT(marks, 0) << "the compiled average crosses never enter";
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u'|').toStdString();
+}
+
 TEST_F(StrategyButtonsTest, TheImportDemoImportsTheQuoteServersPriceAndVolume) {
     // Whether a demo quote server publishes here or not, the two items are the run's.
     ASSERT_GE(run_demo("demo_import.rda"), 0);
