@@ -482,8 +482,32 @@ TEST(CompileStrategy, CopiedRowsCloseTheirOpenIfsAndReplayFromTheInnermost) {
         for (const std::string& w : c.replayed) expected.push_back(tokens(w));
         EXPECT_EQ(Strings(otherwise + 1, replay), expected);
         const section::GridCopy copy = section::grid_copy(rows(c.rows));
-        EXPECT_EQ(copy.open_if_depth, c.end_ifs);
+        EXPECT_EQ(std::max(copy.open_if_depth, 0), c.end_ifs);
+        EXPECT_EQ(copy.replay_start_row == 0, c.replayed.empty());
     }
+}
+
+// Rows that close more blocks than they open are written as they stand, with no End If of the
+// compile's own; the runner's block check reports them when the program runs.
+TEST(CompileStrategy, MoreEndIfRowsThanIfRowsAreWrittenAsTheyStand) {
+    const GeneratorGridLines g = grids({{LongEntryGrid, {A, E, E}}});
+    const Result<QList<TokenLine>> lines = compile_strategy(plain_settings(), g);
+    ASSERT_TRUE(lines.ok()) << lines.error().toStdString();
+    const Strings entry = section_of(*lines, "多單進場");
+    const auto set = std::find(entry.begin(), entry.end(), latch_set(0));
+    ASSERT_NE(set, entry.end());
+    EXPECT_EQ(*(set + 1), "019") << "no End If between the latch set and the Else";
+    // The rows' two, then the latch's and the guard's.
+    EXPECT_EQ(std::count(entry.begin(), entry.end(), tokens(E)), 4);
+
+    RunnerFixture f(1);
+    f.use_drives();
+    f.load(program_from(*lines, 2));
+    f.view(1, f.book.display_bars.count);
+    f.run_fresh();
+    EXPECT_NE(f.runner.last_end(), RunEnd::Normal);
+    EXPECT_TRUE(f.runner.last_failure().contains(QStringLiteral("有EndIf，沒有If!!")))
+        << f.runner.last_failure().toStdString();
 }
 
 // Take-profit and the conditional exit of a side hold the same slot; route 0 writes an order line.
