@@ -321,6 +321,10 @@ std::optional<Composed> Catalogue::compose(int code, const CatalogueHost& host, 
     std::optional<Token> token = call.run(*member);
     busy_ = false;
     if (!token) return std::nullopt;
+    if (const std::optional<QChar> c = host.uncarried_character(*token)) {
+        notifier_.message(forbidden_character_message(*c), QString::fromUtf16(kCatalogueCaption));
+        return std::nullopt;
+    }
     const QSet<QString> declared(call.lines().isEmpty() ? QSet<QString>() : declared_variable_names(call.lines()));
     Token rendered = *token;
     const Result<QString> text = render_token(rendered, RenderContext{host.captions(), &declared, &notifier_});

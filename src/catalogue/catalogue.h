@@ -31,6 +31,10 @@ public:
     virtual bool insert(const Token& token, const QString& text) = 0;
     // The focus back on the line, after every call.
     virtual void focus_line() = 0;
+    // 播放聲音 asks for the file alone, always played without limit.
+    virtual bool sound_file_alone() const = 0;
+    // A character of a composed token that the host cannot keep beside its tokens.
+    virtual std::optional<QChar> uncarried_character(const Token& token) const = 0;
 };
 
 struct Composed {

@@ -25,6 +25,7 @@ public:
 
     DialogExchange& exchange() { return x_; }
     const PaletteCaptions& captions() const { return host_.captions(); }
+    bool sound_file_alone() const { return host_.sound_file_alone(); }
     const QList<TokenLine>& lines() const { return lines_; }
     // The digit a key typed, for the number dialog.
     const QString& key_preset() const { return key_preset_; }

@@ -23,4 +23,9 @@ bool GeneratorCatalogueHost::insert(const Token& token, const QString& text) {
     return true;
 }
 
+std::optional<QChar> GeneratorCatalogueHost::uncarried_character(const Token& token) const {
+    if (token.contains(kGeneratorTextSeparator)) return QChar(kGeneratorTextSeparator);
+    return std::nullopt;
+}
+
 }  // namespace kavo

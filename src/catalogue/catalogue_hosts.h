@@ -23,6 +23,8 @@ public:
     QList<TokenLine> declaring_lines() const override;
     bool insert(const Token& token, const QString& text) override;
     void focus_line() override {}
+    bool sound_file_alone() const override { return false; }
+    std::optional<QChar> uncarried_character(const Token&) const override { return std::nullopt; }
 
 private:
     Catalogue& catalogue_;
@@ -45,6 +47,9 @@ public:
     void focus_line() override {
         if (hooks_.redraw) hooks_.redraw();
     }
+    bool sound_file_alone() const override { return true; }
+    // A grid row keeps its texts joined by the separator, so no token may hold it.
+    std::optional<QChar> uncarried_character(const Token& token) const override;
 
 private:
     GeneratorLine& line_;

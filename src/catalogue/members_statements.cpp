@@ -27,6 +27,13 @@ std::optional<Token> typed_statement(CatalogueCall& call, const CatalogueMember&
 
 std::optional<Token> sound(CatalogueCall& call, const CatalogueMember& m) {
     DialogExchange& x = call.exchange();
+    if (call.sound_file_alone()) {
+        const std::optional<QString> path = call.prompt(QStringLiteral("輸入聲音檔路徑"));
+        if (!path) return std::nullopt;
+        x.title = *path;
+        if (!call.carriable(*path)) return std::nullopt;
+        return call.encoded(payload::encode(m.code, payload::SoundPath{*path, false}));
+    }
     call.show(DialogId::Input70);
     if (x.value1.isEmpty()) return std::nullopt;
     return call.encoded(payload::encode(m.code, payload::SoundPath{x.value1, x.value2 == u"單次"}));

@@ -147,34 +147,30 @@ FieldAnswer whole32(const QString& text) {
     return QString::number(*whole);
 }
 
-namespace {
-
-QString forbidden_message(QChar c) {
+QString forbidden_character_message(QChar c) {
     if (c == u'"') return QStringLiteral("文字不可含有雙引號!!");
     if (c == u'\r' || c == u'\n') return QStringLiteral("文字不可換行!!");
     return QStringLiteral("文字不可含有「%1」符號!!").arg(c);
 }
-
-}  // namespace
 
 std::optional<Refusal> text_refusal(const QString& text, TextRule rule) {
     if (rule == TextRule::dde_topic) {
         QString without_bar = text;
         without_bar.remove(kNameListSeparator);
         if (const std::optional<QChar> c = forbidden_token_character(without_bar)) {
-            return Refusal{RefusalKind::forbidden_char, forbidden_message(*c)};
+            return Refusal{RefusalKind::forbidden_char, forbidden_character_message(*c)};
         }
         for (QChar c : text) {
-            if (c == kDeclaredListSeparator || c == u'=') return Refusal{RefusalKind::forbidden_char, forbidden_message(c)};
+            if (c == kDeclaredListSeparator || c == u'=') return Refusal{RefusalKind::forbidden_char, forbidden_character_message(c)};
         }
         return std::nullopt;
     }
     if (const std::optional<QChar> c = forbidden_token_character(text)) {
-        return Refusal{RefusalKind::forbidden_char, forbidden_message(*c)};
+        return Refusal{RefusalKind::forbidden_char, forbidden_character_message(*c)};
     }
     for (QChar c : text) {
         const bool refused = c == kDeclaredListSeparator || (rule == TextRule::declared_name && (c == u'[' || c == u'#'));
-        if (rule != TextRule::token && refused) return Refusal{RefusalKind::forbidden_char, forbidden_message(c)};
+        if (rule != TextRule::token && refused) return Refusal{RefusalKind::forbidden_char, forbidden_character_message(c)};
     }
     if (rule == TextRule::declared_name && text.size() > kDeclaredNameLength) {
         return refusal(RefusalKind::name_too_long, kNameTooLongMessage);

@@ -100,5 +100,7 @@ enum class TextRule : uint8_t {
     dde_topic,      // "program|topic": "|" allowed, turned into "=" in the token; "=" and "/" refused
 };
 std::optional<Refusal> text_refusal(const QString& text, TextRule rule);
+// «文字不可含有「|」符號!!», the refusal of one character a text cannot carry.
+QString forbidden_character_message(QChar c);
 
 }  // namespace kavo

@@ -75,7 +75,7 @@ GeneratorLineLayout lay_out_generator_line(const GeneratorLine& line, const Text
             out.caret_y = y;
         }
         for (QChar c : line.texts()[i - 1]) put(c);
-        put(u'　');
+        put(QChar(kGeneratorTextSeparator));
     }
     if (line.cursor() == line.count() + 1) {
         out.caret_x = x;

@@ -12,6 +12,8 @@
 
 namespace kavo {
 
+// What joins a line's texts, drawn and stored alike.
+inline constexpr char16_t kGeneratorTextSeparator = u'\u3000';
 inline constexpr const char16_t* kGeneratorLineFull = u"單行條件不可超過200個指令!!";
 
 class GeneratorLine {

@@ -4,6 +4,7 @@
 // two; ConditionGrids is the window's whole grid state (its grids, the current one, the row being
 // edited) and every grid command of both windows.
 
+#include "editor/generator_line.h"
 #include "strategy/program/strategy_program.h"
 
 #include <QList>
@@ -18,7 +19,7 @@ inline constexpr const char16_t* kDeleteRowQuestion = u"是否刪除此行?";
 inline constexpr const char16_t* kClearGridQuestion = u"是否清除本欄所有程式?";
 inline constexpr const char16_t* kGridFullMessage = u"本欄已達條件列數上限，無法再加入!!";
 // The display text's separator between the tokens' texts.
-inline constexpr char16_t kTextSeparator = u'\u3000';
+inline constexpr char16_t kTextSeparator = kGeneratorTextSeparator;
 
 enum class GridKind { Generator, Sniper };
 

@@ -193,6 +193,7 @@ inline void expect_evaluates(const QString& token) {
 
 inline const std::vector<HostKind> kBothHosts{HostKind::editor, HostKind::generator};
 inline const std::vector<HostKind> kEditorHost{HostKind::editor};
+inline const std::vector<HostKind> kGeneratorHost{HostKind::generator};
 
 // Runs every case in the hosts on an empty line and checks the token, its text and the message.
 inline void run_cases(const std::vector<Case>& cases, const QList<TokenLine>& program = {},

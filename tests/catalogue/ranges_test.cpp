@@ -72,8 +72,8 @@ TEST(RangeMembers, OneParameterEveryCaseInBothHosts) {
     run_cases(cases, kDeclaring);
 }
 
-TEST(RangeMembers, DayOnlyRangesInTheEditor) {
-    // The generator writes these days with its own letter.
+TEST(RangeMembers, DayOnlyRangesInBothHosts) {
+    // Both hosts write the chosen period's letter.
     const std::vector<Case> cases = {
         {"code 182: default", fn::RangeMaxAccumulation, {ok(indicator(at(u(" "), {}, {})))}, u("1820A80"),
          u("區間最大進貨( 80 )")},
@@ -82,7 +82,7 @@ TEST(RangeMembers, DayOnlyRangesInTheEditor) {
         {"code 183: -5", fn::RangeMaxDistribution, {one(u("-5"))}, u("1830A-5"), u("區間最大出貨( -5 )")},
         {"code 183: n", fn::RangeMaxDistribution, {one(u("n"))}, {}, {}, u("n不是數字!!")},
     };
-    run_cases(cases, kDeclaring, kEditorHost);
+    run_cases(cases, kDeclaring);
 }
 
 TEST(RangeMembers, DivergencesSortTheirParametersInOneLoop) {
@@ -144,8 +144,8 @@ TEST(RangeMembers, BarSeriesValuesAndFixedResults) {
     run_cases(cases, kDeclaring);
 }
 
-TEST(RangeMembers, DayWeekAndMonthValuesInTheEditor) {
-    // The generator writes these periods with its own letter.
+TEST(RangeMembers, DayWeekAndMonthValuesInBothHosts) {
+    // Both hosts write the chosen period's letter: 月 is «C» in the generator too.
     const std::vector<Case> cases = {
         {"code 159: current day", fn::IndexChange, {ok()}, u("1590A"), u("加權漲跌點")},
         {"code 160: month", fn::SwingHigh, {ok(series(u(" "), u("月")))}, u("1600C"), u("月_前波高點")},
@@ -159,7 +159,7 @@ TEST(RangeMembers, DayWeekAndMonthValuesInTheEditor) {
          u("1640Cza"), u("月_K線距離(Vz , Va)")},
         {"code 164: cancel", fn::BarDistance, {cancel(pick("Cb3", u("週")))}, {}, {}},
     };
-    run_cases(cases, kDeclaring, kEditorHost);
+    run_cases(cases, kDeclaring);
 }
 
 // What one showing of the indicator dialog was handed.

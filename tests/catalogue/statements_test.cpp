@@ -42,19 +42,6 @@ TEST(Statements, DialogStatementsAndValuesInBothHosts) {
         {"for with a / in a bound", fn::For, {loop(u("Va"), u("1"), u("1/2"), u("1"))}, {}, {}, kSlash, {}, {}},
         {"for cancelled", fn::For, {cancel(type_in("Cb2", u("5")))}, {}, {}},
 
-        // The sound: once, or without limit; the path's "/" stored as "\".
-        {"sound once", fn::PlaySound, {ok(all_of({type_in("Text1", u("ding.wav")), pick("Cb_tms", u("單次"))}))},
-         u("125ding.wav單"), u("播放聲音( ding.wav , 單次 )")},
-        {"sound without limit", fn::PlaySound,
-         {ok(all_of({type_in("Text1", u("ding.wav")), pick("Cb_tms", u("不限"))}))}, u("125ding.wav"),
-         u("播放聲音( ding.wav , 不限 )")},
-        {"sound path with /", fn::PlaySound,
-         {ok(all_of({type_in("Text1", u("c:/snd/ding.wav")), pick("Cb_tms", u("單次"))}))}, u("125c:\\snd\\ding.wav單"),
-         u("播放聲音( c:\\snd\\ding.wav , 單次 )")},
-        {"sound without a name", fn::PlaySound, {ok()}, {}, {}},
-        {"sound with |", fn::PlaySound, {ok(type_in("Text1", u("a|b.wav")))}, {}, {}, kBar, {}, {}},
-        {"sound cancelled", fn::PlaySound, {cancel(type_in("Text1", u("ding.wav")))}, {}, {}},
-
         // Write file: a picked variable with its "&", a typed datum as typed.
         {"write S1$", fn::WriteFile, {file(u("c:\\a.txt"), pick("Cb1", u("S1$")))}, u("127&S1$/c:\\a.txt"),
          u("寫入檔案( c:\\a.txt , S1$ )")},
@@ -113,6 +100,24 @@ TEST(Statements, DialogStatementsAndValuesInBothHosts) {
     run_cases(cases, {u("270abc")});
 }
 
+TEST(Statements, TheEditorsSoundAsksItsDialog) {
+    const std::vector<Case> cases = {
+        // Once, or without limit; the path's "/" stored as "\".
+        {"sound once", fn::PlaySound, {ok(all_of({type_in("Text1", u("ding.wav")), pick("Cb_tms", u("單次"))}))},
+         u("125ding.wav單"), u("播放聲音( ding.wav , 單次 )")},
+        {"sound without limit", fn::PlaySound,
+         {ok(all_of({type_in("Text1", u("ding.wav")), pick("Cb_tms", u("不限"))}))}, u("125ding.wav"),
+         u("播放聲音( ding.wav , 不限 )")},
+        {"sound path with /", fn::PlaySound,
+         {ok(all_of({type_in("Text1", u("c:/snd/ding.wav")), pick("Cb_tms", u("單次"))}))}, u("125c:\\snd\\ding.wav單"),
+         u("播放聲音( c:\\snd\\ding.wav , 單次 )")},
+        {"sound without a name", fn::PlaySound, {ok()}, {}, {}},
+        {"sound with |", fn::PlaySound, {ok(type_in("Text1", u("a|b.wav")))}, {}, {}, kBar, {}, {}},
+        {"sound cancelled", fn::PlaySound, {cancel(type_in("Text1", u("ding.wav")))}, {}, {}},
+    };
+    run_cases(cases, {}, kEditorHost);
+}
+
 // An input box's statement: what is typed (nothing: Cancel) and what it gives.
 struct TypedCase {
     const char* what;
@@ -123,38 +128,14 @@ struct TypedCase {
     QString message = {};
 };
 
-TEST(Statements, InputBoxStatementsAskTheirPromptAndRefuseWhatNoTokenCarries) {
-    const QString comment = u("請輸入註解文字");
-    const QString sub = u("請輸入副程式名稱");
-    const QString sub_name_50 = QString(50, u'子');
-    const struct {
-        TypedCase c;
-        QString prompt;
-    } cases[] = {
-        {{"comment", fn::Comment, u("買進條件"), u("114買進條件"), u("// 買進條件")}, comment},
-        {{"comment with /", fn::Comment, u("a/b"), u("114a/b"), u("// a/b")}, comment},
-        {{"comment with |", fn::Comment, u("a|b"), {}, {}, kBar}, comment},
-        {{"comment with a double quote", fn::Comment, u("a\"b"), {}, {}, u("文字不可含有雙引號!!")}, comment},
-        {{"comment left empty", fn::Comment, u(""), {}, {}}, comment},
-        {{"comment cancelled", fn::Comment, std::nullopt, {}, {}}, comment},
-        {{"sub", fn::Sub, u("進場"), u("115進場"), u("Sub 進場")}, sub},
-        {{"gosub", fn::GoSub, u("進場"), u("117進場"), u("GoSub 進場")}, sub},
-        {{"gosub of 50", fn::GoSub, sub_name_50, u("117") + sub_name_50, u("GoSub ") + sub_name_50}, sub},
-        {{"gosub past what it reads", fn::GoSub, sub_name_50 + u'子', {}, {}, u("117 的參數格式不對：文字超過 50 個字")},
-         sub},
-        {{"gosub cancelled", fn::GoSub, std::nullopt, {}, {}}, sub},
-        {{"input box", fn::InputBox, u("請輸入口數"), u("124請輸入口數"), u("輸入方塊( 請輸入口數 )")},
-         u("輸入方塊提示訊息")},
-        {{"input box with |", fn::InputBox, u("a|b"), {}, {}, kBar}, u("輸入方塊提示訊息")},
-        {{"outside program", fn::Shell, u("c:/bin/run.exe"), u("126c:\\bin\\run.exe"), u("外部程式( c:\\bin\\run.exe )")},
-         u("輸入外部程式路徑")},
-        {{"outside program empty", fn::Shell, u(""), {}, {}}, u("輸入外部程式路徑")},
-        {{"delete a / path", fn::DeleteFile, u("c:/data/a.txt"), u("129c:\\data\\a.txt"), u("刪除檔案( c:\\data\\a.txt )")},
-         u("輸入欲刪除之檔案路徑")},
-        {{"delete a path with |", fn::DeleteFile, u("c:\\a|b.txt"), {}, {}, kBar}, u("輸入欲刪除之檔案路徑")},
-        {{"delete cancelled", fn::DeleteFile, std::nullopt, {}, {}}, u("輸入欲刪除之檔案路徑")},
-    };
-    for (HostKind h : kBothHosts) {
+struct PromptedCase {
+    TypedCase c;
+    QString prompt;
+};
+
+// Each case in the hosts: the one prompt asked, no dialog shown, and the token, text or message.
+void run_typed_cases(const std::vector<PromptedCase>& cases, const std::vector<HostKind>& hosts) {
+    for (HostKind h : hosts) {
         for (const auto& [c, prompt] : cases) {
             SCOPED_TRACE(std::string(host_name(h)) + ": " + c.what);
             CatalogueFixture f;
@@ -182,6 +163,65 @@ TEST(Statements, InputBoxStatementsAskTheirPromptAndRefuseWhatNoTokenCarries) {
             }
         }
     }
+}
+
+TEST(Statements, InputBoxStatementsAskTheirPromptAndRefuseWhatNoTokenCarries) {
+    const QString comment = u("請輸入註解文字");
+    const QString sub = u("請輸入副程式名稱");
+    const QString sub_name_50 = QString(50, u'子');
+    const std::vector<PromptedCase> cases = {
+        {{"comment", fn::Comment, u("買進條件"), u("114買進條件"), u("// 買進條件")}, comment},
+        {{"comment with /", fn::Comment, u("a/b"), u("114a/b"), u("// a/b")}, comment},
+        {{"comment with |", fn::Comment, u("a|b"), {}, {}, kBar}, comment},
+        {{"comment with a double quote", fn::Comment, u("a\"b"), {}, {}, u("文字不可含有雙引號!!")}, comment},
+        {{"comment left empty", fn::Comment, u(""), {}, {}}, comment},
+        {{"comment cancelled", fn::Comment, std::nullopt, {}, {}}, comment},
+        {{"sub", fn::Sub, u("進場"), u("115進場"), u("Sub 進場")}, sub},
+        {{"gosub", fn::GoSub, u("進場"), u("117進場"), u("GoSub 進場")}, sub},
+        {{"gosub of 50", fn::GoSub, sub_name_50, u("117") + sub_name_50, u("GoSub ") + sub_name_50}, sub},
+        {{"gosub past what it reads", fn::GoSub, sub_name_50 + u'子', {}, {}, u("117 的參數格式不對：文字超過 50 個字")},
+         sub},
+        {{"gosub cancelled", fn::GoSub, std::nullopt, {}, {}}, sub},
+        {{"input box", fn::InputBox, u("請輸入口數"), u("124請輸入口數"), u("輸入方塊( 請輸入口數 )")},
+         u("輸入方塊提示訊息")},
+        {{"input box with |", fn::InputBox, u("a|b"), {}, {}, kBar}, u("輸入方塊提示訊息")},
+        {{"outside program", fn::Shell, u("c:/bin/run.exe"), u("126c:\\bin\\run.exe"), u("外部程式( c:\\bin\\run.exe )")},
+         u("輸入外部程式路徑")},
+        {{"outside program empty", fn::Shell, u(""), {}, {}}, u("輸入外部程式路徑")},
+        {{"delete a / path", fn::DeleteFile, u("c:/data/a.txt"), u("129c:\\data\\a.txt"), u("刪除檔案( c:\\data\\a.txt )")},
+         u("輸入欲刪除之檔案路徑")},
+        {{"delete a path with |", fn::DeleteFile, u("c:\\a|b.txt"), {}, {}, kBar}, u("輸入欲刪除之檔案路徑")},
+        {{"delete cancelled", fn::DeleteFile, std::nullopt, {}, {}}, u("輸入欲刪除之檔案路徑")},
+    };
+    run_typed_cases(cases, kBothHosts);
+}
+
+TEST(Statements, TheGeneratorsSoundAsksTheFileAloneAndPlaysItWithoutLimit) {
+    const QString prompt = u("輸入聲音檔路徑");
+    const std::vector<PromptedCase> cases = {
+        {{"a file", fn::PlaySound, u("ding.wav"), u("125ding.wav"), u("播放聲音( ding.wav , 不限 )")}, prompt},
+        {{"a / path as typed", fn::PlaySound, u("c:/snd/ding.wav"), u("125c:/snd/ding.wav"),
+          u("播放聲音( c:/snd/ding.wav , 不限 )")},
+         prompt},
+        {{"left empty", fn::PlaySound, u(""), {}, {}}, prompt},
+        {{"cancelled", fn::PlaySound, std::nullopt, {}, {}}, prompt},
+        {{"with |", fn::PlaySound, u("a|b.wav"), {}, {}, kBar}, prompt},
+        // A name ending in the once mark would be read back as played once.
+        {{"ending with 單", fn::PlaySound, u("叮單"), {}, {}, u("125 的參數格式不對：音效檔以「單」結尾，會被讀成只播一次")},
+         prompt},
+    };
+    run_typed_cases(cases, kGeneratorHost);
+}
+
+TEST(Statements, TheGeneratorRefusesTheSeparatorOfItsRowsTexts) {
+    // A grid row joins its texts with "　", so a typed one would split the row.
+    const QString joiner = u("文字不可含有「　」符號!!");
+    const std::vector<PromptedCase> refused = {
+        {{"comment", fn::Comment, u("買　進"), {}, {}, joiner}, u("請輸入註解文字")},
+        {{"sound", fn::PlaySound, u("a　b.wav"), {}, {}, joiner}, u("輸入聲音檔路徑")},
+    };
+    run_typed_cases(refused, kGeneratorHost);
+    run_typed_cases({{{"comment", fn::Comment, u("買　進"), u("114買　進"), u("// 買　進")}, u("請輸入註解文字")}}, kEditorHost);
 }
 
 TEST(Statements, ARenamedVariableShowsItsNameAndKeepsItsNumber) {
