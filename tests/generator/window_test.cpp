@@ -2,6 +2,7 @@
 // grids' clicks and colours and the line editor's send.
 #include "generator/ui/generator_window.h"
 
+#include "catalogue/catalogue.h"
 #include "dialogs/dialog_exchange.h"
 #include "editor/ui/generator_line_box.h"
 #include "generator/ui/condition_grid_view.h"
@@ -199,8 +200,7 @@ TEST_F(GeneratorWindowTest, PaletteHoldsItsButtonsInItsTwoAreas) {
             EXPECT_TRUE(below_area.contains(place)) << code;
             ++below;
         }
-        // Only the codes below 100 reach their members so far.
-        EXPECT_EQ(b->isEnabled(), code < fn::Va && catalogue_.has_member(code)) << code;
+        EXPECT_EQ(b->isEnabled(), catalogue_.has_member(code)) << code;
     }
     EXPECT_EQ(column, 77);
     EXPECT_EQ(below, 152);
@@ -442,6 +442,13 @@ TEST(GeneratorWindowCatalogue, PaletteComposesThroughTheCatalogue) {
     setup.asker = &asker;
     setup.exchange = &exchange;
     GeneratorWindow window(setup);
+    // Every button whose member has landed is live, those of the variables and the statements too.
+    int live_from_va = 0;
+    for (const auto& [code, b] : window.controls().C_op) {
+        EXPECT_EQ(b->isEnabled(), Catalogue::has_member(code)) << code;
+        if (code >= fn::Va && b->isEnabled()) ++live_from_va;
+    }
+    EXPECT_GT(live_from_va, 0);
     for (int code : {int(fn::If), int(fn::Yes), int(fn::Then)}) {
         ASSERT_TRUE(window.controls().C_op.at(code)->isEnabled()) << code;
         window.controls().C_op.at(code)->click();

@@ -567,8 +567,7 @@ void GeneratorWindow::build_palette() {
         while (points > 6 && QFontMetrics(face).horizontalAdvance(caption) > place.width() - 4) face = ming_font(--points);
         b->setFont(face);
         b->setStyleSheet(QStringLiteral("padding: 0px;"));
-        // The codes from 100 on wait for their members in the generator's catalogue.
-        b->setEnabled(code < fn::Va && catalogue_ && catalogue_->has_member(code));
+        b->setEnabled(catalogue_ && catalogue_->has_member(code));
         connect(b, &QPushButton::clicked, this, [this, code] { line_box_->press_code(code); });
         c_.C_op[code] = b;
     }
