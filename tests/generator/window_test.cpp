@@ -16,10 +16,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -456,6 +458,35 @@ TEST(GeneratorWindowCatalogue, PaletteComposesThroughTheCatalogue) {
     EXPECT_EQ(window.line_box().line().tokens(), (QStringList{u("017"), u("026"), u("021")}));
     window.line_box().button("C_send")->click();
     EXPECT_EQ(window.model().grids().grid(0).row_count(), 1);
+    EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u' ').toStdString();
+}
+
+TEST(GeneratorWindowCatalogue, KeysReachCodesWithoutAButtonAndEditSkipsATokenWithoutAMember) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u("c/mirvap")));
+    DriveMapper drives(dir.path());
+    RecordingNotifier notifier;
+    ScriptedAsker asker;
+    DialogExchange exchange;
+    GeneratorWindowSetup setup;
+    setup.drives = &drives;
+    setup.base_folder = u("c:\\mirvap");
+    setup.notifier = &notifier;
+    setup.asker = &asker;
+    setup.exchange = &exchange;
+    GeneratorWindow window(setup);
+    ASSERT_EQ(window.controls().C_op.count(fn::Xor), 0u);
+    QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.line_box().box(), &x);
+    EXPECT_EQ(window.line_box().line().tokens(), QStringList{u("121")});
+    EXPECT_EQ(window.line_box().line().texts(), QStringList{u("Xor")});
+
+    GeneratorLine& line = window.line_box().line();
+    line.load({u("000"), u("112")}, {u("+"), QString()});
+    line.right();
+    window.line_box().button("C_edit")->click();
+    EXPECT_EQ(line.tokens(), (QStringList{u("000"), u("112")}));
+    EXPECT_EQ(line.cursor(), 2);
     EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u' ').toStdString();
 }
 
