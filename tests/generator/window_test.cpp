@@ -213,6 +213,9 @@ TEST_F(GeneratorWindowTest, PaletteHoldsItsButtonsInItsTwoAreas) {
     }
     EXPECT_EQ(c().C_op.at(fn::Number)->text(), u("數"));
     EXPECT_EQ(c().C_op.at(fn::Vm)->text(), u("Vm"));
+    // Spaced apart from the editor's captions "區間  第二" and "跳空類型".
+    EXPECT_EQ(c().C_op.at(fn::RangeSecond)->text(), u("區間第二"));
+    EXPECT_EQ(c().C_op.at(fn::GapType)->text(), u("跳空  類型"));
     for (int a = 0; a < 7; ++a) {
         for (int b = a + 1; b < 7; ++b) {
             EXPECT_FALSE(c().frames[size_t(a)]->geometry().intersects(c().frames[size_t(b)]->geometry())) << a << " " << b;

@@ -540,12 +540,20 @@ void GeneratorWindow::build_palette() {
     constexpr int kBelowPitchY = 310;
     constexpr int kBelowColumns = 10;
     const PaletteCaptions captions;
+    // The two buttons the generator spaces apart from the editor; they stand as written.
+    struct OwnCaption { int code; const char16_t* text; };
+    constexpr OwnCaption own_captions[] = {{fn::RangeSecond, u"區間第二"}, {fn::GapType, u"跳空  類型"}};
+    auto caption_of = [&](int code) {
+        for (const OwnCaption& own : own_captions) {
+            if (own.code == code) return QString::fromUtf16(own.text);
+        }
+        return captions.caption(code).value_or(QString::fromUtf16(function_code_info(code)->caption)).simplified();
+    };
     int in_column = 0;
     int below = 0;
     for (int code = 0; code < kFunctionCodeCount; ++code) {
         if (!has_generator_palette_button(code)) continue;
-        const QString caption =
-            captions.caption(code).value_or(QString::fromUtf16(function_code_info(code)->caption)).simplified();
+        const QString caption = caption_of(code);
         auto* b = new QPushButton(caption, this);
         b->setObjectName(element("C_op", code));
         b->setFocusPolicy(Qt::NoFocus);
