@@ -155,7 +155,7 @@ std::optional<QString> settings_refusal(const GeneratorSettings& settings, const
     for (const QList<ConditionRow>& rows : grids) {
         for (const ConditionRow& row : rows) {
             // The token line's "|" separates its tokens; each token and the text stand alone.
-            for (const QString& token : row.line.split(u'|')) {
+            for (const QString& token : row_tokens(row)) {
                 if (stored_text_refusal(token)) return refused_text(token);
             }
             if (stored_text_refusal(row.text)) return refused_text(row.text);

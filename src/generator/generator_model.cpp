@@ -23,8 +23,7 @@ QRandomGenerator& GeneratorModel::random() const {
 
 void GeneratorModel::load() {
     sound_files_ = sound_file_list(*setup_.drives, setup_.base_folder);
-    default_sound_ = sound_files_.isEmpty() ? QString() : sound_files_.first();
-    settings_ = loaded_generator_settings(default_sound_);
+    settings_ = loaded_generator_settings(default_sound());
     grids_.reset();
     caption_ = fixed(kGeneratorLoadedCaption);
 }
@@ -39,7 +38,7 @@ bool GeneratorModel::new_file() {
     if (!asker_.ask_yes_no(fixed(kDiscardQuestion), fixed(kAttentionCaption))) return false;
     caption_ = fixed(kGeneratorNewCaption);
     grids_.reset();
-    settings_ = new_file_generator_settings(default_sound_);
+    settings_ = new_file_generator_settings(default_sound());
     return true;
 }
 

@@ -49,7 +49,8 @@ public:
     const ConditionGrids& grids() const { return grids_; }
     const QString& caption() const { return caption_; }
     const QStringList& sound_files() const { return sound_files_; }
-    const QString& default_sound() const { return default_sound_; }
+    // The first sound listed at load, or the empty text.
+    QString default_sound() const { return sound_files_.isEmpty() ? QString() : sound_files_.first(); }
     // The named variables the palette's dialogs offer: every grid's lines.
     QList<TokenLine> grid_lines() const;
 
@@ -89,7 +90,6 @@ private:
     ConditionGrids grids_{kGeneratorGridCount, GridKind::Generator};
     QString caption_;
     QStringList sound_files_;
-    QString default_sound_;
     GridChange last_change_;
 };
 

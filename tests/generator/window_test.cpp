@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <memory>
 #include <QTimer>
 
 using namespace kavo;
@@ -433,20 +434,30 @@ TEST_F(GeneratorWindowTest, ClosingDeletesTheWindow) {
 
 namespace {
 
-TEST(GeneratorWindowCatalogue, PaletteComposesThroughTheCatalogue) {
+// A window with the catalogue of its own, on an empty install folder.
+struct CatalogueWindow {
+    CatalogueWindow() {
+        QDir(dir.path()).mkpath(u("c/mirvap"));
+        GeneratorWindowSetup setup;
+        setup.drives = &drives;
+        setup.base_folder = u("c:\\mirvap");
+        setup.notifier = &notifier;
+        setup.asker = &asker;
+        setup.exchange = &exchange;
+        window = std::make_unique<GeneratorWindow>(setup);
+    }
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath(u("c/mirvap")));
-    DriveMapper drives(dir.path());
+    DriveMapper drives{dir.path()};
     RecordingNotifier notifier;
     ScriptedAsker asker;
     DialogExchange exchange;
-    GeneratorWindowSetup setup;
-    setup.drives = &drives;
-    setup.base_folder = u("c:\\mirvap");
-    setup.notifier = &notifier;
-    setup.asker = &asker;
-    setup.exchange = &exchange;
-    GeneratorWindow window(setup);
+    std::unique_ptr<GeneratorWindow> window;
+};
+
+TEST(GeneratorWindowCatalogue, PaletteComposesThroughTheCatalogue) {
+    CatalogueWindow f;
+    GeneratorWindow& window = *f.window;
+    RecordingNotifier& notifier = f.notifier;
     // Every button whose member has landed is live, those of the variables and the statements too.
     int live_from_va = 0;
     for (const auto& [code, b] : window.controls().C_op) {
@@ -465,19 +476,9 @@ TEST(GeneratorWindowCatalogue, PaletteComposesThroughTheCatalogue) {
 }
 
 TEST(GeneratorWindowCatalogue, KeysReachCodesWithoutAButtonAndEditSkipsATokenWithoutAMember) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath(u("c/mirvap")));
-    DriveMapper drives(dir.path());
-    RecordingNotifier notifier;
-    ScriptedAsker asker;
-    DialogExchange exchange;
-    GeneratorWindowSetup setup;
-    setup.drives = &drives;
-    setup.base_folder = u("c:\\mirvap");
-    setup.notifier = &notifier;
-    setup.asker = &asker;
-    setup.exchange = &exchange;
-    GeneratorWindow window(setup);
+    CatalogueWindow f;
+    GeneratorWindow& window = *f.window;
+    RecordingNotifier& notifier = f.notifier;
     ASSERT_EQ(window.controls().C_op.count(fn::Xor), 0u);
     QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier);
     QCoreApplication::sendEvent(window.line_box().box(), &x);
