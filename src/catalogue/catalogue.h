@@ -27,6 +27,8 @@ public:
     virtual const PaletteCaptions& captions() const = 0;
     // The lines whose declarations the dialogs offer as named variables.
     virtual QList<TokenLine> declaring_lines() const = 0;
+    // The lines whose names 自訂變數 offers to declare again.
+    virtual QList<TokenLine> redeclaring_lines() const { return declaring_lines(); }
     // After the caret, redrawn; false when the line refuses it (the host tells why).
     virtual bool insert(const Token& token, const QString& text) = 0;
     // The focus back on the line, after every call.

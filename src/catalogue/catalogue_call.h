@@ -27,6 +27,7 @@ public:
     const PaletteCaptions& captions() const { return host_.captions(); }
     bool sound_file_alone() const { return host_.sound_file_alone(); }
     const QList<TokenLine>& lines() const { return lines_; }
+    QList<TokenLine> redeclaring_lines() const { return host_.redeclaring_lines(); }
     // The digit a key typed, for the number dialog.
     const QString& key_preset() const { return key_preset_; }
 

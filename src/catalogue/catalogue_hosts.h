@@ -31,11 +31,13 @@ private:
     EditorModel& model_;
 };
 
-// The generator's line: its captions are fixed, its named variables those of the condition grids.
+// The generator's line: its captions are fixed, its named variables those of the condition grids;
+// 自訂變數 offers the names of the current grid.
 class GeneratorCatalogueHost : public CatalogueHost {
 public:
     struct Hooks {
         std::function<QList<TokenLine>()> grid_lines;
+        std::function<QList<TokenLine>()> current_grid_lines;
         std::function<void()> redraw;  // draw_token_line, which also gives the line the focus
     };
     GeneratorCatalogueHost(GeneratorLine& line, Notifier& notifier, Hooks hooks)
@@ -43,6 +45,9 @@ public:
 
     const PaletteCaptions& captions() const override { return captions_; }
     QList<TokenLine> declaring_lines() const override { return hooks_.grid_lines ? hooks_.grid_lines() : QList<TokenLine>{}; }
+    QList<TokenLine> redeclaring_lines() const override {
+        return hooks_.current_grid_lines ? hooks_.current_grid_lines() : QList<TokenLine>{};
+    }
     bool insert(const Token& token, const QString& text) override;
     void focus_line() override {
         if (hooks_.redraw) hooks_.redraw();

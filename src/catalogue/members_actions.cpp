@@ -25,6 +25,7 @@ enum class Offer {
     numeric,      // the numeric variables' names in dialog_preset and the declared names in dialog_value1
     all_names,    // the same with the text variables
     placeholder,  // the declared names in dialog_preset behind the "變數1" the dialog skips
+    redeclared,   // the same, of the lines where a name may be declared again
 };
 
 // Shows the dialog; false when it was cancelled.
@@ -46,6 +47,9 @@ bool ask(CatalogueCall& call, DialogId id, Offer offer = Offer::nothing, const Q
         break;
     case Offer::placeholder:
         x.preset = (QStringList{QStringLiteral("變數1")} + user_variable_names(call.lines())).join(u'/');
+        break;
+    case Offer::redeclared:
+        x.preset = (QStringList{QStringLiteral("變數1")} + user_variable_names(call.redeclaring_lines())).join(u'/');
         break;
     }
     call.show(id);
@@ -170,7 +174,7 @@ std::optional<Token> day_quote(CatalogueCall& call, const CatalogueMember& m) {
 }
 
 std::optional<Token> named_variable(CatalogueCall& call, const CatalogueMember& m) {
-    if (!ask(call, DialogId::Input68, Offer::placeholder)) return std::nullopt;
+    if (!ask(call, DialogId::Input68, Offer::redeclared)) return std::nullopt;
     return call.encoded(payload::encode(m.code, payload::NamedVariable{call.exchange().value1}));
 }
 

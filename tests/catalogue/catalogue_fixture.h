@@ -118,7 +118,9 @@ public:
         p.current_line = 1;
         p.token_cursor = 0;
         editor_.refresh();
+        // One grid, the current one.
         grid_lines_ = lines;
+        current_grid_lines_ = lines;
     }
 
     // One call through the host; the answers are those of its dialogs in order.
@@ -163,9 +165,11 @@ public:
 
     GeneratorLine generator_;
     QList<TokenLine> grid_lines_;
+    QList<TokenLine> current_grid_lines_;
     int generator_redraws_ = 0;
-    GeneratorCatalogueHost generator_host_{generator_, notifier_,
-                                           {[this] { return grid_lines_; }, [this] { ++generator_redraws_; }}};
+    GeneratorCatalogueHost generator_host_{
+        generator_, notifier_,
+        {[this] { return grid_lines_; }, [this] { return current_grid_lines_; }, [this] { ++generator_redraws_; }}};
 };
 
 // A case of a table: the answers of one call and what it gives.

@@ -104,6 +104,48 @@ TEST(GeneratorHost, OffersTheNamesOfEveryGridFirstAppearanceFirstAndNeverTheLine
     EXPECT_EQ(f.generator_.texts().last(), u("Sqr( n299# )"));
 }
 
+// 自訂變數 offers the current grid's names alone, where Debug and 歷史變數 offer every grid's.
+TEST(GeneratorHost, NamedVariableOffersTheCurrentGridsNamesAlone) {
+    CatalogueFixture f;
+    f.current_grid_lines_ = {u("270a|008|270b"), u("270a")};
+    f.grid_lines_ = QList<TokenLine>{u("270c")} + f.current_grid_lines_;
+    struct Offered {
+        int code;
+        QString preset;
+    };
+    for (const Offered& o : {Offered{fn::Named, u("變數1/a/b")}, Offered{fn::Debug, u("變數1/c/a/b")},
+                             Offered{fn::HistoryVariable, u("變數1/c/a/b")}}) {
+        SCOPED_TRACE(o.code);
+        f.press(HostKind::generator, o.code, {cancel()});
+        EXPECT_EQ(f.exchange_.preset, o.preset);
+    }
+    ASSERT_TRUE(f.press(HostKind::generator, fn::Named, {ok(pick("Cb1", u("b")))}));
+    EXPECT_EQ(f.generator_.tokens(), QStringList{u("270b")});
+    EXPECT_EQ(f.generator_.texts(), QStringList{u("b#")});
+    f.current_grid_lines_.clear();
+    f.press(HostKind::generator, fn::Named, {cancel()});
+    EXPECT_EQ(f.exchange_.preset, u("變數1"));
+}
+
+// The generator's palette against its own lists: codes 000-098, 100-199 and 200 on.
+TEST(GeneratorHost, ThePaletteHasTheButtonsOfItsLists) {
+    struct Run {
+        int first;
+        int last;
+    };
+    const std::vector<Run> buttons = {
+        {0, 21}, {23, 29}, {31, 35}, {37, 37}, {59, 62}, {65, 65}, {69, 90}, {93, 98},
+        {100, 111}, {114, 120}, {122, 125}, {127, 132}, {138, 155}, {157, 157}, {165, 165}, {169, 173},
+        {175, 178}, {180, 181}, {185, 185}, {188, 198},
+        {200, 200}, {207, 232}, {235, 270}, {272, 273}, {300, 309}, {312, 325},
+    };
+    for (int code = 0; code < kFunctionCodeCount; ++code) {
+        bool listed = false;
+        for (const Run& r : buttons) listed = listed || (code >= r.first && code <= r.last);
+        EXPECT_EQ(has_generator_palette_button(code), listed) << code;
+    }
+}
+
 TEST(GeneratorHost, EditOnATokenWithoutAMemberInsertsNothing) {
     for (int code : {int(fn::Unused112), int(fn::Unused113)}) {
         SCOPED_TRACE(code);

@@ -7,6 +7,7 @@
 #include "editor/ui/generator_line_box.h"
 #include "generator/ui/condition_grid_view.h"
 #include "strategy/program/function_codes.h"
+#include "support/dialog_host.h"
 #include "support/pump.h"
 #include "support/qt_app.h"
 #include "support/recording_notifier.h"
@@ -473,6 +474,24 @@ TEST(GeneratorWindowCatalogue, PaletteComposesThroughTheCatalogue) {
     window.line_box().button("C_send")->click();
     EXPECT_EQ(window.model().grids().grid(0).row_count(), 1);
     EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u' ').toStdString();
+}
+
+// 自訂變數 offers the names of the grid chosen last; the other dialogs those of every grid.
+TEST(GeneratorWindowCatalogue, NamedVariableOffersTheChosenGridsNames) {
+    CatalogueWindow f;
+    GeneratorWindow& window = *f.window;
+    ConditionGrids& grids = window.model().grids();
+    grids.fill(0, {{u("270a"), u("a#")}});
+    grids.fill(3, {{u("270c|008|270b"), u("c#　=　b#")}});
+    grids.choose(3);
+    ::DialogHost dialogs;
+    dialogs.reject();
+    window.controls().C_op.at(fn::Named)->click();
+    EXPECT_EQ(f.exchange.preset, u("變數1/c/b"));
+    dialogs.reject();
+    window.controls().C_op.at(fn::Debug)->click();
+    EXPECT_EQ(f.exchange.preset, u("變數1/a/c/b"));
+    EXPECT_TRUE(window.line_box().line().tokens().isEmpty());
 }
 
 TEST(GeneratorWindowCatalogue, KeysReachCodesWithoutAButtonAndEditSkipsATokenWithoutAMember) {

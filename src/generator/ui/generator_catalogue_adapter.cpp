@@ -6,7 +6,7 @@ GeneratorCatalogueAdapter::GeneratorCatalogueAdapter(Parts parts)
     : dialogs_(*parts.notifier, parts.owner),
       input_box_(parts.owner),
       catalogue_(dialogs_, *parts.exchange, *parts.notifier, parts.prompter ? *parts.prompter : input_box_),
-      host_(unused_line_, *parts.notifier, {std::move(parts.grid_lines), nullptr}) {
+      host_(unused_line_, *parts.notifier, {std::move(parts.grid_lines), std::move(parts.current_grid_lines), nullptr}) {
     dialogs_.set_environment(std::move(parts.environment));
 }
 

@@ -24,6 +24,7 @@ public:
         Prompter* prompter = nullptr;  // the owner's input box when none
         DialogEnvironment environment;
         std::function<QList<TokenLine>()> grid_lines;
+        std::function<QList<TokenLine>()> current_grid_lines;
     };
     explicit GeneratorCatalogueAdapter(Parts parts);
 

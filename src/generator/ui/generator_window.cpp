@@ -125,6 +125,7 @@ GeneratorWindow::GeneratorWindow(GeneratorWindowSetup setup, QWidget* parent)
         parts.prompter = setup_.prompter;
         parts.environment = setup_.dialog_environment;
         parts.grid_lines = [this] { return model_->grid_lines(); };
+        parts.current_grid_lines = [this] { return model_->grids().grid(model_->grids().current_grid()).lines(); };
         own_catalogue_ = std::make_unique<GeneratorCatalogueAdapter>(std::move(parts));
         catalogue_ = own_catalogue_.get();
     }
