@@ -31,13 +31,15 @@ SITS_ON = {
     "dialogs": ["strategy/program"],
     "catalogue": ["editor", "dialogs", "strategy/render"],
     "generator": ["catalogue"],
-    "app": ["backtest", "editor", "chart", "dialogs", "generator"],
+    "sniper": ["generator"],
+    "app": ["backtest", "editor", "chart", "dialogs", "generator", "sniper"],
     "widgets": ["common"],
     "chart/ui": ["chart", "widgets"],
     "dialogs/ui": ["dialogs", "widgets"],
     "editor/ui": ["catalogue", "dialogs/ui", "widgets"],
     "generator/ui": ["generator", "editor/ui", "widgets"],
-    "app/ui": ["app", "chart/ui", "editor/ui", "generator/ui", "widgets"],
+    "sniper/ui": ["sniper", "generator/ui", "widgets"],
+    "app/ui": ["app", "chart/ui", "editor/ui", "generator/ui", "sniper/ui", "widgets"],
     "main": ["app/ui"],  # src/main.cpp
 }
 # Every program of tools/ is a library of its own on top of all of src/; the dialogs' windows are
