@@ -9,6 +9,7 @@
 #include "editor/editor_model.h"
 #include "generator/condition_grid.h"
 #include "generator/generator_settings.h"
+#include "generator/settings_fields.h"
 #include "generator/strategy_compile.h"
 #include "platform/virtual_drive.h"
 
@@ -37,13 +38,6 @@ Status write_compiled_program(const DriveMapper& drives, const QString& path, co
 
 using GeneratorGridRows = std::array<QList<ConditionRow>, kGeneratorGridCount>;
 
-// A settings line as a file holds it: the values of its first `fields` fields. A line shorter
-// than the window's restores the fields it has; the others keep the window's values.
-template <class Values>
-struct StoredSettingsLine {
-    Values values;
-    int fields = 0;
-};
 
 // What a settings file holds; a settings line the file leaves empty restores nothing.
 struct GeneratorFile {
