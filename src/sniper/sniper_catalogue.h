@@ -38,6 +38,9 @@ const QString& sniper_condition_label(const SniperCondition& c);
 const QString& sniper_condition_template(const SniperCondition& c);
 // 0 to 5 names; parameter N is the N-th.
 const QStringList& sniper_condition_parameters(const SniperCondition& c);
+// The condition as it is written, the template's source: literal texts and the placeholders ";m"
+// (the period's minutes) and ";v1" to ";v5" (a parameter's value as a plain number).
+const QStringList& sniper_condition_pieces(const SniperCondition& c);
 
 // The periods of Cb_kind, "5分線" to "300分線".
 QStringList sniper_period_list();
@@ -46,8 +49,10 @@ QChar sniper_period_letter(const QString& period_text);
 
 // The condition with the period and the parameter texts (one per parameter, in order) filled in:
 // its token line and its display text, the rendered texts of its tokens joined by "　". Refused,
-// with the message as the error, for a parameter that is no number and one that does not fit its
-// place in a token.
+// with the message as the error, for a period the list does not hold, a parameter that is no
+// number (kSniperParameterNotANumber) and one that does not fit its place in a token: a
+// three-digit field takes 0 to 999 once rounded, the drawn line's number a whole 1 to 9. Texts
+// past the condition's parameters are not read.
 Result<ConditionRow> compose_sniper_condition(const SniperCondition& c, const QString& period_text,
                                               const QStringList& parameter_texts);
 
