@@ -108,7 +108,6 @@ void SniperModel::compile() {
 void SniperModel::save() {
     const FileChoice choice = dialogs_.choose_file(FileDialogMember::SaveSniperSettings);
     if (choice.path.isEmpty()) return;
-    program_title_ = choice.title;
     if (setup_.drives->exists(choice.path) &&
         !asker_.ask_yes_no(fixed(kOverwriteFileQuestion), fixed(kAttentionCaption)))
         return;
@@ -118,6 +117,8 @@ void SniperModel::save() {
         notifier_.message(written.error(), fixed(kErrorCaption));
         return;
     }
+    // A title the file refused would refuse every compile after it.
+    program_title_ = choice.title;
     notifier_.message(fixed(kSavedMessage));
 }
 

@@ -72,7 +72,7 @@ public:
     // 存檔 and 開啟舊檔; open gives true when it replaced the settings.
     void save();
     bool open();
-    // The title typed in the last settings save, which the next compile writes.
+    // The title of the last settings file saved, which the next compile writes.
     const QString& program_title() const { return program_title_; }
 
     // A text typed into a box the files store (T_cmd, T_mobil, a sound name): the refusal to show
