@@ -10,6 +10,7 @@
 #include "chart/ui/picture_box.h"
 #include "common/basic_number.h"
 #include "common/text_file.h"
+#include "sniper/sniper_compile.h"
 #include "platform/dde_link.h"
 #include "support/dde_peer.h"
 #include "support/main_window_fixture.h"
@@ -293,6 +294,25 @@ TEST_F(StrategyButtonsTest, TheSniperChoiceLoadsItsProgram) {
     EXPECT_EQ(runner().program_name(), QStringLiteral("qtrd"));
     EXPECT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
     EXPECT_EQ(runner().runtime.variables.numeric[0], 1);
+}
+
+// What the sniper's 待命執行 writes is what 執行 answered 否 runs: a short entry on the newest bar.
+TEST_F(StrategyButtonsTest, TheSniperProgramTradesFromTheNewestBar) {
+    kavo::SniperSettings s = kavo::loaded_sniper_settings(QString());
+    s.stop_loss = true;
+    const auto lines = kavo::compile_day_trade(s, {QStringLiteral("017|0340D|009|0250|021")}, {});
+    ASSERT_TRUE(lines.ok());
+    save_program("qtrd.rda", *lines);
+    panel().answer_start_question = [] { return false; };
+    tools().program_exec->click();
+    ASSERT_TRUE(runner().sniper_mode);
+    EXPECT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    const kavo::PositionBook& book = runner().runtime.positions;
+    ASSERT_EQ(book.count, 1);
+    EXPECT_EQ(book.entry(1).direction, -1);
+    const int last = window->bars().view.view_last_bar;
+    EXPECT_EQ(book.entry(1).bar, last);
+    EXPECT_EQ(runner().runtime.action_log.count(last), 1);
 }
 
 TEST_F(StrategyButtonsTest, LoadingAProgramOrTheSniperProgramClearsTheArrays) {
