@@ -9,6 +9,9 @@
 #include "platform/durable_file.h"
 #include "platform/install_config.h"
 #include "platform/virtual_drive.h"
+#include "sniper/sniper_catalogue.h"
+#include "sniper/sniper_compile.h"
+#include "sniper/sniper_files.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/program_file.h"
 #include "strategy/program/token_payload.h"
@@ -649,6 +652,42 @@ Status write_demo_generator(const DriveMapper& drives, const InstallConfig& conf
                                   *program, config.member_code, *page);
 }
 
+// The sniper's demo: a long day trade on the 5-bar average crossing the 20-bar one, out on the
+// cross back, a 20-point stop-loss or at 1345; its settings file and the program 待命執行 makes
+// from it, so that 執行 answered 否 runs it at once.
+Status write_demo_sniper(const DriveMapper& drives, const InstallConfig& config) {
+    Result<CodePage> page = CodePage::named(config.code_page);
+    if (!page) return page.failure();
+    const QString folder = QString::fromUtf16(kInstallFolder);
+    const QStringList sounds = sound_file_list(drives, folder);
+    SniperSettings settings = loaded_sniper_settings(sounds.isEmpty() ? QString() : sounds.first());
+    settings.short_side = false;
+    settings.long_side = true;
+    settings.stop_loss = true;
+    settings.tail_exit = true;
+    SniperGridRows grids;
+    const struct {
+        int grid;
+        const char16_t* label;
+    } rows[] = {{0, u"MA黃金交叉"}, {1, u"MA死亡交叉"}};
+    for (const auto& r : rows) {
+        const SniperCondition* c = find_sniper_condition(QString::fromUtf16(r.label));
+        if (!c) return fail(QStringLiteral("當沖狙擊範例條件不存在：") + QString::fromUtf16(r.label));
+        const Result<ConditionRow> row = compose_sniper_condition(*c, settings.period, {QStringLiteral("5"), QStringLiteral("20")});
+        if (!row) return row.failure();
+        grids[size_t(r.grid)] << *row;
+    }
+    const QString title = QStringLiteral("當沖狙擊範例");
+    if (Status done = write_sniper_settings(drives, folder + QStringLiteral("\\demo_sniper.qda"), title, settings, grids,
+                                            config.member_code, *page);
+        !done)
+        return done;
+    const Result<QList<TokenLine>> program = compile_day_trade(settings, {grids[0][0].line}, {grids[1][0].line});
+    if (!program) return program.failure();
+    return write_day_trade_program(drives, folder + u'\\' + QString::fromUtf16(kSniperProgramFile), title, settings,
+                                   *program, config.member_code, *page);
+}
+
 class Setup {
 public:
     Setup(const QString& root, const InstallationOptions& options)
@@ -682,6 +721,7 @@ public:
         say(QStringLiteral("建立範例策略"));
         if (Status done = write_demo_programs(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_demo_generator(DriveMapper(staging_->path()), config); !done) return done;
+        if (Status done = write_demo_sniper(DriveMapper(staging_->path()), config); !done) return done;
         if (Status done = write_file(staged + QLatin1Char('/') + kUnfinishedMark, {}); !done) return done;
         QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (Status done = sync_tree(staged); !done) return done;

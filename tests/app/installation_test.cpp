@@ -6,6 +6,8 @@
 #include "app/password_lock.h"
 #include "common/roc_date.h"
 #include "generator/generator_files.h"
+#include "sniper/sniper_compile.h"
+#include "sniper/sniper_files.h"
 #include "marketdata/sample_bars.h"
 #include "platform/key_derivation.h"
 #include "platform/virtual_drive.h"
@@ -498,8 +500,9 @@ namespace {
 
 class NoProgramWindow : public kavo::ProgramWindow {
 public:
-    void show_program_title(const QString&) override {}
+    void show_program_title(const QString& t) override { title = t; }
     void enable_message_buttons(bool) override {}
+    QString title;
 };
 
 }  // namespace
@@ -556,6 +559,34 @@ TEST_F(InstallationFixture, TheGeneratorDemoSettingsCompileToTheDemoProgram) {
                                         program, window)
                     .ok());
     EXPECT_EQ(program.author_code, config.member_code);
+    for (int i = 1; i <= program.line_count; ++i) {
+        EXPECT_EQ(program.program_lines[size_t(i - 1)], compiled->value(i - 1)) << i;
+        const auto tokens = kavo::split_tokens(program.program_lines[size_t(i - 1)], i);
+        ASSERT_TRUE(tokens.ok());
+        EXPECT_FALSE(kavo::line_fault(*tokens, kavo::LineChecker::Runner, i).has_value()) << i;
+    }
+}
+
+TEST_F(InstallationFixture, TheSniperDemoSettingsCompileToTheDayTradeProgram) {
+    const kavo::DriveMapper drives(root.path());
+    const auto file = kavo::read_sniper_settings(drives, QStringLiteral("c:\\mirvap\\demo_sniper.qda"), kavo::CodePage::big5());
+    ASSERT_TRUE(file.ok()) << file.error().toStdString();
+    kavo::SniperSettings settings = kavo::loaded_sniper_settings({});
+    kavo::ConditionGrids grids(kavo::kSniperGridCount, kavo::GridKind::Sniper);
+    kavo::apply_sniper_file(*file, settings, grids);
+    EXPECT_TRUE(settings.long_side);
+    EXPECT_TRUE(settings.stop_loss);
+    ASSERT_EQ(grids.grid(0).row_count(), 1);
+    ASSERT_EQ(grids.grid(1).row_count(), 1);
+    EXPECT_EQ(grids.grid(0).rows[0].text, QStringLiteral("If　5分_均線交叉( 5 , 20 )　=　是　And　交叉類型　=　1　Then"));
+    const auto compiled = kavo::compile_day_trade(settings, grids.grid(0).lines(), grids.grid(1).lines());
+    ASSERT_TRUE(compiled.ok()) << compiled.error().toStdString();
+    kavo::StrategyProgram program;
+    NoProgramWindow window;
+    ASSERT_TRUE(kavo::read_program_file(drives, QStringLiteral("c:\\mirvap\\qtrd.rda"), kavo::CodePage::big5(), program, window)
+                    .ok());
+    EXPECT_EQ(window.title, QStringLiteral("當沖狙擊範例"));
+    ASSERT_EQ(program.line_count, compiled->size());
     for (int i = 1; i <= program.line_count; ++i) {
         EXPECT_EQ(program.program_lines[size_t(i - 1)], compiled->value(i - 1)) << i;
         const auto tokens = kavo::split_tokens(program.program_lines[size_t(i - 1)], i);
