@@ -315,5 +315,24 @@ TEST_F(SniperFilesTest, TheDayTradeProgramReadsBackAsItsLinesAndTitle) {
     }
 }
 
+// Each line is stored as its tokens cut at every "|": none for an empty line, empty tokens where
+// a "|" leads, doubles or ends; 201 tokens cannot be stored and leave the old file.
+TEST_F(SniperFilesTest, ProgramLinesAreStoredAsTheirTokensCutAtEveryBar) {
+    const QList<TokenLine> lines = {u(""), u("0251"), u("0251|"), u("|"), u("|0251||021")};
+    QRandomGenerator random(3);
+    ASSERT_TRUE(write_day_trade_program(drives_, path(u("qtrd.rda")), u("t"), defaults_, lines, kGuid, big5_, random).ok());
+    StrategyProgram program;
+    TitleWindow window;
+    ASSERT_TRUE(read_program_file(drives_, path(u("qtrd.rda")), big5_, program, window).ok());
+    ASSERT_EQ(program.line_count, lines.size());
+    for (int i = 0; i < program.line_count; ++i) EXPECT_EQ(program.program_lines[i], lines[i]) << i;
+
+    const QByteArray before = bytes(u("qtrd.rda"));
+    const Status wide = write_day_trade_program(drives_, path(u("qtrd.rda")), u("t"), defaults_,
+                                                {QStringList(201, u("0251")).join(u'|')}, kGuid, big5_, random);
+    EXPECT_FALSE(wide.ok());
+    EXPECT_EQ(bytes(u("qtrd.rda")), before);
+}
+
 }  // namespace
 }  // namespace kavo
