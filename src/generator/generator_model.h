@@ -31,7 +31,7 @@ public:
 struct GeneratorSetup {
     const DriveMapper* drives = nullptr;
     CodePage code_page = CodePage::big5();
-    QString base_folder;      // "c:\mirvap": the sounds and the file dialogs' folder
+    QString base_folder;      // "c:\mirvap": the sounds, the file dialogs' folder
     QString author_identity;  // written into every file
     QRandomGenerator* random = nullptr;  // the files' filler; the global one when none
 };

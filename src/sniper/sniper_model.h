@@ -23,13 +23,8 @@ namespace kavo {
 
 inline constexpr int kSniperParameterBoxes = 6;
 
-struct SniperSetup {
-    const DriveMapper* drives = nullptr;
-    CodePage code_page = CodePage::big5();
-    QString base_folder;      // "c:\mirvap": the sounds, the settings files and qtrd.rda
-    QString author_identity;  // written into every file
-    QRandomGenerator* random = nullptr;  // the files' filler; the global one when none
-};
+// The sniper writes qtrd.rda into the install folder beside its settings files.
+using SniperSetup = GeneratorSetup;
 
 class SniperModel {
 public:

@@ -61,6 +61,22 @@ inline QList<TokenLine> compiled(const GeneratorSettings& s, const GeneratorGrid
     return *lines;
 }
 
+struct Prices {
+    float open, high, low, close;
+};
+
+// Bars 1 onwards of the fixture's day take these prices.
+inline void set_bars(RunnerFixture& f, const std::vector<Prices>& bars) {
+    for (size_t i = 0; i < bars.size(); ++i) {
+        auto& r = f.book.base_bars.row(int(i) + 1);
+        r[kBarOpen] = bars[i].open;
+        r[kBarHigh] = bars[i].high;
+        r[kBarLow] = bars[i].low;
+        r[kBarClose] = bars[i].close;
+    }
+    ASSERT_TRUE(f.book.fold_base_bars().ok());
+}
+
 // The lines of the section whose comment is `comment`, up to the next blank line or comment.
 inline std::vector<std::string> section_of(const QList<TokenLine>& lines, const std::string& comment) {
     const QString start = QStringLiteral("114") + QString::fromStdString(comment);

@@ -11,22 +11,6 @@
 namespace kavo::testing {
 namespace {
 
-struct Prices {
-    float open, high, low, close;
-};
-
-// Bars 1 onwards of the fixture's day take these prices.
-void set_bars(RunnerFixture& f, const std::vector<Prices>& bars) {
-    for (size_t i = 0; i < bars.size(); ++i) {
-        auto& r = f.book.base_bars.row(int(i) + 1);
-        r[kBarOpen] = bars[i].open;
-        r[kBarHigh] = bars[i].high;
-        r[kBarLow] = bars[i].low;
-        r[kBarClose] = bars[i].close;
-    }
-    ASSERT_TRUE(f.book.fold_base_bars().ok());
-}
-
 void run_over(RunnerFixture& f, const QList<TokenLine>& lines, int period_index, int last_bar) {
     f.load(program_from(lines, period_index));
     track_bars(f);

@@ -4,6 +4,7 @@
 #include "strategy/program/program_file.h"
 #include "strategy_program/program_fixture.h"
 #include "support/qt_printers.h"
+#include "support/scripted_file_dialogs.h"
 #include "support/utf8.h"
 
 #include <QFileInfo>
@@ -14,12 +15,6 @@ namespace {
 
 using testing::kGuid;
 using testing::stream_layout;
-
-struct TitleWindow : ProgramWindow {
-    void show_program_title(const QString& title) override { caption = title; }
-    void enable_message_buttons(bool) override {}
-    QString caption;
-};
 
 const QString kPresetTitle = u("WLN程式交易策略平台 ");
 const QByteArray kOldFile = "\"old\"\r\n";
@@ -157,7 +152,7 @@ TEST_F(GeneratorFilesTest, CompiledProgramsReadBackAsTheirLines) {
         StrategyProgram program;
         TitleWindow window;
         ASSERT_TRUE(read_program_file(drives_, path(u("p.rda")), big5_, program, window).ok());
-        EXPECT_EQ(window.caption, kPresetTitle);
+        EXPECT_EQ(window.title, kPresetTitle);
         EXPECT_EQ(program.program_period, c.period_code - 100);
         // A last line that is empty is a count closing the items, which the reader leaves as the
         // empty line past the program's end it is anyway.

@@ -4,6 +4,7 @@
 
 #include "strategy/program/program_file.h"
 #include "support/recording_notifier.h"
+#include "support/scripted_file_dialogs.h"
 #include "support/scripted_answers.h"
 #include "support/utf8.h"
 
@@ -17,24 +18,6 @@
 using namespace kavo;
 
 namespace {
-
-struct ScriptedFileDialogs : GeneratorDialogs {
-    FileChoice choose_file(FileDialogMember member) override {
-        asked.push_back(member);
-        if (choices.empty()) return {};
-        FileChoice c = choices.front();
-        choices.pop_front();
-        return c;
-    }
-    std::deque<FileChoice> choices;
-    std::vector<FileDialogMember> asked;
-};
-
-struct NoWindow : ProgramWindow {
-    void show_program_title(const QString& t) override { title = t; }
-    void enable_message_buttons(bool) override {}
-    QString title;
-};
 
 class GeneratorModelTest : public ::testing::Test {
 protected:
@@ -151,7 +134,7 @@ TEST_F(GeneratorModelTest, CompileWritesAProgramTheRunnerReads) {
     model_.compile();
     EXPECT_EQ(notifier_.messages, QStringList{u("編譯完畢!!")});
     StrategyProgram program;
-    NoWindow window;
+    TitleWindow window;
     ASSERT_TRUE(read_program_file(drives_, path("gen.rda"), CodePage::big5(), program, window));
     EXPECT_EQ(window.title, u("產生的策略"));
     EXPECT_EQ(program.program_lines[0], u("114多單進場"));

@@ -8,6 +8,7 @@
 #include "strategy/program/program_file.h"
 #include "strategy_program/program_fixture.h"
 #include "support/qt_printers.h"
+#include "support/scripted_file_dialogs.h"
 #include "support/utf8.h"
 
 #include <QFile>
@@ -17,12 +18,6 @@ namespace kavo {
 namespace {
 
 using testing::kGuid;
-
-struct TitleWindow : ProgramWindow {
-    void show_program_title(const QString& title) override { caption = title; }
-    void enable_message_buttons(bool) override {}
-    QString caption;
-};
 
 QList<ConditionRow> rows_of(int count, const QString& text = u("收盤價　大於　開盤價")) {
     QList<ConditionRow> rows;
@@ -311,7 +306,7 @@ TEST_F(SniperFilesTest, TheDayTradeProgramReadsBackAsItsLinesAndTitle) {
         EXPECT_EQ(program.program_period, 4);
         ASSERT_EQ(program.line_count, lines->size());
         for (int i = 0; i < program.line_count; ++i) EXPECT_EQ(program.program_lines[i], (*lines)[i]) << i;
-        EXPECT_EQ(window.caption, title);
+        EXPECT_EQ(window.title, title);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "strategy/program/program_file.h"
 #include "support/recording_notifier.h"
 #include "support/scripted_answers.h"
+#include "support/scripted_file_dialogs.h"
 #include "support/utf8.h"
 
 #include <gtest/gtest.h>
@@ -20,24 +21,6 @@
 using namespace kavo;
 
 namespace {
-
-struct ScriptedFileDialogs : GeneratorDialogs {
-    FileChoice choose_file(FileDialogMember member) override {
-        asked.push_back(member);
-        if (choices.empty()) return {};
-        FileChoice c = choices.front();
-        choices.pop_front();
-        return c;
-    }
-    std::deque<FileChoice> choices;
-    std::vector<FileDialogMember> asked;
-};
-
-struct TitleWindow : ProgramWindow {
-    void show_program_title(const QString& t) override { title = t; }
-    void enable_message_buttons(bool) override {}
-    QString title;
-};
 
 class SniperModelTest : public ::testing::Test {
 protected:

@@ -13,21 +13,6 @@
 namespace kavo::testing {
 namespace {
 
-struct Prices {
-    float open, high, low, close;
-};
-
-void set_bars(RunnerFixture& f, const std::vector<Prices>& bars) {
-    for (size_t i = 0; i < bars.size(); ++i) {
-        auto& r = f.book.base_bars.row(int(i) + 1);
-        r[kBarOpen] = bars[i].open;
-        r[kBarHigh] = bars[i].high;
-        r[kBarLow] = bars[i].low;
-        r[kBarClose] = bars[i].close;
-    }
-    ASSERT_TRUE(f.book.fold_base_bars().ok());
-}
-
 SniperSettings setup(bool is_long) {
     SniperSettings s = loaded_sniper_settings(QStringLiteral("ding.wav"));
     s.long_side = is_long;
