@@ -210,6 +210,7 @@ TEST_F(SniperWindowTest, LoadsWithTheDefaults) {
     EXPECT_TRUE(c().T_prg->isReadOnly());
     EXPECT_EQ(c().C_send->text(), u("確認送出"));
     EXPECT_EQ(c().C_compile->text(), u("待命執行"));
+    EXPECT_EQ(focus(), c().TreeView1);
     EXPECT_EQ(c().Timer1->interval(), 10);
     wait_for_catalogue();
     EXPECT_FALSE(c().Timer1->isActive());

@@ -563,10 +563,15 @@ void SniperWindow::bring_to_front() {
 
 void SniperWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // The tree opens on its last condition; its viewport has its size only once it is shown.
+    // The tree opens on its last condition, with the focus for the first choice; its viewport has
+    // its size only once it is shown.
     if (last_node_) {
         c_.TreeView1->scrollToItem(last_node_);
         last_node_ = nullptr;
+    }
+    if (!started_) {
+        c_.TreeView1->setFocus();
+        started_ = true;
     }
 }
 

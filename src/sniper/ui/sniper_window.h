@@ -149,6 +149,7 @@ private:
     bool refocusing_ = false;  // a refused box takes the focus back
     bool placed_ = false;
     QTreeWidgetItem* last_node_ = nullptr;  // scrolled into view at the first showing
+    bool started_ = false;                 // the first showing is over
 };
 
 }  // namespace kavo
