@@ -10,6 +10,7 @@
 #include "app/ui/online_area.h"
 #include "app/ui/password_dialog.h"
 #include "app/ui/settings_area.h"
+#include "app/ui/sniper_area.h"
 #include "app/ui/strategy_area.h"
 #include "app/ui/strategy_panel.h"
 #include "app/online_mode.h"
@@ -86,6 +87,7 @@ bool MainWindow::load() {
     backtest_ = std::make_unique<BacktestArea>(ctx, *chart_, *this, *chart_tools_, strategy_->backtest_run());
     manual_ = std::make_unique<ManualOrderArea>(ctx, *chart_, *order_panel_, *strategy_);
     editor_ = std::make_unique<EditorArea>(ctx, *chart_, *this, *backtest_);
+    sniper_ = std::make_unique<SniperArea>(ctx, *chart_, *this);
     place_right_column(width() * kTwipsPerPixel, height() * kTwipsPerPixel);
     settings_->make_panels(*strategy_, *online_);
     chart_tools_->make_labels();

@@ -37,6 +37,7 @@ class PaneChooserPanel;
 class ParamPanelView;
 class PeriodPanel;
 class SettingsArea;
+class SniperArea;
 class StrategyArea;
 class StrategyControl;
 class StrategyPanel;
@@ -74,6 +75,7 @@ public:
     ManualOrderArea& manual_order_area() { return *manual_; }
     BacktestArea& backtest_area() { return *backtest_; }
     EditorArea& editor_area() { return *editor_; }
+    SniperArea& sniper_area() { return *sniper_; }
 
     // The bar buttons' controller once stage two has read the server bases.
     ChartBarsController* bar_buttons();
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<BacktestArea> backtest_;
     std::unique_ptr<OnlineArea> online_;
     std::unique_ptr<EditorArea> editor_;
+    std::unique_ptr<SniperArea> sniper_;
 };
 
 }  // namespace kavo

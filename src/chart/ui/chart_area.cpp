@@ -201,7 +201,8 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
     error_label_->setObjectName(QStringLiteral("L_err"));
     error_label_->setStyleSheet(QStringLiteral("color: rgb(255,128,128);"));
     tools_.sniper = button(main_s_, "C_dtrade", QStringLiteral("當沖狙擊"), QStringLiteral("當沖狙擊"), 60, 420, 1100, 330);
-    tools_.sniper->setEnabled(false);  // the sniper's window comes later
+    // Its window's area enables it, as the editor's does C_wln.
+    tools_.sniper->setEnabled(false);
     tools_.product = button(main_s_, "C_prod", QStringLiteral("商"), QStringLiteral("切換商品"), 1220, 420, 330, 330);
 
     struct Nav {
