@@ -31,6 +31,8 @@ struct ConditionRow {
 
 // Twips: 200, 400, 600 or 800 by the text's length in characters.
 int condition_row_height(const QString& text, GridKind kind);
+// Rows opened from a settings file: 30 characters a step in either window.
+inline int opened_row_height(const QString& text) { return condition_row_height(text, GridKind::Generator); }
 int grid_capacity(GridKind kind);  // 500, 100
 
 // One grid. Rows are numbered from 1; insert_mark is the marked row or -1. A row's blue is its

@@ -8,6 +8,7 @@
 #include "support/qt_app.h"
 #include "support/recording_notifier.h"
 #include "support/scripted_answers.h"
+#include "support/scripted_file_dialogs.h"
 #include "support/utf8.h"
 #include "widgets/twips.h"
 
@@ -34,22 +35,6 @@
 using namespace kavo;
 
 namespace {
-
-// F_save_pattern9 and 10 answered from a queue.
-struct ScriptedFileDialogs : GeneratorDialogs {
-    FileChoice choose_file(FileDialogMember member) override {
-        asked << member;
-        if (answers.empty()) {
-            ADD_FAILURE() << "no file dialog answer left";
-            return {};
-        }
-        FileChoice c = answers.front();
-        answers.pop_front();
-        return c;
-    }
-    std::deque<FileChoice> answers;
-    QList<FileDialogMember> asked;
-};
 
 using Answer = ScriptedAsker::Answer;
 
@@ -385,7 +370,7 @@ TEST_F(SniperWindowTest, CommandsCheckTheBoxBeingTypedInFirst) {
     EXPECT_EQ(notifier_.messages, QStringList{u("此欄位必須是數字!!")});
     EXPECT_EQ(focus(), c().T_qty1);
     c().C_file->click();
-    EXPECT_TRUE(files_.asked.isEmpty());
+    EXPECT_TRUE(files_.asked.empty());
     notifier_.clear();
     c().T_qty1->setText(u("2"));
     c().C_compile->click();
@@ -511,9 +496,9 @@ TEST_F(SniperWindowTest, SettingsFileRoundTrip) {
     c().T_stop1[1]->setText(u("35"));
     c().Cb_tme9->setCurrentText(u("1200"));
     const SniperSettings saved = model().settings();
-    files_.answers = {FileChoice{u("c:\\mirvap\\day.qda"), {}, u("my day")}};
+    files_.choices = {FileChoice{u("c:\\mirvap\\day.qda"), {}, u("my day")}};
     c().C_file->click();
-    EXPECT_EQ(files_.asked, QList<FileDialogMember>{FileDialogMember::SaveSniperSettings});
+    EXPECT_EQ(files_.asked, std::vector<FileDialogMember>{FileDialogMember::SaveSniperSettings});
     EXPECT_EQ(notifier_.messages, QStringList{u("存檔完畢!!")});
     EXPECT_TRUE(drives_.exists(u("c:\\mirvap\\day.qda")));
 
@@ -523,7 +508,7 @@ TEST_F(SniperWindowTest, SettingsFileRoundTrip) {
     click_row(c().MSF_cond[1], 1);  // no rows: nothing
     c().C_cond[1]->click();
     // A cancelled dialog changes nothing.
-    files_.answers = {FileChoice{}, FileChoice{u("c:\\mirvap\\day"), u("day"), {}}};
+    files_.choices = {FileChoice{}, FileChoice{u("c:\\mirvap\\day"), u("day"), {}}};
     c().C_open->click();
     EXPECT_EQ(c().MSF_cond[0]->rowCount(), 0);
     c().C_open->click();
@@ -546,12 +531,28 @@ TEST_F(SniperWindowTest, SettingsFileRoundTrip) {
     cut.close();
     notifier_.clear();
     c().T_qty1->setText(u("4"));
-    files_.answers = {FileChoice{u("c:\\mirvap\\cut.qda"), u("cut.qda"), {}}};
+    files_.choices = {FileChoice{u("c:\\mirvap\\cut.qda"), u("cut.qda"), {}}};
     c().C_open->click();
     EXPECT_EQ(notifier_.messages.size(), 1);
     EXPECT_EQ(notifier_.captions, QStringList{u("錯誤")});
     EXPECT_EQ(c().T_qty1->text(), u("4"));
     EXPECT_EQ(shown_rows(0).size(), 2);
+}
+
+// Opened rows take 30 characters a step; a move redraws them by the lists' own 23.
+TEST_F(SniperWindowTest, OpenedRowsTakeTheFilesHeightsUntilRedrawn) {
+    fill(0, {QString(40, u'數'), QString(50, u'數')});
+    files_.choices = {FileChoice{u("c:\\mirvap\\h.qda"), {}, {}}, FileChoice{u("c:\\mirvap\\h.qda"), {}, {}}};
+    c().C_file->click();
+    c().C_open->click();
+    ConditionGridView* grid = c().MSF_cond[0];
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->rowHeight(0), to_pixels(400));
+    EXPECT_EQ(grid->rowHeight(1), to_pixels(400));
+    click_row(grid, 1);
+    c().C_down[0]->click();
+    EXPECT_EQ(grid->rowHeight(0), to_pixels(600));
+    EXPECT_EQ(grid->rowHeight(1), to_pixels(400));
 }
 
 TEST_F(SniperWindowTest, ClosingDeletesTheWindow) {
@@ -564,7 +565,6 @@ TEST_F(SniperWindowTest, ClosingDeletesTheWindow) {
 class SniperTreeTest : public SniperWindowTest {
 protected:
     void SetUp() override {
-        if (sniper_conditions().empty()) GTEST_SKIP() << "the condition table is not in this build";
         SniperWindowTest::SetUp();
     }
     QTreeWidgetItem* node(const QString& label) const {

@@ -26,7 +26,7 @@ ConditionGridView::ConditionGridView(int index, GridKind kind, int text_width, Q
             [this](int row, int) { emit row_double_clicked(index_, row + 1); });
 }
 
-void ConditionGridView::paint_row(const ConditionGrid& grid, int r) {
+void ConditionGridView::paint_row(const ConditionGrid& grid, int r, bool opened) {
     const QColor back = grid.blue[r - 1] ? QColor(kMarkedRowColour) : QColor(Qt::white);
     const QString texts[2] = {QString::number(r), grid.rows[r - 1].text};
     for (int c = 0; c < 2; ++c) {
@@ -38,12 +38,18 @@ void ConditionGridView::paint_row(const ConditionGrid& grid, int r) {
         cell->setText(texts[c]);
         cell->setBackground(back);
     }
-    setRowHeight(r - 1, to_pixels(condition_row_height(grid.rows[r - 1].text, kind_)));
+    const QString& text = grid.rows[r - 1].text;
+    setRowHeight(r - 1, to_pixels(opened ? opened_row_height(text) : condition_row_height(text, kind_)));
 }
 
 void ConditionGridView::show_all(const ConditionGrid& grid) {
     setRowCount(grid.row_count());
     for (int r = 1; r <= grid.row_count(); ++r) paint_row(grid, r);
+}
+
+void ConditionGridView::show_opened(const ConditionGrid& grid) {
+    setRowCount(grid.row_count());
+    for (int r = 1; r <= grid.row_count(); ++r) paint_row(grid, r, true);
 }
 
 void ConditionGridView::show_change(const ConditionGrid& grid, const GridChange& change) {

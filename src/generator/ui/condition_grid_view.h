@@ -22,6 +22,8 @@ public:
     // Paints the rows `change` names from `grid`; a change of the row count paints all of them.
     void show_change(const ConditionGrid& grid, const GridChange& change);
     void show_all(const ConditionGrid& grid);
+    // As opened from a settings file, whose rows take their own heights until they are redrawn.
+    void show_opened(const ConditionGrid& grid);
     bool row_is_blue(int r) const;  // list row r
 
 signals:
@@ -29,7 +31,7 @@ signals:
     void row_double_clicked(int index, int r);
 
 private:
-    void paint_row(const ConditionGrid& grid, int r);
+    void paint_row(const ConditionGrid& grid, int r, bool opened = false);
 
     int index_;
     GridKind kind_;

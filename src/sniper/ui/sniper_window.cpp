@@ -337,7 +337,9 @@ void SniperWindow::build_orders() {
         if (focused_box_passes() && model_->new_file()) show_model();
     });
     connect(c_.C_open, &QPushButton::clicked, this, [this] {
-        if (focused_box_passes() && model_->open()) show_model();
+        if (!focused_box_passes() || !model_->open()) return;
+        show_model();
+        for (int i = 0; i < kSniperGridCount; ++i) c_.MSF_cond[size_t(i)]->show_opened(model_->grids().grid(i));
     });
     connect(c_.C_file, &QPushButton::clicked, this, [this] {
         if (focused_box_passes()) model_->save();
