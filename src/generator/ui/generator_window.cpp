@@ -10,6 +10,8 @@
 #include "widgets/form_look.h"
 #include "widgets/message_box_asker.h"
 #include "widgets/message_box_notifier.h"
+#include "widgets/pick_list.h"
+#include "widgets/settings_bindings.h"
 #include "widgets/placement.h"
 #include "widgets/twips.h"
 
@@ -44,24 +46,6 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
     return l;
 }
 
-QString text_of(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    return {};
-}
-
-// A pick list shows the model's value also when its list lacks it (a file's period 週線): as one
-// more entry while the value stands, gone when the model holds a listed value again.
-void show_pick(QComboBox* box, const QStringList& list, const QString& value) {
-    while (box->count() > list.size()) box->removeItem(box->count() - 1);
-    int i = list.indexOf(value);
-    if (i < 0) {
-        box->addItem(value);
-        i = box->count() - 1;
-    }
-    box->setCurrentIndex(i);
-}
-
 // The palette's two areas: the statements and what a line is written with in the column beside
 // the line editor, the values of the bars and the indicators below the prefix frame.
 bool in_palette_column(int code) {
@@ -78,17 +62,6 @@ bool in_palette_column(int code) {
 }
 
 }  // namespace
-
-struct GeneratorWindow::TextBinding {
-    QWidget* control;
-    QStringList list;  // a pick list's entries; empty for a text box or an editable list
-    std::function<QString&(GeneratorSettings&)> field;
-};
-
-struct GeneratorWindow::FlagBinding {
-    QCheckBox* control;
-    std::function<bool&(GeneratorSettings&)> field;
-};
 
 GeneratorWindow::GeneratorWindow(GeneratorWindowSetup setup, QWidget* parent)
     : QWidget(parent, form_flags(FormBorder::fixed_window)),
@@ -159,10 +132,7 @@ QComboBox* GeneratorWindow::pick_list(QWidget* parent, const QString& name, cons
     box->addItems(items);
     box->setMaxVisibleItems(12);
     box->setGeometry(twips(left, top, width, kComboHeight));
-    texts_.push_back(std::make_unique<TextBinding>(TextBinding{box, editable ? QStringList{} : items, std::move(field)}));
-    connect(box, &QComboBox::currentTextChanged, this, [this, b = texts_.back().get()](const QString& text) {
-        if (!showing_) b->field(model_->settings()) = text;
-    });
+    bindings_.pick(box, editable ? QStringList{} : items, std::move(field));
     return box;
 }
 
@@ -171,10 +141,7 @@ QLineEdit* GeneratorWindow::text_box(QWidget* parent, const QString& name, int l
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setGeometry(twips(left, top, width, height));
-    texts_.push_back(std::make_unique<TextBinding>(TextBinding{box, {}, std::move(field)}));
-    connect(box, &QLineEdit::textChanged, this, [this, b = texts_.back().get()](const QString& text) {
-        if (!showing_) b->field(model_->settings()) = text;
-    });
+    bindings_.text(box, std::move(field));
     return box;
 }
 
@@ -184,10 +151,7 @@ QCheckBox* GeneratorWindow::check_box(QWidget* parent, const QString& name, cons
     box->setObjectName(name);
     box->setGeometry(twips(left, top, width, kLabelHeight + 30));
     if (field) {
-        flags_.push_back(std::make_unique<FlagBinding>(FlagBinding{box, std::move(field)}));
-        connect(box, &QCheckBox::toggled, this, [this, b = flags_.back().get()](bool on) {
-            if (!showing_) b->field(model_->settings()) = on;
-        });
+        bindings_.flag(box, std::move(field));
     }
     return box;
 }
@@ -258,7 +222,7 @@ void GeneratorWindow::build_general() {
     // The system route cannot be chosen: only 開新檔案 or a file selects it.
     c_.Opt_ord[0]->setEnabled(false);
     connect(c_.Opt_ord[0], &QRadioButton::toggled, this, [this](bool on) {
-        if (!showing_) model_->settings().general.system_route = on;
+        if (!bindings_.showing) model_->settings().general.system_route = on;
     });
     c_.T_cmd = text_box(this, QStringLiteral("T_cmd"), 14100, 660, 1815, 270,
                         [](GeneratorSettings& s) -> QString& { return s.general.command_file; });
@@ -585,7 +549,7 @@ void GeneratorWindow::build_palette() {
 // ---- showing and events -------------------------------------------------------------------
 
 void GeneratorWindow::show_model() {
-    showing_ = true;
+    bindings_.showing = true;
     GeneratorSettings& s = model_->settings();
     const QStringList& sounds = model_->sound_files();
     for (QComboBox* box : c_.Cb_sound) {
@@ -596,25 +560,13 @@ void GeneratorWindow::show_model() {
             box->addItems(sounds);
         }
     }
-    for (const auto& b : texts_) {
-        const QString& value = b->field(s);
-        if (auto* e = qobject_cast<QLineEdit*>(b->control)) {
-            if (e->text() != value) e->setText(value);
-        } else if (auto* c = qobject_cast<QComboBox*>(b->control)) {
-            if (c->isEditable()) {
-                c->setCurrentText(value);
-            } else {
-                show_pick(c, b->list, value);
-            }
-        }
-    }
-    for (const auto& b : flags_) b->control->setChecked(b->field(s));
+    bindings_.show(model_->settings());
     c_.Opt_ord[0]->setChecked(s.general.system_route);
     c_.Opt_ord[1]->setChecked(!s.general.system_route);
     for (int i = 0; i < kGeneratorGridCount; ++i) c_.MSF_cond[size_t(i)]->show_all(model_->grids().grid(i));
     show_grid_colours();
     setWindowTitle(model_->caption());
-    showing_ = false;
+    bindings_.showing = false;
     line_box_->box()->update();
 }
 

@@ -11,6 +11,7 @@
 #include "editor/file_dialog_flags.h"
 #include "generator/generator_model.h"
 #include "platform/virtual_drive.h"
+#include "widgets/settings_bindings.h"
 
 #include <QWidget>
 #include <array>
@@ -109,8 +110,6 @@ private:
     // GeneratorDialogs
     FileChoice choose_file(FileDialogMember member) override;
 
-    struct TextBinding;
-    struct FlagBinding;
     void build_general();
     void build_frames();
     void build_entry(Side side, QGroupBox* frame);
@@ -144,15 +143,13 @@ private:
     std::unique_ptr<GeneratorModel> model_;
     GeneratorLineBox* line_box_ = nullptr;
     GeneratorControls c_;
-    std::vector<std::unique_ptr<TextBinding>> texts_;
-    std::vector<std::unique_ptr<FlagBinding>> flags_;
+    SettingsBindings<GeneratorSettings> bindings_{[this]() -> GeneratorSettings& { return model_->settings(); }};
     // The boxes checked when they lose the focus: a number, points, or only what a file can store.
     struct Checked {
         bool number;
         bool points;
     };
     std::map<QWidget*, Checked> checked_;
-    bool showing_ = false;  // the controls are being set from the model
     bool refocusing_ = false;  // a refused box takes the focus back
     bool placed_ = false;
 };

@@ -7,6 +7,8 @@
 #include "widgets/form_look.h"
 #include "widgets/message_box_asker.h"
 #include "widgets/message_box_notifier.h"
+#include "widgets/pick_list.h"
+#include "widgets/settings_bindings.h"
 #include "widgets/placement.h"
 #include "widgets/twips.h"
 
@@ -50,23 +52,6 @@ QLabel* form_label(QWidget* parent, const char* name, const QString& text, int l
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
-}
-
-QString text_of(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    return {};
-}
-
-// A file's value the list lacks is shown as one more entry while it stands.
-void show_pick(QComboBox* box, const QStringList& list, const QString& value) {
-    while (box->count() > list.size()) box->removeItem(box->count() - 1);
-    int i = list.indexOf(value);
-    if (i < 0) {
-        box->addItem(value);
-        i = box->count() - 1;
-    }
-    box->setCurrentIndex(i);
 }
 
 // The tree's pictures and the window's icon, drawn here rather than taken from anywhere.
@@ -128,17 +113,6 @@ QIcon window_icon() {
 }
 
 }  // namespace
-
-struct SniperWindow::TextBinding {
-    QWidget* control;
-    QStringList list;  // a pick list's entries; empty for a text box or an editable list
-    std::function<QString&(SniperSettings&)> field;
-};
-
-struct SniperWindow::FlagBinding {
-    QCheckBox* control;
-    std::function<bool&(SniperSettings&)> field;
-};
 
 SniperWindow::SniperWindow(SniperWindowSetup setup, QWidget* parent)
     : QWidget(parent, form_flags(FormBorder::fixed_window)),
@@ -204,10 +178,7 @@ QComboBox* SniperWindow::pick_list(const QString& name, const QStringList& items
     box->addItems(items);
     box->setMaxVisibleItems(12);
     box->setGeometry(twips(left, top, width, kPickHeight));
-    texts_.push_back(std::make_unique<TextBinding>(TextBinding{box, editable ? QStringList{} : items, std::move(field)}));
-    connect(box, &QComboBox::currentTextChanged, this, [this, b = texts_.back().get()](const QString& text) {
-        if (!showing_) b->field(model_->settings()) = text;
-    });
+    bindings_.pick(box, editable ? QStringList{} : items, std::move(field));
     return box;
 }
 
@@ -217,10 +188,7 @@ QLineEdit* SniperWindow::text_box(QWidget* parent, const QString& name, int left
     box->setObjectName(name);
     box->setGeometry(twips(left, top, width, height));
     if (field) {
-        texts_.push_back(std::make_unique<TextBinding>(TextBinding{box, {}, std::move(field)}));
-        connect(box, &QLineEdit::textChanged, this, [this, b = texts_.back().get()](const QString& text) {
-            if (!showing_) b->field(model_->settings()) = text;
-        });
+        bindings_.text(box, std::move(field));
     }
     return box;
 }
@@ -230,10 +198,7 @@ QCheckBox* SniperWindow::check_box(const QString& name, const QString& text, int
     auto* box = new QCheckBox(text, this);
     box->setObjectName(name);
     box->setGeometry(twips(left, top, width, kCaptionHeight));
-    flags_.push_back(std::make_unique<FlagBinding>(FlagBinding{box, std::move(field)}));
-    connect(box, &QCheckBox::toggled, this, [this, b = flags_.back().get()](bool on) {
-        if (!showing_) b->field(model_->settings()) = on;
-    });
+    bindings_.flag(box, std::move(field));
     return box;
 }
 
@@ -281,7 +246,7 @@ void SniperWindow::build_picker() {
         box->hide();
         c_.T_par[size_t(k)] = box;
         connect(box, &QLineEdit::textChanged, this, [this, k](const QString& text) {
-            if (!showing_) model_->parameters()[k] = text;
+            if (!bindings_.showing) model_->parameters()[k] = text;
         });
         checked_on_leaving(box, Check::Parameter);
     }
@@ -362,7 +327,7 @@ void SniperWindow::build_orders() {
     c_.Opt_ord[1]->setGeometry(twips(5220, 840, 1650, kCaptionHeight));
     for (int i = 0; i < 2; ++i) c_.Opt_ord[size_t(i)]->setObjectName(element("Opt_ord", i));
     connect(c_.Opt_ord[0], &QRadioButton::toggled, this, [this](bool on) {
-        if (!showing_) model_->settings().system_route = on;
+        if (!bindings_.showing) model_->settings().system_route = on;
     });
     c_.T_cmd = text_box(this, QStringLiteral("T_cmd"), 6885, 780, 1395, 270,
                         [](SniperSettings& s) -> QString& { return s.command_file; });
@@ -494,7 +459,7 @@ void SniperWindow::build_grid(int i, int top, int height) {
 // ---- showing and events -------------------------------------------------------------------
 
 void SniperWindow::show_model() {
-    showing_ = true;
+    bindings_.showing = true;
     const SniperSettings& s = model_->settings();
     const QStringList& sounds = model_->sound_files();
     for (const auto& [i, box] : c_.Cb_sound) {
@@ -505,26 +470,14 @@ void SniperWindow::show_model() {
             box->addItems(sounds);
         }
     }
-    for (const auto& b : texts_) {
-        const QString& value = b->field(model_->settings());
-        if (auto* e = qobject_cast<QLineEdit*>(b->control)) {
-            if (e->text() != value) e->setText(value);
-        } else if (auto* c = qobject_cast<QComboBox*>(b->control)) {
-            if (c->isEditable()) {
-                c->setCurrentText(value);
-            } else {
-                show_pick(c, b->list, value);
-            }
-        }
-    }
-    for (const auto& b : flags_) b->control->setChecked(b->field(model_->settings()));
+    bindings_.show(model_->settings());
     c_.Opt_ord[0]->setChecked(s.system_route);
     c_.Opt_ord[1]->setChecked(!s.system_route);
     const QStringList& parameters = model_->parameters();
     for (int k = 0; k < kSniperParameterBoxes; ++k) c_.T_par[size_t(k)]->setText(parameters.value(k));
     for (int i = 0; i < kSniperGridCount; ++i) c_.MSF_cond[size_t(i)]->show_all(model_->grids().grid(i));
     show_grid_colours();
-    showing_ = false;
+    bindings_.showing = false;
 }
 
 void SniperWindow::choose(QTreeWidgetItem* node) {

@@ -7,8 +7,9 @@
 #include "common/code_page.h"
 #include "common/notifier.h"
 #include "editor/file_dialog_flags.h"
-#include "sniper/sniper_model.h"
 #include "platform/virtual_drive.h"
+#include "sniper/sniper_model.h"
+#include "widgets/settings_bindings.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -111,8 +112,6 @@ private:
     FileChoice choose_file(FileDialogMember member) override;
 
     enum class Check { Parameter, Number, StoredText };
-    struct TextBinding;
-    struct FlagBinding;
     void build_picker();
     void build_orders();
     void build_entry();
@@ -142,10 +141,8 @@ private:
     std::unique_ptr<SniperModel> model_;
     SniperControls c_;
     std::array<QIcon, 3> pictures_;
-    std::vector<std::unique_ptr<TextBinding>> texts_;
-    std::vector<std::unique_ptr<FlagBinding>> flags_;
+    SettingsBindings<SniperSettings> bindings_{[this]() -> SniperSettings& { return model_->settings(); }};
     std::map<QWidget*, Check> checked_;
-    bool showing_ = false;     // the controls are being set from the model
     bool refocusing_ = false;  // a refused box takes the focus back
     bool placed_ = false;
     QTreeWidgetItem* last_node_ = nullptr;  // scrolled into view at the first showing
