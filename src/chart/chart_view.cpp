@@ -103,14 +103,10 @@ ChartFrame layout_chart(ChartView& view, const ChartInputs& in) {
                              view.y(b[kBarHigh], in.height),
                              view.y(b[kBarLow], in.height),
                              b[kBarOpen] > b[kBarClose]};
-        if (in.practice_mode && b[kBarMarkers] > 0) {
-            int v = cint(b[kBarMarkers]);
-            if (v >= 1000) {
-                c.flattens = v / 1000;
-                v -= 1000 * c.flattens;
-            }
-            c.buys = v % 10;
-            c.sells = v / 10;
+        if (in.practice_mode) {
+            c.flattens = std::max<int>(0, cint(b[kBarFlattenMarks]));
+            c.buys = std::max<int>(0, cint(b[kBarBuyMarks]));
+            c.sells = std::max<int>(0, cint(b[kBarSellMarks]));
         }
         frame.candles.push_back(c);
         const QString date = single_text(b[kBarDate]);

@@ -30,10 +30,22 @@ std::optional<double> stored_date(const QString& text) {
 
 }  // namespace
 
-float practice_marker(float lots) {
-    if (lots > 0) return lots;
-    if (lots == 0) return 1000;
-    return to_single(-10.0 * lots);
+PracticeMarks PracticeMarks::of_trade(float lots) {
+    if (lots > 0) return {0, lots, 0};
+    if (lots == 0) return {1, 0, 0};
+    return {0, 0, -lots};
+}
+
+void PracticeMarks::add(const PracticeMarks& other) {
+    flattens = to_single(double(flattens) + other.flattens);
+    bought = to_single(double(bought) + other.bought);
+    sold = to_single(double(sold) + other.sold);
+}
+
+void PracticeMarks::store(BarTable::Row& row) const {
+    row[kBarFlattenMarks] = flattens;
+    row[kBarBuyMarks] = bought;
+    row[kBarSellMarks] = sold;
 }
 
 // Folds five-minute bars, newest first, into period bars.
@@ -59,7 +71,7 @@ public:
             const auto volume = to_int32(b[kBarVolume]);
             if (!volume) return volume_overflow(b);
             volume_ = *volume;
-            markers_sum_ = 0;
+            marks_ = {};
             first_taken_ = true;
             end_time_ = plain ? double(bounds.period_end(period_, index))
                               : read_number(bounds.period_end(period_, text)).value_or(0);
@@ -67,7 +79,7 @@ public:
         }
         if (markers_) {
             for (int i = book_.marker_start_[row]; i < book_.marker_start_[row + 1]; ++i) {
-                markers_sum_ = to_single(double(markers_sum_) + book_.marker_values_[i]);
+                marks_.add(book_.marker_values_[i]);
             }
         }
         high_ = std::max(high_, b[kBarHigh]);
@@ -87,7 +99,7 @@ public:
                              to_single(double(close_) - (double(b[kBarClose]) - double(b[kBarChange]))),
                              float(end_time_),
                              float(volume_),
-                             markers_sum_};
+                             marks_};
             start_ = true;
         } else {
             first_taken_ = false;
@@ -105,7 +117,8 @@ private:
     bool markers_;
     bool start_ = true;
     bool first_taken_ = false;
-    float date_ = 0, high_ = 0, low_ = 0, close_ = 0, markers_sum_ = 0;
+    float date_ = 0, high_ = 0, low_ = 0, close_ = 0;
+    PracticeMarks marks_;
     int32_t volume_ = 0;
     double end_time_ = 0;
 };
@@ -147,7 +160,7 @@ void BarBook::fill_marker_sums() {
     marker_values_.resize(marker_start_[rows + 1]);
     std::vector<int> next(marker_start_.begin(), marker_start_.end());
     for (const PracticeTrade& trade : practice_trades) {
-        if (trade.row >= 1 && trade.row <= rows) marker_values_[next[trade.row]++] = practice_marker(trade.lots);
+        if (trade.row >= 1 && trade.row <= rows) marker_values_[next[trade.row]++] = PracticeMarks::of_trade(trade.lots);
     }
 }
 
@@ -236,7 +249,7 @@ void BarBook::store(BarTable::Row& row, const PeriodBar& bar, bool with_markers)
     row[kBarChange] = bar.change;
     row[kBarTime] = bar.time;
     row[kBarVolume] = bar.volume;
-    if (with_markers) row[kBarMarkers] = bar.markers;
+    if (with_markers) bar.marks.store(row);
 }
 
 Status BarBook::build_display_bars() {
@@ -246,9 +259,9 @@ Status BarBook::build_display_bars() {
         for (int i = 1; i <= base_count; ++i) {
             BarTable::Row& d = display_bars.row(i);
             std::copy_n(base_bars.row(i).begin(), kBarVolume + 1, d.begin());
-            float sum = 0;
-            for (int k = marker_start_[i]; k < marker_start_[i + 1]; ++k) sum = to_single(double(sum) + marker_values_[k]);
-            d[kBarMarkers] = sum;
+            PracticeMarks sum;
+            for (int k = marker_start_[i]; k < marker_start_[i + 1]; ++k) sum.add(marker_values_[k]);
+            sum.store(d);
         }
         display_bars.count = int16_t(base_count);
     } else if (period_index >= kFirstPeriod && period_index <= kLastPeriod) {

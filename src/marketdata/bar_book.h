@@ -25,6 +25,19 @@ struct BarViewRange {
 };
 
 inline constexpr int kMaxFoldedBars = 250;
+
+// The practice trades on a bar as the chart marks them.
+struct PracticeMarks {
+    float flattens = 0;
+    float bought = 0;  // contracts
+    float sold = 0;    // contracts
+
+    // One trade's marks: the lots bought, or the lots sold, or one flatten.
+    static PracticeMarks of_trade(float lots);
+    // Each count summed on its own, rounded to a single as the column stores it.
+    void add(const PracticeMarks& other);
+    void store(BarTable::Row& row) const;
+};
 inline constexpr int kA50SessionSwitchDate = 1050715;
 
 class BarBook {
@@ -62,7 +75,8 @@ public:
 
 private:
     struct PeriodBar {
-        float date, open, high, low, close, change, time, volume, markers;
+        float date, open, high, low, close, change, time, volume;
+        PracticeMarks marks;
     };
     class Folder;
 
@@ -78,11 +92,7 @@ private:
     int folded_period_ = 0;
     // Practice trades of each base row, in list order: offsets into marker_values_.
     std::vector<int> marker_start_;
-    std::vector<float> marker_values_;
+    std::vector<PracticeMarks> marker_values_;
 };
-
-// The marker value of a practice trade: the lots bought, 1000 for a flattening, ten times the
-// lots sold.
-float practice_marker(float lots);
 
 }  // namespace kavo

@@ -19,7 +19,11 @@ enum BarColumn : int {
     kBarChange = 5,   // close minus the close of the bar before
     kBarTime = 6,     // hhmm at the bar's end
     kBarVolume = 7,
-    kBarMarkers = 11, // practice trades on the bar (display bars only)
+    // Practice trades on the bar (display bars only), each count in a column of its own: a sum
+    // of all three in one number would read ten purchases as a sale.
+    kBarFlattenMarks = 10,  // flattens
+    kBarBuyMarks = 11,      // contracts bought
+    kBarSellMarks = 12,     // contracts sold
 };
 
 inline constexpr int kBarColumnCount = 13;

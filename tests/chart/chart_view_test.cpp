@@ -102,8 +102,11 @@ TEST(ChartFrame, CandlesMarkersAndDays) {
     fill(bars, 130);  // days change at bars 61 and 121
     bars(125, kavo::kBarOpen) = bars(125, kavo::kBarClose) + 1;  // falling
     bars(126, kavo::kBarOpen) = bars(126, kavo::kBarClose);      // unchanged counts as rising
-    bars(127, kavo::kBarMarkers) = 1013;
-    bars(128, kavo::kBarMarkers) = 2000;
+    // Twelve bought and ten sold stay purchases and sales: no count spills into another.
+    bars(127, kavo::kBarFlattenMarks) = 1;
+    bars(127, kavo::kBarBuyMarks) = 12;
+    bars(127, kavo::kBarSellMarks) = 10;
+    bars(128, kavo::kBarFlattenMarks) = 2;
     for (bool practice : {false, true}) {
         for (int period : {9, 10}) {
             ChartView view;
@@ -126,8 +129,8 @@ TEST(ChartFrame, CandlesMarkersAndDays) {
             };
             EXPECT_TRUE(candle(125).falling);
             EXPECT_FALSE(candle(126).falling);
-            EXPECT_EQ(candle(127).buys, practice ? 3 : 0);
-            EXPECT_EQ(candle(127).sells, practice ? 1 : 0);
+            EXPECT_EQ(candle(127).buys, practice ? 12 : 0);
+            EXPECT_EQ(candle(127).sells, practice ? 10 : 0);
             EXPECT_EQ(candle(127).flattens, practice ? 1 : 0);
             EXPECT_EQ(candle(128).flattens, practice ? 2 : 0);
             EXPECT_EQ(candle(128).buys, 0);

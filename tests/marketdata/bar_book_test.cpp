@@ -206,20 +206,39 @@ TEST_F(BarBookTest, IncrementalFoldRebuildsOnlyTheNewestBars) {
 
 TEST_F(BarBookTest, FiveMinuteCopyAndPracticeMarkers) {
     set_base(tx_fixture());
-    book.practice_trades = {{2, 0, 0, 2, 0}, {2, 0, 0, -1, 0}, {3, 0, 0, 0, 0}, {99, 0, 0, 5, 0}};
+    // Ten bought on one bar, eleven sold beside a flatten on another: each count keeps its own
+    // column however large it grows. Row 99 lies past the bars.
+    book.practice_trades = {{2, 0, 0, 2, 0},  {2, 0, 0, -1, 0}, {2, 0, 0, 8, 0}, {3, 0, 0, 0, 0},
+                            {3, 0, 0, -11, 0}, {3, 0, 0, 0, 0},  {99, 0, 0, 5, 0}};
+    struct Marks {
+        int row;
+        float flattens, bought, sold;
+    };
+    auto expect_marks = [&](const std::vector<Marks>& table) {
+        for (const Marks& m : table) {
+            SCOPED_TRACE(m.row);
+            EXPECT_EQ(book.display_bars(m.row, kavo::kBarFlattenMarks), m.flattens);
+            EXPECT_EQ(book.display_bars(m.row, kavo::kBarBuyMarks), m.bought);
+            EXPECT_EQ(book.display_bars(m.row, kavo::kBarSellMarks), m.sold);
+        }
+    };
     book.period_index = 2;
     ASSERT_TRUE(book.build_display_bars().ok());
     EXPECT_EQ(book.display_bars.count, 11);
-    EXPECT_EQ(book.display_bars(2, kavo::kBarMarkers), 12);
-    EXPECT_EQ(book.display_bars(3, kavo::kBarMarkers), 1000);
-    EXPECT_EQ(book.display_bars(1, kavo::kBarMarkers), 0);
+    expect_marks({{1, 0, 0, 0}, {2, 0, 10, 1}, {3, 2, 0, 11}, {4, 0, 0, 0}});
     EXPECT_EQ(book.display_bars(5, kavo::kBarClose), book.base_bars(5, kavo::kBarClose));
 
     book.period_index = 3;
     ASSERT_TRUE(book.build_display_bars().ok());
-    EXPECT_EQ(book.display_bars(1, kavo::kBarMarkers), 12);    // 0850 and 0855
-    EXPECT_EQ(book.display_bars(2, kavo::kBarMarkers), 1000);  // 0900
-    EXPECT_EQ(book.display_bars(3, kavo::kBarMarkers), 0);
+    expect_marks({{1, 0, 10, 1},    // 0850 and 0855
+                  {2, 2, 0, 11},    // 0900
+                  {3, 0, 0, 0}});
+
+    // Trades gone, the marks go with them.
+    book.practice_trades.clear();
+    book.period_index = 2;
+    ASSERT_TRUE(book.build_display_bars().ok());
+    expect_marks({{2, 0, 0, 0}, {3, 0, 0, 0}});
 }
 
 TEST_F(BarBookTest, NewBarSignal) {

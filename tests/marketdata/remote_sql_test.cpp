@@ -32,7 +32,7 @@ TEST(MergeRemoteRows, ReplacesTheFirstBarOfTheSameTimeAndAppendsTheRestOldestFir
     put_bar(bars, 1100105, 900, 50);
     put_bar(bars, 1100105, 905, 51);
     put_bar(bars, 1100105, 905, 99);  // a duplicate: the first one takes the row
-    bars(2, kBarMarkers) = 3;
+    bars(2, kBarBuyMarks) = 3;
 
     const std::vector<RemoteBarRow> rows = {
         {1100105, 915, 53.5f, 54.25f, 53.25f, 54, 7},
@@ -62,7 +62,7 @@ TEST(MergeRemoteRows, ReplacesTheFirstBarOfTheSameTimeAndAppendsTheRestOldestFir
         EXPECT_EQ(bars(e.row, kBarVolume), e.volume);
         EXPECT_EQ(bars(e.row, kBarChange), e.change);
     }
-    EXPECT_EQ(bars(2, kBarMarkers), 3.0f);
+    EXPECT_EQ(bars(2, kBarBuyMarks), 3.0f);
 }
 
 TEST(MergeRemoteRows, ChangeIsRoundedToFourDecimalsHalfToEven) {
