@@ -173,8 +173,8 @@ OrderOutcome PracticeOrders::trade(Side side, int& lots, float price) {
     // The list caps the contracts open on one side even without a limit of the session's own.
     const int max = rules.max_on ? std::min(rules.max_lots, kOpenContractCapacity) : kOpenContractCapacity;
     const int p = shown_position();
-    if (side == Side::Buy && p + lots > max) lots = max - p;
-    if (side == Side::Sell && std::abs(p - lots) > max) lots = max + p;
+    if (side == Side::Buy && int64_t(p) + lots > max) lots = max - p;
+    if (side == Side::Sell && std::llabs(int64_t(p) - lots) > max) lots = max + p;
     if (lots < 1) {
         notifier_.message(QStringLiteral("超過最大口數(") + QString::number(max) + QStringLiteral("口)限制!"));
         return OrderOutcome::OverLimit;

@@ -137,6 +137,7 @@ public:
 
     // The step has revealed a bar: the flatten at the end time, then the preset orders whose
     // price the bar reached, in list order. An order is removed even when its fill is refused.
+    // Nothing happens while busy(); the step shows the results against the new close itself.
     void bar_revealed();
 
     // show_practice_pnl: the panel follows the trades, against the newest bar's close.

@@ -166,6 +166,7 @@ TEST_F(OrdersTest, PositionLimitCutsOrRefuses) {
         {3, 0, true, 3, OrderOutcome::Done, 3, "3", ""},
         // The open contracts of one side never pass 200, with or without a limit of the session.
         {0, 150, true, 100, OrderOutcome::Done, 50, "200", ""},
+        {0, 0, false, 2147483647, OrderOutcome::Done, 200, "-200", ""},
         {500, -200, false, 1, OrderOutcome::OverLimit, 0, "-200", "超過最大口數(200口)限制!"},
     };
     for (const Case& c : cases) {
