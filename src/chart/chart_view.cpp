@@ -306,4 +306,9 @@ PivotOverlay volume_pivot_lines(const ChartView& view, const BarTable& bars, int
     return overlay;
 }
 
+QString practice_mark_text(int count, char16_t sign) {
+    if (sign == u'平' && count == 1) return QStringLiteral("平");
+    return QString::number(count) + QChar(sign);
+}
+
 }  // namespace kavo

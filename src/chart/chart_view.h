@@ -147,4 +147,8 @@ struct PivotOverlay {
 PivotOverlay volume_pivot_lines(const ChartView& view, const BarTable& bars, int last_bar, double width,
                                 double height);
 
+// A practice mark's text: the count before its sign ("3▲", "2▼"); a single flatten shows "平"
+// alone.
+QString practice_mark_text(int count, char16_t sign);
+
 }  // namespace kavo

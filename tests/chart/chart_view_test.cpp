@@ -97,6 +97,16 @@ TEST(ChartGeometry, AxisSteps) {
     for (auto [range, step] : cases) EXPECT_EQ(kavo::price_axis_step(range), step) << range;
 }
 
+// The count stands before its sign; one flatten shows its sign alone.
+TEST(ChartFrame, PracticeMarkTexts) {
+    const struct {
+        int count;
+        char16_t sign;
+        const char* text;
+    } cases[] = {{1, u'▲', "1▲"}, {12, u'▲', "12▲"}, {3, u'▼', "3▼"}, {1, u'平', "平"}, {2, u'平', "2平"}};
+    for (const auto& c : cases) EXPECT_EQ(kavo::practice_mark_text(c.count, c.sign), QString::fromUtf8(c.text)) << c.text;
+}
+
 TEST(ChartFrame, CandlesMarkersAndDays) {
     kavo::BarTable bars;
     fill(bars, 130);  // days change at bars 61 and 121

@@ -413,11 +413,10 @@ void ChartArea::paint_price_chart() {
         chart.box(c.x_left + body / 2.14, c.y_high, c.x_left + body / 1.875, c.y_low, colour);
         chart.box(c.x_left, c.y_open, c.x_left + body, c.y_close, colour);
         const double centre = c.x_left + body / 2;
-        if (c.buys > 0) chart.print(centre - 100, c.y_low + 100, QStringLiteral("▲%1").arg(c.buys), QColor(255, 255, 0));
-        if (c.sells > 0) chart.print(centre - 100, c.y_high - 250, QStringLiteral("▼%1").arg(c.sells), QColor(0, 255, 255));
+        if (c.buys > 0) chart.print(centre - 100, c.y_low + 100, practice_mark_text(c.buys, u'▲'), QColor(255, 255, 0));
+        if (c.sells > 0) chart.print(centre - 100, c.y_high - 250, practice_mark_text(c.sells, u'▼'), QColor(0, 255, 255));
         if (c.flattens > 0) {
-            chart.print(centre - 100, c.y_high - 450,
-                        c.flattens == 1 ? QStringLiteral("平") : QStringLiteral("平%1").arg(c.flattens), Qt::white);
+            chart.print(centre - 100, c.y_high - 450, practice_mark_text(c.flattens, u'平'), Qt::white);
         }
         if (pattern_display) paint_candle_pattern(chart, c.bar);
     }
