@@ -8,6 +8,7 @@
 #include "marketdata/server_page.h"
 #include "practice/practice_orders.h"
 #include "practice/practice_settings.h"
+#include "practice/scenario_page.h"
 
 #include <QObject>
 #include <QString>
@@ -30,8 +31,6 @@ enum class PracticeControl : uint8_t {
 // Opt6's host options.
 inline constexpr int kQuoteSourceHost1 = 4;
 inline constexpr int kQuoteSourceHost2 = 5;
-
-inline constexpr int kScenarioCellCapacity = 40000;
 
 // What a session needs of the main window besides the orders' needs.
 class PracticeSessionWindow : public PracticeWindow {
@@ -68,13 +67,6 @@ enum class ScenarioOutcome : uint8_t {
     TooLong,    // more cells than the cell list holds
     Malformed,  // cells that do not make whole bars
 };
-
-// A reply's bars, read from its cells: groups of 8 from cell 1, a group whose first cell is
-// shorter than 6 characters (a heading) passed over.
-struct ScenarioBar {
-    float date, time, open, high, low, close, change, volume;
-};
-Result<QList<ScenarioBar>> scenario_bars(const QStringList& cells);
 
 // test712.asp's address on a base; nothing when the date does not read.
 std::optional<QString> scenario_address(const QString& base, const PracticeSettings& settings);
