@@ -96,7 +96,7 @@ int main(int argc, char* argv[]) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Serves the bar pages qupon11.asp and qupon13.asp of the demo's server hosts on 127.0.0.1, "
+        "Serves the bar pages qupon11.asp and qupon13.asp and the practice pages test712.asp and test79.asp of the demo's server hosts on 127.0.0.1, "
         "with a live day whose five-minute bars come quicker than real time."));
     parser.addHelpOption();
     const QCommandLineOption port_option(QStringLiteral("port"),

@@ -161,6 +161,50 @@ Result<BarPageQuery> read_bar_page_query(const QString& query_string) {
     return query;
 }
 
+Result<ScenarioQuery> read_scenario_query(const QString& query_string) {
+    std::optional<QString> dte, tme, prod, pre, len;
+    for (const QString& pair : query_string.split(u'&', Qt::SkipEmptyParts)) {
+        const qsizetype eq = pair.indexOf(u'=');
+        const QString name = (eq < 0 ? pair : pair.left(eq)).toLower();
+        std::optional<QString>* slot = name == u"dte"    ? &dte
+                                       : name == u"tme"  ? &tme
+                                       : name == u"prod" ? &prod
+                                       : name == u"pre"  ? &pre
+                                       : name == u"len"  ? &len
+                                                         : nullptr;
+        if (slot && !*slot) *slot = eq < 0 ? QString() : query_value(pair.mid(eq + 1));
+    }
+    ScenarioQuery query;
+    if (!prod || prod->trimmed().isEmpty()) return fail(QStringLiteral("no prod"));
+    query.product = prod->trimmed();
+    if (query.product.size() > 1 && query.product.endsWith(u'5')) query.product.chop(1);
+    const std::optional<int> date = dte ? roc_date_from_text(*dte) : std::nullopt;
+    if (!date) return fail(QStringLiteral("dte \"%1\" is no date").arg(dte.value_or(QString())));
+    const std::optional<int> time = tme ? clock_time(*tme) : std::nullopt;
+    if (!time) return fail(QStringLiteral("tme \"%1\" is no hhmm").arg(tme.value_or(QString())));
+    bool pre_ok = false, len_ok = false;
+    query.pre = pre ? pre->trimmed().toInt(&pre_ok) : 0;
+    query.len = len ? len->trimmed().toInt(&len_ok) : 0;
+    if (!pre_ok || query.pre < 0) return fail(QStringLiteral("pre \"%1\" is no count").arg(pre.value_or(QString())));
+    if (!len_ok || query.len < 0) return fail(QStringLiteral("len \"%1\" is no count").arg(len.value_or(QString())));
+    query.date = *date;
+    query.time = *time;
+    return query;
+}
+
+QByteArray scenario_page_html(const QList<FeedBar>& bars) {
+    QByteArray html = kPageHead;
+    for (const FeedBar& b : bars) {
+        html += "<tr>";
+        auto cell = [&html](const QByteArray& text) { html += "<td>" + text + "</td>"; };
+        cell(roc_date_text(b.date).value_or(QString()).toLatin1());
+        cell(QByteArray::number(b.time).rightJustified(4, '0'));
+        for (double v : {b.open, b.high, b.low, b.close, b.change, b.volume}) cell(feed_number_text(v));
+        html += "</tr>\r\n";
+    }
+    return html + kPageTail;
+}
+
 QByteArray bar_page_html(const QList<FeedBar>& bars) {
     QByteArray html = kPageHead;
     for (const FeedBar& b : bars) html += row_html(b);
@@ -395,6 +439,32 @@ BarPageReply QuoteFeed::bar_page_reply(const QString& query_string) {
     for (const QByteArray& row : rows) reply.html += row;
     reply.html += kPageTail;
     reply.bar_count = int(rows.size());
+    return reply;
+}
+
+BarPageReply QuoteFeed::scenario_page_reply(const QString& query_string) {
+    BarPageReply reply;
+    const Result<ScenarioQuery> query = read_scenario_query(query_string);
+    QList<FeedBar> all = query && series(query->product) ? bars(query->product) : QList<FeedBar>{};
+    if (!query || all.isEmpty()) {
+        reply.html = scenario_page_html({});
+        reply.refusal = query ? QStringLiteral("unknown product \"%1\"").arg(query->product) : query.error();
+        return reply;
+    }
+    all.removeLast();  // the forming bar is no bar of a replay yet
+    const auto start = std::lower_bound(all.cbegin(), all.cend(), std::pair{query->date, query->time},
+                                        [](const FeedBar& b, const std::pair<int, int>& at) {
+                                            return std::pair{b.date, b.time} < at;
+                                        });
+    const qsizetype from = start - all.cbegin();
+    qsizetype first = std::max<qsizetype>(0, from - query->pre);
+    const qsizetype end = std::min<qsizetype>(all.size(), from + query->len);
+    // Too many for one page: the bars before the start give way first.
+    first = std::max(first, end - kMaxScenarioBars);
+    const QList<FeedBar> taken = from < all.size() ? all.mid(first, end - first) : QList<FeedBar>{};
+    reply.html = scenario_page_html(taken);
+    reply.bar_count = int(taken.size());
+    if (taken.isEmpty()) reply.refusal = QStringLiteral("no bars from %1 %2 on").arg(query->date).arg(query->time);
     return reply;
 }
 

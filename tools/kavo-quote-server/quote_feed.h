@@ -69,6 +69,25 @@ Result<BarPageQuery> read_bar_page_query(const QString& query_string);
 // The page holding the bars, one table row of nine cells each.
 QByteArray bar_page_html(const QList<FeedBar>& bars);
 
+// test712.asp's keys: the practice scenario of `pre` bars before (date, time) and `len` bars from
+// it on. The product may carry the five-minute suffix ("tx5").
+struct ScenarioQuery {
+    QString product;
+    int date = 0;  // ROC yyymmdd
+    int time = 0;  // hhmm
+    int pre = 0;
+    int len = 0;
+};
+Result<ScenarioQuery> read_scenario_query(const QString& query_string);
+
+// The most bars a scenario page carries: the workstation reads at most 40000 cells, the one
+// after the last bar among them.
+inline constexpr int kMaxScenarioBars = (40000 - 1) / 8;
+
+// The scenario page: one table row of eight cells a bar (date, time, open, high, low, close,
+// change, volume), oldest first.
+QByteArray scenario_page_html(const QList<FeedBar>& bars);
+
 struct BarPageReply {
     QByteArray html;
     int bar_count = 0;
@@ -86,6 +105,9 @@ public:
     // table. All bars are the newest that fit one page; bars from a given one are the oldest that
     // fit, so that a client asking on from its last bar catches up without a gap.
     BarPageReply bar_page_reply(const QString& query_string);
+    // The scenario of a test712.asp query from the completed bars; fewer bars when the series
+    // holds fewer around the start, none for a start after the newest completed bar.
+    BarPageReply scenario_page_reply(const QString& query_string);
 
     // Every bar of a product at the clock's moment, oldest first, the forming bar last; empty for
     // a code that is not one of the thirteen.

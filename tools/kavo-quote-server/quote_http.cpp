@@ -102,11 +102,21 @@ HttpReply answer_request(QuoteFeed& feed, const HttpRequest& request) {
 
     const bool bar_page = path.compare(u"/qupon11.asp", Qt::CaseInsensitive) == 0 ||
                           path.compare(u"/qupon13.asp", Qt::CaseInsensitive) == 0;
-    if (!bar_page) return error_reply(404);
+    const bool scenario_page = path.compare(u"/test712.asp", Qt::CaseInsensitive) == 0;
+    const bool report_page = path.compare(u"/test79.asp", Qt::CaseInsensitive) == 0;
+    if (!bar_page && !scenario_page && !report_page) return error_reply(404);
     const bool head = request.method == "HEAD";
     if (request.method != "GET" && !head) return error_reply(405);
 
-    BarPageReply page = feed.bar_page_reply(query);
+    if (report_page) {
+        // The workstation does not read the reply to a report; the report goes to the log.
+        HttpReply reply;
+        reply.body = "<html></html>";
+        reply.head_only = head;
+        reply.note = QStringLiteral("report %1").arg(QUrl::fromPercentEncoding(query.toLatin1()));
+        return reply;
+    }
+    BarPageReply page = scenario_page ? feed.scenario_page_reply(query) : feed.bar_page_reply(query);
     HttpReply reply;
     reply.body = std::move(page.html);
     reply.head_only = head;

@@ -51,7 +51,9 @@ struct HttpReply {
 };
 
 // GET and HEAD of /qupon11.asp and /qupon13.asp (the path in any case), both for every product:
-// the workstation's reload asks qupon11.asp for A50 too when the source is host 1 or 2.
+// the workstation's reload asks qupon11.asp for A50 too when the source is host 1 or 2. Also the
+// practice pages: /test712.asp, a scenario, and /test79.asp, an examination's order report,
+// taken into the log and answered with an empty page.
 // 404 for another path, 405 for another method, 400 for a target that is no path.
 HttpReply answer_request(QuoteFeed& feed, const HttpRequest& request);
 // The reply to a refused request head.
