@@ -122,6 +122,15 @@ QString draw_random_date(const QDate& today, const Fractions& fractions) {
     return roc_emmdd(drawn);
 }
 
+QStringList practice_limit_lines(const PracticeSettings& s) {
+    QStringList lines;
+    if (s.practice_max_on) lines << QStringLiteral("最大部位限制") + QString::number(s.practice_max_lots) + QStringLiteral("口");
+    if (s.practice_fee_on) lines << QStringLiteral("每口交易扣除") + QString::number(s.practice_fee_points) + QStringLiteral("點手續費");
+    if (s.practice_end_on) lines << QStringLiteral("固定於") + s.practice_end_time + QStringLiteral("分K時結束交易");
+    if (s.practice_strategy_allowed) lines << QStringLiteral("可以執行交易策略檔");
+    return lines;
+}
+
 TakenSettings take_settings_boxes(const SettingsBoxes& boxes, const QDate& today, const Fractions& fractions) {
     // Enter can press 確定 without the boxes losing the focus, so their own checks run here too.
     if (!boxes.random_date) {

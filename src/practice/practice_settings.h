@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -102,6 +103,9 @@ struct TakenSettings {
     std::optional<BoxRefusal> refusal;
 };
 TakenSettings take_settings_boxes(const SettingsBoxes& boxes, const QDate& today, const Fractions& fractions);
+
+// The control panel's L_con lines: the active limits in their order, one a line.
+QStringList practice_limit_lines(const PracticeSettings& settings);
 
 // One question of a test, its twelve fields in the order the server pages keep them.
 struct ExamQuestion {

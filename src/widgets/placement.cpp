@@ -53,4 +53,20 @@ void place_on_screen(QWidget& window, QPoint top_left) { window.move(top_left); 
 
 void keep_on_top(QWidget& window) { window.setWindowFlag(Qt::WindowStaysOnTopHint); }
 
+bool place_on_top_at(QWidget& window, QPoint top_left, const std::function<void(const QString&)>& refused) {
+    keep_on_top(window);
+    // Wayland gives a client no say over where its windows go.
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland"))) {
+        if (refused)
+            refused(QStringLiteral("the display (%1) places windows itself: %2 stays where it puts it, not at %3, %4")
+                        .arg(platform, window.objectName())
+                        .arg(top_left.x())
+                        .arg(top_left.y()));
+        return false;
+    }
+    place_on_screen(window, top_left);
+    return true;
+}
+
 }  // namespace kavo

@@ -2,6 +2,8 @@
 // Where the system's windows open.
 
 #include <QPoint>
+#include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -18,5 +20,9 @@ void show_centred_on_screen(QWidget& window);
 void place_on_screen(QWidget& window, QPoint top_left);
 // Over every other window, also when another is active.
 void keep_on_top(QWidget& window);
+// Over every other window with its frame at a point of the screen, its size kept; call it before
+// the window shows. A display that places windows itself (Wayland) leaves it where it puts it, and
+// `refused`, when given, hears why; the result tells whether the window was placed.
+bool place_on_top_at(QWidget& window, QPoint top_left, const std::function<void(const QString&)>& refused = {});
 
 }  // namespace kavo

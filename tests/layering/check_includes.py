@@ -40,7 +40,8 @@ SITS_ON = {
     "editor/ui": ["catalogue", "dialogs/ui", "widgets"],
     "generator/ui": ["generator", "editor/ui", "widgets"],
     "sniper/ui": ["sniper", "generator/ui", "widgets"],
-    "app/ui": ["app", "chart/ui", "editor/ui", "generator/ui", "sniper/ui", "widgets"],
+    "practice/ui": ["practice", "widgets"],
+    "app/ui": ["app", "chart/ui", "editor/ui", "generator/ui", "sniper/ui", "practice/ui", "widgets"],
     "main": ["app/ui"],  # src/main.cpp
 }
 # Every program of tools/ is a library of its own on top of all of src/; the dialogs' windows are

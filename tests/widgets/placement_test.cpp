@@ -45,4 +45,15 @@ TEST(Placement, AWindowLargerThanTheScreenKeepsItsCornerOnIt) {
     EXPECT_EQ(large.pos(), area.topLeft());
 }
 
+TEST(Placement, OnTopAtAScreenPointKeepsTheSizeAndSaysNothingWhereItCanPlace) {
+    QWidget window;
+    window.resize(473, 217);
+    QStringList said;
+    EXPECT_TRUE(kavo::place_on_top_at(window, QPoint(105, 450), [&](const QString& why) { said << why; }));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(window.pos(), QPoint(105, 450));
+    EXPECT_EQ(window.size(), QSize(473, 217));
+    EXPECT_TRUE(said.isEmpty());
+}
+
 }  // namespace
