@@ -136,7 +136,7 @@ bool PracticeOrders::after_end(const Bar& bar, bool flatten) const {
     return flatten ? time > rules.end_time : time >= rules.end_time;
 }
 
-OrderOutcome PracticeOrders::buy(int& lots, float price) {
+OrderOutcome PracticeOrders::test_buy(int& lots, float price) {
     if (busy_) return OrderOutcome::Busy;
     busy_ = true;
     const OrderOutcome done = trade(Side::Buy, lots, price);
@@ -144,7 +144,7 @@ OrderOutcome PracticeOrders::buy(int& lots, float price) {
     return done;
 }
 
-OrderOutcome PracticeOrders::sell(int& lots, float price) {
+OrderOutcome PracticeOrders::test_sell(int& lots, float price) {
     if (busy_) return OrderOutcome::Busy;
     busy_ = true;
     const OrderOutcome done = trade(Side::Sell, lots, price);
@@ -152,7 +152,7 @@ OrderOutcome PracticeOrders::sell(int& lots, float price) {
     return done;
 }
 
-OrderOutcome PracticeOrders::flatten() {
+OrderOutcome PracticeOrders::test_zero() {
     if (busy_) return OrderOutcome::Busy;
     busy_ = true;
     const OrderOutcome done = do_flatten();
@@ -214,7 +214,7 @@ void PracticeOrders::record(const Bar& bar, float lots, float price, const QStri
     window_.redraw_practice();
 
     const float before = shown_points();
-    show_results();
+    show_practice_pnl();
     const float after = shown_points();
     const float d = to_single(double(after) - before);
 
@@ -230,13 +230,13 @@ void PracticeOrders::record(const Bar& bar, float lots, float price, const QStri
     }
 }
 
-void PracticeOrders::quit() {
+void PracticeOrders::test_quit() {
     Bar bar{};
     if (!window_.exam_running() || !current_bar(bar)) return;
     window_.queue_report({QStringLiteral("X"), bar.row, bar.date, bar.time, bar.close, 0, shown_points(), panel_.position});
 }
 
-OrderOutcome PracticeOrders::add_preset(float price, int lots) {
+OrderOutcome PracticeOrders::agn_sent(float price, int lots) {
     if (lots < 1) {
         notifier_.message(kBadLots);
         return OrderOutcome::BadQuantity;
@@ -250,7 +250,7 @@ OrderOutcome PracticeOrders::add_preset(float price, int lots) {
     return OrderOutcome::Done;
 }
 
-void PracticeOrders::remove_preset(int index) {
+void PracticeOrders::agn_del(int index) {
     if (index < 1 || index > presets.size()) return;
     presets.removeAt(index - 1);
     list_preset_orders();
@@ -277,12 +277,12 @@ void PracticeOrders::bar_revealed() {
         int lots = whole(order.lots);
         trade(order.price > 0 ? Side::Buy : Side::Sell, lots, price);
         // The order after it moves into its place and is looked at next.
-        remove_preset(i + 1);
+        agn_del(i + 1);
     }
     busy_ = false;
 }
 
-void PracticeOrders::show_results() {
+void PracticeOrders::show_practice_pnl() {
     Bar bar{};
     const float close = current_bar(bar) ? bar.close : 0;
     const PracticeResult r = practice_result(bars_.practice_trades, rules.fee_points);

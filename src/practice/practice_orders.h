@@ -124,24 +124,23 @@ public:
     // The panel opens: black "0" points and position, empty lists.
     void reset_panel();
 
-    // test_buy, test_sell: `price` 0 is the newest bar's close. `lots` takes the quantity the
-    // position limit cut it to.
-    OrderOutcome buy(int& lots, float price = 0);
-    OrderOutcome sell(int& lots, float price = 0);
-    OrderOutcome flatten();  // test_zero
-    void quit();             // test_quit: only reports, in an examination
+    // `price` 0 is the newest bar's close. `lots` takes the quantity the position limit cut it to.
+    OrderOutcome test_buy(int& lots, float price = 0);
+    OrderOutcome test_sell(int& lots, float price = 0);
+    OrderOutcome test_zero();  // everything closed
+    void test_quit();          // only reports, in an examination
 
-    // agn_sent, agn_del (1-based).
-    OrderOutcome add_preset(float price, int lots);
-    void remove_preset(int index);
+    // A preset order in, and out by its 1-based index.
+    OrderOutcome agn_sent(float price, int lots);
+    void agn_del(int index);
 
     // The step has revealed a bar: the flatten at the end time, then the preset orders whose
     // price the bar reached, in list order. An order is removed even when its fill is refused.
     // Nothing happens while busy(); the step shows the results against the new close itself.
     void bar_revealed();
 
-    // show_practice_pnl: the panel follows the trades, against the newest bar's close.
-    void show_results();
+    // The panel follows the trades, against the newest bar's close.
+    void show_practice_pnl();
 
 private:
     struct Bar {

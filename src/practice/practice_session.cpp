@@ -284,11 +284,11 @@ void PracticeSession::run_step() {
     window_.set_panel_caption(QStringLiteral("交易訓練控制面板 (尚餘 ") + QString::number(bars_left()) +
                               QStringLiteral(" 根五分K線)"));
     window_.process_events();
-    orders_.show_results();
+    orders_.show_practice_pnl();
 }
 
 void PracticeSession::end_steps() {
-    if (whole_of(orders_.panel().position) != 0) orders_.flatten();
+    if (whole_of(orders_.panel().position) != 0) orders_.test_zero();
     release(false);
     practice_mode_ = false;
     if (settings_.practice_hide_dates) window_.show_bars(book_);
@@ -296,9 +296,9 @@ void PracticeSession::end_steps() {
 
 void PracticeSession::close_panel() {
     if (whole_of(orders_.panel().position) == 0) {
-        orders_.quit();
+        orders_.test_quit();
     } else {
-        orders_.flatten();
+        orders_.test_zero();
     }
     release(true);
     window_.process_events();

@@ -54,8 +54,8 @@ protected:
     }
     void at(float close, float time = 905) { bar(time, close - 5, close + 5, close); }
 
-    OrderOutcome buy(int lots, float price = 0) { return orders.buy(lots, price); }
-    OrderOutcome sell(int lots, float price = 0) { return orders.sell(lots, price); }
+    OrderOutcome buy(int lots, float price = 0) { return orders.test_buy(lots, price); }
+    OrderOutcome sell(int lots, float price = 0) { return orders.test_sell(lots, price); }
 
     kavo::RunnerFlags runner;
     kavo::BarBook book{kavo::standard_session_times(), kavo::standard_period_steps(), runner};
@@ -120,7 +120,7 @@ TEST_F(OrdersTest, OrderLinesAndPanelTexts) {
 
     orders.rules.hide_dates = true;
     at(110, 920);
-    EXPECT_EQ(orders.flatten(), OrderOutcome::Done);  // 102 and 100: +8 and +10
+    EXPECT_EQ(orders.test_zero(), OrderOutcome::Done);  // 102 and 100: +8 and +10
     EXPECT_EQ(orders.panel().points, "17.5");
     EXPECT_EQ(orders.panel().points_colour, kavo::kGainRgb);
     EXPECT_EQ(orders.panel().position, "0");
@@ -132,7 +132,7 @@ TEST_F(OrdersTest, OrderLinesAndPanelTexts) {
     EXPECT_EQ(orders.panel().open_contracts, QStringList({"空單 108  ( +0 )", "空單 108  ( +0 )"}));
     // A new bar's close shows once the step asks for the results.
     at(109.25f, 930);
-    orders.show_results();
+    orders.show_practice_pnl();
     EXPECT_EQ(orders.panel().open_contracts, QStringList({"空單 108  ( -1.25 )", "空單 108  ( -1.25 )"}));
 
     EXPECT_EQ(window.lines, QStringList({
@@ -172,7 +172,7 @@ TEST_F(OrdersTest, PositionLimitCutsOrRefuses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "max " << c.max << " from " << c.start << (c.buying ? " buy " : " sell ") << c.lots);
         orders.start_trading();
-        orders.show_results();
+        orders.show_practice_pnl();
         orders.rules.max_on = false;
         at(100);
         if (c.start > 0) {
@@ -187,7 +187,7 @@ TEST_F(OrdersTest, PositionLimitCutsOrRefuses) {
         notifier.clear();
 
         int lots = c.lots;
-        EXPECT_EQ(c.buying ? orders.buy(lots, 0) : orders.sell(lots, 0), c.outcome);
+        EXPECT_EQ(c.buying ? orders.test_buy(lots, 0) : orders.test_sell(lots, 0), c.outcome);
         EXPECT_EQ(lots, c.lots_after);
         EXPECT_EQ(orders.panel().position, c.position);
         EXPECT_EQ(notifier.messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
@@ -210,7 +210,7 @@ TEST_F(OrdersTest, EndOfTradingStopsOrdersFromItsBarAndFlattensAfterIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
         orders.start_trading();
-        orders.show_results();
+        orders.show_practice_pnl();
         orders.rules.end_on = false;
         at(100, 1300);
         ASSERT_EQ(buy(2), OrderOutcome::Done);
@@ -222,7 +222,7 @@ TEST_F(OrdersTest, EndOfTradingStopsOrdersFromItsBarAndFlattensAfterIt) {
 
         EXPECT_EQ(buy(1), c.buying);
         EXPECT_EQ(sell(1), c.selling);
-        EXPECT_EQ(orders.flatten(), c.flattening);
+        EXPECT_EQ(orders.test_zero(), c.flattening);
         const int recorded = (c.buying == OrderOutcome::Done) + (c.selling == OrderOutcome::Done) +
                              (c.flattening == OrderOutcome::Done);
         EXPECT_EQ(book.practice_trades.size(), trades + recorded);
@@ -242,7 +242,7 @@ TEST_F(OrdersTest, QuantitiesBelowOneAndAFullTradeListAreRefused) {
         notifier.clear();
         EXPECT_EQ(buy(lots), OrderOutcome::BadQuantity);
         EXPECT_EQ(sell(lots), OrderOutcome::BadQuantity);
-        EXPECT_EQ(orders.add_preset(100, lots), OrderOutcome::BadQuantity);
+        EXPECT_EQ(orders.agn_sent(100, lots), OrderOutcome::BadQuantity);
         EXPECT_EQ(notifier.messages, QStringList(3, "委託口數錯誤!!"));
     }
     EXPECT_TRUE(book.practice_trades.isEmpty());
@@ -254,11 +254,11 @@ TEST_F(OrdersTest, QuantitiesBelowOneAndAFullTradeListAreRefused) {
         book.practice_trades.append(PracticeTrade{1, 1150302, 905, i % 2 ? -1.0f : 1.0f, 100});
     }
     book.practice_trades.last().lots = 1;
-    orders.show_results();
+    orders.show_practice_pnl();
     ASSERT_EQ(orders.panel().position, "2");
     notifier.clear();
     EXPECT_EQ(buy(1), OrderOutcome::ListFull);
-    EXPECT_EQ(orders.flatten(), OrderOutcome::ListFull);
+    EXPECT_EQ(orders.test_zero(), OrderOutcome::ListFull);
     EXPECT_EQ(notifier.messages, QStringList(2, "交易筆數已達上限(2000筆)!"));
     EXPECT_EQ(book.practice_trades.size(), kavo::kPracticeTradeCapacity);
     EXPECT_TRUE(window.lines.isEmpty());
@@ -266,9 +266,9 @@ TEST_F(OrdersTest, QuantitiesBelowOneAndAFullTradeListAreRefused) {
 
 TEST_F(OrdersTest, NoOrderBeforeABarIsShownAndNoFlattenWhenFlat) {
     EXPECT_EQ(buy(1), OrderOutcome::NoBar);
-    EXPECT_EQ(orders.flatten(), OrderOutcome::NoBar);
+    EXPECT_EQ(orders.test_zero(), OrderOutcome::NoBar);
     at(100);
-    EXPECT_EQ(orders.flatten(), OrderOutcome::Flat);
+    EXPECT_EQ(orders.test_zero(), OrderOutcome::Flat);
     EXPECT_TRUE(book.practice_trades.isEmpty());
     EXPECT_EQ(window.redraws, 0);
 }
@@ -305,18 +305,18 @@ TEST(PresetEntry, PriceAndContractsBoxes) {
 }
 
 TEST_F(OrdersTest, PresetListEntryRemovalAndCapacity) {
-    EXPECT_EQ(orders.add_preset(-9000, 2), OrderOutcome::Done);
-    EXPECT_EQ(orders.add_preset(9000.5f, 1), OrderOutcome::Done);
-    EXPECT_EQ(orders.add_preset(0, 3), OrderOutcome::Done);
+    EXPECT_EQ(orders.agn_sent(-9000, 2), OrderOutcome::Done);
+    EXPECT_EQ(orders.agn_sent(9000.5f, 1), OrderOutcome::Done);
+    EXPECT_EQ(orders.agn_sent(0, 3), OrderOutcome::Done);
     EXPECT_EQ(orders.panel().preset_orders, QStringList({"委託空單 9000 2口", "委託多單 9000.5 1口", "委託多單 0 3口"}));
 
-    for (int bad : {0, 4}) orders.remove_preset(bad);
+    for (int bad : {0, 4}) orders.agn_del(bad);
     EXPECT_EQ(orders.presets.size(), 3);
-    orders.remove_preset(2);
+    orders.agn_del(2);
     EXPECT_EQ(orders.panel().preset_orders, QStringList({"委託空單 9000 2口", "委託多單 0 3口"}));
 
-    while (orders.presets.size() < kavo::kPresetOrderCapacity) ASSERT_EQ(orders.add_preset(1, 1), OrderOutcome::Done);
-    EXPECT_EQ(orders.add_preset(1, 1), OrderOutcome::ListFull);
+    while (orders.presets.size() < kavo::kPresetOrderCapacity) ASSERT_EQ(orders.agn_sent(1, 1), OrderOutcome::Done);
+    EXPECT_EQ(orders.agn_sent(1, 1), OrderOutcome::ListFull);
     EXPECT_EQ(notifier.messages, QStringList{"預約委託單已達上限(200筆)!"});
     EXPECT_EQ(orders.presets.size(), kavo::kPresetOrderCapacity);
 
@@ -327,10 +327,10 @@ TEST_F(OrdersTest, PresetListEntryRemovalAndCapacity) {
 
 TEST_F(OrdersTest, ABarFillsEveryPresetOrderItReachesInListOrder) {
     bar(905, 100, 100, 100);
-    ASSERT_EQ(orders.add_preset(100, 1), OrderOutcome::Done);
-    ASSERT_EQ(orders.add_preset(103, 2), OrderOutcome::Done);  // the next bar's high
-    ASSERT_EQ(orders.add_preset(-105, 1), OrderOutcome::Done);
-    ASSERT_EQ(orders.add_preset(98.5f, 1), OrderOutcome::Done);
+    ASSERT_EQ(orders.agn_sent(100, 1), OrderOutcome::Done);
+    ASSERT_EQ(orders.agn_sent(103, 2), OrderOutcome::Done);  // the next bar's high
+    ASSERT_EQ(orders.agn_sent(-105, 1), OrderOutcome::Done);
+    ASSERT_EQ(orders.agn_sent(98.5f, 1), OrderOutcome::Done);
     bar(910, 99, 103, 101);
     orders.bar_revealed();
     ASSERT_EQ(book.practice_trades.size(), 2);
@@ -355,7 +355,7 @@ TEST_F(OrdersTest, TheEndTimeBarFlattensAtItsCloseAndRemovesTheOrdersItRefuses) 
     orders.rules.end_time = 1345;
     at(100, 1335);
     ASSERT_EQ(buy(1), OrderOutcome::Done);
-    ASSERT_EQ(orders.add_preset(-102, 1), OrderOutcome::Done);
+    ASSERT_EQ(orders.agn_sent(-102, 1), OrderOutcome::Done);
     bar(1340, 90, 95, 92);  // reaches no order, not the end time
     orders.bar_revealed();
     EXPECT_EQ(book.practice_trades.size(), 1);
@@ -371,17 +371,17 @@ TEST_F(OrdersTest, TheEndTimeBarFlattensAtItsCloseAndRemovesTheOrdersItRefuses) 
 TEST_F(OrdersTest, AnExaminationReportsEveryOrder) {
     at(100);
     ASSERT_EQ(buy(2), OrderOutcome::Done);
-    orders.quit();
+    orders.test_quit();
     EXPECT_TRUE(window.reports.empty()) << "free practice reports nothing";
 
     window.exam = true;
-    ASSERT_EQ(orders.add_preset(-104, 1), OrderOutcome::Done);
+    ASSERT_EQ(orders.agn_sent(-104, 1), OrderOutcome::Done);
     bar(910, 101, 106, 105);
     orders.bar_revealed();
     int three = 3;
-    ASSERT_EQ(orders.buy(three, 0), OrderOutcome::Done);
-    ASSERT_EQ(orders.flatten(), OrderOutcome::Done);
-    orders.quit();
+    ASSERT_EQ(orders.test_buy(three, 0), OrderOutcome::Done);
+    ASSERT_EQ(orders.test_zero(), OrderOutcome::Done);
+    orders.test_quit();
 
     struct Expected {
         const char* op;
@@ -417,7 +417,7 @@ TEST_F(OrdersTest, TradesOnOneBarMarkTheChartApart) {
     at(100);
     ASSERT_EQ(buy(12), OrderOutcome::Done);
     ASSERT_EQ(sell(22), OrderOutcome::Done);
-    ASSERT_EQ(orders.flatten(), OrderOutcome::Done);
+    ASSERT_EQ(orders.test_zero(), OrderOutcome::Done);
     const int row = book.display_bars.count;
     EXPECT_EQ(book.display_bars(row, kavo::kBarBuyMarks), 12);
     EXPECT_EQ(book.display_bars(row, kavo::kBarSellMarks), 22);
@@ -426,13 +426,13 @@ TEST_F(OrdersTest, TradesOnOneBarMarkTheChartApart) {
 
 TEST_F(OrdersTest, AnOrderWaitsForNoneOtherWhileItLetsEventsRun) {
     at(100);
-    ASSERT_EQ(orders.add_preset(100, 1), OrderOutcome::Done);
+    ASSERT_EQ(orders.agn_sent(100, 1), OrderOutcome::Done);
     std::vector<OrderOutcome> nested;
     window.during_events = [&] {
         window.during_events = nullptr;
         int one = 1;
-        nested.push_back(orders.buy(one, 0));
-        nested.push_back(orders.flatten());
+        nested.push_back(orders.test_buy(one, 0));
+        nested.push_back(orders.test_zero());
         EXPECT_TRUE(orders.busy());
         orders.bar_revealed();  // a step must wait: it fills nothing meanwhile
     };

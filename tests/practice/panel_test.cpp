@@ -68,7 +68,7 @@ protected:
         row[kBarOpen] = row[kBarClose] = close;
         row[kBarHigh] = close + 5;
         row[kBarLow] = close - 5;
-        orders.show_results();
+        orders.show_practice_pnl();
     }
     const PracticePanelControls& c() const { return panel->controls(); }
 

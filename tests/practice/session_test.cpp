@@ -158,7 +158,7 @@ TEST_F(SessionTest, A660BarScenarioShows600ThenOneBarPerStepThenEnds) {
     EXPECT_EQ(shown(), 601);
     EXPECT_EQ(window.caption, QStringLiteral("交易訓練控制面板 (尚餘 59 根五分K線)"));
     int lots = 2;
-    ASSERT_EQ(session.orders().buy(lots), kavo::OrderOutcome::Done);
+    ASSERT_EQ(session.orders().test_buy(lots), kavo::OrderOutcome::Done);
     for (int step = 2; step <= 60; ++step) session.step();
     EXPECT_EQ(shown(), 660);
     EXPECT_EQ(window.caption, QStringLiteral("交易訓練控制面板 (尚餘 0 根五分K線)"));
@@ -206,7 +206,7 @@ TEST_F(SessionTest, ClosingBeforeTheLastBarKeepsTheRestHidden) {
     ASSERT_EQ(start(), ScenarioOutcome::Loaded);
     session.start_trading();
     int lots = 1;
-    ASSERT_EQ(session.orders().sell(lots), kavo::OrderOutcome::Done);
+    ASSERT_EQ(session.orders().test_sell(lots), kavo::OrderOutcome::Done);
     session.close_panel();
     EXPECT_EQ(shown(), 601);
     EXPECT_EQ(session.orders().panel().position, QStringLiteral("0"));
@@ -227,7 +227,7 @@ TEST_F(SessionTest, AStepAskedForDuringAnOrderFollowsIt) {
         EXPECT_EQ(shown(), 601);
     };
     int lots = 1;
-    ASSERT_EQ(session.orders().buy(lots), kavo::OrderOutcome::Done);
+    ASSERT_EQ(session.orders().test_buy(lots), kavo::OrderOutcome::Done);
     window.during_events = nullptr;
     ASSERT_EQ(session.orders().trades().size(), 1);
     EXPECT_EQ(session.orders().trades()[0].row, 601);
@@ -241,8 +241,8 @@ TEST_F(SessionTest, APresetOrderTheNewBarReachesIsFilledOnIt) {
     s.practice_max_on = true;
     s.practice_max_lots = 1;
     ASSERT_EQ(start(s), ScenarioOutcome::Loaded);
-    ASSERT_EQ(session.orders().add_preset(17599, 1), kavo::OrderOutcome::Done);  // bar 601: 17598 .. 17604
-    ASSERT_EQ(session.orders().add_preset(17600, 1), kavo::OrderOutcome::Done);
+    ASSERT_EQ(session.orders().agn_sent(17599, 1), kavo::OrderOutcome::Done);  // bar 601: 17598 .. 17604
+    ASSERT_EQ(session.orders().agn_sent(17600, 1), kavo::OrderOutcome::Done);
     session.start_trading();
     EXPECT_TRUE(session.orders().presets.isEmpty());
     ASSERT_EQ(session.orders().trades().size(), 1);

@@ -184,7 +184,7 @@ void PracticePanelWindow::build() {
     connect(c_.C_buy, &QPushButton::clicked, this, [this] { market_order(c_.T_buy, true); });
     connect(c_.C_sell, &QPushButton::clicked, this, [this] { market_order(c_.T_sell, false); });
     connect(c_.C_zero, &QPushButton::clicked, this, [this] {
-        if (setup_.orders) setup_.orders->flatten();
+        if (setup_.orders) setup_.orders->test_zero();
         show_panel();
     });
     connect(c_.C_sent, &QPushButton::clicked, this, [this] { send_preset(); });
@@ -273,8 +273,8 @@ void PracticePanelWindow::market_order(QLineEdit* box, bool buy) {
         return;
     }
     int lots = *typed;
-    if (buy) setup_.orders->buy(lots);
-    else setup_.orders->sell(lots);
+    if (buy) setup_.orders->test_buy(lots);
+    else setup_.orders->test_sell(lots);
     show_panel();
 }
 
@@ -283,7 +283,7 @@ void PracticePanelWindow::send_preset() {
     if (!preset_box_passes(c_.T_agn) || !preset_box_passes(c_.T_agnn)) return;
     float price = preset_price_of(c_.T_agn->text()).value();
     if (c_.Opt_agn[0]->isChecked()) price = -price;
-    setup_.orders->add_preset(price, preset_lots_of(c_.T_agnn->text()).value());
+    setup_.orders->agn_sent(price, preset_lots_of(c_.T_agnn->text()).value());
     show_panel();
 }
 
@@ -291,7 +291,7 @@ void PracticePanelWindow::delete_preset() {
     if (!setup_.orders) return;
     for (int row = 0; row < c_.Lst_agn->count(); ++row) {
         if (!c_.Lst_agn->item(row)->isSelected()) continue;
-        setup_.orders->remove_preset(row + 1);
+        setup_.orders->agn_del(row + 1);
         show_panel();
         return;
     }
@@ -330,8 +330,8 @@ void PracticePanelWindow::closeEvent(QCloseEvent* event) {
         closing_done_ = true;
         c_.Timer1->stop();
         if (setup_.orders) {
-            if (read_number(c_.L_pos->text()).value_or(0) == 0) setup_.orders->quit();
-            else setup_.orders->flatten();
+            if (read_number(c_.L_pos->text()).value_or(0) == 0) setup_.orders->test_quit();
+            else setup_.orders->test_zero();
             show_panel();
         }
         question_score_ = to_single(read_number(c_.L_perm->text()).value_or(0));
