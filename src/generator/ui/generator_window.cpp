@@ -80,14 +80,8 @@ GeneratorWindow::GeneratorWindow(GeneratorWindowSetup setup, QWidget* parent)
         own_asker_ = std::make_unique<MessageBoxAsker>(this);
         asker_ = own_asker_.get();
     }
-    GeneratorSetup model_setup;
-    model_setup.drives = setup_.drives;
-    model_setup.code_page = setup_.code_page;
-    model_setup.base_folder = setup_.base_folder;
-    model_setup.author_identity = setup_.author_identity;
-    model_setup.random = setup_.random;
     GeneratorDialogs& dialogs = setup_.file_dialogs ? *setup_.file_dialogs : static_cast<GeneratorDialogs&>(*this);
-    model_ = std::make_unique<GeneratorModel>(model_setup, dialogs, *notifier_, *asker_);
+    model_ = std::make_unique<GeneratorModel>(static_cast<const GeneratorSetup&>(setup_), dialogs, *notifier_, *asker_);
 
     catalogue_ = setup_.catalogue;
     if (!catalogue_ && setup_.exchange) {

@@ -34,11 +34,8 @@ class GeneratorCatalogue;
 class GeneratorLineBox;
 struct DialogExchange;
 
-struct GeneratorWindowSetup {
-    const DriveMapper* drives = nullptr;
-    CodePage code_page = CodePage::big5();
-    QString base_folder;      // "c:\mirvap": the sounds and the file dialogs' folder
-    QString author_identity;  // written into every file
+// The model's setup, and what the window adds to it.
+struct GeneratorWindowSetup : GeneratorSetup {
     // The file dialogs read its open_mode when they open; the window never sets it.
     const FileDialogFlags* flags = nullptr;
     // The built-ins' dialogs run on this block, unless a catalogue is given.
@@ -51,7 +48,6 @@ struct GeneratorWindowSetup {
     Prompter* prompter = nullptr;
     GeneratorDialogs* file_dialogs = nullptr;
     GeneratorCatalogue* catalogue = nullptr;
-    QRandomGenerator* random = nullptr;
 };
 
 // Every control of the settings, by its form name; an array's element i is "name(i)".

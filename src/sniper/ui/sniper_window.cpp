@@ -134,14 +134,8 @@ SniperWindow::SniperWindow(SniperWindowSetup setup, QWidget* parent)
         own_asker_ = std::make_unique<MessageBoxAsker>(this);
         asker_ = own_asker_.get();
     }
-    SniperSetup model_setup;
-    model_setup.drives = setup_.drives;
-    model_setup.code_page = setup_.code_page;
-    model_setup.base_folder = setup_.base_folder;
-    model_setup.author_identity = setup_.author_identity;
-    model_setup.random = setup_.random;
     GeneratorDialogs& dialogs = setup_.file_dialogs ? *setup_.file_dialogs : static_cast<GeneratorDialogs&>(*this);
-    model_ = std::make_unique<SniperModel>(model_setup, dialogs, *notifier_, *asker_);
+    model_ = std::make_unique<SniperModel>(static_cast<const SniperSetup&>(setup_), dialogs, *notifier_, *asker_);
 
     pictures_ = {folder_picture(false), folder_picture(true), condition_picture()};
     build_picker();

@@ -35,18 +35,14 @@ namespace kavo {
 
 class ConditionGridView;
 
-struct SniperWindowSetup {
-    const DriveMapper* drives = nullptr;
-    CodePage code_page = CodePage::big5();
-    QString base_folder;      // "c:\mirvap": the sounds, the settings files and qtrd.rda
-    QString author_identity;  // written into every file
+// The model's setup, and what the window adds to it.
+struct SniperWindowSetup : SniperSetup {
     // The file dialogs read its open_mode when they open; the window never sets it.
     const FileDialogFlags* flags = nullptr;
     // The window's own message box, question box and file dialogs when none is given.
     Notifier* notifier = nullptr;
     Asker* asker = nullptr;
     GeneratorDialogs* file_dialogs = nullptr;
-    QRandomGenerator* random = nullptr;
 };
 
 // Every control of the window by its form name; an array's element i is "name(i)".
