@@ -69,4 +69,19 @@ Status MainContext::write_bar_backup() const {
                     : kavo::write_bar_backup(*working, *file, *page);
 }
 
+Status MainContext::restore_product_bars() {
+    if (!bars_hold_scenario) return {};
+    Result<db::Database> working = working_database();
+    if (!working) return working.failure();
+    bars->product_index = product.product_index;
+    bars->build_period_boundaries(product.product_index);
+    bars->practice_trades.clear();
+    bars->view.shown_bar_count = 0;
+    bars->fold_incremental = false;
+    if (Status loaded = bars->load_bars(*working); !loaded) return loaded;
+    runner.fresh_run = true;
+    bars_hold_scenario = false;
+    return {};
+}
+
 }  // namespace kavo

@@ -16,6 +16,7 @@
 #include "platform/install_config.h"
 #include "platform/instance_lock.h"
 #include "platform/virtual_drive.h"
+#include "practice/practice_settings.h"
 
 #include <QDate>
 #include <QString>
@@ -32,6 +33,10 @@ public:
     Notifier& notifier;
     InstanceLocks locks;
     MainState state;
+    // The practice scenario's settings: F_inp3 and the examination fill them.
+    PracticeSettings practice_settings;
+    // On, F_inp3 opens showing the settings; off, it empties them first.
+    bool practice_settings_kept = false;
     // Every program chooser's: once a program was opened, the save dialogs stop asking.
     FileDialogFlags file_flags;
     RunnerFlags runner;
@@ -40,6 +45,9 @@ public:
     InstanceProduct product;
     SlotBarTable slot_bars;
     bool stage_two_done = false;
+    // The bars hold a practice scenario, not the product's: they come back from ts5 before
+    // anything adds to them.
+    bool bars_hold_scenario = false;
     // Set once the window closes or the day ends: nothing new is started after it.
     bool shut_down_done = false;
 
@@ -59,6 +67,8 @@ public:
     // backup file ksave5<code>.dat while that is on.
     Status save_pane_indicators() const;
     Status write_bar_backup() const;
+    // The product's bars from ts5 again after a practice scenario; nothing when none was shown.
+    Status restore_product_bars();
 };
 
 }  // namespace kavo

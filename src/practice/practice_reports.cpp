@@ -3,7 +3,9 @@
 #include "common/basic_number.h"
 #include "common/notifier.h"
 #include "common/regular_file.h"
+#include "marketdata/server_page.h"
 #include "platform/virtual_drive.h"
+#include "practice/practice_orders.h"
 
 #include <QUrl>
 #include <algorithm>
@@ -26,6 +28,28 @@ QString report_op_code(ReportOp op) {
     case ReportOp::Quit: return QStringLiteral("X");
     }
     return {};
+}
+
+PracticeReportRecord report_record_of(const PracticeOrderReport& order, const ExamIdentity& exam) {
+    PracticeReportRecord r;
+    r.teacher_id = exam.teacher_id;
+    r.test_id = exam.test_id;
+    r.student_id = exam.student_id;
+    r.question_no = exam.question_no;
+    r.knum = order.bar;
+    r.odate = to_int32(order.date).value_or(0);
+    r.otme = to_int32(order.time).value_or(0);
+    for (ReportOp op : {ReportOp::Buy, ReportOp::BuyPreset, ReportOp::Sell, ReportOp::SellPreset, ReportOp::Flatten,
+                        ReportOp::Quit}) {
+        if (report_op_code(op) == order.op) r.op = op;
+    }
+    r.prc = order.price;
+    r.qty = order.lots;
+    r.perm = order.points;
+    r.pos = to_int32(read_number(order.position).value_or(0)).value_or(0);
+    r.nocache = nocache_number();
+    r.dmp = dmp_number();
+    return r;
 }
 
 QString report_text(const PracticeReportRecord& r) {

@@ -16,6 +16,7 @@ namespace kavo {
 
 class DriveMapper;
 class Notifier;
+struct PracticeOrderReport;
 
 enum class ReportOp : uint8_t {
     Buy,         // "B": at market, the bar's close
@@ -44,6 +45,17 @@ struct PracticeReportRecord {
     int nocache = 1;   // drawn once, so both hosts and the log get the same text
     QString dmp = QStringLiteral("1");
 };
+
+// Who answers which question of which test: the examination fills it.
+struct ExamIdentity {
+    QString teacher_id;
+    QString test_id;
+    QString student_id;
+    int question_no = 0;
+};
+
+// The record of an order as the orders report it; oseq is the queue's, NoCache and dmp drawn.
+PracticeReportRecord report_record_of(const PracticeOrderReport& order, const ExamIdentity& exam);
 
 // "id=...&testid=...&...&dmp=...", every value percent-encoded.
 QString report_text(const PracticeReportRecord& record);

@@ -278,8 +278,9 @@ void PracticeSession::run_step() {
     }
     ++book_.base_bars.count;
     rebuild();
-    if (window_.strategy_running()) window_.run_strategy();
+    // The window takes the new bar first: a running strategy's pass reads the chart's bars.
     window_.show_bars(book_);
+    if (window_.strategy_running()) window_.run_strategy();
     orders_.bar_revealed();
     window_.set_panel_caption(QStringLiteral("交易訓練控制面板 (尚餘 ") + QString::number(bars_left()) +
                               QStringLiteral(" 根五分K線)"));
@@ -300,6 +301,10 @@ void PracticeSession::close_panel() {
     } else {
         orders_.test_zero();
     }
+    panel_closed();
+}
+
+void PracticeSession::panel_closed() {
     release(true);
     window_.process_events();
     end();

@@ -109,6 +109,8 @@ public:
     void step();
     // The panel's closing: the flatten or the quit report, the controls back, then end_test.
     void close_panel();
+    // The panel has made its closing order itself: the controls back, then end_test.
+    void panel_closed();
     // end_test.
     void end();
 

@@ -151,3 +151,27 @@ TEST_F(ChartAreaTest, TheQuoteHeadersFiguresEndBeforeTheClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A practice scenario with hidden dates shows no day's date in the strip either: moving every
+// bar a year on leaves the strip as it was, and without the hiding it does not.
+TEST_F(ChartAreaTest, HiddenPracticeDatesLeaveTheDaysUnnamed) {
+    area->show();  // the strip's picture takes its size once shown
+    auto strip_with_dates_moved = [&](bool hide, float by) {
+        for (int i = 1; i <= 300; ++i) bars.base_bars(i, kavo::kBarDate) += by;
+        EXPECT_TRUE(bars.build_display_bars().ok());
+        bars.build_day_index();
+        area->practice_mode = true;
+        area->practice_hide_dates = hide;
+        area->redraw_all();
+        return area->navigation_strip()->image().copy();
+    };
+    const QImage hidden = strip_with_dates_moved(true, 0);
+    ASSERT_LT(count_pixels(hidden, QColor(32, 32, 32)), hidden.width() * hidden.height());
+    EXPECT_EQ(strip_with_dates_moved(true, 10000), hidden);
+    const QImage shown = strip_with_dates_moved(false, 0);
+    EXPECT_NE(strip_with_dates_moved(false, -10000), shown);
+}
+
+}  // namespace

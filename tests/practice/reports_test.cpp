@@ -1,5 +1,7 @@
 #include "practice/practice_reports.h"
 
+#include "practice/practice_orders.h"
+
 #include "common/regular_file.h"
 #include "platform/virtual_drive.h"
 #include "support/qt_printers.h"
@@ -269,6 +271,38 @@ TEST_F(ReportQueueTest, IdsOutOfTheFolderWriteNoLogButTheRecordsGo) {
     EXPECT_EQ(QDir(root.path() + "/c/mirvap").entryList(QDir::Files), QStringList());
     queue.send_pending(sender, kHosts);
     EXPECT_EQ(sender.sent.size(), 4);
+}
+
+// An order as the orders report it becomes the student's record: its op code, the bar's
+// fields as whole numbers and the position as the panel shows it.
+TEST(PracticeReportOfOrder, TakesTheOrdersFieldsAndTheExamsIds) {
+    const ExamIdentity exam{"t01", "T7", "s42", 3};
+    const struct {
+        const char* op;
+        ReportOp expected;
+        const char* position;
+        int pos;
+    } cases[] = {
+        {"B", ReportOp::Buy, "2", 2},         {"BO", ReportOp::BuyPreset, "1", 1}, {"S", ReportOp::Sell, "-3", -3},
+        {"SO", ReportOp::SellPreset, "0", 0}, {"Z", ReportOp::Flatten, "0", 0},    {"X", ReportOp::Quit, "0", 0},
+    };
+    for (const auto& c : cases) {
+        const PracticeReportRecord r =
+            report_record_of({QString::fromLatin1(c.op), 601, 1150314, 905, 9050, 2, -12.5f, c.position}, exam);
+        EXPECT_EQ(r.op, c.expected) << c.op;
+        EXPECT_EQ(r.pos, c.pos) << c.op;
+        EXPECT_EQ(r.teacher_id, "t01");
+        EXPECT_EQ(r.student_id, "s42");
+        EXPECT_EQ(r.question_no, 3);
+        EXPECT_EQ(r.knum, 601);
+        EXPECT_EQ(r.odate, 1150314);
+        EXPECT_EQ(r.otme, 905);
+        EXPECT_EQ(r.prc, 9050);
+        EXPECT_EQ(r.qty, 2);
+        EXPECT_EQ(r.perm, -12.5f);
+        EXPECT_GE(r.nocache, 1);
+        EXPECT_LE(r.nocache, 100);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/ui/chart_tools_area.h"
 
+#include "app/ui/practice_area.h"
+
 #include "app/ui/date_range_dialog.h"
 #include "app/ui/debug_panel.h"
 #include "chart/ui/chart_area.h"
@@ -123,6 +125,8 @@ void ChartToolsArea::make_bar_buttons(db::Database working, db::Database setting
     hist->setEnabled(true);
     reload->setEnabled(true);
     connect(hist, &QPushButton::clicked, this, [this] {
+        // The product's session times fold the history, not a practice scenario's.
+        restore_product_bars(context_, chart_);
         context_.report(bar_buttons_->c_hist_click());
         context_.product = bar_buttons_->product;
     });

@@ -9,6 +9,7 @@
 #include "app/ui/manual_order_panel.h"
 #include "app/ui/online_area.h"
 #include "app/ui/password_dialog.h"
+#include "app/ui/practice_area.h"
 #include "app/ui/settings_area.h"
 #include "app/ui/sniper_area.h"
 #include "app/ui/strategy_area.h"
@@ -88,6 +89,8 @@ bool MainWindow::load() {
     manual_ = std::make_unique<ManualOrderArea>(ctx, *chart_, *order_panel_, *strategy_);
     editor_ = std::make_unique<EditorArea>(ctx, *chart_, *this, *backtest_);
     sniper_ = std::make_unique<SniperArea>(ctx, *chart_, *this);
+    practice_ = std::make_unique<PracticeArea>(
+        ctx, *chart_, *this, PracticeArea::Parts{*chart_tools_, *strategy_, *settings_, *online_, *order_list_});
     place_right_column(width() * kTwipsPerPixel, height() * kTwipsPerPixel);
     settings_->make_panels(*strategy_, *online_);
     chart_tools_->make_labels();
@@ -118,6 +121,7 @@ void MainWindow::start_stage_two() {
     case StageTwoSteps::Bases::CloseWindow: close(); return;
     }
     online_->enable_button();
+    practice_->enable_buttons();
     chart_tools_->list_all_products();
     if (!steps.read_product()) return;
     strategy_->product_read();
@@ -215,6 +219,7 @@ void MainWindow::place_right_column(double w, double h) {
     place_order_list();
     if (strategy_) strategy_->panel()->place(3915);
     if (manual_) manual_->panel()->place_notice(wide ? (w - 19200) / 2 + 5580 : 5880);
+    if (practice_) practice_->place_menu(wide ? (w - 19200) / 2 + 5580 : 5880);
 }
 
 void MainWindow::place_order_list() {

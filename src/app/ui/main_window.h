@@ -37,6 +37,7 @@ class PaneChooserPanel;
 class ParamPanelView;
 class PeriodPanel;
 class SettingsArea;
+class PracticeArea;
 class SniperArea;
 class StrategyArea;
 class StrategyControl;
@@ -76,6 +77,7 @@ public:
     BacktestArea& backtest_area() { return *backtest_; }
     EditorArea& editor_area() { return *editor_; }
     SniperArea& sniper_area() { return *sniper_; }
+    PracticeArea& practice_area() { return *practice_; }
 
     // The bar buttons' controller once stage two has read the server bases.
     ChartBarsController* bar_buttons();
@@ -137,6 +139,7 @@ private:
     std::unique_ptr<OnlineArea> online_;
     std::unique_ptr<EditorArea> editor_;
     std::unique_ptr<SniperArea> sniper_;
+    std::unique_ptr<PracticeArea> practice_;
 };
 
 }  // namespace kavo

@@ -1,5 +1,7 @@
 #include "app/ui/online_area.h"
 
+#include "app/ui/practice_area.h"
+
 #include "app/ui/settings_area.h"
 #include "app/ui/strategy_area.h"
 #include "app/ui/system_panel.h"
@@ -177,7 +179,11 @@ void OnlineArea::start(db::Database working, Parts parts) {
         if (running) strategy.reset_sms_count();
         online_->strategy_switched(running);
     };
-    connect(chart_.tools().online, &QPushButton::clicked, this, [this] { online_->c_online_click(); });
+    connect(chart_.tools().online, &QPushButton::clicked, this, [this] {
+        // Live bars go on after the product's bars, never after a practice scenario's.
+        if (!online_->online()) restore_product_bars(context_, chart_);
+        online_->c_online_click();
+    });
 
     connect(&parts.bar_buttons, &ChartBarsController::online_mode_left, this, [this](bool reset_picture) {
         online_->leave_for_bar_buttons(reset_picture);

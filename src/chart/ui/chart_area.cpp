@@ -203,6 +203,11 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
     tools_.sniper = button(main_s_, "C_dtrade", QStringLiteral("當沖狙擊"), QStringLiteral("當沖狙擊"), 60, 420, 1100, 330);
     // Its window's area enables it, as the editor's does C_wln.
     tools_.sniper->setEnabled(false);
+    // Start-up's stage two enables it.
+    tools_.practice = button(main_s_, "C_test", QStringLiteral("交易訓練"), QStringLiteral("交易訓練"), 1610, 420, 1100, 330);
+    tools_.practice->setEnabled(false);
+    tools_.next_bar = button(main_s_, "C_skip", QStringLiteral("跳下一K"), QStringLiteral("交易訓練：跳下一根K線"), 2770, 420, 900, 330);
+    tools_.next_bar->setEnabled(false);
     tools_.product = button(main_s_, "C_prod", QStringLiteral("商"), QStringLiteral("切換商品"), 1220, 420, 330, 330);
 
     struct Nav {
@@ -420,8 +425,10 @@ void ChartArea::paint_price_chart() {
         }
         if (pattern_display) paint_candle_pattern(chart, c.bar);
     }
+    // A practice scenario with hidden dates hides the days' dates too.
+    const bool hide_dates = practice_mode && practice_hide_dates;
     for (const auto& day : frame.days) {
-        if (day.labelled) strip.print(day.label_x, 10, day.date, Qt::white);
+        if (day.labelled) strip.print(day.label_x, 10, hide_dates ? QStringLiteral("??????") : day.date, Qt::white);
         chart.line(day.x, 0, day.x, height, kGrey, Qt::DotLine);
     }
     paint_averages(chart);

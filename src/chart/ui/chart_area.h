@@ -134,6 +134,8 @@ public:
         QPushButton* backtest = nullptr;        // C_perform
         QPushButton* messages = nullptr;        // C_msg
         QPushButton* sniper = nullptr;          // C_dtrade
+        QPushButton* practice = nullptr;        // C_test
+        QPushButton* next_bar = nullptr;        // C_skip, a practice step
         QPushButton* product = nullptr;         // C_prod
         QPushButton* settings = nullptr;        // C_sys
         QPushButton* oldest = nullptr;          // C_top

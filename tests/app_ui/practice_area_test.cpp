@@ -1,0 +1,216 @@
+// 交易訓練 on the chart: the menu, F_inp3, a scenario replayed on the chart's bars with the panel's
+// orders, the close, and the product's bars coming back before going online; in an examination
+// the orders go to both hosts.
+#include "app/ui/main_window.h"
+#include "app/ui/online_area.h"
+#include "app/ui/practice_area.h"
+#include "chart/ui/chart_area.h"
+#include "common/roc_date.h"
+#include "practice/ui/practice_panel.h"
+#include "practice/ui/practice_settings_dialog.h"
+
+#include "support/dialog_host.h"
+#include "support/loopback_http_server.h"
+#include "support/main_window_fixture.h"
+#include "support/pump.h"
+#include "support/qt_app.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+// Bar i (from 1): 60 a day from 08:50 to 13:45, from 2026-03-02 on; close 17000 + i.
+QStringList practice_bar_cells(int i) {
+    const int minutes = 8 * 60 + 45 + 5 * ((i - 1) % 60 + 1);
+    const int close = 17000 + i;
+    return {kavo::roc_date_text(1150302 + (i - 1) / 60).value(),
+            QString::number(minutes / 60 * 100 + minutes % 60).rightJustified(4, u'0'),
+            QString::number(close - 1), QString::number(close + 3), QString::number(close - 3),
+            QString::number(close), QStringLiteral("1"), QString::number(i)};
+}
+
+QByteArray practice_scenario_page(int bars) {
+    QList<QStringList> rows;
+    for (int i = 1; i <= bars; ++i) rows << practice_bar_cells(i);
+    return bar_page(rows);
+}
+
+class PracticeAreaTest : public MainWindowFixture {
+protected:
+    kavo::SettingsTable table() { return kavo::SettingsTable(open("qupon.fan")); }
+
+    // Both hosts serve the scenario: which one is asked first is the quote source's affair.
+    void serve_scenario() {
+        ASSERT_TRUE(server.listening());
+        for (const char* host : {"h1/", "h2/"}) {
+            server.serve(QLatin1String(host) + QStringLiteral("test712.asp"), FixturePage::ok(practice_scenario_page(660)));
+            server.serve(QLatin1String(host) + QStringLiteral("test79.asp"), FixturePage::ok("<html></html>"));
+        }
+        ASSERT_TRUE(table().save(QStringLiteral("site1"), {server.base() + QStringLiteral("h1/"), {}, {}, {}}).ok());
+        ASSERT_TRUE(table().save(QStringLiteral("site2"), {server.base() + QStringLiteral("h2/"), {}, {}, {}}).ok());
+    }
+
+    kavo::PracticeArea& practice() { return window->practice_area(); }
+    const kavo::ChartArea::Tools& tools() { return window->chart().tools(); }
+
+    // 交易訓練 → 交易訓練系統 → F_inp3 with the day 1150302 at 08:50, the rest as designed.
+    void open_scenario(bool hide_dates = false) {
+        DialogHost dialogs;
+        dialogs.answer([hide_dates](kavo::PracticeSettingsDialog& d) {
+            d.controls().T_day->setText(QStringLiteral("1150302"));
+            d.controls().T_tme->setText(QStringLiteral("0850"));
+            d.controls().Chk_disp->setChecked(hide_dates);
+            d.controls().C_ok->click();
+        });
+        tools().practice->click();
+        practice().menu().C_test10->click();
+        EXPECT_EQ(dialogs.titles(), QStringList{QString::fromUtf16(kavo::kPracticeSettingsCaption)});
+    }
+
+    // The rows of ts5 as "date time close" lines.
+    QStringList stored_bars() {
+        QStringList rows;
+        auto st = open("qupon1.fan").prepare(QStringLiteral("SELECT stk_date, stk_hhmm, stk_c FROM ts5 ORDER BY rowid"));
+        while (*st->step()) rows << st->text(0) + u' ' + st->text(1) + u' ' + st->text(2);
+        return rows;
+    }
+
+    LoopbackHttpServer server;
+};
+
+TEST_F(PracticeAreaTest, TheChartButtonOpensAndClosesThePracticeMenu) {
+    start_window();
+    QPushButton* button = tools().practice;
+    EXPECT_EQ(button->text(), QStringLiteral("交易訓練"));
+    ASSERT_TRUE(button->isEnabled());
+    const kavo::PracticeMenuControls& menu = practice().menu();
+    EXPECT_FALSE(menu.P_test1->isVisible());
+
+    button->click();
+    EXPECT_TRUE(menu.P_test1->isVisibleTo(window.get()));
+    EXPECT_TRUE(practice().practice_menu_shown());
+    button->click();
+    EXPECT_FALSE(menu.P_test1->isVisibleTo(window.get()));
+    EXPECT_FALSE(practice().practice_menu_shown());
+
+    button->click();
+    menu.C_cancle00->click();
+    EXPECT_FALSE(menu.P_test1->isVisibleTo(window.get()));
+    EXPECT_FALSE(practice().practice_menu_shown());
+    // The teacher's and the student's windows come with the examinations.
+    EXPECT_FALSE(menu.C_teacher->isEnabled());
+    EXPECT_FALSE(menu.C_test20->isEnabled());
+}
+
+TEST_F(PracticeAreaTest, ACancelledSettingsDialogStartsNothing) {
+    serve_scenario();
+    start_window();
+    const int product_bars = window->bars().base_bars.count;
+    DialogHost dialogs;
+    dialogs.answer([](kavo::PracticeSettingsDialog& d) { d.controls().C_cancle->click(); });
+    tools().practice->click();
+    practice().menu().C_test10->click();
+    EXPECT_FALSE(practice().menu().P_test1->isVisibleTo(window.get()));
+    EXPECT_TRUE(server.requests.filter(QStringLiteral("test712.asp")).isEmpty());
+    EXPECT_EQ(practice().panel(), nullptr);
+    EXPECT_EQ(window->bars().base_bars.count, product_bars);
+    EXPECT_TRUE(tools().online->isEnabled());
+}
+
+TEST_F(PracticeAreaTest, AScenarioIsTradedOnTheChartAndTheProductsBarsComeBack) {
+    serve_scenario();
+    start_window();
+    const int product_bars = window->bars().base_bars.count;
+    const QStringList stored = stored_bars();
+    ASSERT_FALSE(stored.isEmpty());
+
+    open_scenario(true);
+    QPointer<kavo::PracticePanelWindow> panel = practice().panel();
+    ASSERT_NE(panel, nullptr) << notifier.messages.join(u'|').toStdString();
+    EXPECT_TRUE(panel->isVisible());
+    const QStringList asked = server.requests.filter(QStringLiteral("test712.asp"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("test712.asp?dte=B50302&tme=0850&prod=")));
+
+    // The chart's own bars show the scenario short of its 60 trading bars; the feed and the
+    // bar buttons are locked while it runs.
+    kavo::BarBook& bars = window->bars();
+    EXPECT_EQ(bars.base_bars.count, 600);
+    EXPECT_FLOAT_EQ(bars.base_bars(600, kavo::kBarClose), 17600);
+    EXPECT_TRUE(window->chart().practice_mode);
+    for (QPushButton* b : {tools().online, tools().reload, tools().history}) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+
+    const kavo::PracticePanelControls& c = panel->controls();
+    c.C_start->click();
+    EXPECT_EQ(bars.base_bars.count, 601);
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("交易訓練控制面板 (尚餘 59 根五分K線)"));
+    c.C_buy->click();
+    ASSERT_EQ(window->order_list()->count(), 1);
+    EXPECT_TRUE(window->order_list()->item(0)->text().startsWith(QStringLiteral("?????? "))) << window->order_list()->item(0)->text().toStdString();
+    const int last = bars.display_bars.count;
+    EXPECT_FLOAT_EQ(bars.display_bars(last, kavo::kBarBuyMarks), 1);
+    c.C_skip->click();
+    EXPECT_EQ(bars.base_bars.count, 602);
+    c.T_sell->setText(QStringLiteral("2"));
+    c.C_sell->click();
+    EXPECT_EQ(window->order_list()->count(), 2);
+    EXPECT_FLOAT_EQ(bars.display_bars(bars.display_bars.count, kavo::kBarSellMarks), 2);
+    EXPECT_EQ(c.L_pos->text(), QStringLiteral("-1"));
+    // The scenario never reached the stored bars.
+    EXPECT_EQ(stored_bars(), stored);
+
+    // Closing flattens the short, gives the controls back and ends the session; the scenario
+    // stays on the chart until the product's bars come back.
+    panel->close();
+    ASSERT_TRUE(pump_until([&] { return panel.isNull(); }));
+    EXPECT_TRUE(practice().session().practice_ended());
+    EXPECT_FALSE(window->chart().practice_mode);
+    EXPECT_EQ(window->order_list()->count(), 0);
+    for (QPushButton* b : {tools().online, tools().reload, tools().history, tools().program_open}) {
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(bars.base_bars.count, 602);
+
+    // Going online starts from the product's bars, even when the question is then cancelled.
+    window->online_area().answer_reload_question = [] { return -1; };
+    tools().online->click();
+    EXPECT_EQ(bars.base_bars.count, product_bars);
+    EXPECT_NE(bars.base_bars(product_bars, kavo::kBarClose), 17602);
+    EXPECT_EQ(stored_bars(), stored);
+    // The main window's step after the session leaves them there.
+    tools().next_bar->click();
+    EXPECT_EQ(bars.base_bars.count, product_bars);
+    EXPECT_TRUE(tools().reload->isEnabled());
+}
+
+TEST_F(PracticeAreaTest, AnExaminationsOrdersGoToBothHostsInOrder) {
+    serve_scenario();
+    start_window();
+    open_scenario();
+    kavo::PracticeArea& area = practice();
+    ASSERT_NE(area.panel(), nullptr) << notifier.messages.join(u'|').toStdString();
+    area.exam_running = true;
+    area.exam = {QStringLiteral("t01"), QStringLiteral("x1"), QStringLiteral("s9"), 3};
+    area.reports().start_exam(12);
+
+    const kavo::PracticePanelControls& c = area.panel()->controls();
+    c.C_start->click();
+    c.C_buy->click();
+    c.C_zero->click();
+    ASSERT_TRUE(pump_until([&] { return server.requests.filter(QStringLiteral("test79.asp")).size() == 4; }))
+        << server.requests.join(u' ').toStdString();
+    const QStringList sent = server.requests.filter(QStringLiteral("test79.asp"));
+    EXPECT_TRUE(sent[0].startsWith(QStringLiteral("h1/test79.asp?id=t01&testid=x1&stuid=s9&seq=3&oseq=13&knum=601&")));
+    EXPECT_TRUE(sent[0].contains(QStringLiteral("&op=B&prc=17601&qty=1&")));
+    EXPECT_TRUE(sent[1].startsWith(QStringLiteral("h2/test79.asp?id=t01&testid=x1&stuid=s9&seq=3&oseq=13&")));
+    EXPECT_TRUE(sent[2].startsWith(QStringLiteral("h1/")) && sent[2].contains(QStringLiteral("&oseq=14&")));
+    EXPECT_TRUE(sent[2].contains(QStringLiteral("&op=Z&")));
+    EXPECT_TRUE(sent[3].startsWith(QStringLiteral("h2/")) && sent[3].contains(QStringLiteral("&oseq=14&")));
+    EXPECT_TRUE(pump_until([&] { return !area.report_timer().isActive(); }));
+}
+
+}  // namespace
