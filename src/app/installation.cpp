@@ -77,6 +77,8 @@ InstallConfig new_config(int password_iterations) {
     config.default_sms_password = random_digits(6);
     config.default_mobile = QStringLiteral("0900000000");
     config.sms_gateway = QStringLiteral("http://127.0.0.1:18084/");
+    // The demo's quote server answers the training site's pages too.
+    config.training_site = QStringLiteral("http://127.0.0.1:18081/");
     config.member_code = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     return config;
 }

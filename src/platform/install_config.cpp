@@ -32,6 +32,7 @@ const Field kFields[] = {
     {"remote_sql/password", &InstallConfig::remote_sql_password, false},
     {"remote_sql/connection", &InstallConfig::remote_sql_connection, false},
     {"web/sms_gateway", &InstallConfig::sms_gateway, false},
+    {"web/training_site", &InstallConfig::training_site, false},
     {"defaults/password_hint", &InstallConfig::default_password_hint, false},
     {"defaults/password_hash", &InstallConfig::default_password_hash, true},
     {"defaults/sms_account", &InstallConfig::default_sms_account, false},

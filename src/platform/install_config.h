@@ -20,6 +20,7 @@ struct InstallConfig {
     QString remote_sql_connection = QStringLiteral(
         "Driver=FreeTDS;Server={host};Port=1433;Database=online;UID=sa;PWD={password};TDS_Version=7.3");
     QString sms_gateway;                // base address in front of send_sms.php
+    QString training_site;              // base address of the training web site (its student lookup)
     std::array<QString, 4> default_connection_codes;
     QString default_password_hint;
     QString default_password_hash;      // salted hash of the default start-up password

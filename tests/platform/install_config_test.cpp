@@ -19,6 +19,7 @@ InstallConfig sample() {
     config.default_password_hash = QStringLiteral("sha256$00$00");
     config.default_password_hint = QStringLiteral("請輸入三位數字密碼");
     config.default_sms_password = QStringLiteral("123456");
+    config.training_site = QStringLiteral("http://training.example/");
     for (int i = 0; i < 4; ++i) config.default_connection_codes[i] = QStringLiteral("code%1").arg(i);
     return config;
 }
@@ -30,6 +31,7 @@ void expect_same(const InstallConfig& a, const InstallConfig& b) {
     EXPECT_EQ(a.remote_sql_password, b.remote_sql_password);
     EXPECT_EQ(a.remote_sql_connection, b.remote_sql_connection);
     EXPECT_EQ(a.sms_gateway, b.sms_gateway);
+    EXPECT_EQ(a.training_site, b.training_site);
     EXPECT_EQ(a.default_connection_codes, b.default_connection_codes);
     EXPECT_EQ(a.default_password_hint, b.default_password_hint);
     EXPECT_EQ(a.default_password_hash, b.default_password_hash);
