@@ -16,6 +16,7 @@
 #include "platform/install_config.h"
 #include "platform/instance_lock.h"
 #include "platform/virtual_drive.h"
+#include "practice/exam_state.h"
 #include "practice/practice_settings.h"
 
 #include <QDate>
@@ -37,6 +38,8 @@ public:
     PracticeSettings practice_settings;
     // On, F_inp3 opens showing the settings; off, it empties them first.
     bool practice_settings_kept = false;
+    // The teacher logged in, and the test and student of a running examination.
+    ExamState exam;
     // Every program chooser's: once a program was opened, the save dialogs stop asking.
     FileDialogFlags file_flags;
     RunnerFlags runner;

@@ -193,8 +193,12 @@ TEST_F(PracticeAreaTest, AnExaminationsOrdersGoToBothHostsInOrder) {
     open_scenario();
     kavo::PracticeArea& area = practice();
     ASSERT_NE(area.panel(), nullptr) << notifier.messages.join(u'|').toStdString();
-    area.exam_running = true;
-    area.exam = {QStringLiteral("t01"), QStringLiteral("x1"), QStringLiteral("s9"), 3};
+    kavo::ExamState& exam = area.exam();
+    exam.exam_running = true;
+    exam.teacher_id = QStringLiteral("t01");
+    exam.test_id = QStringLiteral("x1");
+    exam.student_id = QStringLiteral("s9");
+    exam.question_no = 3;
     area.reports().start_exam(12);
 
     const kavo::PracticePanelControls& c = area.panel()->controls();

@@ -219,7 +219,10 @@ void MainWindow::place_right_column(double w, double h) {
     place_order_list();
     if (strategy_) strategy_->panel()->place(3915);
     if (manual_) manual_->panel()->place_notice(wide ? (w - 19200) / 2 + 5580 : 5880);
-    if (practice_) practice_->place_menu(wide ? (w - 19200) / 2 + 5580 : 5880);
+    if (practice_) {
+        practice_->place_menu(wide ? (w - 19200) / 2 + 5580 : 5880);
+        practice_->place_banner(wide ? (w - 19200) / 2 + 6480 : 6480);
+    }
 }
 
 void MainWindow::place_order_list() {

@@ -38,10 +38,11 @@ public:
         if (area_.panel_) area_.panel_->show_panel();
     }
     void process_events() override { QCoreApplication::processEvents(); }
-    bool exam_running() const override { return area_.exam_running; }
+    bool exam_running() const override { return area_.context_.exam.exam_running; }
     void queue_report(const PracticeOrderReport& report) override {
-        if (!area_.exam_running) return;
-        if (area_.reports_.queue(report_record_of(report, area_.exam))) area_.report_timer_.start(kReportTickMs);
+        const ExamState& exam = area_.context_.exam;
+        if (!exam.exam_running) return;
+        if (area_.reports_.queue(report_record_of(report, exam.identity()))) area_.report_timer_.start(kReportTickMs);
     }
 
     void stop_live_feed() override {
@@ -134,6 +135,27 @@ private:
     ServerPageClient& client_;
 };
 
+// The main window's side of a student's examination.
+class PracticeArea::Examination : public ExamHost {
+public:
+    explicit Examination(PracticeArea& area) : area_(area) {}
+    ExamState& exam() override { return area_.context_.exam; }
+    bool run_question(const PracticeSettings& settings, int question, int count) override {
+        area_.context_.practice_settings = settings;
+        area_.banner_label_->setText(QStringLiteral("試題%1/%2").arg(question).arg(count));
+        area_.banner_->show();
+        area_.banner_->raise();
+        area_.window_.activateWindow();
+        return area_.start_question() == ScenarioOutcome::Loaded;
+    }
+    void start_reports(int resume_oseq) override { area_.reports_.start_exam(resume_oseq); }
+    void flush_reports() override { area_.report_timer_.start(kReportTickMs); }
+    void exam_ended() override { area_.banner_->hide(); }
+
+private:
+    PracticeArea& area_;
+};
+
 PracticeArea::PracticeArea(MainContext& context, ChartArea& chart, QWidget& window, Parts parts)
     : context_(context),
       chart_(chart),
@@ -142,13 +164,15 @@ PracticeArea::PracticeArea(MainContext& context, ChartArea& chart, QWidget& wind
       session_window_(std::make_unique<Window>(*this)),
       report_client_(std::make_unique<ServerPageClient>()),
       sender_(std::make_unique<Sender>(*report_client_)),
-      reports_({&context.drives, context.state.base_folder, context.code_page(), &context.notifier}) {
+      reports_({&context.drives, context.state.base_folder, context.code_page(), &context.notifier}),
+      examination_(std::make_unique<Examination>(*this)) {
     session_ = std::make_unique<PracticeSession>(*session_window_, context.notifier, context.state.session_times,
                                                  context.state.period_step, context.runner);
     session_->code_page = context.code_page();
     report_timer_.setObjectName(QStringLiteral("Timer15"));
     connect(&report_timer_, &QTimer::timeout, this, &PracticeArea::send_reports);
     build_menu();
+    build_banner();
     connect(chart_.tools().practice, &QPushButton::clicked, this, &PracticeArea::toggle_menu);
     // In a session or not: before any scenario it only gives the controls back.
     connect(chart_.tools().next_bar, &QPushButton::clicked, this, [this] { session_->step(); });
@@ -190,6 +214,36 @@ void PracticeArea::build_menu() {
     menu->hide();
     place_menu(5880);
 }
+
+void PracticeArea::build_banner() {
+    banner_ = new QFrame(chart_.visible_chart());
+    banner_->setObjectName(QStringLiteral("P_test"));
+    banner_->setStyleSheet(QStringLiteral("QFrame#P_test { background: rgb(0,0,128); border: 1px solid rgb(192,192,192); }"));
+    banner_label_ = new QLabel(QStringLiteral("試題1/10"), banner_);
+    banner_label_->setObjectName(QStringLiteral("L_test"));
+    banner_label_->setAlignment(Qt::AlignCenter);
+    banner_label_->setStyleSheet(QStringLiteral("color: yellow; font-weight: bold; border: none;"));
+    banner_->hide();
+    place_banner(6480);
+}
+
+void PracticeArea::place_banner(double left_twips) {
+    banner_->setGeometry(twips(left_twips, 420, 1500, 330, PixelFraction::dropped));
+    banner_label_->setGeometry(0, 0, banner_->width(), banner_->height());
+}
+
+ExamHosts PracticeArea::exam_hosts() {
+    ExamHosts hosts;
+    hosts.base1 = context_.bases.server_base1;
+    hosts.base2 = context_.bases.server_base2;
+    hosts.training_base = context_.config.training_site;
+    hosts.code_page = context_.code_page();
+    hosts.quote_source = [this] { return parts_.settings.quote_source().option(); };
+    hosts.choose_quote_source = [this](int option) { parts_.settings.quote_source().select(option); };
+    return hosts;
+}
+
+ExamHost& PracticeArea::exam_host() { return *examination_; }
 
 void PracticeArea::place_menu(double left_twips) {
     menu_.P_test1->setGeometry(twips(left_twips, 1080, 2400, 2040, PixelFraction::dropped));
@@ -252,7 +306,16 @@ void PracticeArea::open_panel() {
     panel_ = panel;
     connect(panel, &PracticePanelWindow::start_requested, this, [this] { session_->start_trading(); });
     connect(panel, &PracticePanelWindow::next_bar_requested, this, [this] { session_->step(); });
-    connect(panel, &PracticePanelWindow::closed, this, [this] { session_->panel_closed(); });
+    connect(panel, &PracticePanelWindow::closed, this, [this](float score) {
+        // The closing panel is gone for the next question's, which may follow at once.
+        panel_ = nullptr;
+        session_->panel_closed();
+        if (context_.exam.exam_running && question_closed) {
+            QTimer::singleShot(0, this, [this, score] {
+                if (question_closed) question_closed(score);
+            });
+        }
+    });
     panel->show();
     window_.activateWindow();
 }

@@ -4,6 +4,8 @@
 // sender Timer15 with a page client of its own.
 
 #include "app/main_context.h"
+#include "practice/exam_host.h"
+#include "practice/exam_pages.h"
 #include "practice/practice_reports.h"
 #include "practice/practice_session.h"
 #include "practice/ui/practice_panel.h"
@@ -15,6 +17,7 @@
 #include <memory>
 
 class QFrame;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QWidget;
@@ -52,8 +55,9 @@ public:
 
     // Stage two: 交易訓練 and 跳下一K may be pressed.
     void enable_buttons();
-    // P_test1's left edge by the window's width.
+    // P_test1's and P_test's left edges by the window's width.
     void place_menu(double left_twips);
+    void place_banner(double left_twips);
 
     // C_test: the menu opens, or closes when it is open.
     void toggle_menu();
@@ -69,16 +73,23 @@ public:
     PracticeReportQueue& reports() { return reports_; }
     QTimer& report_timer() { return report_timer_; }  // Timer15
 
-    // The examination's: while on, every order is reported as this student's.
-    bool exam_running = false;
-    ExamIdentity exam;
+    // The examination's values: while exam_running is on, every order is reported as its
+    // student's.
+    ExamState& exam() { return context_.exam; }
     // F_inp3's 查; the calendar when not set (tests answer it themselves).
     std::function<QString()> pick_date;
+    // What the exam windows are handed: the hosts, Opt6 and the main window's side of a
+    // student's examination.
+    ExamHosts exam_hosts();
+    ExamHost& exam_host();
+    QLabel* question_banner() const { return banner_label_; }  // L_test on P_test
 
 private:
     class Window;
     class Sender;
+    class Examination;
     void build_menu();
+    void build_banner();
     void close_menu();
     void send_reports();
     void open_panel();
@@ -92,6 +103,11 @@ private:
     std::unique_ptr<Window> session_window_;
     std::unique_ptr<PracticeSession> session_;
     QPointer<PracticePanelWindow> panel_;
+    QFrame* banner_ = nullptr;  // P_test
+    QLabel* banner_label_ = nullptr;
+    std::unique_ptr<Examination> examination_;
+    // Told the score of each closed question while an examination runs.
+    std::function<void(float question_score)> question_closed;
     bool placement_told_ = false;
     std::unique_ptr<ServerPageClient> report_client_;
     std::unique_ptr<Sender> sender_;
