@@ -4,6 +4,7 @@
 
 #include "common/code_page.h"
 #include "common/result.h"
+#include "marketdata/page_cells.h"
 #include "marketdata/server_page.h"
 
 #include <QList>
@@ -25,26 +26,11 @@ struct ExamHosts {
 };
 
 // Cells held of an exam page's reply.
-inline constexpr int kExamPageCellCapacity = 2000;
+inline constexpr int kExamPageCellCapacity = kPageCellCapacity;
 
 // base + page + "?" + the keys, NoCache and dmp last (page_address); without them when
 // `random_keys` is false. Every value is percent-encoded.
 QString exam_page_address(const QString& base, const QString& page, const QList<QueryKey>& keys,
                           bool random_keys = true);
-
-// What a request brought: the reply's cells (read_table_cells: the text after the last cell is
-// one further cell), none when it failed. More cells than `capacity` are refused as TooMany.
-struct PageCells {
-    enum class Outcome : uint8_t { Cells, Failed, TooMany };
-    Outcome outcome = Outcome::Failed;
-    QStringList cells;
-
-    int count() const { return int(cells.size()); }
-    // Cell n counted from 1; empty past the end.
-    QString cell(int n) const { return n >= 1 && n <= cells.size() ? cells[n - 1] : QString(); }
-};
-
-PageCells request_page_cells(ServerPageClient& client, const CodePage& code_page, const QString& address,
-                             int capacity = kExamPageCellCapacity);
 
 }  // namespace kavo
