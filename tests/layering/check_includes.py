@@ -33,7 +33,8 @@ SITS_ON = {
     "generator": ["catalogue"],
     "sniper": ["generator"],
     "practice": ["marketdata"],
-    "app": ["backtest", "editor", "chart", "dialogs", "generator", "sniper", "practice"],
+    "messages": ["editor"],
+    "app": ["backtest", "editor", "chart", "dialogs", "generator", "sniper", "practice", "messages"],
     "widgets": ["common"],
     "chart/ui": ["chart", "widgets"],
     "dialogs/ui": ["dialogs", "widgets"],
@@ -41,7 +42,8 @@ SITS_ON = {
     "generator/ui": ["generator", "editor/ui", "widgets"],
     "sniper/ui": ["sniper", "generator/ui", "widgets"],
     "practice/ui": ["practice", "widgets"],
-    "app/ui": ["app", "chart/ui", "editor/ui", "generator/ui", "sniper/ui", "practice/ui", "widgets"],
+    "messages/ui": ["messages", "editor/ui", "widgets"],
+    "app/ui": ["app", "chart/ui", "editor/ui", "generator/ui", "sniper/ui", "practice/ui", "messages/ui", "widgets"],
     "main": ["app/ui"],  # src/main.cpp
 }
 # Every program of tools/ is a library of its own on top of all of src/; the dialogs' windows are

@@ -1,0 +1,1 @@
+// The message area's windows.
