@@ -2,6 +2,7 @@
 // A quote feed on a clock the test moves, and its pages read as the workstation reads them.
 
 #include "common/code_page.h"
+#include "kavo-quote-server/exam_store.h"
 #include "kavo-quote-server/quote_feed.h"
 #include "marketdata/bar_page.h"
 
@@ -74,4 +75,5 @@ protected:
     static constexpr qint64 kStartMs = 1'000'000;
     qint64 now_ms_ = kStartMs;
     kavo::QuoteFeed feed{options_on(&now_ms_)};
+    kavo::ExamStore exams;  // a host's examination pages, empty
 };

@@ -122,7 +122,7 @@ TEST_F(QuoteHttpTest, AnswersTheBarPagesAndNothingElse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.method << " " << c.target);
-        const kavo::HttpReply answer = kavo::answer_request(feed, {c.method, c.target, "HTTP/1.1"});
+        const kavo::HttpAnswer answer = kavo::answer_request(feed, exams, {c.method, c.target, "HTTP/1.1"});
         const Reply reply = read_reply(kavo::http_reply_bytes(answer));
         ASSERT_EQ(reply.status, c.status);
         EXPECT_EQ(reply.headers.value("content-length").toInt(), reply.body.size());
@@ -139,8 +139,8 @@ TEST_F(QuoteHttpTest, AnswersTheBarPagesAndNothingElse) {
 
 TEST_F(QuoteHttpTest, HeadGivesTheHeadersOfThePage) {
     const QByteArray target = "/qupon13.asp?dte=999999&tme=0900&prod=A50";
-    const Reply get = read_reply(kavo::http_reply_bytes(kavo::answer_request(feed, {"GET", target, "HTTP/1.0"})));
-    const Reply head = read_reply(kavo::http_reply_bytes(kavo::answer_request(feed, {"HEAD", target, "HTTP/1.0"})));
+    const Reply get = read_reply(kavo::http_reply_bytes(kavo::answer_request(feed, exams, {"GET", target, "HTTP/1.0"})));
+    const Reply head = read_reply(kavo::http_reply_bytes(kavo::answer_request(feed, exams, {"HEAD", target, "HTTP/1.0"})));
     EXPECT_EQ(head.status, 200);
     EXPECT_TRUE(head.body.isEmpty());
     EXPECT_EQ(head.headers.value("content-length").toInt(), get.body.size());

@@ -1,7 +1,7 @@
 // Stands in for the bar page hosts of the demo installation (settings rows site1 and site2) on
-// 127.0.0.1, so that online mode in the demo shows a chart that moves, and publishes the forming
-// bars as DDE items for the text boxes linked to a quote program and for the quote intake of
-// every DDE quote source.
+// 127.0.0.1, so that online mode in the demo shows a chart that moves and its practice and
+// examinations can be tried, and publishes the forming bars as DDE items for the text boxes
+// linked to a quote program and for the quote intake of every DDE quote source.
 #include "kavo-quote-server/quote_dde.h"
 #include "kavo-quote-server/quote_http.h"
 #include "kavo-quote-server/quote_items.h"
@@ -30,8 +30,8 @@ constexpr int kLoggedTarget = 300;
 
 class Connection : public QObject {
 public:
-    Connection(QTcpSocket* socket, QuoteFeed& feed, bool verbose, int& open_count)
-        : QObject(socket), socket_(socket), feed_(feed), verbose_(verbose), open_count_(open_count) {
+    Connection(QTcpSocket* socket, QuoteFeed& feed, ExamStore& exams, bool verbose, int& open_count)
+        : QObject(socket), socket_(socket), feed_(feed), exams_(exams), verbose_(verbose), open_count_(open_count) {
         ++open_count_;
         // Qt stops reading from the peer once this much waits; the reader refuses long before.
         socket->setReadBufferSize(kMaxRequestLine + kMaxHeaderBytes + 4096);
@@ -53,19 +53,19 @@ private:
         const HttpRequestReader::State state = reader_.add(bytes);
         if (state == HttpRequestReader::State::Reading) return;
         answered_ = true;
-        const HttpReply reply = state == HttpRequestReader::State::Complete
-                                    ? answer_request(feed_, reader_.request())
-                                    : refusal_reply(reader_.refusal_status());
+        const HttpAnswer reply = state == HttpRequestReader::State::Complete
+                                     ? answer_request(feed_, exams_, reader_.request())
+                                     : refusal_reply(reader_.refusal_status());
         socket_->write(http_reply_bytes(reply));
         if (verbose_) log(state, reply);
         socket_->disconnectFromHost();
     }
 
-    void log(HttpRequestReader::State state, const HttpReply& reply) const {
+    void log(HttpRequestReader::State state, const HttpAnswer& reply) const {
         QByteArray request = "(refused head)";
         if (state == HttpRequestReader::State::Complete) {
             const HttpRequest& r = reader_.request();
-            request = r.method + ' ' + r.target.left(kLoggedTarget) + (r.target.size() > kLoggedTarget ? "..." : "");
+            request = r.method + ' ' + logged_target(r.target, kLoggedTarget);
         }
         std::printf("%s :%u %s %d %s\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
                     unsigned(socket_->localPort()), request.constData(), reply.status, qUtf8Printable(reply.note));
@@ -74,6 +74,7 @@ private:
 
     QTcpSocket* socket_;
     QuoteFeed& feed_;
+    ExamStore& exams_;
     bool verbose_;
     int& open_count_;
     QTimer deadline_;
@@ -96,8 +97,13 @@ int main(int argc, char* argv[]) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Serves the bar pages qupon11.asp and qupon13.asp and the practice pages test712.asp and test79.asp of the demo's server hosts on 127.0.0.1, "
-        "with a live day whose five-minute bars come quicker than real time."));
+        "Serves the bar pages qupon11.asp and qupon13.asp, the practice scenario page test712.asp and the "
+        "examination pages test72.asp to test84.asp (the training site's test80.asp among them) of the demo's "
+        "server hosts on 127.0.0.1, with a live day whose five-minute bars come quicker than real time.\n\n"
+        "Each port is a host of its own: its examination data (teachers, tests, students and their "
+        "order reports) are kept in memory for that port alone and are gone when the server stops. "
+        "Both hosts start with a demo teacher (name 示範教師) and the demo test \"demo\" (示範測驗) of "
+        "two questions on TX5 台指期五分線 from the stored history."));
     parser.addHelpOption();
     const QCommandLineOption port_option(QStringLiteral("port"),
                                          QStringLiteral("Port to listen on; may be given more than once "
@@ -114,11 +120,23 @@ int main(int argc, char* argv[]) {
             .arg(QLatin1String(kQuoteDdeTopic), QLatin1String(kQuoteDdeApplication)),
         QStringLiteral("NAME"), QLatin1String(kQuoteDdeApplication));
     const QCommandLineOption no_dde_option(QStringLiteral("no-dde"), QStringLiteral("Publish no DDE items."));
+    const QCommandLineOption teacher_id_option(QStringLiteral("teacher-id"),
+                                               QStringLiteral("ID of the demo teacher (default teacher)."),
+                                               QStringLiteral("ID"), QStringLiteral("teacher"));
+    const QCommandLineOption teacher_password_option(
+        QStringLiteral("teacher-password"), QStringLiteral("Password of the demo teacher (default demo)."),
+        QStringLiteral("PASSWORD"), QStringLiteral("demo"));
+    const QCommandLineOption test_password_option(QStringLiteral("test-password"),
+                                                  QStringLiteral("Password of the demo test \"demo\" (default demo)."),
+                                                  QStringLiteral("PASSWORD"), QStringLiteral("demo"));
     parser.addOption(port_option);
     parser.addOption(bar_seconds_option);
     parser.addOption(verbose_option);
     parser.addOption(dde_app_option);
     parser.addOption(no_dde_option);
+    parser.addOption(teacher_id_option);
+    parser.addOption(teacher_password_option);
+    parser.addOption(test_password_option);
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) return fail_usage(QStringLiteral("unexpected argument ") + parser.positionalArguments().first());
 
@@ -142,6 +160,15 @@ int main(int argc, char* argv[]) {
     QuoteFeedOptions options;
     options.bar_seconds = bar_seconds;
     QuoteFeed feed(options);
+    DemoExamOptions exam_options;
+    exam_options.teacher_id = parser.value(teacher_id_option);
+    exam_options.teacher_password = parser.value(teacher_password_option);
+    exam_options.test_password = parser.value(test_password_option);
+    // The message names the option, never the password given.
+    const Result<ExamStore> seed = demo_exam_store(feed, exam_options);
+    if (!seed) return fail_usage(QStringLiteral("cannot make the demo test: %1").arg(seed.error()));
+    // One store per port: the workstation writes every change to both hosts.
+    std::vector<std::unique_ptr<ExamStore>> stores;
     int open_count = 0;
     std::vector<std::unique_ptr<QTcpServer>> servers;
     QStringList addresses;
@@ -153,14 +180,15 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         QTcpServer* raw = server.get();
-        QObject::connect(raw, &QTcpServer::newConnection, raw, [raw, &feed, verbose, &open_count] {
+        ExamStore* exams = stores.emplace_back(std::make_unique<ExamStore>(*seed)).get();
+        QObject::connect(raw, &QTcpServer::newConnection, raw, [raw, &feed, exams, verbose, &open_count] {
             while (QTcpSocket* socket = raw->nextPendingConnection()) {
                 if (open_count >= kMaxConnections) {
                     socket->abort();
                     socket->deleteLater();
                     continue;
                 }
-                new Connection(socket, feed, verbose, open_count);
+                new Connection(socket, feed, *exams, verbose, open_count);
             }
         });
         addresses << QStringLiteral("127.0.0.1:%1").arg(port);
@@ -180,8 +208,11 @@ int main(int argc, char* argv[]) {
         const QStringList applications = dde.applications();
         if (!applications.isEmpty()) dde_note = QStringLiteral(", DDE items under %1").arg(applications.join(QStringLiteral(", ")));
     }
-    std::fprintf(stderr, "kavo-quote-server: bar pages on %s, a bar every %d s, live days from %s%s\n",
+    std::fprintf(stderr,
+                 "kavo-quote-server: bar pages on %s, a bar every %d s, live days from %s%s; "
+                 "examination pages with teacher \"%s\" and test \"%s\"\n",
                  qUtf8Printable(addresses.join(QStringLiteral(", "))), bar_seconds,
-                 qUtf8Printable(feed.first_live_day().toString(Qt::ISODate)), qUtf8Printable(dde_note));
+                 qUtf8Printable(feed.first_live_day().toString(Qt::ISODate)), qUtf8Printable(dde_note),
+                 qUtf8Printable(exam_options.teacher_id), qUtf8Printable(QString::fromUtf16(kDemoTestId)));
     return app.exec();
 }

@@ -26,8 +26,8 @@ QByteArray reason(int status) {
     }
 }
 
-HttpReply error_reply(int status) {
-    HttpReply reply;
+HttpAnswer error_reply(int status) {
+    HttpAnswer reply;
     reply.status = status;
     reply.body = "<html>" + QByteArray::number(status) + ' ' + reason(status) + "</html>";
     return reply;
@@ -87,7 +87,7 @@ HttpRequestReader::State HttpRequestReader::add(const QByteArray& bytes) {
     }
 }
 
-HttpReply answer_request(QuoteFeed& feed, const HttpRequest& request) {
+HttpAnswer answer_request(QuoteFeed& feed, ExamStore& exams, const HttpRequest& request) {
     QByteArray target = request.target;
     // The absolute form a proxy sends: the path starts after the host.
     if (target.startsWith("http://") || target.startsWith("https://")) {
@@ -103,31 +103,38 @@ HttpReply answer_request(QuoteFeed& feed, const HttpRequest& request) {
     const bool bar_page = path.compare(u"/qupon11.asp", Qt::CaseInsensitive) == 0 ||
                           path.compare(u"/qupon13.asp", Qt::CaseInsensitive) == 0;
     const bool scenario_page = path.compare(u"/test712.asp", Qt::CaseInsensitive) == 0;
-    const bool report_page = path.compare(u"/test79.asp", Qt::CaseInsensitive) == 0;
-    if (!bar_page && !scenario_page && !report_page) return error_reply(404);
+    const bool exam_page = ExamStore::serves(path);
+    if (!bar_page && !scenario_page && !exam_page) return error_reply(404);
     const bool head = request.method == "HEAD";
     if (request.method != "GET" && !head) return error_reply(405);
 
-    if (report_page) {
-        // The workstation does not read the reply to a report; the report goes to the log.
-        HttpReply reply;
-        reply.body = "<html></html>";
-        reply.head_only = head;
-        reply.note = QStringLiteral("report %1").arg(QUrl::fromPercentEncoding(query.toLatin1()));
+    HttpAnswer reply;
+    reply.head_only = head;
+    if (exam_page) {
+        ExamPageReply page = exams.answer(path, query);
+        reply.body = std::move(page.html);
+        reply.note = std::move(page.note);
         return reply;
     }
     BarPageReply page = scenario_page ? feed.scenario_page_reply(query) : feed.bar_page_reply(query);
-    HttpReply reply;
     reply.body = std::move(page.html);
-    reply.head_only = head;
     reply.note = page.refusal.isEmpty() ? QStringLiteral("%1 bars").arg(page.bar_count)
                                         : QStringLiteral("no bars: %1").arg(page.refusal);
     return reply;
 }
 
-HttpReply refusal_reply(int status) { return error_reply(status); }
+QByteArray logged_target(const QByteArray& target, int limit) {
+    QByteArray shown = target;
+    if (const qsizetype question = target.indexOf('?'); question >= 0) {
+        shown = target.left(question + 1) + masked_query(QString::fromLatin1(target.mid(question + 1))).toLatin1();
+    }
+    // Masked first, so that a cut never leaves part of a password.
+    return shown.size() > limit ? shown.left(limit) + "..." : shown;
+}
 
-QByteArray http_reply_bytes(const HttpReply& reply) {
+HttpAnswer refusal_reply(int status) { return error_reply(status); }
+
+QByteArray http_reply_bytes(const HttpAnswer& reply) {
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
     bytes += "Content-Type: text/html\r\n";
     bytes += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";

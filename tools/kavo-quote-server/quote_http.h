@@ -2,6 +2,7 @@
 // The HTTP side of the quote server without sockets: a request head read from bytes as they
 // arrive, and the reply to it. Every connection carries one request and is closed after the reply.
 
+#include "kavo-quote-server/exam_store.h"
 #include "kavo-quote-server/quote_feed.h"
 
 #include <QByteArray>
@@ -43,7 +44,8 @@ private:
     int refusal_ = 0;
 };
 
-struct HttpReply {
+// What the server sends back (the workstation's own HttpReply is another type, linked beside it).
+struct HttpAnswer {
     int status = 200;
     QByteArray body;
     bool head_only = false;  // HEAD: the headers of the page, no body
@@ -52,14 +54,18 @@ struct HttpReply {
 
 // GET and HEAD of /qupon11.asp and /qupon13.asp (the path in any case), both for every product:
 // the workstation's reload asks qupon11.asp for A50 too when the source is host 1 or 2. Also the
-// practice pages: /test712.asp, a scenario, and /test79.asp, an examination's order report,
-// taken into the log and answered with an empty page.
+// practice scenario /test712.asp, and the examination pages of `exams` (test72.asp to test84.asp,
+// the training site's test80.asp among them), whose order reports go into the log too.
 // 404 for another path, 405 for another method, 400 for a target that is no path.
-HttpReply answer_request(QuoteFeed& feed, const HttpRequest& request);
+HttpAnswer answer_request(QuoteFeed& feed, ExamStore& exams, const HttpRequest& request);
 // The reply to a refused request head.
-HttpReply refusal_reply(int status);
+HttpAnswer refusal_reply(int status);
+
+// A request's target as the log shows it: the values of password keys masked, cut after
+// `limit` characters.
+QByteArray logged_target(const QByteArray& target, int limit);
 
 // Status line, Content-Type, Content-Length, Connection: close, and the body.
-QByteArray http_reply_bytes(const HttpReply& reply);
+QByteArray http_reply_bytes(const HttpAnswer& reply);
 
 }  // namespace kavo
