@@ -365,6 +365,7 @@ std::optional<TestAuthoringModel::Confirmation> TestAuthoringModel::confirm(cons
     c.confirmed = ql_is_test_answer(first.cell(1)) || ql_is_test_answer(second.cell(1));
     if (c.confirmed) {
         if (setup_.exam) setup_.exam->exam_state = QString::fromUtf16(kExamTestConfirmed);
+        confirmed_ = true;
         confirmed_test_id_ = test_id;
         confirmed_password_ = password;
     }

@@ -119,12 +119,11 @@ public:
 
     QuestionList& list() { return list_; }
     const QuestionList& list() const { return list_; }
-    ServerPageClient& client() { return client_; }
     // A confirmation or a save is under way: another one does nothing.
     bool busy() const { return busy_; }
 
     const QString& confirmed_test_id() const { return confirmed_test_id_; }
-    bool confirmed() const { return !confirmed_test_id_.isEmpty(); }
+    bool confirmed() const { return confirmed_; }
 
     struct Confirmation {
         bool confirmed = false;
@@ -148,6 +147,7 @@ private:
     TestAuthoringModelSetup setup_;
     ServerPageClient client_;
     QuestionList list_;
+    bool confirmed_ = false;
     QString confirmed_test_id_;
     QString confirmed_password_;
     bool busy_ = false;
