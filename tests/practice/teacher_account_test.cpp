@@ -183,8 +183,9 @@ TEST_P(LoginFallback, TheOtherHostOnlyAfterAFailedRequest) {
     if (!host1.requests.isEmpty()) asked << "1";
     if (!host2.requests.isEmpty()) asked << "2";
     EXPECT_EQ(asked, c.asked);
-    for (const QStringList* r : {&host1.requests, &host2.requests})
+    for (const QStringList* r : {&host1.requests, &host2.requests}) {
         if (!r->isEmpty()) expect_request(r->front(), "test72.asp?id=t01&pass=pw");
+    }
     EXPECT_EQ(chosen, c.chosen);
     if (c.outcome == TeacherOutcome::Done) {
         EXPECT_EQ(exam.exam_state, "5");
@@ -194,9 +195,10 @@ TEST_P(LoginFallback, TheOtherHostOnlyAfterAFailedRequest) {
         EXPECT_EQ(notifier.messages, QStringList{u("驗證失敗!!")});
     }
     // A failed request reads no name; a page without one empties it.
-    if (c.outcome == TeacherOutcome::Done) EXPECT_EQ(exam.teacher_name, u("王老師"));
-    else if (c.host1.host == Host::Page) EXPECT_EQ(exam.teacher_name, "");
-    else EXPECT_EQ(exam.teacher_name, u("舊名"));
+    const QString name = c.outcome == TeacherOutcome::Done ? u("王老師")
+                         : c.host1.host == Host::Page      ? QString()
+                                                           : u("舊名");
+    EXPECT_EQ(exam.teacher_name, name);
 }
 
 INSTANTIATE_TEST_SUITE_P(TeacherAccount, LoginFallback, ::testing::ValuesIn(kFallbackCases),
@@ -343,7 +345,9 @@ TEST_P(ChangeOnBothHosts, DoneOnlyWhenBothSayOk) {
         const ChangeRun r = run(change);
 
         EXPECT_EQ(host2.requests.size(), c.host2_asked ? 1 : 0);
-        if (c.host1.host != Host::Down) EXPECT_EQ(host1.requests.size(), 1);
+        if (c.host1.host != Host::Down) {
+            EXPECT_EQ(host1.requests.size(), 1);
+        }
         const bool identity = change == Change::Identity;
         if (c.done) {
             EXPECT_EQ(r.outcome, identity ? TeacherOutcome::Switched : TeacherOutcome::Done);
