@@ -175,7 +175,7 @@ TeacherOutcome TeacherPasswordChange::change(const std::function<PasswordChangeB
         take_first_cell(*got);
         if (is_change_done(first_cell_)) {
             exam_.exam_state = QString::fromUtf16(kExamPasswordChanged);
-            notifier_.message(QString::fromUtf16(kPasswordChangedMessage));
+            notifier_.message(QString::fromUtf16(kTeacherPasswordChangedMessage));
             return TeacherOutcome::Done;
         }
     }

@@ -22,7 +22,7 @@ inline constexpr const char16_t* kTeacherRefusedMessage = u"驗證失敗!!";
 inline constexpr const char16_t* kIdentityMismatchMessage = u"密碼與確認密碼不同!!";
 inline constexpr const char16_t* kIdentityFailedMessage = u"註冊失敗!!";
 inline constexpr const char16_t* kNewPasswordMismatchMessage = u"新密碼與確認密碼不同!!";
-inline constexpr const char16_t* kPasswordChangedMessage = u"變更成功!!";
+inline constexpr const char16_t* kTeacherPasswordChangedMessage = u"變更成功!!";
 inline constexpr const char16_t* kPasswordChangeFailedMessage = u"變更失敗!!";
 
 inline constexpr const char16_t* kTeacherLoginPage = u"test72.asp";

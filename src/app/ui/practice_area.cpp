@@ -13,6 +13,7 @@
 #include "marketdata/products.h"
 #include "practice/ui/practice_panel.h"
 #include "practice/ui/practice_settings_dialog.h"
+#include "practice/ui/teacher_login_dialog.h"
 #include "strategy/runner/strategy_runner.h"
 #include "widgets/twips.h"
 
@@ -88,7 +89,7 @@ public:
         ChartArea& chart = area_.chart_;
         chart.practice_mode = area_.session_->practice_mode();
         chart.practice_hide_dates = ctx.practice_settings.practice_hide_dates;
-        if (!chart.practice_mode && !ctx.bars_hold_scenario) {
+        if (!chart.practice_mode && !ctx.bars_hold_scenario && !area_.previewing_) {
             // A step after the session, once the product's bars are back: they are only redrawn.
             chart.redraw_all();
             chart.present_chart();
@@ -179,10 +180,16 @@ PracticeArea::PracticeArea(MainContext& context, ChartArea& chart, QWidget& wind
 }
 
 PracticeArea::~PracticeArea() {
-    // The panel's closing would end the session through this area.
+    // The panel's closing would end the session through this area, and the exam windows hold
+    // this area's values: they go first.
     if (panel_) {
         panel_->disconnect(this);
         delete panel_.data();
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{authoring_, teacher_menu_}) {
+        if (!w) continue;
+        w->disconnect(this);
+        delete w;
     }
 }
 
@@ -206,11 +213,12 @@ void PracticeArea::build_menu() {
     menu_.C_test10 = button("C_test10", QStringLiteral("交易訓練系統"), 480, 1860);
     menu_.C_teacher = button("C_teacher", QStringLiteral("教師命題系統"), 975, 1860);
     menu_.C_test20 = button("C_test20", QStringLiteral("學生受驗系統"), 1470, 1860);
-    // The teacher's and the student's windows come with the examinations.
+    // Start-up's stage two enables them.
     menu_.C_teacher->setEnabled(false);
     menu_.C_test20->setEnabled(false);
     connect(menu_.C_cancle00, &QPushButton::clicked, this, &PracticeArea::close_menu);
     connect(menu_.C_test10, &QPushButton::clicked, this, &PracticeArea::open_practice);
+    connect(menu_.C_teacher, &QPushButton::clicked, this, &PracticeArea::open_teacher);
     menu->hide();
     place_menu(5880);
 }
@@ -252,6 +260,7 @@ void PracticeArea::place_menu(double left_twips) {
 void PracticeArea::enable_buttons() {
     chart_.tools().practice->setEnabled(true);
     chart_.tools().next_bar->setEnabled(true);
+    menu_.C_teacher->setEnabled(true);
 }
 
 void PracticeArea::toggle_menu() {
@@ -288,6 +297,50 @@ ScenarioOutcome PracticeArea::start_question() {
         QCoreApplication::processEvents();
     }
     return session_->start(context_.practice_settings);
+}
+
+void PracticeArea::open_teacher() {
+    close_menu();
+    ExamState& exam = context_.exam;
+    exam.exam_state.clear();
+    exam.teacher_name.clear();
+    const TeacherWindowSetup setup{&exam, exam_hosts(), &context_.notifier};
+    log_in_teacher(&window_, setup);
+    if (exam.exam_state != QString::fromUtf16(kExamLoggedIn)) return;
+    // A new login's menu names the new teacher.
+    if (teacher_menu_) teacher_menu_->close();
+    auto* menu = new TeacherMenuWindow(setup, &window_);
+    teacher_menu_ = menu;
+    connect(menu, &TeacherMenuWindow::authoring_requested, this, &PracticeArea::open_authoring);
+    connect(menu, &TeacherMenuWindow::closed, this, [this] { practice_menu_shown_ = false; });
+    menu->show();
+}
+
+void PracticeArea::open_authoring() {
+    if (!authoring_) {
+        TestAuthoringSetup setup;
+        setup.exam = &context_.exam;
+        setup.hosts = exam_hosts();
+        setup.notifier = &context_.notifier;
+        setup.settings = &context_.practice_settings;
+        setup.pick_date = pick_date ? pick_date : [this] { return pick_calendar_date(&window_); };
+        setup.preview = [this](const PracticeSettings& settings) { preview_question(settings); };
+        authoring_ = new TestAuthoringWindow(std::move(setup), &window_);
+    }
+    authoring_->bring_to_front();
+}
+
+void PracticeArea::preview_question(const PracticeSettings& settings) {
+    previewing_ = true;
+    session_->load(settings, true);
+    previewing_ = false;
+    window_.activateWindow();
+    // The preview is no session: the controls the load locked come back at once.
+    const ChartArea::Tools& t = chart_.tools();
+    for (QPushButton* b : {t.online, t.reload, t.history}) b->setEnabled(true);
+    if (!settings.practice_strategy_allowed) {
+        for (QPushButton* b : {t.program_exec, t.program_open, t.program_cancel}) b->setEnabled(true);
+    }
 }
 
 void PracticeArea::open_panel() {

@@ -9,6 +9,8 @@
 #include "practice/practice_reports.h"
 #include "practice/practice_session.h"
 #include "practice/ui/practice_panel.h"
+#include "practice/ui/teacher_menu_window.h"
+#include "practice/ui/test_authoring_window.h"
 
 #include <QObject>
 #include <QPointer>
@@ -65,11 +67,19 @@ public:
     void open_practice();
     // test2: a session for the settings the examination has put in place.
     ScenarioOutcome start_question();
+    // 教師命題系統: F_inp4, then the teacher menu F_inp5 after a login.
+    void open_teacher();
+    // The menu's 考試命題: the one F_inp8.
+    void open_authoring();
+    // F_inp8's preview: every bar of a question's scenario, no panel, the controls given back.
+    void preview_question(const PracticeSettings& settings);
 
     const PracticeMenuControls& menu() const { return menu_; }
     bool practice_menu_shown() const { return practice_menu_shown_; }
     PracticeSession& session() { return *session_; }
     PracticePanelWindow* panel() const { return panel_; }
+    TeacherMenuWindow* teacher_menu() const { return teacher_menu_; }
+    TestAuthoringWindow* authoring_window() const { return authoring_; }
     PracticeReportQueue& reports() { return reports_; }
     QTimer& report_timer() { return report_timer_; }  // Timer15
 
@@ -103,6 +113,9 @@ private:
     std::unique_ptr<Window> session_window_;
     std::unique_ptr<PracticeSession> session_;
     QPointer<PracticePanelWindow> panel_;
+    QPointer<TeacherMenuWindow> teacher_menu_;
+    QPointer<TestAuthoringWindow> authoring_;
+    bool previewing_ = false;
     QFrame* banner_ = nullptr;  // P_test
     QLabel* banner_label_ = nullptr;
     std::unique_ptr<Examination> examination_;
