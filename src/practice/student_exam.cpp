@@ -248,7 +248,7 @@ void StudentExam::run_next() {
         settings_from_question(questions_[size_t(i - 1)], setup_.today, setup_.fractions);
     if (!settings) {
         stop();
-        tell(QString::fromUtf16(kBadQuestionMessage).arg(i));
+        tell(QString::fromUtf16(kExamQuestionStopMessage).arg(i));
         return;
     }
     exam().question_no = i;

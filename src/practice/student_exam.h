@@ -30,7 +30,7 @@ inline constexpr const char16_t* kTestCompletedMessage = u"此學生已完成此
 inline constexpr const char16_t* kExamOverMessage = u"測驗結束";
 inline constexpr const char16_t* kTooManyQuestionsMessage = u"本次測驗超過 50 題，只載入前 50 題";
 // %1: the question number.
-inline constexpr const char16_t* kBadQuestionMessage = u"試題%1的設定有誤，測驗中止";
+inline constexpr const char16_t* kExamQuestionStopMessage = u"試題%1的設定有誤，測驗中止";
 
 inline constexpr const char16_t* kExamTitleDesign = u"--------------------考試題目--------------------";
 

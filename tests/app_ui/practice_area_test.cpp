@@ -8,6 +8,11 @@
 #include "common/roc_date.h"
 #include "practice/ui/practice_panel.h"
 #include "practice/ui/practice_settings_dialog.h"
+#include "practice/ui/student_exam_window.h"
+#include "practice/ui/teacher_login_dialog.h"
+#include "practice/ui/teacher_menu_window.h"
+#include "practice/ui/test_authoring_window.h"
+#include "practice/ui/test_list_window.h"
 
 #include "support/dialog_host.h"
 #include "support/loopback_http_server.h"
@@ -101,9 +106,8 @@ TEST_F(PracticeAreaTest, TheChartButtonOpensAndClosesThePracticeMenu) {
     menu.C_cancle00->click();
     EXPECT_FALSE(menu.P_test1->isVisibleTo(window.get()));
     EXPECT_FALSE(practice().practice_menu_shown());
-    // The teacher's and the student's windows come with the examinations.
-    EXPECT_FALSE(menu.C_teacher->isEnabled());
-    EXPECT_FALSE(menu.C_test20->isEnabled());
+    EXPECT_TRUE(menu.C_teacher->isEnabled());
+    EXPECT_TRUE(menu.C_test20->isEnabled());
 }
 
 TEST_F(PracticeAreaTest, ACancelledSettingsDialogStartsNothing) {
@@ -215,6 +219,100 @@ TEST_F(PracticeAreaTest, AnExaminationsOrdersGoToBothHostsInOrder) {
     EXPECT_TRUE(sent[2].contains(QStringLiteral("&op=Z&")));
     EXPECT_TRUE(sent[3].startsWith(QStringLiteral("h2/")) && sent[3].contains(QStringLiteral("&oseq=14&")));
     EXPECT_TRUE(pump_until([&] { return !area.report_timer().isActive(); }));
+}
+
+// 教師命題系統: the login, then the teacher's menu, whose buttons open the authoring window and
+// the test list, one of each.
+TEST_F(PracticeAreaTest, ATeacherLogsInAndReachesTheAuthoringAndTheTestList) {
+    serve_scenario();
+    for (const char* host : {"h1/", "h2/"}) {
+        server.serve(QLatin1String(host) + QStringLiteral("test72.asp"), FixturePage::ok(bar_page({{"tec", "Lin"}})));
+        server.serve(QLatin1String(host) + QStringLiteral("test82.asp"), FixturePage::ok(bar_page({})));
+    }
+    start_window();
+    DialogHost dialogs;
+    dialogs.answer([](kavo::TeacherLoginDialog& d) {
+        d.controls().T_id->setText(QStringLiteral("t01"));
+        d.controls().T_pass->setText(QStringLiteral("secret"));
+        d.controls().C_ok->click();
+    });
+    tools().practice->click();
+    practice().menu().C_teacher->click();
+    EXPECT_FALSE(practice().practice_menu_shown());
+    const kavo::ExamState& exam = practice().exam();
+    EXPECT_EQ(exam.exam_state, QString::fromUtf16(kavo::kExamLoggedIn));
+    EXPECT_EQ(exam.teacher_id, "t01");
+    kavo::TeacherMenuWindow* menu = practice().teacher_menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(menu->controls().L_name->text().endsWith(QStringLiteral("Lin")));
+    const QStringList logins = server.requests.filter(QStringLiteral("test72.asp"));
+    ASSERT_EQ(logins.size(), 1);
+    EXPECT_TRUE(logins[0].contains(QStringLiteral("test72.asp?id=t01&pass=secret&NoCache=")));
+
+    menu->controls().C_test->click();
+    QPointer<kavo::TestAuthoringWindow> authoring = practice().authoring_window();
+    ASSERT_NE(authoring, nullptr);
+    EXPECT_TRUE(authoring->isVisible());
+    menu->controls().C_test->click();
+    EXPECT_EQ(practice().authoring_window(), authoring.data());
+
+    menu->controls().C_view->click();
+    QPointer<kavo::TestListWindow> list = practice().test_list_window();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(pump_until([&] { return !server.requests.filter(QStringLiteral("test82.asp?id=t01")).isEmpty(); }));
+    menu->controls().C_view->click();
+    EXPECT_EQ(practice().test_list_window(), list.data());
+}
+
+// 學生受驗系統: a test of one question is loaded, run through the practice panel with every
+// order reported to both hosts, and ends with its message; the question's banner goes.
+TEST_F(PracticeAreaTest, AStudentTakesATestQuestionByQuestion) {
+    serve_scenario();
+    // ASCII only: the fixture pages are UTF-8, which the Big5 reader refuses.
+    const QStringList question{"1", "B50302", "0850", "TX5 TXF", "600", "60", "0", "0", "0", "0", "9999", "0"};
+    for (const char* host : {"h1/", "h2/"}) {
+        const QString h = QLatin1String(host);
+        server.serve(h + QStringLiteral("test78.asp"), FixturePage::ok(bar_page({})));
+        server.serve(h + QStringLiteral("test77.asp"),
+                     FixturePage::ok(bar_page({QStringList{"1", "t01", "Demo"} + question})));
+        server.serve(h + QStringLiteral("test81.asp"), FixturePage::ok(bar_page({{"0"}})));
+    }
+    start_window();
+    tools().practice->click();
+    practice().menu().C_test20->click();
+    QPointer<kavo::StudentExamWindow> student = practice().student_window();
+    ASSERT_NE(student, nullptr);
+    EXPECT_TRUE(student->isVisible());
+    const kavo::StudentExamControls& c = student->controls();
+    c.T_stuID->setText(QStringLiteral("s9"));
+    c.T_testID->setText(QStringLiteral("x1"));
+    c.T_testPass->setText(QStringLiteral("pw"));
+    c.C_ok->click();
+    ASSERT_TRUE(c.C_test->isEnabled()) << notifier.messages.join(u'|').toStdString();
+
+    c.C_test->click();
+    const kavo::ExamState& exam = practice().exam();
+    EXPECT_TRUE(exam.exam_running);
+    EXPECT_EQ(exam.question_no, 1);
+    EXPECT_EQ(practice().question_banner()->text(), QStringLiteral("試題1/1"));
+    QPointer<kavo::PracticePanelWindow> panel = practice().panel();
+    ASSERT_NE(panel, nullptr) << notifier.messages.join(u'|').toStdString();
+    panel->controls().C_start->click();
+    panel->controls().C_buy->click();
+    panel->close();
+
+    ASSERT_TRUE(pump_until([&] { return !exam.exam_running; }));
+    EXPECT_TRUE(notifier.messages.contains(QStringLiteral("測驗結束"))) << notifier.messages.join(u'|').toStdString();
+    EXPECT_FALSE(practice().question_banner()->isVisible());
+    // The purchase, the closing flatten: each to both hosts, in order.
+    ASSERT_TRUE(pump_until([&] { return server.requests.filter(QStringLiteral("test79.asp")).size() == 4; }))
+        << server.requests.join(u' ').toStdString();
+    const QStringList sent = server.requests.filter(QStringLiteral("test79.asp"));
+    EXPECT_TRUE(sent[0].startsWith(QStringLiteral("h1/test79.asp?id=t01&testid=x1&stuid=s9&seq=1&oseq=1&")));
+    EXPECT_TRUE(sent[0].contains(QStringLiteral("&op=B&")));
+    EXPECT_TRUE(sent[3].startsWith(QStringLiteral("h2/")) && sent[3].contains(QStringLiteral("&oseq=2&")));
+    EXPECT_TRUE(sent[3].contains(QStringLiteral("&op=Z&")));
 }
 
 }  // namespace

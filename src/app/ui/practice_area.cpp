@@ -186,7 +186,7 @@ PracticeArea::~PracticeArea() {
         panel_->disconnect(this);
         delete panel_.data();
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{authoring_, teacher_menu_}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{student_, results_, test_list_, authoring_, teacher_menu_}) {
         if (!w) continue;
         w->disconnect(this);
         delete w;
@@ -219,6 +219,7 @@ void PracticeArea::build_menu() {
     connect(menu_.C_cancle00, &QPushButton::clicked, this, &PracticeArea::close_menu);
     connect(menu_.C_test10, &QPushButton::clicked, this, &PracticeArea::open_practice);
     connect(menu_.C_teacher, &QPushButton::clicked, this, &PracticeArea::open_teacher);
+    connect(menu_.C_test20, &QPushButton::clicked, this, &PracticeArea::open_student_exam);
     menu->hide();
     place_menu(5880);
 }
@@ -261,6 +262,7 @@ void PracticeArea::enable_buttons() {
     chart_.tools().practice->setEnabled(true);
     chart_.tools().next_bar->setEnabled(true);
     menu_.C_teacher->setEnabled(true);
+    menu_.C_test20->setEnabled(true);
 }
 
 void PracticeArea::toggle_menu() {
@@ -312,6 +314,7 @@ void PracticeArea::open_teacher() {
     auto* menu = new TeacherMenuWindow(setup, &window_);
     teacher_menu_ = menu;
     connect(menu, &TeacherMenuWindow::authoring_requested, this, &PracticeArea::open_authoring);
+    connect(menu, &TeacherMenuWindow::test_list_requested, this, &PracticeArea::open_test_list);
     connect(menu, &TeacherMenuWindow::closed, this, [this] { practice_menu_shown_ = false; });
     menu->show();
 }
@@ -328,6 +331,29 @@ void PracticeArea::open_authoring() {
         authoring_ = new TestAuthoringWindow(std::move(setup), &window_);
     }
     authoring_->bring_to_front();
+}
+
+void PracticeArea::open_test_list() {
+    const bool fresh = !test_list_;
+    test_list_ = show_test_list({&context_.exam, exam_hosts(), &context_.notifier}, &window_);
+    if (fresh && test_list_) {
+        connect(test_list_, &TestListWindow::results_shown, this, [this](TestResultsWindow* w) { results_ = w; });
+    }
+}
+
+void PracticeArea::open_student_exam() {
+    close_menu();
+    if (!student_) {
+        StudentExamSetup setup;
+        setup.exam = &context_.exam;
+        setup.host = examination_.get();
+        setup.hosts = exam_hosts();
+        setup.notifier = &context_.notifier;
+        student_ = new StudentExamWindow(std::move(setup), &window_);
+    }
+    student_->show();
+    student_->raise();
+    student_->activateWindow();
 }
 
 void PracticeArea::preview_question(const PracticeSettings& settings) {
@@ -363,9 +389,10 @@ void PracticeArea::open_panel() {
         // The closing panel is gone for the next question's, which may follow at once.
         panel_ = nullptr;
         session_->panel_closed();
-        if (context_.exam.exam_running && question_closed) {
+        // The examination's next question comes once this panel has gone.
+        if (context_.exam.exam_running && student_) {
             QTimer::singleShot(0, this, [this, score] {
-                if (question_closed) question_closed(score);
+                if (student_) student_->question_ended(score);
             });
         }
     });

@@ -9,7 +9,10 @@
 #include "practice/practice_reports.h"
 #include "practice/practice_session.h"
 #include "practice/ui/practice_panel.h"
+#include "practice/ui/student_exam_window.h"
 #include "practice/ui/teacher_menu_window.h"
+#include "practice/ui/test_list_window.h"
+#include "practice/ui/test_results_window.h"
 #include "practice/ui/test_authoring_window.h"
 
 #include <QObject>
@@ -71,6 +74,10 @@ public:
     void open_teacher();
     // The menu's 考試命題: the one F_inp8.
     void open_authoring();
+    // The menu's 查詢測驗成績: the one F_inp9, which opens the results F_inp10.
+    void open_test_list();
+    // 學生受驗系統: the one F_inp11.
+    void open_student_exam();
     // F_inp8's preview: every bar of a question's scenario, no panel, the controls given back.
     void preview_question(const PracticeSettings& settings);
 
@@ -80,6 +87,9 @@ public:
     PracticePanelWindow* panel() const { return panel_; }
     TeacherMenuWindow* teacher_menu() const { return teacher_menu_; }
     TestAuthoringWindow* authoring_window() const { return authoring_; }
+    TestListWindow* test_list_window() const { return test_list_; }
+    TestResultsWindow* results_window() const { return results_; }
+    StudentExamWindow* student_window() const { return student_; }
     PracticeReportQueue& reports() { return reports_; }
     QTimer& report_timer() { return report_timer_; }  // Timer15
 
@@ -115,12 +125,13 @@ private:
     QPointer<PracticePanelWindow> panel_;
     QPointer<TeacherMenuWindow> teacher_menu_;
     QPointer<TestAuthoringWindow> authoring_;
+    QPointer<TestListWindow> test_list_;
+    QPointer<TestResultsWindow> results_;
+    QPointer<StudentExamWindow> student_;
     bool previewing_ = false;
     QFrame* banner_ = nullptr;  // P_test
     QLabel* banner_label_ = nullptr;
     std::unique_ptr<Examination> examination_;
-    // Told the score of each closed question while an examination runs.
-    std::function<void(float question_score)> question_closed;
     bool placement_told_ = false;
     std::unique_ptr<ServerPageClient> report_client_;
     std::unique_ptr<Sender> sender_;
