@@ -111,7 +111,7 @@ HttpAnswer answer_request(QuoteFeed& feed, ExamStore& exams, const HttpRequest& 
     HttpAnswer reply;
     reply.head_only = head;
     if (exam_page) {
-        ExamPageReply page = exams.answer(path, query);
+        PageReply page = exams.answer(path, query);
         reply.body = std::move(page.html);
         reply.note = std::move(page.note);
         return reply;
