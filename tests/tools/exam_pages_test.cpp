@@ -41,7 +41,7 @@ protected:
 
     kavo::HttpAnswer reply(kavo::ExamStore& store, const QString& page, const QList<QueryKey>& keys) {
         const QString address = kavo::exam_page_address(kBase, page, keys);
-        return kavo::answer_request(feed, store, {"GET", address.mid(kBase.size() - 1).toLatin1(), "HTTP/1.1"});
+        return kavo::answer_request(feed, store, messages, {"GET", address.mid(kBase.size() - 1).toLatin1(), "HTTP/1.1"});
     }
 
     // The cells of the reply, read as the workstation reads them.
@@ -132,7 +132,7 @@ TEST_F(ExamPagesTest, TheDemoQuestionsRunOnTheStoredHistory) {
         const std::optional<QString> address = kavo::scenario_address(kBase, *settings);
         ASSERT_TRUE(address);
         const kavo::HttpAnswer scenario =
-            kavo::answer_request(feed, host, {"GET", address->mid(kBase.size() - 1).toLatin1(), "HTTP/1.1"});
+            kavo::answer_request(feed, host, messages, {"GET", address->mid(kBase.size() - 1).toLatin1(), "HTTP/1.1"});
         const kavo::Result<QString> text = kavo::CodePage::big5().decode(scenario.body);
         ASSERT_TRUE(text.ok());
         const kavo::Result<QStringList> bar_cells = kavo::read_table_cells(*text, kavo::kScenarioCellCapacity);
@@ -298,10 +298,10 @@ TEST_F(ExamPagesTest, QueriesThatDoNotServeAreRefused) {
         EXPECT_EQ(ask(c.page, c.keys), page_of({}));
     }
     EXPECT_EQ(ask("test80.asp", {{"stuid", "s9"}}), page_of({}));
-    EXPECT_EQ(kavo::answer_request(feed, host, {"GET", "/test85.asp?id=teacher", "HTTP/1.1"}).status, 404);
-    EXPECT_EQ(kavo::answer_request(feed, host, {"POST", "/test72.asp?id=teacher&pass=demo", "HTTP/1.1"}).status, 405);
+    EXPECT_EQ(kavo::answer_request(feed, host, messages, {"GET", "/test85.asp?id=teacher", "HTTP/1.1"}).status, 404);
+    EXPECT_EQ(kavo::answer_request(feed, host, messages, {"POST", "/test72.asp?id=teacher&pass=demo", "HTTP/1.1"}).status, 405);
     // Page and key names in any case.
-    EXPECT_EQ(kavo::answer_request(feed, host, {"GET", "/TEST72.ASP?ID=teacher&PASS=demo", "HTTP/1.1"}).note,
+    EXPECT_EQ(kavo::answer_request(feed, host, messages, {"GET", "/TEST72.ASP?ID=teacher&PASS=demo", "HTTP/1.1"}).note,
               QStringLiteral("login of \"teacher\""));
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/code_page.h"
 #include "kavo-quote-server/exam_store.h"
+#include "kavo-quote-server/message_store.h"
 #include "kavo-quote-server/quote_feed.h"
 #include "marketdata/bar_page.h"
 
@@ -76,4 +77,5 @@ protected:
     qint64 now_ms_ = kStartMs;
     kavo::QuoteFeed feed{options_on(&now_ms_)};
     kavo::ExamStore exams;  // a host's examination pages, empty
+    kavo::MessageStore messages;
 };

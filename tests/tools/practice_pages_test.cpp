@@ -29,7 +29,8 @@ TEST_F(PracticePagesTest, AScenarioIsThePreBarsBeforeItsStartAndTheBarsToTradeFr
     ASSERT_GE(from, 600);
 
     const kavo::HttpAnswer answer = kavo::answer_request(
-        feed, exams, {"GET", "/test712.asp?dte=B50312&tme=0850&prod=tx5&len=60&pre=600&NoCache=3&dmp=9", "HTTP/1.1"});
+        feed, exams, messages,
+        {"GET", "/test712.asp?dte=B50312&tme=0850&prod=tx5&len=60&pre=600&NoCache=3&dmp=9", "HTTP/1.1"});
     ASSERT_EQ(answer.status, 200);
     const QList<kavo::ScenarioBar> bars = session_bars(answer.body);
     ASSERT_EQ(bars.size(), 660);
@@ -78,9 +79,10 @@ TEST_F(PracticePagesTest, ScenarioQueries) {
 
 TEST_F(PracticePagesTest, AReportIsTaken) {
     const kavo::HttpAnswer answer = kavo::answer_request(
-        feed, exams, {"GET", "/test79.asp?id=t1&testid=5&stuid=s9&seq=1&oseq=13&knum=601&odate=1150312&otme=0905&op=B"
-                      "&prc=17000&qty=2&perm=0&pos=2&NoCache=3&dmp=9",
-               "HTTP/1.1"});
+        feed, exams, messages,
+        {"GET", "/test79.asp?id=t1&testid=5&stuid=s9&seq=1&oseq=13&knum=601&odate=1150312&otme=0905&op=B"
+                "&prc=17000&qty=2&perm=0&pos=2&NoCache=3&dmp=9",
+         "HTTP/1.1"});
     EXPECT_EQ(answer.status, 200);
     EXPECT_TRUE(answer.note.contains(QStringLiteral("oseq=13"))) << answer.note.toStdString();
 }

@@ -122,7 +122,7 @@ TEST_F(QuoteHttpTest, AnswersTheBarPagesAndNothingElse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.method << " " << c.target);
-        const kavo::HttpAnswer answer = kavo::answer_request(feed, exams, {c.method, c.target, "HTTP/1.1"});
+        const kavo::HttpAnswer answer = kavo::answer_request(feed, exams, messages, {c.method, c.target, "HTTP/1.1"});
         const Reply reply = read_reply(kavo::http_reply_bytes(answer));
         ASSERT_EQ(reply.status, c.status);
         EXPECT_EQ(reply.headers.value("content-length").toInt(), reply.body.size());
@@ -139,8 +139,11 @@ TEST_F(QuoteHttpTest, AnswersTheBarPagesAndNothingElse) {
 
 TEST_F(QuoteHttpTest, HeadGivesTheHeadersOfThePage) {
     const QByteArray target = "/qupon13.asp?dte=999999&tme=0900&prod=A50";
-    const Reply get = read_reply(kavo::http_reply_bytes(kavo::answer_request(feed, exams, {"GET", target, "HTTP/1.0"})));
-    const Reply head = read_reply(kavo::http_reply_bytes(kavo::answer_request(feed, exams, {"HEAD", target, "HTTP/1.0"})));
+    auto ask = [&](const QByteArray& method) {
+        return read_reply(kavo::http_reply_bytes(kavo::answer_request(feed, exams, messages, {method, target, "HTTP/1.0"})));
+    };
+    const Reply get = ask("GET");
+    const Reply head = ask("HEAD");
     EXPECT_EQ(head.status, 200);
     EXPECT_TRUE(head.body.isEmpty());
     EXPECT_EQ(head.headers.value("content-length").toInt(), get.body.size());

@@ -2,18 +2,15 @@
 
 #include "common/code_page.h"
 #include "common/roc_date.h"
+#include "kavo-quote-server/host_page.h"
 #include "kavo-quote-server/quote_feed.h"
 
 #include <QUrl>
 #include <algorithm>
-#include <optional>
 
 namespace kavo {
 
 namespace {
-
-constexpr char kExamPageHead[] = "<html><table>\r\n";
-constexpr char kExamPageTail[] = "</table></html>";
 
 const QStringList kQuestionKeys = {QStringLiteral("stdte"), QStringLiteral("sttme"),  QStringLiteral("prod"),
                                    QStringLiteral("prek"),  QStringLiteral("trdk"),   QStringLiteral("maxq"),
@@ -22,89 +19,6 @@ const QStringList kQuestionKeys = {QStringLiteral("stdte"), QStringLiteral("sttm
 
 bool is_password_key(const QString& name) {
     return name == u"pass" || name == u"pass0" || name == u"pass1";
-}
-
-// The workstation reads the replies in its code page and takes "<" for the start of a tag, so a
-// text with either problem would come back changed, or shift every cell after it.
-std::optional<QString> uncarried(const QString& text) {
-    if (text.contains(u'<')) return QStringLiteral("holds \"<\"");
-    if (!CodePage::big5().encode(text)) return QStringLiteral("holds a character outside %1").arg(CodePage::big5().name());
-    return std::nullopt;
-}
-
-Status carried(const QString& what, const QString& text) {
-    if (const std::optional<QString> why = uncarried(text)) return fail(what + u' ' + *why);
-    return {};
-}
-
-// Decimal digits only, as the workstation writes question and order numbers.
-std::optional<int> whole_number(const QString& text) {
-    if (text.isEmpty() || text.size() > 9) return std::nullopt;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9') return std::nullopt;
-    }
-    return text.toInt();
-}
-
-// The keys of a query, names in any case, percent-decoded as UTF-8 (the workstation encodes its
-// texts so); the first of a name counts.
-class PageQuery {
-public:
-    explicit PageQuery(const QString& query_string) {
-        for (const QString& pair : query_string.split(u'&', Qt::SkipEmptyParts)) {
-            const qsizetype eq = pair.indexOf(u'=');
-            const QString name = (eq < 0 ? pair : pair.left(eq)).toLower();
-            if (values_.contains(name)) continue;
-            QString raw = eq < 0 ? QString() : pair.mid(eq + 1);
-            raw.replace(u'+', u' ');
-            values_.insert(name, QUrl::fromPercentEncoding(raw.toUtf8()));
-        }
-    }
-
-    // The values of `names`, in their order; fails on the first missing or not carried.
-    Result<QStringList> take(const QStringList& names) const {
-        QStringList got;
-        for (const QString& name : names) {
-            const auto it = values_.constFind(name);
-            if (it == values_.cend()) return fail(QStringLiteral("no %1").arg(name));
-            if (const std::optional<QString> why = uncarried(*it)) return fail(name + u' ' + *why);
-            got.append(*it);
-        }
-        return got;
-    }
-
-    QString value(const QString& name) const { return values_.value(name); }
-
-private:
-    QMap<QString, QString> values_;
-};
-
-// A reply's table, a row per record; the workstation reads the cells in order.
-class PageTable {
-public:
-    void row(const QStringList& cells) {
-        text_ += QStringLiteral("<tr>");
-        for (const QString& c : cells) text_ += QStringLiteral("<td>") + c + QStringLiteral("</td>");
-        text_ += QStringLiteral("</tr>\r\n");
-    }
-
-    ExamPageReply reply(QString note) const {
-        const Result<QByteArray> bytes = CodePage::big5().encode(text_);
-        // Every stored text was checked on its way in; this only guards the check.
-        if (!bytes) return {kExamPageHead + QByteArray(kExamPageTail), QStringLiteral("refused: ") + bytes.error()};
-        return {kExamPageHead + *bytes + kExamPageTail, std::move(note)};
-    }
-
-private:
-    QString text_;
-};
-
-ExamPageReply refused(const QString& why) { return PageTable().reply(QStringLiteral("refused: ") + why); }
-
-ExamPageReply done(const QString& note) {
-    PageTable table;
-    table.row({QStringLiteral("ok")});
-    return table.reply(note);
 }
 
 QStringList question_row(int seq, const QStringList& fields) { return QStringList{QString::number(seq)} + fields; }
@@ -177,7 +91,7 @@ const ExamStudent* ExamStore::student(const QString& id) const {
     return it == students_.cend() ? nullptr : &*it;
 }
 
-ExamPageReply ExamStore::answer(const QString& path, const QString& query_string) {
+PageReply ExamStore::answer(const QString& path, const QString& query_string) {
     const QString page = path.mid(1).toLower();
     const PageQuery query(query_string);
     auto take = [&query](std::initializer_list<const char*> names) {
@@ -194,36 +108,36 @@ ExamPageReply ExamStore::answer(const QString& path, const QString& query_string
 
     if (page == u"test72.asp") {
         const Result<QStringList> keys = take({"id", "pass"});
-        if (!keys) return refused(keys.error());
+        if (!keys) return refused_page(keys.error());
         const ExamTeacher* t = find_teacher(keys->at(0));
-        if (!t || t->password != keys->at(1)) return refused(QStringLiteral("login of \"%1\"").arg(keys->at(0)));
+        if (!t || t->password != keys->at(1)) return refused_page(QStringLiteral("login of \"%1\"").arg(keys->at(0)));
         PageTable table;
         table.row({t->role, t->name});
         return table.reply(QStringLiteral("login of \"%1\"").arg(t->id));
     }
     if (page == u"test73.asp") {
         const Result<QStringList> keys = take({"id", "pass", "name"});
-        if (!keys) return refused(keys.error());
+        if (!keys) return refused_page(keys.error());
         const QString& id = keys->at(0);
-        if (id.isEmpty()) return refused(QStringLiteral("empty id"));
-        if (find_teacher(id)) return refused(QStringLiteral("teacher \"%1\" already there").arg(id));
+        if (id.isEmpty()) return refused_page(QStringLiteral("empty id"));
+        if (find_teacher(id)) return refused_page(QStringLiteral("teacher \"%1\" already there").arg(id));
         teachers_.append({id, keys->at(1), keys->at(2), QStringLiteral("tec")});
-        return done(QStringLiteral("teacher \"%1\" made").arg(id));
+        return done_page(QStringLiteral("teacher \"%1\" made").arg(id));
     }
     if (page == u"test74.asp") {
         const Result<QStringList> keys = take({"id", "pass0", "pass1"});
-        if (!keys) return refused(keys.error());
+        if (!keys) return refused_page(keys.error());
         ExamTeacher* t = find_teacher(keys->at(0));
-        if (!t || t->password != keys->at(1)) return refused(QStringLiteral("password of \"%1\"").arg(keys->at(0)));
+        if (!t || t->password != keys->at(1)) return refused_page(QStringLiteral("password of \"%1\"").arg(keys->at(0)));
         t->password = keys->at(2);
-        return done(QStringLiteral("password of \"%1\" changed").arg(t->id));
+        return done_page(QStringLiteral("password of \"%1\" changed").arg(t->id));
     }
     if (page == u"test75.asp") {
         const Result<QStringList> keys = take({"id", "testid", "pass"});
-        if (!keys) return refused(keys.error());
+        if (!keys) return refused_page(keys.error());
         const QString &owner = keys->at(0), &test_id = keys->at(1), &password = keys->at(2);
-        if (!find_teacher(owner)) return refused(QStringLiteral("no teacher \"%1\"").arg(owner));
-        if (test_id.isEmpty()) return refused(QStringLiteral("empty testid"));
+        if (!find_teacher(owner)) return refused_page(QStringLiteral("no teacher \"%1\"").arg(owner));
+        if (test_id.isEmpty()) return refused_page(QStringLiteral("empty testid"));
         PageTable table;
         ExamTest* t = find_test(test_id);
         if (!t) {
@@ -236,39 +150,39 @@ ExamPageReply ExamStore::answer(const QString& path, const QString& query_string
             table.row({QStringLiteral("create"), QString()});
             return table.reply(QStringLiteral("test \"%1\" of \"%2\" made").arg(test_id, owner));
         }
-        if (t->owner != owner) return refused(QStringLiteral("test \"%1\" is not of \"%2\"").arg(test_id, owner));
-        if (t->password != password) return refused(QStringLiteral("password of test \"%1\"").arg(test_id));
+        if (t->owner != owner) return refused_page(QStringLiteral("test \"%1\" is not of \"%2\"").arg(test_id, owner));
+        if (t->password != password) return refused_page(QStringLiteral("password of test \"%1\"").arg(test_id));
         table.row({QStringLiteral("load"), t->description});
         for (const auto& [seq, fields] : t->questions) table.row(question_row(seq, fields));
         return table.reply(QStringLiteral("test \"%1\" loaded, questions: %2").arg(test_id).arg(t->questions.size()));
     }
     if (page == u"test76.asp") {
         const Result<QStringList> keys = take({"id", "testid", "seq"});
-        if (!keys) return refused(keys.error());
+        if (!keys) return refused_page(keys.error());
         const Result<QStringList> fields = query.take(kQuestionKeys);
-        if (!fields) return refused(fields.error());
+        if (!fields) return refused_page(fields.error());
         const Result<ExamTest*> t = owned_test(keys->at(0), keys->at(1));
-        if (!t) return refused(t.error());
+        if (!t) return refused_page(t.error());
         const std::optional<int> seq = whole_number(keys->at(2));
-        if (!seq || *seq < 1 || *seq > kMaxExamQuestions) return refused(QStringLiteral("seq \"%1\"").arg(keys->at(2)));
+        if (!seq || *seq < 1 || *seq > kMaxExamQuestions) return refused_page(QStringLiteral("seq \"%1\"").arg(keys->at(2)));
         const bool last = query.value(QStringLiteral("eod")) == u"Y";
         const QString description = query.value(QStringLiteral("ps"));
         if (last) {
-            if (Status s = carried(QStringLiteral("ps"), description); !s) return refused(s.error());
+            if (Status s = carried(QStringLiteral("ps"), description); !s) return refused_page(s.error());
         }
         ExamTest& test = **t;
         test.questions[*seq] = *fields;
-        if (!last) return done(QStringLiteral("question %1 of test \"%2\" stored").arg(*seq).arg(test.id));
+        if (!last) return done_page(QStringLiteral("question %1 of test \"%2\" stored").arg(*seq).arg(test.id));
         // The list ends here: questions deleted in the window since the last save go.
         test.questions.erase(test.questions.upper_bound(*seq), test.questions.end());
         test.description = description;
-        return done(QStringLiteral("question %1 of test \"%2\" stored, the last").arg(*seq).arg(test.id));
+        return done_page(QStringLiteral("question %1 of test \"%2\" stored, the last").arg(*seq).arg(test.id));
     }
     if (page == u"test77.asp") {
         const Result<QStringList> keys = take({"testid", "pass"});
-        if (!keys) return refused(keys.error());
+        if (!keys) return refused_page(keys.error());
         const ExamTest* t = find_test(keys->at(0));
-        if (!t || t->password != keys->at(1)) return refused(QStringLiteral("test \"%1\"").arg(keys->at(0)));
+        if (!t || t->password != keys->at(1)) return refused_page(QStringLiteral("test \"%1\"").arg(keys->at(0)));
         // k = 1: the questions follow the title.
         PageTable table;
         table.row({QStringLiteral("1"), t->owner, t->description});
@@ -277,29 +191,29 @@ ExamPageReply ExamStore::answer(const QString& path, const QString& query_string
     }
     if (page == u"test78.asp") {
         const Result<QStringList> keys = take({"id", "name", "maj", "gra", "cla"});
-        if (!keys) return refused(keys.error());
-        if (keys->at(0).isEmpty()) return refused(QStringLiteral("empty id"));
+        if (!keys) return refused_page(keys.error());
+        if (keys->at(0).isEmpty()) return refused_page(QStringLiteral("empty id"));
         students_.insert(keys->at(0), {keys->at(1), keys->at(2), keys->at(3), keys->at(4)});
-        return done(QStringLiteral("student \"%1\" registered").arg(keys->at(0)));
+        return done_page(QStringLiteral("student \"%1\" registered").arg(keys->at(0)));
     }
     if (page == u"test79.asp") {
         const QString report = QStringLiteral("report %1").arg(QUrl::fromPercentEncoding(masked_query(query_string).toUtf8()));
         const Result<QStringList> keys = take({"id", "testid", "stuid", "seq", "oseq", "knum", "odate", "otme", "op",
                                                "prc", "qty", "perm", "pos"});
-        if (!keys) return refused(keys.error() + QStringLiteral(": ") + report);
+        if (!keys) return refused_page(keys.error() + QStringLiteral(": ") + report);
         const Result<ExamTest*> t = owned_test(keys->at(0), keys->at(1));
-        if (!t) return refused(t.error() + QStringLiteral(": ") + report);
+        if (!t) return refused_page(t.error() + QStringLiteral(": ") + report);
         // The question and the order number order the records; both count from 1.
         for (int i : {3, 4}) {
-            if (whole_number(keys->at(i)).value_or(0) < 1) return refused(QStringLiteral("no order number: ") + report);
+            if (whole_number(keys->at(i)).value_or(0) < 1) return refused_page(QStringLiteral("no order number: ") + report);
         }
         const QStringList& k = *keys;
         (*t)->records.append({k[2], k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10], k[11], k[12]});
-        return done(report);
+        return done_page(report);
     }
     if (page == u"test80.asp") {
         const Result<QStringList> keys = take({"stuid"});
-        if (!keys) return refused(keys.error());
+        if (!keys) return refused_page(keys.error());
         const ExamStudent* s = student(keys->at(0));
         if (!s) return PageTable().reply(QStringLiteral("no student \"%1\"").arg(keys->at(0)));
         PageTable table;
@@ -308,9 +222,9 @@ ExamPageReply ExamStore::answer(const QString& path, const QString& query_string
     }
     if (page == u"test81.asp") {
         const Result<QStringList> keys = take({"id", "testid", "stuid"});
-        if (!keys) return refused(keys.error());
+        if (!keys) return refused_page(keys.error());
         const Result<ExamTest*> t = owned_test(keys->at(0), keys->at(1));
-        if (!t) return refused(t.error());
+        if (!t) return refused_page(t.error());
         PageTable table;
         int count = 0;
         const QList<ExamRecord>& records = (*t)->records;
@@ -324,7 +238,7 @@ ExamPageReply ExamStore::answer(const QString& path, const QString& query_string
     }
     if (page == u"test82.asp") {
         const Result<QStringList> keys = take({"id"});
-        if (!keys) return refused(keys.error());
+        if (!keys) return refused_page(keys.error());
         PageTable table;
         int count = 0;
         for (const ExamTest& t : tests_) {
@@ -336,17 +250,17 @@ ExamPageReply ExamStore::answer(const QString& path, const QString& query_string
     }
     if (page == u"test83.asp") {
         const Result<QStringList> keys = take({"id", "testid"});
-        if (!keys) return refused(keys.error());
+        if (!keys) return refused_page(keys.error());
         const Result<ExamTest*> t = owned_test(keys->at(0), keys->at(1));
-        if (!t) return refused(t.error());
+        if (!t) return refused_page(t.error());
         tests_.removeIf([&](const ExamTest& test) { return &test == *t; });
-        return done(QStringLiteral("test \"%1\" deleted").arg(keys->at(1)));
+        return done_page(QStringLiteral("test \"%1\" deleted").arg(keys->at(1)));
     }
     if (page == u"test84.asp") {
         const Result<QStringList> keys = take({"id", "testid"});
-        if (!keys) return refused(keys.error());
+        if (!keys) return refused_page(keys.error());
         const Result<ExamTest*> t = owned_test(keys->at(0), keys->at(1));
-        if (!t) return refused(t.error());
+        if (!t) return refused_page(t.error());
         // Each student's records together, the students in the order they first reported.
         const QList<ExamRecord>& records = (*t)->records;
         QStringList order;
@@ -364,7 +278,7 @@ ExamPageReply ExamStore::answer(const QString& path, const QString& query_string
         }
         return table.reply(QStringLiteral("records of test \"%1\": %2").arg(keys->at(1)).arg(records.size()));
     }
-    return refused(QStringLiteral("no page %1").arg(path));
+    return refused_page(QStringLiteral("no page %1").arg(path));
 }
 
 Result<ExamStore> demo_exam_store(QuoteFeed& feed, const DemoExamOptions& options) {

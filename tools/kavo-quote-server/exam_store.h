@@ -5,6 +5,7 @@
 // both would take every report twice.
 
 #include "common/result.h"
+#include "kavo-quote-server/host_page.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -64,11 +65,6 @@ struct ExamTest {
     QList<ExamRecord> records;             // oldest first
 };
 
-struct ExamPageReply {
-    QByteArray html;  // in the installation's code page
-    QString note;     // for the log: what was done, or why nothing was; never a password
-};
-
 class ExamStore {
 public:
     // `today` dates the tests created through the pages; empty: the system date.
@@ -78,7 +74,7 @@ public:
     static bool serves(const QString& path);
     // A missing key, or a value the pages could not give back as it came, is refused with the
     // bar pages' empty table; so is a page that is no examination page.
-    ExamPageReply answer(const QString& path, const QString& query_string);
+    PageReply answer(const QString& path, const QString& query_string);
 
     // Fails on a text the pages could not give back; an id already there is replaced.
     Status add_teacher(const ExamTeacher& teacher);

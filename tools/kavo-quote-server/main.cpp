@@ -1,7 +1,8 @@
-// Stands in for the bar page hosts of the demo installation (settings rows site1 and site2) on
-// 127.0.0.1, so that online mode in the demo shows a chart that moves and its practice and
-// examinations can be tried, and publishes the forming bars as DDE items for the text boxes
-// linked to a quote program and for the quote intake of every DDE quote source.
+// Stands in for the server hosts of the demo installation (settings rows site1 and site2) and its
+// data site on 127.0.0.1, so that online mode in the demo shows a chart that moves, its practice
+// and examinations can be tried and its message, report and bulletin panels show something, and
+// publishes the forming bars as DDE items for the text boxes linked to a quote program and for
+// the quote intake of every DDE quote source.
 #include "kavo-quote-server/quote_dde.h"
 #include "kavo-quote-server/quote_http.h"
 #include "kavo-quote-server/quote_items.h"
@@ -30,8 +31,10 @@ constexpr int kLoggedTarget = 300;
 
 class Connection : public QObject {
 public:
-    Connection(QTcpSocket* socket, QuoteFeed& feed, ExamStore& exams, bool verbose, int& open_count)
-        : QObject(socket), socket_(socket), feed_(feed), exams_(exams), verbose_(verbose), open_count_(open_count) {
+    Connection(QTcpSocket* socket, QuoteFeed& feed, ExamStore& exams, MessageStore& messages, bool verbose,
+               int& open_count)
+        : QObject(socket), socket_(socket), feed_(feed), exams_(exams), messages_(messages), verbose_(verbose),
+          open_count_(open_count) {
         ++open_count_;
         // Qt stops reading from the peer once this much waits; the reader refuses long before.
         socket->setReadBufferSize(kMaxRequestLine + kMaxHeaderBytes + 4096);
@@ -54,7 +57,7 @@ private:
         if (state == HttpRequestReader::State::Reading) return;
         answered_ = true;
         const HttpAnswer reply = state == HttpRequestReader::State::Complete
-                                     ? answer_request(feed_, exams_, reader_.request())
+                                     ? answer_request(feed_, exams_, messages_, reader_.request())
                                      : refusal_reply(reader_.refusal_status());
         socket_->write(http_reply_bytes(reply));
         if (verbose_) log(state, reply);
@@ -75,6 +78,7 @@ private:
     QTcpSocket* socket_;
     QuoteFeed& feed_;
     ExamStore& exams_;
+    MessageStore& messages_;
     bool verbose_;
     int& open_count_;
     QTimer deadline_;
@@ -97,17 +101,22 @@ int main(int argc, char* argv[]) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Serves the bar pages qupon11.asp and qupon13.asp, the practice scenario page test712.asp and the "
-        "examination pages test72.asp to test84.asp (the training site's test80.asp among them) of the demo's "
-        "server hosts on 127.0.0.1, with a live day whose five-minute bars come quicker than real time.\n\n"
+        "Serves the pages of the demo's two server hosts and of its data site on 127.0.0.1: the bar pages "
+        "qupon11.asp and qupon13.asp, with a live day whose five-minute bars come quicker than real time; the "
+        "practice scenario page test712.asp; the examination pages test72.asp to test84.asp (the training "
+        "site's test80.asp among them); the instant message pages msg_download.asp and msg_upload.asp; the "
+        "report pages onfm_name.asp and onfm_data.asp (the data site's page); and the bulletin page "
+        "qup_board_wln.asp. Every port serves every page.\n\n"
         "Each port is a host of its own: its examination data (teachers, tests, students and their "
-        "order reports) are kept in memory for that port alone and are gone when the server stops. "
-        "Both hosts start with a demo teacher (name 示範教師) and the demo test \"demo\" (示範測驗) of "
-        "two questions on TX5 台指期五分線 from the stored history."));
+        "order reports) and the messages sent to it are kept in memory for that port alone and are gone "
+        "when the server stops. Every host starts with a demo teacher (name 示範教師) and the demo test "
+        "\"demo\" (示範測驗) of two questions on TX5 台指期五分線 from the stored history; today's messages "
+        "of every author and program start with three samples; today has the reports 今日交易統計 and "
+        "持倉明細, whose numbers move with every request; and the board holds three bulletins."));
     parser.addHelpOption();
     const QCommandLineOption port_option(QStringLiteral("port"),
                                          QStringLiteral("Port to listen on; may be given more than once "
-                                                        "(default 18081 and 18082)."),
+                                                        "(default 18081 and 18082, the server hosts, and 18083, the data site)."),
                                          QStringLiteral("P"));
     const QCommandLineOption bar_seconds_option(
         QStringLiteral("bar-seconds"),
@@ -147,7 +156,7 @@ int main(int argc, char* argv[]) {
         if (!ok || port < 1 || port > 65535) return fail_usage(QStringLiteral("bad port \"%1\"").arg(text));
         if (std::find(ports.begin(), ports.end(), quint16(port)) == ports.end()) ports.push_back(quint16(port));
     }
-    if (ports.empty()) ports = {18081, 18082};
+    if (ports.empty()) ports = {18081, 18082, 18083};
     bool ok = false;
     const int bar_seconds = parser.value(bar_seconds_option).toInt(&ok);
     if (!ok || bar_seconds < 1 || bar_seconds > kMaxBarSeconds) {
@@ -169,6 +178,7 @@ int main(int argc, char* argv[]) {
     if (!seed) return fail_usage(QStringLiteral("cannot make the demo test: %1").arg(seed.error()));
     // One store per port: the workstation writes every change to both hosts.
     std::vector<std::unique_ptr<ExamStore>> stores;
+    std::vector<std::unique_ptr<MessageStore>> message_stores;
     int open_count = 0;
     std::vector<std::unique_ptr<QTcpServer>> servers;
     QStringList addresses;
@@ -181,14 +191,15 @@ int main(int argc, char* argv[]) {
         }
         QTcpServer* raw = server.get();
         ExamStore* exams = stores.emplace_back(std::make_unique<ExamStore>(*seed)).get();
-        QObject::connect(raw, &QTcpServer::newConnection, raw, [raw, &feed, exams, verbose, &open_count] {
+        MessageStore* messages = message_stores.emplace_back(std::make_unique<MessageStore>()).get();
+        QObject::connect(raw, &QTcpServer::newConnection, raw, [raw, &feed, exams, messages, verbose, &open_count] {
             while (QTcpSocket* socket = raw->nextPendingConnection()) {
                 if (open_count >= kMaxConnections) {
                     socket->abort();
                     socket->deleteLater();
                     continue;
                 }
-                new Connection(socket, feed, *exams, verbose, open_count);
+                new Connection(socket, feed, *exams, *messages, verbose, open_count);
             }
         });
         addresses << QStringLiteral("127.0.0.1:%1").arg(port);
@@ -209,8 +220,9 @@ int main(int argc, char* argv[]) {
         if (!applications.isEmpty()) dde_note = QStringLiteral(", DDE items under %1").arg(applications.join(QStringLiteral(", ")));
     }
     std::fprintf(stderr,
-                 "kavo-quote-server: bar pages on %s, a bar every %d s, live days from %s%s; "
-                 "examination pages with teacher \"%s\" and test \"%s\"\n",
+                 "kavo-quote-server: the hosts' and the data site's pages on %s; bar pages with a bar every %d s, "
+                 "live days from %s%s; "
+                 "examination pages with teacher \"%s\" and test \"%s\"; message, report and bulletin pages\n",
                  qUtf8Printable(addresses.join(QStringLiteral(", "))), bar_seconds,
                  qUtf8Printable(feed.first_live_day().toString(Qt::ISODate)), qUtf8Printable(dde_note),
                  qUtf8Printable(exam_options.teacher_id), qUtf8Printable(QString::fromUtf16(kDemoTestId)));

@@ -87,7 +87,7 @@ HttpRequestReader::State HttpRequestReader::add(const QByteArray& bytes) {
     }
 }
 
-HttpAnswer answer_request(QuoteFeed& feed, ExamStore& exams, const HttpRequest& request) {
+HttpAnswer answer_request(QuoteFeed& feed, ExamStore& exams, MessageStore& messages, const HttpRequest& request) {
     QByteArray target = request.target;
     // The absolute form a proxy sends: the path starts after the host.
     if (target.startsWith("http://") || target.startsWith("https://")) {
@@ -104,14 +104,15 @@ HttpAnswer answer_request(QuoteFeed& feed, ExamStore& exams, const HttpRequest& 
                           path.compare(u"/qupon13.asp", Qt::CaseInsensitive) == 0;
     const bool scenario_page = path.compare(u"/test712.asp", Qt::CaseInsensitive) == 0;
     const bool exam_page = ExamStore::serves(path);
-    if (!bar_page && !scenario_page && !exam_page) return error_reply(404);
+    const bool message_page = MessageStore::serves(path);
+    if (!bar_page && !scenario_page && !exam_page && !message_page) return error_reply(404);
     const bool head = request.method == "HEAD";
     if (request.method != "GET" && !head) return error_reply(405);
 
     HttpAnswer reply;
     reply.head_only = head;
-    if (exam_page) {
-        ExamPageReply page = exams.answer(path, query);
+    if (exam_page || message_page) {
+        PageReply page = exam_page ? exams.answer(path, query) : messages.answer(path, query);
         reply.body = std::move(page.html);
         reply.note = std::move(page.note);
         return reply;

@@ -3,6 +3,7 @@
 // arrive, and the reply to it. Every connection carries one request and is closed after the reply.
 
 #include "kavo-quote-server/exam_store.h"
+#include "kavo-quote-server/message_store.h"
 #include "kavo-quote-server/quote_feed.h"
 
 #include <QByteArray>
@@ -54,10 +55,11 @@ struct HttpAnswer {
 
 // GET and HEAD of /qupon11.asp and /qupon13.asp (the path in any case), both for every product:
 // the workstation's reload asks qupon11.asp for A50 too when the source is host 1 or 2. Also the
-// practice scenario /test712.asp, and the examination pages of `exams` (test72.asp to test84.asp,
-// the training site's test80.asp among them), whose order reports go into the log too.
+// practice scenario /test712.asp, the examination pages of `exams` (test72.asp to test84.asp,
+// the training site's test80.asp among them), whose order reports go into the log too, and the
+// message, report and bulletin pages of `messages` (the data site's onfm_data.asp among them).
 // 404 for another path, 405 for another method, 400 for a target that is no path.
-HttpAnswer answer_request(QuoteFeed& feed, ExamStore& exams, const HttpRequest& request);
+HttpAnswer answer_request(QuoteFeed& feed, ExamStore& exams, MessageStore& messages, const HttpRequest& request);
 // The reply to a refused request head.
 HttpAnswer refusal_reply(int status);
 
