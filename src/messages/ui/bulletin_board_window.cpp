@@ -111,9 +111,9 @@ void BulletinBoardWindow::list(const QList<BulletinRecord>& rows) {
     QTableWidget& grid = *c_.MSF1;
     grid.hide();
     for (int column = 0; column < int(std::size(kBoardColumns)); ++column) {
-        const BoardColumn& spec = kBoardColumns[column];
-        grid.setColumnWidth(column, to_pixels(spec.width));
-        auto* header = new QTableWidgetItem(QString::fromUtf16(spec.header));
+        const BoardColumn& shape = kBoardColumns[column];
+        grid.setColumnWidth(column, to_pixels(shape.width));
+        auto* header = new QTableWidgetItem(QString::fromUtf16(shape.header));
         header->setTextAlignment(Qt::AlignCenter);
         header->setForeground(QColor(255, 255, 255));
         grid.setHorizontalHeaderItem(column, header);
