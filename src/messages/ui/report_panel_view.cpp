@@ -1,0 +1,128 @@
+#include "messages/ui/report_panel_view.h"
+
+#include "widgets/form_look.h"
+#include "widgets/twips.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QWidget>
+
+namespace kavo {
+
+namespace report_panel_view_detail {
+
+// The grid stands at its design place; only its height follows the window.
+constexpr int kGridLeft = 120;
+constexpr int kGridTop = 420;
+constexpr int kGridWidth = 3675;
+constexpr int kGridDesignHeight = 4215;
+// Four columns fit the grid's width.
+constexpr int kColumnWidth = 900;
+
+QRect panel_place(double left, double top, double width, double height) {
+    return twips(left, top, width, height, PixelFraction::dropped);
+}
+
+QString lamp_style(bool running) {
+    return running ? QStringLiteral("QLabel { background: rgb(255,0,0); border: 1px solid black; border-radius: 6px; }")
+                   : QStringLiteral("QLabel { background: rgb(255,255,255); border: 1px solid black; border-radius: 6px; }");
+}
+
+}  // namespace report_panel_view_detail
+
+using namespace report_panel_view_detail;
+
+ReportPanelView::ReportPanelView(ReportPanelViewSetup setup, QWidget& frame)
+    : QObject(&frame), setup_(std::move(setup)), model_(setup_.panel, *this) {
+    setObjectName(QStringLiteral("ReportPanelView"));
+    build(frame);
+}
+
+ReportPanelView::~ReportPanelView() = default;
+
+void ReportPanelView::build(QWidget& frame) {
+    c_.C_rep = new QPushButton(QString::fromUtf16(kReportSwitchOnCaption), &frame);
+    c_.C_rep->setObjectName(QStringLiteral("C_rep"));
+    c_.C_rep->setFont(ming_font(9));
+    c_.C_rep->setGeometry(panel_place(60, 60, 1335, 315));
+    c_.C_rep->setEnabled(false);
+
+    c_.Cb_rep = new QComboBox(&frame);
+    c_.Cb_rep->setObjectName(QStringLiteral("Cb_rep"));
+    c_.Cb_rep->setEditable(false);
+    c_.Cb_rep->setFont(ming_font(9));
+    c_.Cb_rep->setGeometry(panel_place(1380, 60, 2175, 300));
+    // The frame's dark look would reach the drop-down list.
+    c_.Cb_rep->setStyleSheet(QStringLiteral("QComboBox QAbstractItemView { background: white; color: black; }"));
+
+    c_.Shp3 = new QLabel(&frame);
+    c_.Shp3->setObjectName(QStringLiteral("Shp3"));
+    c_.Shp3->setGeometry(panel_place(3600, 120, 255, 195));
+    c_.Shp3->setStyleSheet(lamp_style(false));
+
+    c_.MSF1 = new QTableWidget(kReportGridRows, kReportGridColumns, &frame);
+    c_.MSF1->setObjectName(QStringLiteral("MSF1"));
+    c_.MSF1->horizontalHeader()->hide();
+    c_.MSF1->verticalHeader()->hide();
+    c_.MSF1->verticalHeader()->setMinimumSectionSize(1);
+    c_.MSF1->verticalHeader()->setDefaultSectionSize(std::max(1, to_pixels(setup_.row_height_twips, PixelFraction::dropped)));
+    c_.MSF1->horizontalHeader()->setDefaultSectionSize(to_pixels(kColumnWidth, PixelFraction::dropped));
+    c_.MSF1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    c_.MSF1->setStyleSheet(QStringLiteral("QTableWidget { background: white; color: black; border: 1px solid gray; }"));
+    c_.MSF1->setGeometry(panel_place(kGridLeft, kGridTop, kGridWidth, kGridDesignHeight));
+
+    c_.Timer6 = new QTimer(this);
+    c_.Timer6->setObjectName(QStringLiteral("Timer6"));
+
+    connect(c_.C_rep, &QPushButton::clicked, this, [this] { model_.switch_clicked(); });
+    connect(c_.Cb_rep, &QComboBox::activated, this, [this](int index) { model_.report_chosen(c_.Cb_rep->itemText(index)); });
+    connect(c_.Timer6, &QTimer::timeout, this, [this] { model_.refresh_tick(); });
+}
+
+void ReportPanelView::enable_report_button(bool enabled) { c_.C_rep->setEnabled(enabled); }
+
+void ReportPanelView::place_grid(double height_twips) {
+    c_.MSF1->setGeometry(panel_place(kGridLeft, kGridTop, kGridWidth, height_twips));
+}
+
+void ReportPanelView::show_switch(bool receiving) {
+    c_.C_rep->setText(QString::fromUtf16(receiving ? kReportSwitchOffCaption : kReportSwitchOnCaption));
+}
+
+void ReportPanelView::show_lamp(bool running) { c_.Shp3->setStyleSheet(lamp_style(running)); }
+
+void ReportPanelView::show_names(const QStringList& entries) {
+    c_.Cb_rep->clear();
+    c_.Cb_rep->addItems(entries);
+    c_.Cb_rep->setCurrentIndex(-1);
+}
+
+void ReportPanelView::show_table(const ReportTable& table) {
+    QTableWidget& grid = *c_.MSF1;
+    grid.clearContents();
+    grid.setColumnCount(table.columns);
+    grid.setRowCount(table.rows);
+    for (int row = 0; row < table.rows; ++row) {
+        for (int column = 0; column < table.columns; ++column) {
+            const QString text = table.text(row, column);
+            if (text.isEmpty()) continue;
+            auto* item = new QTableWidgetItem(text);
+            item->setTextAlignment(Qt::AlignCenter);
+            grid.setItem(row, column, item);
+        }
+    }
+}
+
+void ReportPanelView::set_refresh_interval(int milliseconds) {
+    if (milliseconds <= 0) {
+        c_.Timer6->stop();
+        return;
+    }
+    c_.Timer6->start(milliseconds);
+}
+
+}  // namespace kavo
