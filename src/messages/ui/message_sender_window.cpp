@@ -45,9 +45,8 @@ MessageSenderWindow::MessageSenderWindow(MessageSenderWindowSetup setup, QWidget
         own_asker_ = std::make_unique<MessageBoxAsker>(this);
         setup_.asker = own_asker_.get();
     }
-    sender_ = std::make_unique<MessageSender>(MessageSenderSetup{setup_.server_base1, setup_.code_page,
-                                                                 setup_.member_code, setup_.today, setup_.notifier,
-                                                                 setup_.asker});
+    sender_ = std::make_unique<MessageSender>(MessageSenderSetup{
+        setup_.server_base1, setup_.code_page, setup_.member_code, setup_.today, setup_.notifier, setup_.asker});
     build();
 }
 
@@ -92,11 +91,8 @@ void MessageSenderWindow::choose_program() {
 void MessageSenderWindow::send() {
     const MessageSender::Outcome outcome = sender_->send(c_.T_prg2->text(), c_.T_msg->toPlainText());
     if (outcome == MessageSender::Outcome::Gone) return;
-    if (closing_) {
-        deleteLater();
-        return;
-    }
-    if (outcome == MessageSender::Outcome::Sent || outcome == MessageSender::Outcome::Failed) emit sent(outcome);
+    // Closed while the send waited: the window goes now that it has ended.
+    if (closing_) deleteLater();
 }
 
 void MessageSenderWindow::closeEvent(QCloseEvent* event) {

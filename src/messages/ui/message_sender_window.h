@@ -59,10 +59,6 @@ public:
     const MessageSenderWindowControls& controls() const { return c_; }
     MessageSender& sender() { return *sender_; }
 
-signals:
-    // After each send that got as far as the server's answer.
-    void sent(MessageSender::Outcome outcome);
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
