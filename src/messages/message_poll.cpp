@@ -81,7 +81,8 @@ MessagePoll::End MessagePoll::poll(const MessageKey& key) {
     if (!highest) return finish(database_failed(highest.failure()));
     bool database_worked = true;
 
-    const Result<QByteArray> body = client_.get(message_download_address(setup_.server_base1, key, *highest));
+    const QString base = setup_.server_base1 ? setup_.server_base1() : QString();
+    const Result<QByteArray> body = client_.get(message_download_address(base, key, *highest));
     if (!*alive) return End::Gone;
     if (abandoned_) return finish(true);
     PageCells cells;

@@ -42,7 +42,8 @@ private:
 };
 
 struct MessagePollSetup {
-    QString server_base1;
+    // server_base1, read at each poll: the main window knows it only once start-up has read it.
+    std::function<QString()> server_base1;
     CodePage code_page = CodePage::big5();
     // The instance's working data base qupon<N>.fan, opened anew for each use.
     std::function<Result<db::Database>()> open_working;

@@ -64,7 +64,7 @@ protected:
     }
     MessagePollSetup poll_setup(const QString& server_base) {
         MessagePollSetup s;
-        s.server_base1 = server_base;
+        s.server_base1 = [server_base] { return server_base; };
         s.open_working = base.opener();
         s.today = [] { return kToday; };
         s.notifier = &notifier;
@@ -346,7 +346,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.listening());
         MessagePanelModel::Setup s;
-        s.poll.server_base1 = server.base();
+        s.poll.server_base1 = [this] { return server.base(); };
         s.poll.open_working = base.opener();
         s.poll.today = [] { return kToday; };
         s.poll.notifier = &notifier;

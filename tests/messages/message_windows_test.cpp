@@ -293,7 +293,7 @@ protected:
         frame.setObjectName(u("P_msg"));
         frame.setGeometry(twips(0, 0, 3915, 5235, PixelFraction::dropped));
         MessagePanelSetup s;
-        s.server_base1 = server.base();
+        s.server_base1 = [this] { return server.base(); };
         s.open_working = base.opener();
         s.author_code = [] { return u("9C"); };
         s.program_name = [this] { return program; };

@@ -80,7 +80,7 @@ InstantMessageWindow::InstantMessageWindow(InstantMessageWindowSetup setup, QWid
         setup_.notifier = own_notifier_.get();
     }
     MessageWindowModel::Setup m;
-    m.poll = {setup_.server_base1, setup_.code_page, setup_.open_working, setup_.today, setup_.notifier};
+    m.poll = {[base = setup_.server_base1] { return base; }, setup_.code_page, setup_.open_working, setup_.today, setup_.notifier};
     m.drives = setup_.drives;
     m.base_folder = setup_.base_folder;
     model_ = std::make_unique<MessageWindowModel>(std::move(m));

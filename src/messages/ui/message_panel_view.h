@@ -30,7 +30,8 @@ inline constexpr double kMessagePanelListBottom = 3480;
 
 struct MessagePanelSetup {
     CodePage code_page = CodePage::big5();
-    QString server_base1;  // msg_download.asp
+    // server_base1 of msg_download.asp, read at each poll.
+    std::function<QString()> server_base1;
     // The instance's working data base qupon<N>.fan, opened anew for each use.
     std::function<Result<db::Database>()> open_working;
     // The main window's author_code and loaded_program_name, read at every poll.
