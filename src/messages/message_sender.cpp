@@ -1,0 +1,64 @@
+#include "messages/message_sender.h"
+
+#include "marketdata/table_cells.h"
+#include "messages/day_key.h"
+#include "messages/message_pages.h"
+#include "messages/message_store.h"
+
+namespace kavo {
+
+MessageSender::MessageSender(MessageSenderSetup setup) : setup_(std::move(setup)) {}
+
+MessageSender::~MessageSender() { *alive_ = false; }
+
+void MessageSender::abandon() {
+    abandoned_ = true;
+    client_.cancel();
+}
+
+MessageSender::Outcome MessageSender::send(const QString& program_name, const QString& text) {
+    if (busy_ || abandoned_) return Outcome::Busy;
+    const std::shared_ptr<bool> alive = alive_;
+    busy_ = true;
+    // Each box waits in an event loop of its own, in which the window may go.
+    auto tell = [this, &alive](const QString& message, const QString& caption) {
+        if (setup_.notifier) setup_.notifier->message(message, caption);
+        return *alive;
+    };
+    auto done = [this](Outcome outcome) {
+        busy_ = false;
+        return outcome;
+    };
+
+    if (text.isEmpty()) {
+        if (!tell(QString::fromUtf16(kNoMessageText), {})) return Outcome::Gone;
+        return done(Outcome::Empty);
+    }
+    const bool yes = setup_.asker &&
+                     setup_.asker->ask_yes_no(QString::fromUtf16(kSendQuestion), QString::fromUtf16(kSendQuestionCaption));
+    if (!*alive) return Outcome::Gone;
+    if (!yes || abandoned_) return done(Outcome::Declined);
+
+    send_result_.clear();
+    const QDate today = setup_.today ? setup_.today() : QDate::currentDate();
+    const Result<QByteArray> body =
+        client_.get(message_upload_address(setup_.server_base1, setup_.member_code, message_program_key(program_name),
+                                           gregorian_day_key(today), text));
+    if (!*alive) return Outcome::Gone;
+    if (abandoned_) return done(Outcome::Failed);
+    if (!body) {
+        if (!tell(body.error(), {})) return Outcome::Gone;
+    } else if (const Result<QString> page = setup_.code_page.decode(*body); page) {
+        const Result<QStringList> cells = read_table_cells(*page, kSenderCellCapacity);
+        // A page of more cells than are held is no answer the sender can trust.
+        if (cells && !cells->isEmpty()) send_result_ = cells->first();
+    }
+    if (send_result_ == QStringLiteral("ok")) {
+        if (!tell(QString::fromUtf16(kSentText), {})) return Outcome::Gone;
+        return done(Outcome::Sent);
+    }
+    if (!tell(QString::fromUtf16(kSendFailedText), QString::fromUtf16(kSendFailedCaption))) return Outcome::Gone;
+    return done(Outcome::Failed);
+}
+
+}  // namespace kavo

@@ -1,0 +1,85 @@
+#include "messages/ui/message_panel_view.h"
+
+#include "messages/message_wrap.h"
+#include "messages/ui/message_lamp.h"
+#include "widgets/twips.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+namespace kavo {
+
+namespace {
+
+constexpr double kPanelControlsTop = 1620;
+constexpr double kPanelListTop = 1980;
+
+QRect panel_place(double left, double top, double width, double height) {
+    return twips(left, top, width, height, PixelFraction::dropped);
+}
+
+}  // namespace
+
+MessagePanelView::MessagePanelView(MessagePanelSetup setup, QWidget& panel) : setup_(std::move(setup)), panel_(panel) {
+    MessagePanelModel::Setup m;
+    m.poll = {setup_.server_base1, setup_.code_page, setup_.open_working, setup_.today, setup_.notifier};
+    m.author_code = setup_.author_code;
+    m.program_name = setup_.program_name;
+    model_ = std::make_unique<MessagePanelModel>(std::move(m));
+
+    c_.C_start = new QPushButton(QString::fromUtf16(kReceiveMessagesCaption), &panel);
+    c_.C_start->setObjectName(QStringLiteral("C_start"));
+    c_.C_start->setEnabled(false);
+    c_.C_msgclr = new QPushButton(QStringLiteral("清除"), &panel);
+    c_.C_msgclr->setObjectName(QStringLiteral("C_msgclr"));
+    c_.Shp2 = new MessageLamp(&panel);
+    c_.Shp2->setObjectName(QStringLiteral("Shp2"));
+    c_.List1 = new QListWidget(&panel);
+    c_.List1->setObjectName(QStringLiteral("List1"));
+    c_.List1->setStyleSheet(
+        QStringLiteral("QListWidget { background: black; color: white; border: 1px solid rgb(64,64,64); }"));
+    c_.Timer5 = &model_->timer();
+    for (QWidget* w : {static_cast<QWidget*>(c_.C_start), static_cast<QWidget*>(c_.C_msgclr),
+                       static_cast<QWidget*>(c_.Shp2), static_cast<QWidget*>(c_.List1)}) {
+        w->show();
+    }
+    place(panel.width() > 0 ? panel.width() * kTwipsPerPixel : 3915);
+
+    connect(c_.C_start, &QPushButton::clicked, model_.get(), &MessagePanelModel::switch_receiving);
+    connect(c_.C_msgclr, &QPushButton::clicked, c_.List1, &QListWidget::clear);
+    connect(model_.get(), &MessagePanelModel::receiving_changed, this, &MessagePanelView::show_receiving);
+    connect(model_.get(), &MessagePanelModel::lamp_changed, c_.Shp2, &MessageLamp::set_requesting);
+    connect(model_.get(), &MessagePanelModel::messages_listed, this, &MessagePanelView::show_messages);
+    connect(model_.get(), &MessagePanelModel::doorbell, this, &MessagePanelView::ring);
+}
+
+MessagePanelView::~MessagePanelView() = default;
+
+void MessagePanelView::enable_start(bool enabled) { c_.C_start->setEnabled(enabled); }
+
+void MessagePanelView::place(double panel_width, double list_bottom) {
+    c_.C_start->setGeometry(panel_place(180, kPanelControlsTop, 2595, 315));
+    c_.C_msgclr->setGeometry(panel_place(2820, kPanelControlsTop, 615, 315));
+    c_.Shp2->setGeometry(panel_place(3540, 1680, 255, 195));
+    c_.List1->setGeometry(panel_place(0, kPanelListTop, panel_width, std::max(list_bottom - kPanelListTop, 15.0)));
+}
+
+void MessagePanelView::close() { model_->close(); }
+
+void MessagePanelView::show_receiving(bool receiving) {
+    c_.C_start->setText(QString::fromUtf16(receiving ? kCloseMessagesCaption : kReceiveMessagesCaption));
+}
+
+void MessagePanelView::show_messages(const QList<MessageRecord>& newest_first) {
+    c_.List1->clear();
+    for (const MessageRecord& message : newest_first) c_.List1->addItems(message_panel_lines(message, setup_.code_page));
+}
+
+void MessagePanelView::ring() {
+    if (setup_.doorbell) setup_.doorbell();
+    if (QWidget* window = panel_.window()) window->activateWindow();
+}
+
+}  // namespace kavo
