@@ -23,4 +23,9 @@ constexpr QRect twips(double left, double top, double width, double height,
                  std::max(1, to_pixels(height, fraction)));
 }
 
+// The same with the fractions dropped, as the right-hand panels place their controls.
+constexpr QRect twips_dropped(double left, double top, double width, double height) {
+    return twips(left, top, width, height, PixelFraction::dropped);
+}
+
 }  // namespace kavo

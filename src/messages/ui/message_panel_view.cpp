@@ -16,10 +16,6 @@ namespace {
 constexpr double kPanelControlsTop = 1620;
 constexpr double kPanelListTop = 1980;
 
-QRect panel_place(double left, double top, double width, double height) {
-    return twips(left, top, width, height, PixelFraction::dropped);
-}
-
 }  // namespace
 
 MessagePanelView::MessagePanelView(MessagePanelSetup setup, QWidget& panel) : setup_(std::move(setup)), panel_(panel) {
@@ -60,10 +56,10 @@ MessagePanelView::~MessagePanelView() = default;
 void MessagePanelView::enable_start(bool enabled) { c_.C_start->setEnabled(enabled); }
 
 void MessagePanelView::place(double panel_width, double list_bottom) {
-    c_.C_start->setGeometry(panel_place(180, kPanelControlsTop, 2595, 315));
-    c_.C_msgclr->setGeometry(panel_place(2820, kPanelControlsTop, 615, 315));
-    c_.Shp2->setGeometry(panel_place(3540, 1680, 255, 195));
-    c_.List1->setGeometry(panel_place(0, kPanelListTop, panel_width, std::max(list_bottom - kPanelListTop, 15.0)));
+    c_.C_start->setGeometry(twips_dropped(180, kPanelControlsTop, 2595, 315));
+    c_.C_msgclr->setGeometry(twips_dropped(2820, kPanelControlsTop, 615, 315));
+    c_.Shp2->setGeometry(twips_dropped(3540, 1680, 255, 195));
+    c_.List1->setGeometry(twips_dropped(0, kPanelListTop, panel_width, std::max(list_bottom - kPanelListTop, 15.0)));
 }
 
 void MessagePanelView::close() { model_->close(); }

@@ -23,10 +23,6 @@ constexpr int kGridDesignHeight = 4215;
 // Four columns fit the grid's width.
 constexpr int kColumnWidth = 900;
 
-QRect panel_place(double left, double top, double width, double height) {
-    return twips(left, top, width, height, PixelFraction::dropped);
-}
-
 QString lamp_style(bool running) {
     return running ? QStringLiteral("QLabel { background: rgb(255,0,0); border: 1px solid black; border-radius: 6px; }")
                    : QStringLiteral("QLabel { background: rgb(255,255,255); border: 1px solid black; border-radius: 6px; }");
@@ -48,20 +44,20 @@ void ReportPanelView::build(QWidget& frame) {
     c_.C_rep = new QPushButton(QString::fromUtf16(kReportSwitchOnCaption), &frame);
     c_.C_rep->setObjectName(QStringLiteral("C_rep"));
     c_.C_rep->setFont(ming_font(9));
-    c_.C_rep->setGeometry(panel_place(60, 60, 1335, 315));
+    c_.C_rep->setGeometry(twips_dropped(60, 60, 1335, 315));
     c_.C_rep->setEnabled(false);
 
     c_.Cb_rep = new QComboBox(&frame);
     c_.Cb_rep->setObjectName(QStringLiteral("Cb_rep"));
     c_.Cb_rep->setEditable(false);
     c_.Cb_rep->setFont(ming_font(9));
-    c_.Cb_rep->setGeometry(panel_place(1380, 60, 2175, 300));
+    c_.Cb_rep->setGeometry(twips_dropped(1380, 60, 2175, 300));
     // The frame's dark look would reach the drop-down list.
     c_.Cb_rep->setStyleSheet(QStringLiteral("QComboBox QAbstractItemView { background: white; color: black; }"));
 
     c_.Shp3 = new QLabel(&frame);
     c_.Shp3->setObjectName(QStringLiteral("Shp3"));
-    c_.Shp3->setGeometry(panel_place(3600, 120, 255, 195));
+    c_.Shp3->setGeometry(twips_dropped(3600, 120, 255, 195));
     c_.Shp3->setStyleSheet(lamp_style(false));
 
     c_.MSF1 = new QTableWidget(kReportGridRows, kReportGridColumns, &frame);
@@ -73,7 +69,7 @@ void ReportPanelView::build(QWidget& frame) {
     c_.MSF1->horizontalHeader()->setDefaultSectionSize(to_pixels(kColumnWidth, PixelFraction::dropped));
     c_.MSF1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     c_.MSF1->setStyleSheet(QStringLiteral("QTableWidget { background: white; color: black; border: 1px solid gray; }"));
-    c_.MSF1->setGeometry(panel_place(kGridLeft, kGridTop, kGridWidth, kGridDesignHeight));
+    c_.MSF1->setGeometry(twips_dropped(kGridLeft, kGridTop, kGridWidth, kGridDesignHeight));
 
     c_.Timer6 = new QTimer(this);
     c_.Timer6->setObjectName(QStringLiteral("Timer6"));
@@ -86,7 +82,7 @@ void ReportPanelView::build(QWidget& frame) {
 void ReportPanelView::enable_report_button(bool enabled) { c_.C_rep->setEnabled(enabled); }
 
 void ReportPanelView::place_grid(double height_twips) {
-    c_.MSF1->setGeometry(panel_place(kGridLeft, kGridTop, kGridWidth, height_twips));
+    c_.MSF1->setGeometry(twips_dropped(kGridLeft, kGridTop, kGridWidth, height_twips));
 }
 
 void ReportPanelView::show_switch(bool receiving) {
