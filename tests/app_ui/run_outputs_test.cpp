@@ -107,8 +107,14 @@ TEST_F(RunOutputsTest, OrderLinesAreStampedListedScrolledAndSavedOnlyWhenTicked)
     host().log_order(QStringLiteral("Y"));
     EXPECT_EQ(read_all(folder() + QStringLiteral("/OrderInfo1_1130315.txt")), QByteArray("\"08:45:00 Y\"\r\n"));
 
-    // Up to 18 entries the list stays at its top; from the 19th the newest 17 show from the top.
+    // In a list of 17 rows: up to 18 entries it stays at its top; from the 19th the newest 17
+    // show from the top.
     window->save_orders_box()->setChecked(false);
+    window->show();  // a hidden list keeps its old viewport
+    QCoreApplication::processEvents();
+    const QRect placed = list->geometry();
+    list->resize(placed.width(), 17 * list->visualItemRect(list->item(0)).height() + 2 * list->frameWidth());
+    QCoreApplication::processEvents();
     for (int n = list->count() + 1; n <= 18; ++n) host().log_order(QString::number(n));
     ASSERT_EQ(list->count(), 18);
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
@@ -117,6 +123,13 @@ TEST_F(RunOutputsTest, OrderLinesAreStampedListedScrolledAndSavedOnlyWhenTicked)
     for (int n = 20; n <= 30; ++n) host().log_order(QString::number(n));
     EXPECT_EQ(list->verticalScrollBar()->value(), 30 - 17);
     EXPECT_EQ(list->item(29)->text(), QStringLiteral("08:45:00 30"));
+
+    // The window's list, under the message controls, holds fewer rows: the newest stays in view.
+    list->setGeometry(placed);
+    QCoreApplication::processEvents();
+    host().log_order(QStringLiteral("31"));
+    const QRect newest = list->visualItemRect(list->item(30));
+    EXPECT_TRUE(list->viewport()->rect().contains(newest)) << newest.y() << " in " << list->viewport()->height();
 }
 
 // A full disk: the order file keeps no part of the line, and the user is told once, not at every

@@ -77,17 +77,19 @@ protected:
 TEST_F(ProgramReadTest, MainWindowReaderFillsTheProgramFromAWrittenFile) {
     const QList<TokenLine> lines = {u("017|100|009|0250|021"), QString(), u("024"), u("024D★3|0245"),
                                     u("100|008|223^台指期")};
+    // The report needs no author: the buttons come on after every read.
     struct Case {
         QString identity;
         bool buttons;
     };
-    for (const Case& c : {Case{kGuid, true}, Case{QString(), false}}) {
+    for (const Case& c : {Case{kGuid, true}, Case{QString(), true}}) {
         QRandomGenerator random(3);
         ASSERT_TRUE(write_program_file(drives_, path(u("main.rda")), u("我的策略"), u("104"), lines, c.identity, big5_,
                                        random)
                         .ok());
         StrategyProgram program = earlier_program();
         RecordingWindow window;
+        window.buttons_enabled = false;
         ASSERT_TRUE(read_program_file(drives_, path(u("main.rda")), big5_, program, window).ok());
         EXPECT_EQ(program.line_count, 5);
         EXPECT_EQ(program.line(1), lines[0]);

@@ -7,6 +7,7 @@
 #include "app/ui/editor_area.h"
 #include "app/ui/manual_order_area.h"
 #include "app/ui/manual_order_panel.h"
+#include "app/ui/messages_area.h"
 #include "app/ui/online_area.h"
 #include "app/ui/password_dialog.h"
 #include "app/ui/practice_area.h"
@@ -27,14 +28,11 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTableWidget>
 #include <QTimer>
-#include <algorithm>
 
 namespace kavo {
 
@@ -91,6 +89,8 @@ bool MainWindow::load() {
     sniper_ = std::make_unique<SniperArea>(ctx, *chart_, *this);
     practice_ = std::make_unique<PracticeArea>(
         ctx, *chart_, *this, PracticeArea::Parts{*chart_tools_, *strategy_, *settings_, *online_, *order_list_});
+    messages_ = std::make_unique<MessagesArea>(
+        ctx, *chart_, *this, MessagesArea::Parts{*message_panel_, *report_panel_, *strategy_, *chart_tools_});
     place_right_column(width() * kTwipsPerPixel, height() * kTwipsPerPixel);
     settings_->make_panels(*strategy_, *online_);
     chart_tools_->make_labels();
@@ -113,6 +113,7 @@ void MainWindow::start_stage_two() {
         close();  // no other window is open yet, so the program ends with it
         return;
     }
+    messages_->show_agreement();
 
     StageTwoSteps steps(ctx);
     switch (steps.read_server_bases()) {
@@ -122,12 +123,14 @@ void MainWindow::start_stage_two() {
     }
     online_->enable_button();
     practice_->enable_buttons();
+    messages_->enable_buttons();
     chart_tools_->list_all_products();
     if (!steps.read_product()) return;
     strategy_->product_read();
     chart_tools_->show_product();
 
     if (!steps.open_working_database()) return;
+    messages_->working_database_open(steps.working());
     chart_tools_->make_bar_buttons(steps.working(), steps.table().database(), strategy_->bar_buttons_run());
     ChartBarsController& bar_buttons = *chart_tools_->bar_buttons();
     strategy_->attach_bar_buttons(bar_buttons);
@@ -153,12 +156,6 @@ void MainWindow::build_right_column() {
     order_panel_ = panel("P_imm");
     message_panel_ = panel("P_msg");
     report_panel_ = panel("P_rep");
-    auto* grid = new QTableWidget(18, 2, report_panel_);
-    grid->setObjectName(QStringLiteral("MSF1"));
-    grid->horizontalHeader()->hide();
-    grid->verticalHeader()->hide();
-    for (int row = 0; row < 18; ++row) grid->setRowHeight(row, to_pixels(context_->state.report_row_height, PixelFraction::dropped));
-    report_grid_ = grid;
     // The order lines of the run and of manual orders, over the strategy's rows of P_msg.
     auto* orders = new QListWidget(message_panel_);
     orders->setObjectName(QStringLiteral("List_ord"));
@@ -215,7 +212,7 @@ void MainWindow::place_right_column(double w, double h) {
     place(message_panel_, wide ? w - 4020 : 15180, 300, 3915, 5235);
     place(order_panel_, wide ? w - 3960 : 15300, 360, 3915, 9915);
     place(report_panel_, wide ? w - 4020 : 15180, 5520, 3915, 3 * ph + ch + 585);
-    place(report_grid_, 0, 0, 3915, h > 10800 ? h - 4945 : 5755);
+    if (messages_) messages_->place(h);
     place_order_list();
     if (strategy_) strategy_->panel()->place(3915);
     if (manual_) manual_->panel()->place_notice(wide ? (w - 19200) / 2 + 5580 : 5880);
@@ -226,16 +223,8 @@ void MainWindow::place_right_column(double w, double h) {
 }
 
 void MainWindow::place_order_list() {
-    // Exactly 17 rows fit: the list shows the newest 17 once it scrolls.
-    QListWidget* list = order_list_;
-    int row = list->count() > 0 ? list->sizeHintForRow(0) : -1;
-    if (row <= 0) {
-        list->addItem(QStringLiteral("00:00:00"));
-        row = list->sizeHintForRow(0);
-        delete list->takeItem(list->count() - 1);
-    }
-    const int frame = 2 * list->frameWidth();
-    list->setGeometry(4, 4, message_panel_->width() - 8, 17 * std::max(row, 1) + frame);
+    // Above the message controls of P_msg; the newest line stays in view.
+    order_list_->setGeometry(twips(60, 60, 3795, 1500, PixelFraction::dropped));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

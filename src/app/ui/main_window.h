@@ -31,6 +31,7 @@ class ImportedInfoTable;
 class MaPanel;
 class ManualOrderArea;
 class ManualOrderPanel;
+class MessagesArea;
 class OnlineArea;
 class OnlineMode;
 class PaneChooserPanel;
@@ -78,6 +79,7 @@ public:
     EditorArea& editor_area() { return *editor_; }
     SniperArea& sniper_area() { return *sniper_; }
     PracticeArea& practice_area() { return *practice_; }
+    MessagesArea& messages_area() { return *messages_; }
 
     // The bar buttons' controller once stage two has read the server bases.
     ChartBarsController* bar_buttons();
@@ -123,7 +125,6 @@ private:
     QWidget* message_panel_ = nullptr;      // P_msg
     QWidget* order_panel_ = nullptr;        // P_imm
     QWidget* report_panel_ = nullptr;       // P_rep
-    QWidget* report_grid_ = nullptr;        // MSF1
     QWidget* manual_button_ = nullptr;      // C_mnu
     QWidget* info_button_ = nullptr;        // C_ord
     QListWidget* order_list_ = nullptr;     // List_ord
@@ -140,6 +141,7 @@ private:
     std::unique_ptr<EditorArea> editor_;
     std::unique_ptr<SniperArea> sniper_;
     std::unique_ptr<PracticeArea> practice_;
+    std::unique_ptr<MessagesArea> messages_;
 };
 
 }  // namespace kavo

@@ -247,6 +247,9 @@ QString StrategyPanel::log_order(const QString& line) {
         if (const int top = order_list_top_index(list->count()); top >= 0) {
             list->scrollToItem(list->item(top), QAbstractItemView::PositionAtTop);
         }
+        // A list shorter than 17 rows, under the message controls, still shows the newest line.
+        const int row = list->visualItemRect(list->item(0)).height();
+        if (row > 0 && list->viewport()->height() < 17 * row) list->scrollToBottom();
     }
     if (outputs.save_orders && outputs.save_orders->isChecked() && outputs.drives) {
         const QString file = order_log_file(outputs.base_folder, outputs.instance_no, now.date());

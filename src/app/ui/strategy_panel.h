@@ -136,7 +136,11 @@ public:
 
     // ProgramWindow
     void show_program_title(const QString& title) override;
-    void enable_message_buttons(bool) override {}
+    void enable_message_buttons(bool enabled) override {
+        if (message_buttons) message_buttons(enabled);
+    }
+    // C_start and C_rep, which the messages area owns.
+    std::function<void(bool)> message_buttons;
 
     // Set when the window closes: a run or a prompt in progress ends.
     bool window_closed = false;

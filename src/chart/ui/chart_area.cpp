@@ -159,11 +159,19 @@ ChartArea::ChartArea(BarBook& bars, RunnerFlags& runner, const std::array<QStrin
     for (const Tool& t : wide) {
         tools_.*t.member = button(main_l_, t.name, QString::fromUtf16(t.text), QString::fromUtf16(t.tip), 0, row++ * 360, 735, 375);
     }
+    // The messages' two other windows, under 訊息.
+    const Tool message_squares[] = {{&Tools::message_sender, "C_cust", u"送", u"發送即時訊息"},
+                                    {&Tools::bulletins, "C_board", u"告", u"站務公告"}};
+    for (int column = 0; column < 2; ++column) {
+        const Tool& t = message_squares[column];
+        tools_.*t.member = button(main_l_, t.name, QString::fromUtf16(t.text), QString::fromUtf16(t.tip), column * 360,
+                                  row * 360, 375, 375);
+    }
     // Buttons whose windows and tools arrive later stay disabled until then.
     for (QPushButton* later : {tools_.online, tools_.period, tools_.history,
                                tools_.averages, tools_.reload,
                                tools_.program_open, tools_.program_cancel, tools_.program_exec, tools_.editor,
-                               tools_.backtest, tools_.messages}) {
+                               tools_.backtest, tools_.messages, tools_.message_sender, tools_.bulletins}) {
         later->setEnabled(false);
     }
     connect(tools_.zoom_in, &QPushButton::clicked, this, &ChartArea::zoom_in);

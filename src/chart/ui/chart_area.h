@@ -133,6 +133,8 @@ public:
         QPushButton* editor = nullptr;          // C_wln
         QPushButton* backtest = nullptr;        // C_perform
         QPushButton* messages = nullptr;        // C_msg
+        QPushButton* message_sender = nullptr;  // C_cust
+        QPushButton* bulletins = nullptr;       // C_board
         QPushButton* sniper = nullptr;          // C_dtrade
         QPushButton* practice = nullptr;        // C_test
         QPushButton* next_bar = nullptr;        // C_skip, a practice step

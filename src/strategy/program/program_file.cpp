@@ -125,7 +125,7 @@ Status read_program_file(const DriveMapper& drives, const QString& file_path, co
     program.author_code = *author;
     program.program_period = *period - 100;
     install_lines(program, *rebuilt);
-    window.enable_message_buttons(!program.author_code.isEmpty());
+    window.enable_message_buttons(true);
     return {};
 }
 
