@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -121,6 +122,16 @@ TEST_F(InstantMessageWindowTest, DesignValuesAndPlace) {
     if (refusals.isEmpty()) {
         EXPECT_EQ(window->pos(), kInstantMessageScreenPlace);
     }
+}
+
+// The list's sideways extent once made its scroll bar come and go for ever, and the window stopped
+// answering as soon as it showed.
+TEST_F(InstantMessageWindowTest, TheShownListSettles) {
+    open();
+    window->show();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(c().List1->horizontalScrollBar()->isVisible());
+    EXPECT_GE(c().List1->horizontalScrollBar()->maximum(), 1000 - c().List1->viewport()->width());
 }
 
 TEST_F(InstantMessageWindowTest, TheChosenFileShowsItsNameCutToFortySix) {

@@ -7,6 +7,7 @@
 #include "chart/ui/chart_area.h"
 #include "messages/message_store.h"
 #include "strategy/runner/strategy_runner.h"
+#include "widgets/placement.h"
 
 #include <QPushButton>
 #include <QWidget>
@@ -123,6 +124,7 @@ void MessagesArea::open_sender() {
     setup.notifier = &context_.notifier;
     setup.pick_program = [this](QWidget* asker) { return parts_.strategy.pick_program_file(asker); };
     sender_ = new MessageSenderWindow(std::move(setup), &window_);
+    centre_on_screen(*sender_, &window_);
     sender_->show();
 }
 

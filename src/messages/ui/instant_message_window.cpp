@@ -39,6 +39,9 @@ class InstantMessageList : public QListWidget {
 public:
     explicit InstantMessageList(QWidget* parent) : QListWidget(parent) {
         setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        // Shown only as needed, the bar would take the viewport's height each time the extent
+        // brought it back, and the next layout would take it away again, without end.
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "messages/message_wrap.h"
 #include "messages/ui/message_lamp.h"
+#include "widgets/form_look.h"
 #include "widgets/twips.h"
 
 #include <QListWidget>
@@ -36,6 +37,9 @@ MessagePanelView::MessagePanelView(MessagePanelSetup setup, QWidget& panel) : se
     c_.List1->setObjectName(QStringLiteral("List1"));
     c_.List1->setStyleSheet(
         QStringLiteral("QListWidget { background: black; color: white; border: 1px solid rgb(64,64,64); }"));
+    // Lines wrap at 38 columns of the code page: a face whose Latin letters are half a Chinese
+    // character wide keeps them inside the list.
+    c_.List1->setFont(ming_font(9));
     c_.Timer5 = &model_->timer();
     for (QWidget* w : {static_cast<QWidget*>(c_.C_start), static_cast<QWidget*>(c_.C_msgclr),
                        static_cast<QWidget*>(c_.Shp2), static_cast<QWidget*>(c_.List1)}) {
