@@ -358,7 +358,9 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
     bool going = true;
 
     const int workers = request.workers > 0 ? request.workers : int(std::max(1u, std::thread::hardware_concurrency()));
-    const int ahead = 2 * workers;  // combinations handed out beyond the next row
+    // Combinations handed out beyond the next row: room for the rows after a slow one, so that
+    // the workers seldom wait for the row the writer needs next.
+    const int ahead = 4 * workers;
     std::optional<Pool> pool;
     int handed_out = 1;
     int next_row = 2;
