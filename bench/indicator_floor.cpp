@@ -143,7 +143,9 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Each iteration times the loops, the runner and the back-test once, in turn.
+constexpr int kFloorRepeats = 10;
+
+// Each iteration times the loops, the runner and the back-test, in turn.
 void BM_IndicatorRuleAgainstTheFloor(benchmark::State& state) {
     RunnerFlags flags;
     BarBook book(standard_session_times(), standard_period_steps(), flags);
@@ -172,11 +174,15 @@ void BM_IndicatorRuleAgainstTheFloor(benchmark::State& state) {
     std::vector<double> floor_ms, runner_ms, backtest_ms;
     FloorResult on_chart, on_tested;
     for (auto _ : state) {
+        // The loops are short against the clock's steps and the machine's hiccups: a sample is
+        // the mean of several.
         Clock::time_point start = Clock::now();
-        on_chart = plain_rule(chart.high, chart.low, chart.close, book.display_bars.count - runner.bars_run + 1,
-                              book.display_bars.count);
-        benchmark::DoNotOptimize(on_chart);
-        floor_ms.push_back(ms_since(start));
+        for (int r = 0; r < kFloorRepeats; ++r) {
+            on_chart = plain_rule(chart.high, chart.low, chart.close, book.display_bars.count - runner.bars_run + 1,
+                                  book.display_bars.count);
+            benchmark::DoNotOptimize(on_chart);
+        }
+        floor_ms.push_back(ms_since(start) / kFloorRepeats);
 
         start = Clock::now();
         flags.fresh_run = true;
