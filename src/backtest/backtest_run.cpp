@@ -192,6 +192,7 @@ BacktestOutcome BacktestEngine::Run::go(db::Database* history) {
         Result<BacktestLoadReport> loaded = load_backtest_bars(*history, input, e_.bars);
         if (!loaded) return ended(BacktestEnd::RunFault, loaded.failure());
         outcome_.load = *loaded;
+        host_.bars_loaded();
     }
     const std::optional<double> first_date = read_number(request_.first_date.trimmed());
     if (!first_date) return ended(BacktestEnd::RunFault, run_error(RunFault::TypeMismatch, QStringLiteral("回測起日 \"%1\" 不是數字").arg(request_.first_date)));

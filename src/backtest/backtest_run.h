@@ -36,6 +36,9 @@ public:
     virtual void yield() {}
     // The user asked the run to stop; read once a bar, before its lines.
     virtual bool stop_requested() { return false; }
+    // A run that loads its bars has them in the engine, before its first bar; they stay as they
+    // are through the run, so other threads may copy them meanwhile.
+    virtual void bars_loaded() {}
 };
 
 struct BacktestRequest {

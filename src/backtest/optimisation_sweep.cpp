@@ -57,15 +57,20 @@ struct WorkerHost : BacktestHost {
 };
 
 // The first combination runs on the calling thread, as a single back-test would: the window's
-// progress, events and stop.
+// progress, events and stop. Its bars are those of every combination, so the workers start on
+// the others as soon as they are loaded. A stop the sweep saw while handing them out is its too.
 struct FirstHost : BacktestHost {
-    explicit FirstHost(SweepHost& host) : host(host) {}
+    FirstHost(SweepHost& host, const bool& stopped, std::function<void()> loaded)
+        : host(host), stopped(stopped), loaded(std::move(loaded)) {}
     void message(const QString& text, const QString& caption) override { host.message(text, caption); }
     bool progress_shown() override { return host.progress_shown(); }
     void progress(const QString& text) override { host.progress(text); }
     void yield() override { host.yield(); }
-    bool stop_requested() override { return host.stop_requested(); }
+    bool stop_requested() override { return stopped || host.stop_requested(); }
+    void bars_loaded() override { loaded(); }
     SweepHost& host;
+    const bool& stopped;
+    std::function<void()> loaded;
 };
 
 QString end_reason(const CombinationRun& run) {
@@ -352,35 +357,44 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
     std::optional<CombinationCursor::Next> cursor_end;
     bool going = true;
 
+    const int workers = request.workers > 0 ? request.workers : int(std::max(1u, std::thread::hardware_concurrency()));
+    // Combinations handed out beyond the next row: room for the rows after a slow one, so that
+    // the workers seldom wait for the row the writer needs next.
+    const int ahead = 4 * workers;
+    std::optional<Pool> pool;
+    int handed_out = 1;
+    int next_row = 2;
+    // Keeps the workers' queue full; on the calling thread, before it writes or waits.
+    auto hand_out = [&] {
+        while (!cursor_end && !user_stop && handed_out - next_row + 1 < ahead) {
+            CombinationCursor::Next n = cursor.next(level_stop);
+            if (n.step != CombinationCursor::Step::Combination) {
+                cursor_end = n;
+                break;
+            }
+            if (!pool) pool.emplace(*this, workers, first_engine.bars, first_request, request.settings);
+            pool->submit(n.combination);
+            ++handed_out;
+        }
+    };
+
     CombinationCursor::Next first = cursor.next(level_stop);
     if (first.step != CombinationCursor::Step::Combination) {
         cursor_end = first;
     } else {
         CombinationRun run;
         run.combination = first.combination;
-        FirstHost first_host(host);
+        FirstHost first_host(host, user_stop, hand_out);
         run_combination(first_engine, first_host, first_request, history, request.settings, run);
         if (run.outcome.end == BacktestEnd::Stopped) user_stop = true;
-        going = take_in(run) && !stop_check();
+        // A stop here ends the sweep as one between any two rows does.
+        going = take_in(run);
+        if (going) (void)stop_check();
     }
 
-    if (going && !cursor_end) {
-        const int workers = request.workers > 0 ? request.workers : int(std::max(1u, std::thread::hardware_concurrency()));
-        const int ahead = 2 * workers;  // combinations handed out beyond the next row
-        std::optional<Pool> pool;
-        int handed_out = 1;
-        int next_row = 2;
+    if (going) {
         for (;;) {
-            while (!cursor_end && !user_stop && handed_out - next_row + 1 < ahead) {
-                CombinationCursor::Next n = cursor.next(level_stop);
-                if (n.step != CombinationCursor::Step::Combination) {
-                    cursor_end = n;
-                    break;
-                }
-                if (!pool) pool.emplace(*this, workers, first_engine.bars, first_request, request.settings);
-                pool->submit(n.combination);
-                ++handed_out;
-            }
+            hand_out();
             if (user_stop || next_row > handed_out) break;
             std::optional<CombinationRun> run = pool->take(next_row, std::chrono::milliseconds(0));
             if (!run) {
@@ -397,24 +411,27 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
                 if (!run) continue;
             }
             ++next_row;
+            // The freed place goes to the workers before the row is written.
+            hand_out();
             if (!take_in(*run)) {
                 going = false;
                 break;
             }
             if (stop_check()) break;
         }
-        if (pool) {
-            pool->cancel();
-            // A stop between rows: the combination it caught, when one was under way, shows
-            // the engine's stop message and leaves its values.
-            if (going && user_stop && next_row <= handed_out) {
-                if (std::optional<CombinationRun> caught = pool->leftover(next_row); caught && caught->ran) {
-                    out.values = caught->combination.values();
-                    if (caught->outcome.end == BacktestEnd::Stopped)
-                        for (const auto& [text, caption] : caught->messages) host.message(text, caption);
-                }
+    }
+    if (pool) {
+        pool->cancel();
+        // A stop between rows: the combination it caught, when one was under way, shows the
+        // engine's stop message and leaves its values.
+        if (going && user_stop && next_row <= handed_out) {
+            if (std::optional<CombinationRun> caught = pool->leftover(next_row); caught && caught->ran) {
+                out.values = caught->combination.values();
+                if (caught->outcome.end == BacktestEnd::Stopped)
+                    for (const auto& [text, caption] : caught->messages) host.message(text, caption);
             }
         }
+        pool.reset();
     }
 
     // Rows that could not all be written would pass for a whole sweep: the last sweep's stay.

@@ -34,8 +34,10 @@ struct RecordingHost : BacktestHost {
     int stop_at_check = -1;  // the stop check that finds the stop request (0 the first bar's)
     int checks = 0;
     bool show_progress = false;
+    std::vector<int> loaded_after_checks;  // at each bars_loaded, the stop checks before it
 
     void message(const QString& text, const QString& caption) override { messages.emplace_back(text, caption); }
+    void bars_loaded() override { loaded_after_checks.push_back(checks); }
     bool progress_shown() override { return show_progress; }
     void progress(const QString& text) override { progress_lines.push_back(text); }
     void yield() override { ++yields; }

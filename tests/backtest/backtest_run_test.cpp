@@ -300,6 +300,19 @@ TEST_F(BacktestRun, ASecondRunCanUseTheBarsOfTheFirst) {
     EXPECT_EQ(run({"Va = Va + 1"}).bars_run, 0);
 }
 
+TEST_F(BacktestRun, TheHostHearsOfLoadedBarsBeforeTheFirstBar) {
+    ASSERT_EQ(run({"Va = Va + 1"}).end, BacktestEnd::Finished);
+    EXPECT_EQ(host.loaded_after_checks, std::vector<int>{0});
+    request.load_bars = false;
+    ASSERT_EQ(run({"Va = Va + 1"}).end, BacktestEnd::Finished);
+    EXPECT_EQ(host.loaded_after_checks, std::vector<int>{0});
+    // A program that ends the run before the load: nothing to hear.
+    request.load_bars = true;
+    host.loaded_after_checks.clear();
+    EXPECT_EQ(run({}).end, BacktestEnd::NoProgram);
+    EXPECT_TRUE(host.loaded_after_checks.empty());
+}
+
 // A ten-minute program runs on folded bars and still reads the five-minute ones.
 TEST_F(BacktestRun, AFoldedProgramRunsOnItsPeriodsBars) {
     request.program_path = write_program({"Va = @0340E", "Vb = @0340D", "Vc = Vc + 1"}, 3);

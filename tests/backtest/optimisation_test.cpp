@@ -465,12 +465,15 @@ TEST_F(OptimisationSweepTest, RowsOfSeveralWorkersAreThoseOfOneBitForBit) {
         int combinations;
     };
     const std::vector<Case> cases = {
+        {"one combination", {range("2", "2", "1")}, 1},
+        {"two combinations", {range("2", "3", "1")}, 2},
         {"one level", {range("2", "6", "1")}, 5},
         {"two levels", {range("2", "5", "1"), range("上1層", "6", "1")}, 14},
         {"six levels",
          {range("2", "3", "1"), range("0", "1", "1"), range("0", "1", "1"), range("0", "1", "1"), range("0", "1", "1"),
           range("上1層", "1", "1")},
          48},
+        {"sixteen by sixteen", {range("2", "17", "1"), range("0", "15", "1")}, 256},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -498,13 +501,13 @@ TEST_F(OptimisationSweepTest, RowsOfSeveralWorkersAreThoseOfOneBitForBit) {
             EXPECT_EQ(one_rows[i].period, u("1050705 ~ 1050710"));
             net_profits.insert(one_rows[i].fld_value(1));
         }
-        EXPECT_GT(net_profits.size(), 2u) << "the parameters should change the trades";
+        if (c.combinations > 2) EXPECT_GT(net_profits.size(), 2u) << "the parameters should change the trades";
         EXPECT_EQ(one.values, e.combinations.back().values());
         std::vector<int> numbers(size_t(c.combinations));
         std::iota(numbers.begin(), numbers.end(), 1);
         EXPECT_EQ(alone.written, numbers);
 
-        for (int workers : {2, 4, 7}) {
+        for (int workers : {2, 3, 4, 7, 8, 16}) {
             SweepRecorder host;
             const SweepOutcome many = sweep(c.rows, workers, host);
             ASSERT_EQ(many.end, SweepEnd::Finished) << many.failure.message.toStdString();
@@ -572,6 +575,40 @@ TEST_F(OptimisationSweepTest, AStopKeepsTheRowsWrittenBeforeIt) {
     EXPECT_EQ(early.texts(), QStringList{u("回測處理程序中止!!")});
     EXPECT_TRUE(optm_rows().empty());
     EXPECT_EQ(first.values, (OptimisationValues{0, 2, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(OptimisationSweepTest, AStoppedSweepsRowsAreTheFirstOfAOneThreadSweep) {
+    const std::vector<OptimisationRow> levels = {range("2", "17", "1"), range("0", "15", "1")};
+    SweepRecorder alone;
+    ASSERT_EQ(sweep(levels, 1, alone).end, SweepEnd::Finished);
+    const std::vector<StoredOptmRow> all_rows = optm_rows();
+    ASSERT_EQ(all_rows.size(), 256u);
+
+    for (int workers : {1, 2, 4, 8}) {
+        for (int kept : {1, 2, 17, 200}) {
+            SCOPED_TRACE(::testing::Message() << workers << " workers, a stop after " << kept << " rows");
+            SweepRecorder host;
+            host.stop_after_rows = kept;
+            const SweepOutcome stopped = sweep(levels, workers, host);
+            EXPECT_EQ(stopped.end, SweepEnd::Stopped);
+            EXPECT_EQ(stopped.rows_written, kept);
+            EXPECT_EQ(optm_rows(), std::vector<StoredOptmRow>(all_rows.begin(), all_rows.begin() + kept));
+            std::vector<int> numbers(size_t(kept), 0);
+            std::iota(numbers.begin(), numbers.end(), 1);
+            EXPECT_EQ(host.written, numbers);
+            EXPECT_EQ(host.status_lines, alone.status_lines.mid(0, kept));
+        }
+        // Stopped in the first combination's first bar, while the workers run the next ones.
+        SCOPED_TRACE(::testing::Message() << workers << " workers, a stop in the first bar");
+        SweepRecorder early;
+        early.stop_at_check = 0;
+        const SweepOutcome first = sweep(levels, workers, early);
+        EXPECT_EQ(first.end, SweepEnd::Stopped);
+        EXPECT_EQ(first.rows_written, 0);
+        EXPECT_TRUE(early.written.empty());
+        EXPECT_EQ(early.texts(), QStringList{u("回測處理程序中止!!")});
+        EXPECT_TRUE(optm_rows().empty());
+    }
 }
 
 TEST_F(OptimisationSweepTest, FailuresNameTheirCombinationAndKeepTheRowsBefore) {
