@@ -6,6 +6,8 @@
 #include "chart/ui/chart_area.h"
 #include "common/code_page.h"
 #include "messages/agreement_file.h"
+#include "messages/message_program.h"
+#include "platform/virtual_drive.h"
 #include "strategy/runner/strategy_runner.h"
 #include "widgets/twips.h"
 
@@ -222,6 +224,17 @@ TEST_F(MessagesAreaTest, StartUpKeysTableMsgOfAnOlderWorkingBase) {
         QStringLiteral("INSERT INTO msg (auth_str, prg, dte, seq, tme, msg) VALUES ('a', 'p', 'd', 1, 't', 'x')"));
     ASSERT_TRUE(again.ok());
     EXPECT_FALSE(again->run().ok());
+}
+
+// The messages reach a program's users under its author: the installation's member code, which the
+// program writer, the generator's compiler and the sniper's all put into their files.
+TEST_F(MessagesAreaTest, TheInstallationsProgramsCarryItsMemberCode) {
+    const kavo::DriveMapper drives(root.path());
+    for (const char* file : {"demo.rda", "demo_generator.rda", "qtrd.rda"}) {
+        EXPECT_EQ(kavo::read_author_code(drives, QStringLiteral("c:\\mirvap\\") + QLatin1String(file), kavo::CodePage::big5()),
+                  config.member_code)
+            << file;
+    }
 }
 
 }  // namespace
