@@ -87,6 +87,11 @@ public:
     StrategyProgram program;
     int backtest_period = kBacktestFiveMinutes;
 
+    // The bars run the program compiled into one instruction array, the chart runner's, with
+    // the statements a back-test leaves undone passed over; false runs it line by line, the
+    // plain way the compiled pass is compared with.
+    bool compiled_pass = true;
+
 private:
     class Run;
     const DriveMapper& drives_;
