@@ -300,4 +300,22 @@ TEST_F(BacktestCompiledPassOnSteadyBars, GivesWhatTheLineByLinePassGivesOnTheBac
               BacktestEnd::RunFault);
 }
 
+// The compiled pass stops now and then in a long pass for the chart's events; a back-test goes
+// on with the pass, which must come out as the line-by-line one.
+TEST_F(BacktestCompiledPassOnSteadyBars, GivesWhatTheLineByLinePassGivesOnPassesLongEnoughToYield) {
+    request.first_date = u("1050710");
+    const Lines cases[] = {
+        {"Vp = @0340D", "For:f:1/40000/1", "Va = Va + 1", "If Va Mod 9999 = 0 Then", "@2501.多單建倉/1/Vp", "@024U▲0", "EndIf",
+         "Next", "@2503.多單平倉/全數/Vp", "Vb = Va"},
+        {"Vp = @0340D", "For:f:1/70000/1", "@114", "Next", "@2501.多單建倉/1/Vp", "Vz = Vz + 1", "If Vz Mod 2 = 0 Then",
+         "@2503.多單平倉/1/Vp", "EndIf"},
+    };
+    for (const Lines& program : cases) {
+        const Outcome o = expect_same(program, BacktestMode::Backtest);
+        EXPECT_EQ(o.end, BacktestEnd::Finished) << o.failure;
+        EXPECT_FALSE(o.rows.empty());
+        expect_same(program, BacktestMode::Evaluation);
+    }
+}
+
 }  // namespace
