@@ -108,6 +108,10 @@ private:
 
     bool prepare(BacktestOutcome& early);
     bool run_bar(int bar);
+    // The bar's pass over the lines, compiled or line by line.
+    bool run_compiled();
+    bool run_line_by_line();
+    bool carried_out(const RunLine& line) const;
     bool statement(const RunLine& line);
     bool position_action(const RunLine& line);
     bool show(const RunLine& line);
@@ -129,6 +133,8 @@ private:
     Evaluator evaluator_{rt_};
     LineFlow flow_{rt_, evaluator_};
     std::optional<PreparedProgram> prepared_;
+    const bool compiled_pass_ = e_.compiled_pass;  // read once, for the whole run
+    CompiledPass compiled_;
     std::unique_ptr<PeriodWindowBuilder> windows_;
     PeriodMask period_mask_{};
     BacktestOutcome outcome_;
@@ -263,6 +269,7 @@ bool BacktestEngine::Run::prepare(BacktestOutcome& early) {
     }
     for (int s = 0; s < kMinuteSlots; ++s) period_mask_[size_t(s)] = p->letters[size_t(3 + s)];
     prepared_ = std::move(*p);
+    if (compiled_pass_) compiled_.compile(*prepared_, RuntimeKind::Backtest, [this](const RunLine& line) { return carried_out(line); });
     return true;
 }
 
@@ -280,6 +287,30 @@ bool BacktestEngine::Run::run_bar(int bar) {
     }
     windows_->build(rt_.windows, period_mask_, bar_date_, bar_time_, outcome_.bars_run + 1, e_.backtest_period);
 
+    if (!(compiled_pass_ ? run_compiled() : run_line_by_line())) return false;
+    rt_.history.record_all(rt_.variables);
+    rt_.history.shift(rt_.variables.named_count);
+    return true;
+}
+
+bool BacktestEngine::Run::run_compiled() {
+    const PreparedProgram& p = *prepared_;
+    FlowState flow;
+    int since_yield = 0;
+    for (line_ = 1;; ++line_) {
+        switch (flow_.run(compiled_, flow, line_, since_yield, error_)) {
+            case PassStop::End: return true;
+            case PassStop::Failed: return false;
+            // A back-test lets events run between bars only.
+            case PassStop::Yield: break;
+            case PassStop::Statement:
+                if (!statement(p.line(line_))) return false;
+                break;
+        }
+    }
+}
+
+bool BacktestEngine::Run::run_line_by_line() {
     const PreparedProgram& p = *prepared_;
     FlowState flow;
     for (line_ = 1; line_ <= p.line_count; ++line_) {
@@ -290,32 +321,40 @@ bool BacktestEngine::Run::run_bar(int bar) {
             case FlowStep::Done: break;
             case FlowStep::Failed: return false;
             case FlowStep::Statement:
-                if (!statement(line)) return false;
+                if (carried_out(line) && !statement(line)) return false;
                 break;
         }
         if (end_pass) break;
     }
-    rt_.history.record_all(rt_.variables);
-    rt_.history.shift(rt_.variables.named_count);
     return true;
 }
 
-// The statements a back-test carries out; every other one does nothing here.
+// The statements a back-test carries out, and those of an evaluation; every other one does
+// nothing here.
+bool BacktestEngine::Run::carried_out(const RunLine& line) const {
+    switch (line.kind) {
+        case LineKind::PositionSignal:
+        case LineKind::PositionAction: return !evaluation();
+        case LineKind::Action: return is_file_or_cell_statement(line.code) || (line.code == fn::Show && evaluation());
+        case LineKind::Output: return line.code == fn::Debug && evaluation();
+        default: return false;
+    }
+}
+
+// A statement carried_out() names.
 bool BacktestEngine::Run::statement(const RunLine& line) {
     switch (line.kind) {
-        case LineKind::PositionSignal: {
-            if (evaluation()) return true;
+        case LineKind::PositionSignal:
             if (Status done = position_signal(rt_, line.tokens[0], position_bar(), *this); !done) return failed(done.failure());
             return true;
-        }
-        case LineKind::PositionAction: return evaluation() || position_action(line);
+        case LineKind::PositionAction: return position_action(line);
         case LineKind::Action:
             if (is_file_or_cell_statement(line.code)) {
                 StatementPlace place{rt_, flow_, &e_.drives_, e_.code_page_, bar_date_, bar_time_};
                 return file_or_cell_statement(line, place, error_);
             }
-            return line.code != fn::Show || !evaluation() || show(line);
-        case LineKind::Output: return line.code != fn::Debug || !evaluation() || debug(line);
+            return show(line);
+        case LineKind::Output: return debug(line);
         default: return true;
     }
 }

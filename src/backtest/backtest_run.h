@@ -1,8 +1,9 @@
 #pragma once
 // The back-test window's engine: a strategy program replayed over the back-test bars, trading on
 // paper (the back-test) or marking its signals (the evaluation), with rows for table perform.
-// It is the chart runner's statement set and control flow on the back-test's own stores; only
-// the differences of a back-test are written here. An engine has no shared state, so engines on
+// It is the chart runner's compiled pass, statement set and control flow on the back-test's own
+// stores; only the differences of a back-test are written here, the statements it leaves undone
+// as data its compiled program is made with. An engine has no shared state, so engines on
 // different threads run side by side.
 
 #include "backtest/bar_load.h"
@@ -89,6 +90,11 @@ public:
     BacktestBars bars;
     StrategyProgram program;
     int backtest_period = kBacktestFiveMinutes;
+
+    // The bars run the program compiled into one instruction array, the chart runner's, with
+    // the statements a back-test leaves undone passed over; false runs it line by line, the
+    // plain way the compiled pass is compared with.
+    bool compiled_pass = true;
 
 private:
     class Run;

@@ -396,7 +396,7 @@ void CompiledPass::push_end(Instruction end) {
     code_.push_back(end);
 }
 
-void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
+void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, const CarriedOut& carried_out) {
     using FlatKind = DecodedExpression::FlatKind;
     code_.clear();
     texts_.clear();
@@ -425,6 +425,10 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind) {
         }
         if (line.kind == LineKind::Nothing || (line.kind == LineKind::For && line.run_fault.isEmpty())) {
             code_.push_back(instruction(line.kind == LineKind::Nothing ? Op::Nothing : Op::For, i));
+            continue;
+        }
+        if (carried_out && line.kind >= LineKind::PriceMarker && !carried_out(line)) {
+            code_.push_back(instruction(Op::Nothing, i));
             continue;
         }
         const DecodedExpression& x = line.expression;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kavo {
@@ -50,7 +51,11 @@ enum class FlowStep : uint8_t {
 // so from there on such a value is finished by the evaluator, with the operands already read.
 class CompiledPass {
 public:
-    void compile(const PreparedProgram& program, RuntimeKind kind);
+    // Of the statements a pass hands back, those the run carries out. The chart's runs carry out
+    // every one; the back-test and the evaluation leave most undone, and their compiled program
+    // goes over those as over a comment instead of handing them back.
+    using CarriedOut = std::function<bool(const RunLine&)>;
+    void compile(const PreparedProgram& program, RuntimeKind kind, const CarriedOut& carried_out = {});
 
 private:
     friend class LineFlow;

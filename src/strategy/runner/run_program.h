@@ -28,6 +28,7 @@ enum class LineKind : uint8_t {
     AssignNamed,
     AssignArray,     // A1{}..A10{}
     If, ElseIf, Else, EndIf, Goto, Exit, For, Next, ExitFor, Sub, EndSub, GoSub, ExitSub,
+    // From here on the statements that a pass hands back to its runner.
     PriceMarker,     // acts on the run's last bar only
     PositionSignal,  // fn::Signal
     PositionAction,  // fn::PositionChange
