@@ -52,8 +52,9 @@ private:
     bool max_;
     int head_ = 0;
     int size_ = 0;
-    std::array<int16_t, kSlots> positions_{};
-    std::array<float, kSlots> values_{};
+    // Each slot is written before it is read.
+    std::array<int16_t, kSlots> positions_;
+    std::array<float, kSlots> values_;
 };
 
 // SlidingExtreme over the same positions, for windows with a NaN.
@@ -69,7 +70,7 @@ public:
             lows_.push(p, v_.at(p, kLow));
         }
     }
-    void at(int i, float& high, float& low) {
+    [[gnu::always_inline]] void at(int i, float& high, float& low) {
         highs_.push(i, v_.at(i, kHigh));
         lows_.push(i, v_.at(i, kLow));
         highs_.drop_before(i - n_ + 1);
@@ -258,31 +259,55 @@ int trail_shift(const Trail& t, const WindowView& v) {
 bool same_bits(const TrailState& a, const TrailState& b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; }
 bool valued(const TrailState& a) { return a[0] == a[0] && a[1] == a[1] && a[2] == a[2]; }
 
+// How far a run has compared its inputs with the trail's: positions `from` to `to` read the
+// same, position `bad` (when it is not below the positions asked) does not.
+struct TrailCheck {
+    int from = 0, to = -1, bad = -1;
+};
+
 // Where the trail can take over a run whose state after position i is `state`: the last
 // position e > i up to which the trail holds the states (position e + shift) and the inputs
 // at positions `reach` to e read, plane by plane, as the trail's did; i when there is none.
-// `checked` and `bad` carry the input comparison from one position to the next.
 template <class Inputs>
-int trail_reach(const Trail& t, int shift, int i, int reach, const TrailState& state, Inputs inputs, int& checked,
-                int& bad) {
+int trail_reach(const Trail& t, int shift, int i, int reach, const TrailState& state, Inputs inputs, TrailCheck& c) {
     const int at = i + shift;
-    if (at < t.first || at >= kNewestPosition || !valued(state) || !same_bits(state, t.states[size_t(at)])) return i;
+    const auto& states = t.states[size_t(t.side)];
+    if (at < t.first || at >= kNewestPosition || !valued(state) || !same_bits(state, states[size_t(at)])) return i;
     const int last = kNewestPosition - std::max(shift, 0);
-    if (bad >= reach && bad <= last) return std::max(i, bad - 1);
-    for (int q = std::max(reach, checked + 1); q <= last; ++q) {
-        if (q + shift < t.from || !same_bits(inputs(q), t.inputs[size_t(q + shift)])) {
-            bad = q;
+    if (c.bad >= reach && c.bad <= last) return std::max(i, c.bad - 1);
+    const auto& read = t.inputs[size_t(t.side)];
+    if (c.to < reach) c.from = reach, c.to = reach - 1;
+    for (int q = c.to + 1; q <= last; ++q) {
+        if (q + shift < t.from || !same_bits(inputs(q), read[size_t(q + shift)])) {
+            c.bad = q;
             return std::max(i, q - 1);
         }
-        checked = q;
+        c.to = q;
     }
     return last;
 }
 
-// Saves what a run read and the states it held, for the next run of the call.
+// The states the run writes, on the side of the trail it does not read.
+std::array<TrailState, kPositions>& trail_states(Trail& t) { return t.states[size_t(1 - t.side)]; }
+
+// States j from i + 1 to e are the trail's at j + shift.
+void take_trail(Trail& t, int shift, int i, int e) {
+    std::memcpy(&trail_states(t)[size_t(i + 1)], &t.states[size_t(t.side)][size_t(i + 1 + shift)],
+                sizeof(TrailState) * size_t(e - i));
+}
+
+// Makes what the run read (the inputs that `c` found the same are moved, not read again) and
+// the states it wrote the trail for the next run of the call.
 template <class Inputs>
-void keep_trail(Trail& t, int calculator, int code, int n, const WindowView& v, int from, int first,
-                const std::array<TrailState, kPositions>& states, Inputs inputs) {
+void keep_trail(Trail& t, int calculator, int code, int n, const WindowView& v, int from, int first, int shift,
+                const TrailCheck& c, Inputs inputs) {
+    auto& write = t.inputs[size_t(1 - t.side)];
+    const auto& read = t.inputs[size_t(t.side)];
+    const bool moved = t.calculator != 0 && shift != kNoShift && c.from <= c.to;
+    const int lo = moved ? std::max(c.from, from) : kPositions, hi = moved ? c.to : kPositions - 1;
+    for (int q = from; q < lo; ++q) write[size_t(q)] = inputs(q);
+    if (lo <= hi) std::memcpy(&write[size_t(lo)], &read[size_t(lo + shift)], sizeof(TrailState) * size_t(hi - lo + 1));
+    for (int q = std::max(from, hi + 1); q <= kNewestPosition; ++q) write[size_t(q)] = inputs(q);
     t.calculator = calculator;
     t.code = code;
     t.n = n;
@@ -290,8 +315,7 @@ void keep_trail(Trail& t, int calculator, int code, int n, const WindowView& v, 
     t.stride = v.stride();
     t.from = from;
     t.first = first;
-    for (int q = from; q <= kNewestPosition; ++q) t.inputs[size_t(q)] = inputs(q);
-    std::memcpy(&t.states[size_t(first)], &states[size_t(first)], sizeof(TrailState) * size_t(kPositions - first));
+    t.side = 1 - t.side;
 }
 
 }  // namespace
@@ -838,25 +862,29 @@ Status kd_run(const WindowView& v, IndicatorStores& s, int code, int m, int n) {
     const int from = first - n + 1;
     Trail& trail = trail_slot(s, kKd, code, n);
     const int shift = trail_shift(trail, v);
-    const auto inputs = [&](int q) { return TrailState{v.at(q, kHigh), v.at(q, kLow), v.at(q, kClose)}; };
-    std::array<TrailState, kPositions> states;
+    const auto inputs = [&](int q) {
+        if (kNewestPosition - q >= v.count()) return TrailState{0, 0, 0};
+        const float* row = v.newest() - std::ptrdiff_t(kNewestPosition - q) * v.stride();
+        return TrailState{row[kHigh], row[kLow], row[kClose]};
+    };
+    auto& states = trail_states(trail);
+    TrailCheck check;
     if (shift != kNoShift) {
         // The extremes of the scan, whose values are those of the blocks where no NaN is.
         ScanExtremes scan(v, from, first, n);
         KdState kd;
-        int checked = -1, bad = -1;
         for (int i = first; i <= kNewestPosition; ++i) {
             float high = 0, low = 0;
             scan.at(i, high, low);
             kd.step(v, series[size_t(i)], i, high, low);
             states[size_t(i)] = {kd.k, kd.d, kd.j};
             // The window of each later position starts at or after i - n + 2.
-            const int e = trail_reach(trail, shift, i, i - n + 2, states[size_t(i)], inputs, checked, bad);
+            const int e = trail_reach(trail, shift, i, i - n + 2, states[size_t(i)], inputs, check);
             if (e == i) continue;
             ++s.trail_hits;
+            take_trail(trail, shift, i, e);
             for (int j = i + 1; j <= e; ++j) {
-                const TrailState& t = trail.states[size_t(j + shift)];
-                states[size_t(j)] = t;
+                const TrailState& t = states[size_t(j)];
                 series[size_t(j)].value1 = canon(t[0]);
                 series[size_t(j)].value2 = canon(t[1]);
                 series[size_t(j)].value3 = canon(t[2]);
@@ -884,7 +912,7 @@ Status kd_run(const WindowView& v, IndicatorStores& s, int code, int m, int n) {
             states[size_t(i)] = {p.value1, p.value2, p.value3};
         }
     }
-    keep_trail(trail, kKd, code, n, v, from, first, states, inputs);
+    keep_trail(trail, kKd, code, n, v, from, first, shift, check, inputs);
     return {};
 }
 
@@ -1311,14 +1339,6 @@ Status rsi_run(const WindowView& v, IndicatorStores& s, int code, int m, int n) 
     }
     float up = raw(gains / len), down = raw(losses / len);
     float last = 50;
-    std::array<TrailState, kPositions> states;
-    auto store = [&](int i) {
-        const float total = raw(double(up) + down);
-        const float value = raw(double(up) / (double(up) + down) * 100.0);
-        last = total != 0 ? value : last;
-        series[size_t(i)].value1 = canon(last);
-        states[size_t(i)] = {up, down, last};
-    };
     const int from = first - n;
     // A start differs from the state of the run before by about 1/n of the averages, and the
     // difference shrinks by (n - 1)/n a step: a recursion too short to take it below half a unit
@@ -1328,8 +1348,20 @@ Status rsi_run(const WindowView& v, IndicatorStores& s, int code, int m, int n) 
         n == 1 || kNewestPosition - first > std::log(double(n) * 16777216.0) / std::log(double(n) / (double(n) - 1));
     Trail* trail = forgets ? &trail_slot(s, kRsi, code, n) : nullptr;
     const int shift = trail ? trail_shift(*trail, v) : kNoShift;
-    const auto inputs = [&](int q) { return TrailState{v.at(q, kClose), v.at(q, kChange), 0}; };
-    int checked = -1, bad = -1;
+    TrailState* states = trail ? trail_states(*trail).data() : nullptr;
+    auto store = [&](int i) {
+        const float total = raw(double(up) + down);
+        const float value = raw(double(up) / (double(up) + down) * 100.0);
+        last = total != 0 ? value : last;
+        series[size_t(i)].value1 = canon(last);
+        if (states) states[i] = {up, down, last};
+    };
+    const auto inputs = [&](int q) {
+        if (kNewestPosition - q >= v.count()) return TrailState{0, 0, 0};
+        const float* row = v.newest() - std::ptrdiff_t(kNewestPosition - q) * v.stride();
+        return TrailState{row[kClose], row[kChange], 0};
+    };
+    TrailCheck check;
     store(first);
     for (int i = first + 1; i <= kNewestPosition; ++i) {
         const double g = v.at(i, kChange);
@@ -1340,19 +1372,17 @@ Status rsi_run(const WindowView& v, IndicatorStores& s, int code, int m, int n) 
         store(i);
         if (shift == kNoShift) continue;
         // Each later step reads the change of its own position alone.
-        const int e = trail_reach(*trail, shift, i, i + 1, states[size_t(i)], inputs, checked, bad);
+        const int e = trail_reach(*trail, shift, i, i + 1, states[i], inputs, check);
         if (e == i) continue;
         ++s.trail_hits;
-        for (int j = i + 1; j <= e; ++j) {
-            states[size_t(j)] = trail->states[size_t(j + shift)];
-            series[size_t(j)].value1 = canon(states[size_t(j)][2]);
-        }
-        up = states[size_t(e)][0];
-        down = states[size_t(e)][1];
-        last = states[size_t(e)][2];
+        take_trail(*trail, shift, i, e);
+        for (int j = i + 1; j <= e; ++j) series[size_t(j)].value1 = canon(states[j][2]);
+        up = states[e][0];
+        down = states[e][1];
+        last = states[e][2];
         i = e;
     }
-    if (trail) keep_trail(*trail, kRsi, code, n, v, from, first, states, inputs);
+    if (trail) keep_trail(*trail, kRsi, code, n, v, from, first, shift, check, inputs);
     return {};
 }
 

@@ -102,8 +102,10 @@ struct RecursionTrail {
     int stride = 0;
     int from = kSeriesLast + 1;
     int first = kSeriesLast + 1;
-    std::array<std::array<float, 3>, kSeriesLast> inputs{};
-    std::array<std::array<float, 3>, kSeriesLast> states{};
+    // Two of each: a run reads side `side` and writes the other one, which then becomes it.
+    int side = 0;
+    std::array<std::array<std::array<float, 3>, kSeriesLast>, 2> inputs{};
+    std::array<std::array<std::array<float, 3>, kSeriesLast>, 2> states{};
 };
 
 struct IndicatorStores {
