@@ -277,14 +277,17 @@ int trail_reach(const Trail& t, int shift, int i, int reach, const TrailState& s
     if (c.bad >= reach && c.bad <= last) return std::max(i, c.bad - 1);
     const auto& read = t.inputs[size_t(t.side)];
     if (c.to < reach) c.from = reach, c.to = reach - 1;
-    for (int q = c.to + 1; q <= last; ++q) {
-        if (q + shift < t.from || !same_bits(inputs(q), read[size_t(q + shift)])) {
-            c.bad = q;
-            return std::max(i, q - 1);
-        }
-        c.to = q;
+    int q = c.to + 1;
+    // The positions the trail read rise with q: only the first can lie before them.
+    if (q <= last && q + shift < t.from) {
+        c.bad = q;
+        return std::max(i, q - 1);
     }
-    return last;
+    for (; q <= last && same_bits(inputs(q), read[size_t(q + shift)]); ++q) {}
+    c.to = q - 1;
+    if (q > last) return last;
+    c.bad = q;
+    return std::max(i, q - 1);
 }
 
 // The states the run writes, on the side of the trail it does not read.
