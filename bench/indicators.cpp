@@ -105,6 +105,8 @@ void BM_kd(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_k
 void BM_macd(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_macd(f.windows, f.stores, 4, 0, 9, 12, 26).ok(); }); }
 void BM_mtm(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_mtm(f.windows, f.stores, 4, 0, 10, 10).ok(); }); }
 void BM_rsi(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_rsi(f.windows, f.stores, 4, 0, 14).ok(); }); }
+// A length whose recursion forgets its start well before the newest bar.
+void BM_rsi_short(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_rsi(f.windows, f.stores, 4, 0, 6).ok(); }); }
 void BM_wrsi(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_wrsi(f.windows, f.stores, 4, 0, 14).ok(); }); }
 void BM_williams_r(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_williams_r(f.windows, f.stores, 4, 0, 14).ok(); }); }
 void BM_psy(benchmark::State& s) { run_all_bars(s, [](Fixture& f) { return calc_psy(f.windows, f.stores, 4, 0, 12).ok(); }); }
@@ -169,6 +171,7 @@ BENCHMARK(BM_kd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_macd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_mtm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_rsi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rsi_short)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_wrsi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_williams_r)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_psy)->Unit(benchmark::kMillisecond);

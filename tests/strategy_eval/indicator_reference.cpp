@@ -941,4 +941,77 @@ int expect_batches_same_as_reference(const std::vector<BatchedCall>& calls, bool
     return served_calls;
 }
 
+uint64_t expect_trails_same_as_reference(const std::vector<BatchedCall>& calls) {
+    int differences = 0;
+    uint64_t hits = 0;
+    std::mt19937 gen(11);
+    auto whole = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+    const auto other = rows_of(random_walk(5));
+    auto run = [&](const std::string& name, std::vector<std::array<float, kMinutePlanes>>& rows, int cap, bool disturb) {
+        PeriodWindows w;
+        IndicatorStores fast_stores = patterned_stores(), slow_stores = patterned_stores();
+        uint32_t generation = 0;
+        auto call_all = [&](const WindowView& v, const std::string& where) {
+            w.minute[0] = v;
+            w.generation = ++generation;
+            for (const BatchedCall& call : calls) {
+                const CalcOutcome fast = call.calc.run(true, w, fast_stores, call.args);
+                const CalcOutcome slow = call.calc.run(false, w, slow_stores, call.args);
+                const std::string d = difference(fast, slow);
+                if (d.empty()) continue;
+                if (++differences <= 20)
+                    ADD_FAILURE() << call.calc.name << " on " << name << ", " << where << ", " << describe(call.args)
+                                  << ": " << d;
+                fast_stores.series() = slow_stores.series();
+                fast_stores.cross_direction = slow_stores.cross_direction;
+                fast_stores.series_changed();
+            }
+        };
+        int count = 0;
+        for (int r = 0; r < int(rows.size()); ++r) {
+            count = std::min({count + 1, r + 1, cap});
+            const std::string where = "row " + std::to_string(r) + " of " + std::to_string(count);
+            call_all(WindowView(rows[size_t(r)].data(), kMinutePlanes, count), where);
+            if (!disturb) continue;
+            switch (whole(0, 15)) {
+            case 0: {  // the newest bar changes in place, as a tick changes it, and is asked again
+                auto& row = rows[size_t(r)];
+                row[4] += 0.5f;
+                row[2] = std::max(row[2], row[4]);
+                row[5] += 0.5f;
+                call_all(WindowView(row.data(), kMinutePlanes, count), where + ", newest bar changed");
+                break;
+            }
+            case 1:  // a few bars back
+                if (r >= 8) {
+                    const int back = whole(1, 8);
+                    call_all(WindowView(rows[size_t(r - back)].data(), kMinutePlanes, std::min(count, r - back + 1)),
+                             where + ", " + std::to_string(back) + " bars back");
+                }
+                break;
+            case 2: count = std::max(1, count - whole(1, 40)); break;
+            case 3: {
+                const int o = whole(0, int(other.size()) - 1);
+                call_all(WindowView(other[size_t(o)].data(), kMinutePlanes, o + 1), where + ", other bars");
+                break;
+            }
+            default: break;
+            }
+        }
+        hits += fast_stores.trail_hits;
+    };
+
+    for (const GeneratedWindow& g : generated_windows()) {
+        if (g.count == 0) continue;
+        auto rows = rows_of(g.bars);
+        run(g.name + " (" + std::to_string(g.count) + " bars)", rows, g.count, false);
+    }
+    std::vector<Bar> all;
+    for (const GeneratedWindow& g : generated_windows()) all.insert(all.end(), g.bars.begin(), g.bars.end());
+    auto rows = rows_of(all);
+    run("all generated bars", rows, 250, true);
+    EXPECT_EQ(differences, 0);
+    return hits;
+}
+
 }  // namespace kavo::testing

@@ -187,6 +187,14 @@ struct BatchedCall {
 // every difference. Answers how many calls a batch served. `plain_lanes` as in IndicatorStores.
 int expect_batches_same_as_reference(const std::vector<BatchedCall>& calls, bool plain_lanes);
 
+// Runs `calls` in turn at every bar of generated runs without fixed rows, so that each per-bar
+// run of KD and RSI may go on from the trail of the call before: each generated window's rows
+// with its count growing to it; then all of them one after the other, where now and then the
+// newest bar changes in place and is asked again (as a tick does), a view a few bars back or
+// of other bars is asked, or the count drops. Reports every difference from the reference
+// calls; answers how many runs went on from a trail.
+uint64_t expect_trails_same_as_reference(const std::vector<BatchedCall>& calls);
+
 // Arguments drawn around the edges that matter for a window of `count` bars.
 CalcArgs draw_args(std::mt19937& gen, const std::vector<ArgKind>& kinds, int count);
 

@@ -492,6 +492,28 @@ TEST(Oscillators, BatchesOfUpcomingBarsAreTheCallsBitForBit) {
     }
 }
 
+TEST(Oscillators, PerBarRunsFromTheTrailOfTheCallBeforeAreTheReferenceBitForBit) {
+    const auto kd = [](int m, int n) {
+        return BatchedCall{KAVO_CALC_CASE(calc_kd(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, m, {n}}};
+    };
+    const auto rsi = [](int m, int n) {
+        return BatchedCall{KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, m, {n}}};
+    };
+    const BatchedCall cross{KAVO_CALC_CASE(kd_cross(w, s, a.code, a.m, a.x[0], a.x[1]), ArgKind::Length, ArgKind::Entry),
+                            {kFiveMinutes, 0, {9, 250}}};
+    // Offsets that move where the recursion starts share a trail: each call goes on from the
+    // other's. The long list has more lengths than trail slots, so that slots are taken over.
+    const std::vector<BatchedCall> shared = {kd(0, 9), kd(1, 9), cross, rsi(0, 6), rsi(2, 6), rsi(0, 14)};
+    const std::vector<BatchedCall> many = {kd(0, 9), rsi(0, 14), kd(3, 1), rsi(2, 1),  kd(1, 40),
+                                           rsi(0, 83), kd(100, 50), rsi(-5, 20), kd(0, 5), rsi(0, 2)};
+    // RSI alone, so that its own runs show: lengths whose recursion forgets its start.
+    const std::vector<BatchedCall> rsi_only = {rsi(0, 6), rsi(3, 6), rsi(0, 1), rsi(0, 2), rsi(0, 9)};
+    // A comparison that no trail served would prove nothing.
+    EXPECT_GT(expect_trails_same_as_reference(shared), 10000u);
+    EXPECT_GT(expect_trails_same_as_reference(many), 10000u);
+    EXPECT_GT(expect_trails_same_as_reference(rsi_only), 10000u);
+}
+
 TEST(Oscillators, ARepeatedCallGivesWhatARealRepeatWould) {
     constexpr ArgKind L = ArgKind::Length, S = ArgKind::Span;
     // SAR steps and limits in 64ths, from the spans: 0.02 to 0.9 mostly, and the edges.

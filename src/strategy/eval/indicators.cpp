@@ -43,6 +43,7 @@ public:
         }
     }
     float value() const { return values_[size_t(head_)]; }
+    void clear() { head_ = size_ = 0; }
 
 private:
     static constexpr int kSlots = 256;  // at least 251 live positions; a power of two to wrap cheaply
@@ -51,20 +52,25 @@ private:
     bool max_;
     int head_ = 0;
     int size_ = 0;
-    std::array<int16_t, kSlots> positions_{};
-    std::array<float, kSlots> values_{};
+    // Each slot is written before it is read.
+    std::array<int16_t, kSlots> positions_;
+    std::array<float, kSlots> values_;
 };
 
 // SlidingExtreme over the same positions, for windows with a NaN.
 class ScanExtremes {
 public:
-    ScanExtremes(const WindowView& v, int from, int first, int n) : v_(v), n_(n) {
+    ScanExtremes(const WindowView& v, int from, int first, int n) : v_(v), n_(n) { restart(from, first); }
+    // As if made anew for positions from `from`, the next one asked `first`.
+    void restart(int from, int first) {
+        highs_.clear();
+        lows_.clear();
         for (int p = from; p < first; ++p) {
-            highs_.push(p, v.at(p, kHigh));
-            lows_.push(p, v.at(p, kLow));
+            highs_.push(p, v_.at(p, kHigh));
+            lows_.push(p, v_.at(p, kLow));
         }
     }
-    void at(int i, float& high, float& low) {
+    [[gnu::always_inline]] void at(int i, float& high, float& low) {
         highs_.push(i, v_.at(i, kHigh));
         lows_.push(i, v_.at(i, kLow));
         highs_.drop_before(i - n_ + 1);
@@ -223,6 +229,97 @@ int carried_rows(SeriesBatch& b, const float* row0, int stride) {
 }
 
 bool line_valued(const IndicatorPoint& p) { return p.value1 != 100; }
+
+// ---- trails of per-bar recursions ---------------------------------------------------------
+
+using Trail = RecursionTrail;
+using TrailState = std::array<float, 3>;
+constexpr int kNoShift = std::numeric_limits<int>::min();
+
+// The slot of the call's calculator, window and length, else the oldest one, emptied.
+Trail& trail_slot(IndicatorStores& s, int calculator, int code, int n) {
+    for (Trail& t : s.trails)
+        if (t.calculator == calculator && t.code == code && t.n == n) return t;
+    Trail& t = s.trails[size_t(s.next_trail)];
+    s.next_trail = (s.next_trail + 1) % int(s.trails.size());
+    t.calculator = 0;
+    return t;
+}
+
+// How many rows later than the trail's the view's position 250 lies (negative: earlier), or
+// kNoShift when the view is no whole number of rows away in the same stride.
+int trail_shift(const Trail& t, const WindowView& v) {
+    if (t.calculator == 0 || t.stride != v.stride() || v.stride() <= 0) return kNoShift;
+    const std::intptr_t bytes = std::intptr_t(address(v.newest())) - std::intptr_t(address(t.newest));
+    const std::intptr_t row = std::intptr_t(v.stride()) * std::intptr_t(sizeof(float));
+    if (bytes % row != 0 || bytes / row > kNewestPosition || bytes / row < -kNewestPosition) return kNoShift;
+    return int(bytes / row);
+}
+
+bool same_bits(const TrailState& a, const TrailState& b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; }
+bool valued(const TrailState& a) { return a[0] == a[0] && a[1] == a[1] && a[2] == a[2]; }
+
+// How far a run has compared its inputs with the trail's: positions `from` to `to` read the
+// same, position `bad` (when it is not below the positions asked) does not.
+struct TrailCheck {
+    int from = 0, to = -1, bad = -1;
+};
+
+// Where the trail can take over a run whose state after position i is `state`: the last
+// position e > i up to which the trail holds the states (position e + shift) and the inputs
+// at positions `reach` to e read, plane by plane, as the trail's did; i when there is none.
+template <class Inputs>
+int trail_reach(const Trail& t, int shift, int i, int reach, const TrailState& state, Inputs inputs, TrailCheck& c) {
+    const int at = i + shift;
+    const auto& states = t.states[size_t(t.side)];
+    if (at < t.first || at >= kNewestPosition || !valued(state) || !same_bits(state, states[size_t(at)])) return i;
+    const int last = kNewestPosition - std::max(shift, 0);
+    if (c.bad >= reach && c.bad <= last) return std::max(i, c.bad - 1);
+    const auto& read = t.inputs[size_t(t.side)];
+    if (c.to < reach) c.from = reach, c.to = reach - 1;
+    int q = c.to + 1;
+    // The positions the trail read rise with q: only the first can lie before them.
+    if (q <= last && q + shift < t.from) {
+        c.bad = q;
+        return std::max(i, q - 1);
+    }
+    for (; q <= last && same_bits(inputs(q), read[size_t(q + shift)]); ++q) {}
+    c.to = q - 1;
+    if (q > last) return last;
+    c.bad = q;
+    return std::max(i, q - 1);
+}
+
+// The states the run writes, on the side of the trail it does not read.
+std::array<TrailState, kPositions>& trail_states(Trail& t) { return t.states[size_t(1 - t.side)]; }
+
+// States j from i + 1 to e are the trail's at j + shift.
+void take_trail(Trail& t, int shift, int i, int e) {
+    std::memcpy(&trail_states(t)[size_t(i + 1)], &t.states[size_t(t.side)][size_t(i + 1 + shift)],
+                sizeof(TrailState) * size_t(e - i));
+}
+
+// Makes what the run read (the inputs that `c` found the same are moved, not read again) and
+// the states it wrote the trail for the next run of the call.
+template <class Inputs>
+void keep_trail(Trail& t, int calculator, int code, int n, const WindowView& v, int from, int first, int shift,
+                const TrailCheck& c, Inputs inputs) {
+    auto& write = t.inputs[size_t(1 - t.side)];
+    const auto& read = t.inputs[size_t(t.side)];
+    const bool moved = t.calculator != 0 && shift != kNoShift && c.from <= c.to;
+    const int lo = moved ? std::max(c.from, from) : kPositions, hi = moved ? c.to : kPositions - 1;
+    for (int q = from; q < lo; ++q) write[size_t(q)] = inputs(q);
+    if (lo <= hi) std::memcpy(&write[size_t(lo)], &read[size_t(lo + shift)], sizeof(TrailState) * size_t(hi - lo + 1));
+    for (int q = std::max(from, hi + 1); q <= kNewestPosition; ++q) write[size_t(q)] = inputs(q);
+    t.calculator = calculator;
+    t.code = code;
+    t.n = n;
+    t.newest = v.newest();
+    t.stride = v.stride();
+    t.from = from;
+    t.first = first;
+    t.side = 1 - t.side;
+}
 
 }  // namespace
 
@@ -684,6 +781,13 @@ namespace {
 
 using Series = std::array<IndicatorPoint, kSeriesLast + 1>;
 
+// A rounded single as it is: GCC 12 at -O2 may pair two steps of a recursion in one vector
+// and go on with the wider value a single was rounded from.
+[[gnu::always_inline]] inline float held(float x) {
+    asm("" : "+x"(x));
+    return x;
+}
+
 // K, D and J carried from one position to the next.
 struct KdState {
     float k = 50, d = 50, j = 50;
@@ -693,9 +797,9 @@ struct KdState {
         const float low = std::min(999999.0f, window_low);
         // A flat window carries K, D and J; the values computed for it are dropped.
         const bool flat = high == low;
-        const float rsv = raw((double(v.at(i, kClose)) - low) / (double(high) - low) * 100.0);
-        const float k1 = raw((double(k) + k + rsv) / 3.0);
-        const float d1 = raw((double(d) + d + k1) / 3.0);
+        const float rsv = held(raw((double(v.at(i, kClose)) - low) / (double(high) - low) * 100.0));
+        const float k1 = held(raw((double(k) + k + rsv) / 3.0));
+        const float d1 = held(raw((double(d) + d + k1) / 3.0));
         const float j1 = raw(double(k1) * 3.0 - (double(d1) + d1));
         k = flat ? k : k1;
         d = flat ? d : d1;
@@ -746,7 +850,7 @@ bool kd_by_blocks(const WindowView& v, Series& series, int from, int first, int 
     return nan;
 }
 
-Status kd_run(const WindowView& v, IndicatorStores& s, int m, int n) {
+Status kd_run(const WindowView& v, IndicatorStores& s, int code, int m, int n) {
     KAVO_SUM16(need, 2L * n + m);
     auto& series = s.series();
     if (n < 1 || v.count() < need) {
@@ -759,16 +863,59 @@ Status kd_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     // J of the seed entry as the later bars define it, so that a flat start copies no old value.
     series[size_t(first - 1)].value1 = series[size_t(first - 1)].value2 = series[size_t(first - 1)].value3 = 50;
     const int from = first - n + 1;
-    if (kd_by_blocks(v, series, from, first, n)) {
-        // Over again, writing the same entries, with the extremes that the NaN bars give.
+    Trail& trail = trail_slot(s, kKd, code, n);
+    const int shift = trail_shift(trail, v);
+    const auto inputs = [&](int q) {
+        if (kNewestPosition - q >= v.count()) return TrailState{0, 0, 0};
+        const float* row = v.newest() - std::ptrdiff_t(kNewestPosition - q) * v.stride();
+        return TrailState{row[kHigh], row[kLow], row[kClose]};
+    };
+    auto& states = trail_states(trail);
+    TrailCheck check;
+    if (shift != kNoShift) {
+        // The extremes of the scan, whose values are those of the blocks where no NaN is.
         ScanExtremes scan(v, from, first, n);
         KdState kd;
         for (int i = first; i <= kNewestPosition; ++i) {
             float high = 0, low = 0;
             scan.at(i, high, low);
             kd.step(v, series[size_t(i)], i, high, low);
+            states[size_t(i)] = {kd.k, kd.d, kd.j};
+            // The window of each later position starts at or after i - n + 2.
+            const int e = trail_reach(trail, shift, i, i - n + 2, states[size_t(i)], inputs, check);
+            if (e == i) continue;
+            ++s.trail_hits;
+            take_trail(trail, shift, i, e);
+            for (int j = i + 1; j <= e; ++j) {
+                const TrailState& t = states[size_t(j)];
+                series[size_t(j)].value1 = canon(t[0]);
+                series[size_t(j)].value2 = canon(t[1]);
+                series[size_t(j)].value3 = canon(t[2]);
+            }
+            kd.k = states[size_t(e)][0];
+            kd.d = states[size_t(e)][1];
+            kd.j = states[size_t(e)][2];
+            i = e;
+            if (e < kNewestPosition) scan.restart(e - n + 2, e + 1);
+        }
+    } else {
+        if (kd_by_blocks(v, series, from, first, n)) {
+            // Over again, writing the same entries, with the extremes that the NaN bars give.
+            ScanExtremes scan(v, from, first, n);
+            KdState kd;
+            for (int i = first; i <= kNewestPosition; ++i) {
+                float high = 0, low = 0;
+                scan.at(i, high, low);
+                kd.step(v, series[size_t(i)], i, high, low);
+            }
+        }
+        // The series holds the states as the recursion would go on from them: a NaN stays one.
+        for (int i = first; i <= kNewestPosition; ++i) {
+            const IndicatorPoint& p = series[size_t(i)];
+            states[size_t(i)] = {p.value1, p.value2, p.value3};
         }
     }
+    keep_trail(trail, kKd, code, n, v, from, first, shift, check, inputs);
     return {};
 }
 
@@ -971,7 +1118,7 @@ Status calc_kd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int 
     const CalcMemo key = memo_key(kKd, w, code, {m, n, 0, 0});
     return memoised_series(s, key, [&]() -> Status {
         if (batched_series(s, key, v, [&](SeriesBatch& b, int lanes) { return kd_batch(v, b, lanes, m, n); })) return {};
-        return kd_run(v, s, m, n);
+        return kd_run(v, s, code, m, n);
     });
 }
 
@@ -1176,7 +1323,7 @@ Result<int16_t> gap_type(const PeriodWindows& w, int code, int m) {
 
 namespace {
 
-Status rsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
+Status rsi_run(const WindowView& v, IndicatorStores& s, int code, int m, int n) {
     KAVO_SUM16(first, long(m) + 2L * n);
     auto& series = s.series();
     if (n <= 0 || v.count() < first) {
@@ -1195,21 +1342,50 @@ Status rsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
     }
     float up = raw(gains / len), down = raw(losses / len);
     float last = 50;
+    const int from = first - n;
+    // A start differs from the state of the run before by about 1/n of the averages, and the
+    // difference shrinks by (n - 1)/n a step: a recursion too short to take it below half a unit
+    // in the last place of a single never meets the trail (RSI 14 over 222 steps meets it after
+    // about 197 when at all), so it neither looks for it nor keeps one.
+    const bool forgets =
+        n == 1 || kNewestPosition - first > std::log(double(n) * 16777216.0) / std::log(double(n) / (double(n) - 1));
+    Trail* trail = forgets ? &trail_slot(s, kRsi, code, n) : nullptr;
+    const int shift = trail ? trail_shift(*trail, v) : kNoShift;
+    TrailState* states = trail ? trail_states(*trail).data() : nullptr;
     auto store = [&](int i) {
         const float total = raw(double(up) + down);
         const float value = raw(double(up) / (double(up) + down) * 100.0);
         last = total != 0 ? value : last;
         series[size_t(i)].value1 = canon(last);
+        if (states) states[i] = {up, down, last};
     };
+    const auto inputs = [&](int q) {
+        if (kNewestPosition - q >= v.count()) return TrailState{0, 0, 0};
+        const float* row = v.newest() - std::ptrdiff_t(kNewestPosition - q) * v.stride();
+        return TrailState{row[kClose], row[kChange], 0};
+    };
+    TrailCheck check;
     store(first);
     for (int i = first + 1; i <= kNewestPosition; ++i) {
         const double g = v.at(i, kChange);
         const bool rise = g >= 0;
         const double gain = rise ? g : 0.0, loss = rise ? 0.0 : -g;
-        down = raw((loss + rest * down) / len);
-        up = raw((double(up) * rest + gain) / len);
+        down = held(raw((loss + rest * down) / len));
+        up = held(raw((double(up) * rest + gain) / len));
         store(i);
+        if (shift == kNoShift) continue;
+        // Each later step reads the change of its own position alone.
+        const int e = trail_reach(*trail, shift, i, i + 1, states[i], inputs, check);
+        if (e == i) continue;
+        ++s.trail_hits;
+        take_trail(*trail, shift, i, e);
+        for (int j = i + 1; j <= e; ++j) series[size_t(j)].value1 = canon(states[j][2]);
+        up = states[e][0];
+        down = states[e][1];
+        last = states[e][2];
+        i = e;
     }
+    if (trail) keep_trail(*trail, kRsi, code, n, v, from, first, shift, check, inputs);
     return {};
 }
 
@@ -1353,7 +1529,7 @@ Status calc_rsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int
     const CalcMemo key = memo_key(kRsi, w, code, {m, n, 0, 0});
     return memoised_series(s, key, [&]() -> Status {
         if (batched_series(s, key, v, [&](SeriesBatch& b, int lanes) { return rsi_batch(v, b, lanes, m, n); })) return {};
-        return rsi_run(v, s, m, n);
+        return rsi_run(v, s, code, m, n);
     });
 }
 

@@ -87,6 +87,27 @@ struct SeriesBatch {
     std::array<std::array<double, kRows>, 2> row_doubles{};
 };
 
+inline constexpr int kTrailSlots = 4;
+
+// What the last per-bar run of a recursive calculator (KD, RSI) read at each position from
+// `from` on, and the state its recursion held after each position from `first` on. A later run
+// whose recursion reaches one of these states, bit for bit, at the row it was held for, and whose
+// inputs from there on read the same, goes on as this one went: the recursion forgets where it
+// started. Inputs are compared by value, so that any view, count or change of the bars may follow.
+struct RecursionTrail {
+    int calculator = 0;  // 0: none
+    int code = 0;
+    int n = 0;
+    const float* newest = nullptr;  // the row position 250 read
+    int stride = 0;
+    int from = kSeriesLast + 1;
+    int first = kSeriesLast + 1;
+    // Two of each: a run reads side `side` and writes the other one, which then becomes it.
+    int side = 0;
+    std::array<std::array<std::array<float, 3>, kSeriesLast>, 2> inputs{};
+    std::array<std::array<std::array<float, 3>, kSeriesLast>, 2> states{};
+};
+
 struct IndicatorStores {
     using Series = std::array<IndicatorPoint, kSeriesLast + 1>;  // entry i is window position i
 
@@ -172,6 +193,11 @@ struct IndicatorStores {
         std::vector<int64_t> magnitudes;
     };
     CloseSums close_sums;
+    // Per-bar runs of KD and RSI, one slot per calculator, window and length; any slot may be
+    // dropped. trail_hits counts the runs that went on from a trail (tests read it).
+    std::vector<RecursionTrail> trails = std::vector<RecursionTrail>(size_t(kTrailSlots));
+    int next_trail = 0;
+    uint64_t trail_hits = 0;
     // Off: every call works out its own bar (the tests compare whole runs both ways).
     bool batching = true;
     // Before a run that will read these rows unchanged: no batch of an earlier run survives.
