@@ -72,6 +72,15 @@ std::optional<float> checked_single(double v);
 bool reads_as_number(const QString& text);
 std::optional<double> read_number(QStringView text);
 inline std::optional<double> read_number(const QString& text) { return read_number(QStringView(text)); }
+// A text that reads as a number, rounded as to_int16 and to_int32 round; nothing otherwise.
+inline std::optional<int16_t> read_int16(const QString& text) {
+    const std::optional<double> v = read_number(text);
+    return v ? to_int16(*v) : std::nullopt;
+}
+inline std::optional<int32_t> read_int32(const QString& text) {
+    const std::optional<double> v = read_number(text);
+    return v ? to_int32(*v) : std::nullopt;
+}
 
 // General format: at most 7 (single) or 15 (double) significant digits, shortest form, exponent
 // form ("1.5E-10", "1E+100") when the decimal exponent is >= 7 (15) or <= -5. The exact binary

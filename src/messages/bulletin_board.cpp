@@ -19,8 +19,7 @@ Result<QList<BulletinRecord>> bulletins_of_cells(const QStringList& cells) {
     const qsizetype page_cells = cells.size() - 1;  // the reader's last cell is no table cell
     QList<BulletinRecord> bulletins;
     for (qsizetype i = 0; i + 2 < page_cells; i += 3) {
-        const std::optional<double> number = read_number(cells[i + 1]);
-        const std::optional<int16_t> seq = number ? to_int16(*number) : std::nullopt;
+        const std::optional<int16_t> seq = read_int16(cells[i + 1]);
         if (!seq) return fail(QStringLiteral("公告序號錯誤：%1").arg(cells[i + 1]));
         bulletins.append({cells[i], *seq, cells[i + 2], {}});
     }

@@ -21,8 +21,7 @@ ReportTable empty_report_table() {
 }
 
 std::optional<ReportTable> report_table_of(const QString& column_count, const QString& values) {
-    const std::optional<double> number = read_number(column_count);
-    const std::optional<int16_t> n = number ? to_int16(*number) : std::nullopt;
+    const std::optional<int16_t> n = read_int16(column_count);
     // More columns than a report holds values would only ever be empty.
     if (!n || *n < 1 || *n > kReportValueCapacity) return std::nullopt;
     const QStringList v = split_report_values(values);

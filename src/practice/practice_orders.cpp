@@ -91,9 +91,8 @@ Result<float> preset_price_of(const QString& text) {
 }
 
 Result<int> preset_lots_of(const QString& text) {
-    const std::optional<double> v = read_number(text);
     // Stored as a 16-bit whole number: 0.4 would become no contract at all.
-    const std::optional<int16_t> lots = v ? to_int16(*v) : std::nullopt;
+    const std::optional<int16_t> lots = read_int16(text);
     if (!lots || *lots < 1) return fail(kBadLots, ErrorKind::InvalidArgument);
     return int(*lots);
 }

@@ -15,19 +15,9 @@ namespace {
 
 constexpr int kFirstRandomYear = 90;
 
-std::optional<int32_t> whole32(const QString& text) {
-    const std::optional<double> v = read_number(text);
-    return v ? to_int32(*v) : std::nullopt;
-}
-
-std::optional<int16_t> whole16(const QString& text) {
-    const std::optional<double> v = read_number(text);
-    return v ? to_int16(*v) : std::nullopt;
-}
-
 // "850" -> "0850"; nothing for a text that is no time of day.
 std::optional<QString> clock_time(const QString& text) {
-    const std::optional<int16_t> v = whole16(text);
+    const std::optional<int16_t> v = read_int16(text);
     if (!v || *v < 0 || *v / 100 > 23 || *v % 100 > 59) return std::nullopt;
     return QStringLiteral("%1").arg(int(*v), 4, 10, QChar(u'0'));
 }
@@ -149,17 +139,17 @@ TakenSettings take_settings_boxes(const SettingsBoxes& boxes, const QDate& today
     s.practice_time = *clock_time(boxes.time);
     take_product(boxes.product, s.practice_prod, s.practice_prod_name);
 
-    const std::optional<int32_t> pre = whole32(boxes.pre_bars);
+    const std::optional<int32_t> pre = read_int32(boxes.pre_bars);
     if (!pre) return {std::nullopt, bad_box(SettingsBox::PreBars)};
     s.practice_pre_bars = *pre;
-    const std::optional<int32_t> trade = whole32(boxes.trade_bars);
+    const std::optional<int32_t> trade = read_int32(boxes.trade_bars);
     if (!trade) return {std::nullopt, bad_box(SettingsBox::TradeBars)};
     s.practice_trade_bars = *trade;
 
     s.practice_hide_dates = boxes.hide_dates;
 
     // Read also while its box is disabled, as the dialog always did.
-    const std::optional<int16_t> secs = whole16(boxes.think_secs);
+    const std::optional<int16_t> secs = read_int16(boxes.think_secs);
     if (!secs) return {std::nullopt, bad_box(SettingsBox::ThinkSecs)};
     s.practice_think_on = boxes.think_on;
     s.practice_think_secs = *secs;
@@ -172,13 +162,13 @@ TakenSettings take_settings_boxes(const SettingsBoxes& boxes, const QDate& today
     s.practice_strategy_allowed = boxes.strategy_allowed;
     s.practice_date = *letter_form(date_number);
 
-    const std::optional<int16_t> lots = whole16(boxes.max_lots);
+    const std::optional<int16_t> lots = read_int16(boxes.max_lots);
     if (!lots) return {std::nullopt, bad_box(SettingsBox::MaxLots)};
     s.practice_max_on = boxes.max_on;
     s.practice_max_lots = *lots;
 
     if (boxes.fee_on) {
-        const std::optional<int16_t> fee = whole16(boxes.fee_points);
+        const std::optional<int16_t> fee = read_int16(boxes.fee_points);
         if (!fee) return {std::nullopt, bad_box(SettingsBox::FeePoints)};
         s.practice_fee_on = true;
         s.practice_fee_points = *fee;
@@ -208,8 +198,8 @@ Result<PracticeSettings> settings_from_question(const ExamQuestion& q, const QDa
 
     take_product(q.prod, s.practice_prod, s.practice_prod_name);
 
-    const std::optional<int16_t> pre = whole16(q.prek);
-    const std::optional<int16_t> trade = whole16(q.trdk);
+    const std::optional<int16_t> pre = read_int16(q.prek);
+    const std::optional<int16_t> trade = read_int16(q.trdk);
     if (!pre || !trade) return refused;
     s.practice_pre_bars = *pre;
     s.practice_trade_bars = *trade;
@@ -217,7 +207,7 @@ Result<PracticeSettings> settings_from_question(const ExamQuestion& q, const QDa
     if (q.maxq == none) {
         s.practice_max_lots = 10;
     } else {
-        const std::optional<int16_t> lots = whole16(q.maxq);
+        const std::optional<int16_t> lots = read_int16(q.maxq);
         if (!lots) return refused;
         s.practice_max_on = true;
         s.practice_max_lots = *lots;
@@ -226,7 +216,7 @@ Result<PracticeSettings> settings_from_question(const ExamQuestion& q, const QDa
     s.practice_hide_dates = q.hidek != none;
 
     if (q.pertrd != none) {
-        const std::optional<int16_t> fee = whole16(q.pertrd);
+        const std::optional<int16_t> fee = read_int16(q.pertrd);
         if (!fee) return refused;
         s.practice_fee_on = true;
         s.practice_fee_points = *fee;
@@ -235,7 +225,7 @@ Result<PracticeSettings> settings_from_question(const ExamQuestion& q, const QDa
     if (q.think == none) {
         s.practice_think_secs = 999;
     } else {
-        const std::optional<int16_t> secs = whole16(q.think);
+        const std::optional<int16_t> secs = read_int16(q.think);
         if (!secs) return refused;
         s.practice_think_on = true;
         s.practice_think_secs = *secs;

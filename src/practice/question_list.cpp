@@ -21,16 +21,6 @@ const QString& ql_random_mark() {
 
 QString ql_none_mark() { return QStringLiteral("Ｘ"); }
 
-std::optional<int32_t> ql_whole32(const QString& text) {
-    const std::optional<double> v = read_number(text);
-    return v ? to_int32(*v) : std::nullopt;
-}
-
-std::optional<int16_t> ql_whole16(const QString& text) {
-    const std::optional<double> v = read_number(text);
-    return v ? to_int16(*v) : std::nullopt;
-}
-
 // "hhmm" -> "hh:mm".
 QString ql_clock_text(const QString& hhmm) { return hhmm.mid(0, 2) + u':' + hhmm.mid(2, 2); }
 
@@ -90,7 +80,7 @@ const std::array<int, kQuestionGridColumns>& question_grid_widths() {
 ExamQuestion question_from_settings(const PracticeSettings& s) {
     ExamQuestion q;
     q.stdte = s.practice_random_date ? ql_random_mark() : s.practice_date;
-    const std::optional<int32_t> time = ql_whole32(s.practice_time);
+    const std::optional<int32_t> time = read_int32(s.practice_time);
     q.sttme = time && *time >= 0 ? QStringLiteral("%1").arg(*time, 4, 10, QChar(u'0')) : s.practice_time;
     q.prod = s.practice_prod.toUpper() + u' ' + s.practice_prod_name;
     q.prek = QString::number(s.practice_pre_bars);
@@ -122,8 +112,8 @@ Result<PracticeSettings> settings_for_authoring(const ExamQuestion& q) {
     s.practice_prod = trim_spaces(q.prod.left(4));
     s.practice_prod_name = trim_spaces(q.prod.mid(4, 10));
 
-    const std::optional<int32_t> pre = ql_whole32(q.prek);
-    const std::optional<int32_t> trade = ql_whole32(q.trdk);
+    const std::optional<int32_t> pre = read_int32(q.prek);
+    const std::optional<int32_t> trade = read_int32(q.trdk);
     if (!pre || !trade) return refused;
     s.practice_pre_bars = *pre;
     s.practice_trade_bars = *trade;
@@ -131,7 +121,7 @@ Result<PracticeSettings> settings_for_authoring(const ExamQuestion& q) {
     if (q.maxq == none) {
         s.practice_max_lots = 1;
     } else {
-        const std::optional<int16_t> lots = ql_whole16(q.maxq);
+        const std::optional<int16_t> lots = read_int16(q.maxq);
         if (!lots) return refused;
         s.practice_max_on = true;
         s.practice_max_lots = *lots;
@@ -141,7 +131,7 @@ Result<PracticeSettings> settings_for_authoring(const ExamQuestion& q) {
     if (q.pertrd == none) {
         s.practice_fee_points = 2;
     } else {
-        const std::optional<int16_t> fee = ql_whole16(q.pertrd);
+        const std::optional<int16_t> fee = read_int16(q.pertrd);
         if (!fee) return refused;
         s.practice_fee_on = true;
         s.practice_fee_points = *fee;
@@ -150,7 +140,7 @@ Result<PracticeSettings> settings_for_authoring(const ExamQuestion& q) {
     if (q.think == none) {
         s.practice_think_secs = 180;
     } else {
-        const std::optional<int16_t> secs = ql_whole16(q.think);
+        const std::optional<int16_t> secs = read_int16(q.think);
         if (!secs) return refused;
         s.practice_think_on = true;
         s.practice_think_secs = *secs;
@@ -264,8 +254,8 @@ std::optional<Result<PracticeSettings>> preview_settings(const QuestionList& lis
     if (row == 0) return std::nullopt;
     const ExamQuestion q = list.question(row);
     if (q.stdte == ql_random_mark()) return std::nullopt;
-    const std::optional<int32_t> pre = ql_whole32(q.prek);
-    const std::optional<int32_t> trade = ql_whole32(q.trdk);
+    const std::optional<int32_t> pre = read_int32(q.prek);
+    const std::optional<int32_t> trade = read_int32(q.trdk);
     if (!pre || !trade) return Result<PracticeSettings>(fail(QString::fromUtf16(kBadQuestionMessage)));
     PracticeSettings s = current;
     s.practice_date = q.stdte;

@@ -59,11 +59,6 @@ QLineEdit* panel_number_box(QWidget* parent, const char* name, const QString& te
     return b;
 }
 
-std::optional<int16_t> panel_whole16_of(const QString& text) {
-    const std::optional<double> v = read_number(text);
-    return v ? to_int16(*v) : std::nullopt;
-}
-
 }  // namespace
 
 PracticePanelWindow::PracticePanelWindow(PracticePanelSetup setup, QWidget* parent)
@@ -256,7 +251,7 @@ void PracticePanelWindow::skip() {
 }
 
 void PracticePanelWindow::step_box(QLineEdit* box, int by) {
-    const std::optional<int16_t> n = panel_whole16_of(box->text());
+    const std::optional<int16_t> n = read_int16(box->text());
     if (!n) return;
     int next = *n + by;
     if (by < 0 && *n <= 1) next = *n;
@@ -267,7 +262,7 @@ void PracticePanelWindow::step_box(QLineEdit* box, int by) {
 void PracticePanelWindow::market_order(QLineEdit* box, bool buy) {
     if (!setup_.orders) return;
     // The order takes a copy: the box keeps what was typed whatever the limit cuts.
-    const std::optional<int16_t> typed = panel_whole16_of(box->text());
+    const std::optional<int16_t> typed = read_int16(box->text());
     if (!typed) {
         notifier_->message(QString::fromUtf16(kBadPresetLotsMessage));
         return;
