@@ -72,6 +72,13 @@ Result<QList<MessageRecord>> day_messages(db::Database& working, const MessageKe
 }
 
 Status add_message_key(db::Database& working) {
+    // Looked up first: once the key is there, a start writes nothing.
+    Result<db::Statement> found =
+        working.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'msg_key'"));
+    if (!found) return found.failure();
+    Result<bool> keyed = found->step();
+    if (!keyed) return keyed.failure();
+    if (*keyed) return {};
     Result<db::Transaction> transaction = working.begin();
     if (!transaction) return transaction.failure();
     if (Status done = working.exec(QStringLiteral(
