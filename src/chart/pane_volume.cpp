@@ -111,7 +111,7 @@ void paint_obv_pane(PaneContext& c) {
         flow = nearest_whole(flow + ((close - low) - (high - close)) / (high - low) * bar_value(c, bar, kBarVolume));
     };
     for (int i = 1; i < first; ++i) accumulate(i);
-    float highest = -9999999, lowest = 99999999;
+    float highest = -9999999, lowest = static_cast<float>(99999999);
     int row = 0;
     for (int i = first; i <= f.last_bar; ++i) {
         accumulate(i);

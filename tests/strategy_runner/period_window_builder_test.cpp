@@ -503,7 +503,7 @@ TEST(PeriodWindowBuilder, LiveChangesEqualAFreshBuilder) {
         row.low = close - 7;
         row.close = close + 3;
         row.change = 3;
-        row.volume = 16777217;
+        row.volume = static_cast<float>(16777217);
         set_row(t, t.count + 1, row);
         ++t.count;
         return int(t.count);

@@ -99,12 +99,12 @@ void BacktestWindow::build() {
     // optimisation list under them.
     setFixedSize(to_pixels(22500), to_pixels(13500));
 
-    auto label = [this](QWidget* parent, const QString& text, QRect r) {
+    auto label = [](QWidget* parent, const QString& text, QRect r) {
         auto* l = new QLabel(text, parent);
         l->setGeometry(r);
         return l;
     };
-    auto edit = [this](QWidget* parent, const char* name, const QString& text, QRect r) {
+    auto edit = [](QWidget* parent, const char* name, const QString& text, QRect r) {
         auto* e = new QLineEdit(text, parent);
         e->setObjectName(QLatin1String(name));
         e->setGeometry(r);

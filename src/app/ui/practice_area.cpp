@@ -163,10 +163,10 @@ PracticeArea::PracticeArea(MainContext& context, ChartArea& chart, QWidget& wind
       window_(window),
       parts_(parts),
       session_window_(std::make_unique<Window>(*this)),
+      examination_(std::make_unique<Examination>(*this)),
       report_client_(std::make_unique<ServerPageClient>()),
       sender_(std::make_unique<Sender>(*report_client_)),
-      reports_({&context.drives, context.state.base_folder, context.code_page(), &context.notifier}),
-      examination_(std::make_unique<Examination>(*this)) {
+      reports_({&context.drives, context.state.base_folder, context.code_page(), &context.notifier}) {
     session_ = std::make_unique<PracticeSession>(*session_window_, context.notifier, context.state.session_times,
                                                  context.state.period_step, context.runner);
     session_->code_page = context.code_page();

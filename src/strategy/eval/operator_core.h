@@ -128,10 +128,10 @@ inline OperatorResult raise_power(double base, double exponent) {
     case Operator::LessEqual: return truth(compare_numbers(Operator::LessEqual, a, b));
     case Operator::NotEqual: return truth(compare_numbers(Operator::NotEqual, a, b));
     // Without a branch: the fast forms work many of these in a row.
-    case Operator::And: return truth(is_true(a) & is_true(b));
-    case Operator::Or: return truth(is_true(a) | is_true(b));
+    case Operator::And: return truth(int(is_true(a)) & int(is_true(b)));
+    case Operator::Or: return truth(int(is_true(a)) | int(is_true(b)));
     // 0 when both sides are true or both are 0, so -1 Xor -1 is 1.
-    case Operator::Xor: return truth(!((is_true(a) & is_true(b)) | ((a == 0) & (b == 0))));
+    case Operator::Xor: return truth(!((int(is_true(a)) & int(is_true(b))) | (int(a == 0) & int(b == 0))));
     case Operator::Not: return truth(!is_true(b));
     }
     return {OperatorOutcome::Number, 0};
