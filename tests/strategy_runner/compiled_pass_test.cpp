@@ -155,9 +155,15 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesAtItsEdges) {
         {"For:f:0.1/2/0.1", "Va = Va + Vf", "Next"},
         {"For:f:3E+38/3.4E+38/2E+37", "Va = Va + 1", "Next", "Vb = Vf", "For:g:-3E+38/-3.3E+38/-1E+38", "Vc = Vg", "Next"},
         {"For:f:1/40000/1", "Va = Va + 1", "Vb = Va Mod 3", "Next"},
-        // Goto out of an If and to its own line.
+        // Goto out of an If, to its own line, back to the chart's empty line 0, and to a target
+        // that is no number or lies before line 0.
         {"If 1 Then", "Goto:40", "EndIf", "Va = 1", "EndIf", "Vb = 1"},
         {"Va = Va + 1", "Goto:20", "Vb = 1"},
+        {"Va = Va + 1", "If Va < 3 Then", "Goto:0", "EndIf", "Vb = Va"},
+        // A Goto back out of its If lowers the depth each time: more rounds than If levels.
+        {"Va = Va + 1", "If Va < 30 Then", "Goto:10", "EndIf", "Vb = Va"},
+        {"Va = 1", "Goto:x"},
+        {"Va = 1", "Goto:-10"},
         // Comments, which count towards a yield too.
         {"@114note", "For:f:1/30000/1", "@114", "Va = Va + 1", "Next"},
         // For bounds from variables, a loop never entered, one whose Next is missing, and a

@@ -427,6 +427,11 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
             code_.push_back(instruction(line.kind == LineKind::Nothing ? Op::Nothing : Op::For, i));
             continue;
         }
+        if (line.kind == LineKind::Goto && line.run_fault.isEmpty() && line.goto_target >= 0 &&
+            line.goto_target <= program.line_count + 1) {
+            code_.push_back(instruction(Op::Goto, i));
+            continue;
+        }
         if (carried_out && line.kind >= LineKind::PriceMarker && !carried_out(line)) {
             code_.push_back(instruction(Op::Nothing, i));
             continue;
@@ -862,6 +867,17 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                     return true;
                 });
                 goto line_done;
+            }
+            case Op::Goto: {
+                const RunLine& line = program.line(in.line);
+                const int target = line.goto_target;
+                // The back-test's lines start at 1: its Goto to line 0 fails the per-line way.
+                if (target == 0 && rt_.kind == RuntimeKind::Backtest) break;
+                cursor = in.line;
+                if (target == in.line) return PassStop::End;
+                if (f.if_depth != 0 && line.goto_leaves_if) --f.if_depth;
+                cursor = target - 1;
+                goto next_line;
             }
             case Op::Line:
                 cursor = in.line;
