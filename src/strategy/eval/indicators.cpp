@@ -820,7 +820,7 @@ bool kd_by_blocks(const WindowView& v, Series& series, int from, int first, int 
     bool nan = false;
     auto tail = [&](int p, float& high, float& low, bool starts) {
         const float h = v.at(p, kHigh), l = v.at(p, kLow);
-        nan |= std::isnan(h) | std::isnan(l);
+        nan |= int(std::isnan(h)) | int(std::isnan(l));
         high = starts ? h : later_max(h, high);
         low = starts ? l : later_min(l, low);
         high_tail[size_t(p)] = high;
