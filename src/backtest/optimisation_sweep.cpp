@@ -20,6 +20,9 @@ namespace {
 
 using Messages = std::vector<std::pair<QString, QString>>;
 
+// The shortest time between two commits of rows while the sweep goes on.
+constexpr std::chrono::milliseconds kCommitSpacing{500};
+
 // One combination's back-test and figures.
 struct CombinationRun {
     Combination combination;
@@ -393,17 +396,24 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
     }
 
     if (going) {
+        auto last_commit = std::chrono::steady_clock::now();
         for (;;) {
             hand_out();
             if (user_stop || next_row > handed_out) break;
             std::optional<CombinationRun> run = pool->take(next_row, std::chrono::milliseconds(0));
             if (!run) {
-                // Nothing ready: the rows so far go in, and the window's events are served.
-                if (Status kept = optm.commit(); !kept) {
-                    table_failed = true;
-                    failed(SweepEnd::Failed, kept.failure());
-                    going = false;
-                    break;
+                // Nothing ready: the rows so far go in, and the window's events are served. A
+                // commit costs the disk a flush and this thread the pages' encryption, which on a
+                // busy machine comes out of the workers' time: at most one per kCommitSpacing.
+                // What a killed sweep left in its table is dropped anyway.
+                if (std::chrono::steady_clock::now() - last_commit >= kCommitSpacing) {
+                    if (Status kept = optm.commit(); !kept) {
+                        table_failed = true;
+                        failed(SweepEnd::Failed, kept.failure());
+                        going = false;
+                        break;
+                    }
+                    last_commit = std::chrono::steady_clock::now();
                 }
                 host.yield();
                 if (stop_check()) break;
