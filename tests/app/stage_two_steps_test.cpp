@@ -70,7 +70,7 @@ TEST_F(StageTwoStepsTest, EachFailureEndsItsOwnWay) {
         notifier.clear();
         EXPECT_EQ(steps.open_working_database(), c.working_opens);
         EXPECT_EQ(notifier.messages.size(), c.working_opens ? 0 : 1);
-        if (!c.working_opens) EXPECT_TRUE(notifier.messages.value(0).contains(QStringLiteral(".fan")));
+        if (!c.working_opens) { EXPECT_TRUE(notifier.messages.value(0).contains(QStringLiteral(".fan"))); }
         context->state = kept;
         ASSERT_TRUE(open("qupon.fan").exec(QStringLiteral("INSERT INTO url (site_no, url) SELECT 'site2', 'http://127.0.0.1:1/' "
                                                           "WHERE NOT EXISTS (SELECT 1 FROM url WHERE site_no = 'site2')")).ok());

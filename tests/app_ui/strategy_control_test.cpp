@@ -599,7 +599,7 @@ TEST_F(StrategyButtonsTest, ANewProgramStartsFromACleanChartAndThePanesOwnIndica
         ASSERT_EQ(window->chart().pane_indicator[0], 13);
         QLabel* readout = window->chart().value_label(-1, 0);
         ASSERT_TRUE(readout->text().startsWith(QStringLiteral("5均"))) << readout->text().toStdString();
-        if (c.user_choice >= 0) ASSERT_TRUE(window->chart_side()->choose_indicator(0, c.user_choice).ok());
+        if (c.user_choice >= 0) { ASSERT_TRUE(window->chart_side()->choose_indicator(0, c.user_choice).ok()); }
 
         control().load_program_file(QStringLiteral("c:\\mirvap\\demo_dmi.rda"));
         EXPECT_TRUE(readout->text().isEmpty()) << readout->text().toStdString();

@@ -501,7 +501,7 @@ TEST_F(OptimisationSweepTest, RowsOfSeveralWorkersAreThoseOfOneBitForBit) {
             EXPECT_EQ(one_rows[i].period, u("1050705 ~ 1050710"));
             net_profits.insert(one_rows[i].fld_value(1));
         }
-        if (c.combinations > 2) EXPECT_GT(net_profits.size(), 2u) << "the parameters should change the trades";
+        if (c.combinations > 2) { EXPECT_GT(net_profits.size(), 2u) << "the parameters should change the trades"; }
         EXPECT_EQ(one.values, e.combinations.back().values());
         std::vector<int> numbers(size_t(c.combinations));
         std::iota(numbers.begin(), numbers.end(), 1);

@@ -203,7 +203,7 @@ TEST(Actions, SmsNumbersShorterThanSevenOrNoNumberCancel) {
         GeneratorCatalogueHost host(line, notes, {});
         const std::optional<Composed> composed = catalogue.compose(fn::SendSms, host);
         EXPECT_EQ(composed.has_value(), r.inserted);
-        if (composed) EXPECT_EQ(composed->token, u("267") + u(r.mobile) + u("/Hello/單次"));
+        if (composed) { EXPECT_EQ(composed->token, u("267") + u(r.mobile) + u("/Hello/單次")); }
         EXPECT_TRUE(notes.messages.isEmpty());
     }
 }

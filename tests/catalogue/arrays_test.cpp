@@ -126,7 +126,7 @@ TEST(ArrayBuiltIns, TheDialogsRefuseTheirOwnFieldsAndStayOpen) {
         EXPECT_FALSE(f.press(HostKind::editor, c.code, {ok(c.bad)}));
         EXPECT_TRUE(f.tokens(HostKind::editor).isEmpty());
         ASSERT_EQ(f.notifier_.messages.size(), 1);
-        if (c.message) EXPECT_EQ(f.notifier_.messages[0], QString::fromUtf16(c.message));
+        if (c.message) { EXPECT_EQ(f.notifier_.messages[0], QString::fromUtf16(c.message)); }
     }
 }
 
@@ -419,7 +419,7 @@ TEST(ArrayPairFields, BothPaddingsReadAlike) {
         const Result<float> ra = evaluate_operand(a, right);
         const Result<float> rb = evaluate_operand(b, left);
         ASSERT_EQ(ra.ok(), rb.ok());
-        if (ra.ok()) EXPECT_EQ(*ra, *rb);
+        if (ra.ok()) { EXPECT_EQ(*ra, *rb); }
         EXPECT_TRUE(a.array_result != ArrayResult{});
         EXPECT_TRUE(a.array_result == b.array_result);
     }

@@ -75,7 +75,7 @@ inline Acts indicator(const IndicatorAnswers& a) {
     return [=](DialogModel& m) {
         auto& d = dynamic_cast<IndicatorModel&>(m);
         ASSERT_TRUE(d.choose_position(a.position)) << a.position.toStdString();
-        if (!a.period.isEmpty()) ASSERT_TRUE(d.choose_kind(a.period)) << a.period.toStdString();
+        if (!a.period.isEmpty()) { ASSERT_TRUE(d.choose_kind(a.period)) << a.period.toStdString(); }
         for (size_t i = 0; i < a.params.size(); ++i)
             if (a.params[i]) d.type(int(i), *a.params[i]);
         d.tick_ema(a.ema);

@@ -20,7 +20,7 @@ StrategyProgram program_of_lines(const QList<TokenLine>& lines) {
 // A payload the runner could not read is the one fault a composed token must never meet; the
 // others (a file not there, a bar beyond the history) belong to the fixture.
 void expect_no_payload_fault(bool failed, ErrorKind kind, const QString& detail, const char* where) {
-    if (failed) EXPECT_NE(kind, ErrorKind::InvalidArgument) << where << ": " << detail.toStdString();
+    if (failed) { EXPECT_NE(kind, ErrorKind::InvalidArgument) << where << ": " << detail.toStdString(); }
 }
 
 class BacktestOnce : public kavo::testing::BacktestFixture {

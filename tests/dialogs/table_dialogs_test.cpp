@@ -294,7 +294,7 @@ TEST(DialogTable, ListsOnLoad) {
         const FieldState& f = model.field(model.field_index(c.field));
         EXPECT_EQ(f.items.size(), c.count);
         EXPECT_EQ(f.items.mid(0, c.first_items.size()), c.first_items);
-        if (c.count > 0) EXPECT_EQ(f.items.last(), c.last_item);
+        if (c.count > 0) { EXPECT_EQ(f.items.last(), c.last_item); }
     }
 }
 

@@ -37,7 +37,7 @@ TEST(ActionWindows, EnterAndEscInTheKeyControls) {
         {"information: Enter in the text", DialogId::Input43, "Cb3", Qt::Key_Enter, true, true},
     };
     run_key_cases(cases, {}, [](const KeyCase& c, const DialogExchange& block, const RecordingNotifier&) {
-        if (c.id == DialogId::Input27 && c.closes) EXPECT_EQ(block.value1, c.accepted ? "U" : "X");
+        if (c.id == DialogId::Input27 && c.closes) { EXPECT_EQ(block.value1, c.accepted ? "U" : "X"); }
     });
 }
 
@@ -103,7 +103,9 @@ TEST(ActionWindows, HotKeyCaptionsFitTheirOptions) {
         SCOPED_TRACE(option->text().toStdString());
         EXPECT_GE(option->width(), option->sizeHint().width());
         for (QRadioButton* other : options) {
-            if (other != option) EXPECT_FALSE(option->geometry().intersects(other->geometry())) << other->text().toStdString();
+            if (other != option) {
+                EXPECT_FALSE(option->geometry().intersects(other->geometry())) << other->text().toStdString();
+            }
         }
     }
 }

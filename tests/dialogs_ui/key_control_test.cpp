@@ -49,8 +49,8 @@ TEST(DialogWindows, EnterActsOnlyInTheKeyControl) {
             block.params.fill("old");
         },
         [](const KeyCase& c, const DialogExchange& block, const RecordingNotifier&) {
-            if (c.id == DialogId::Input8 && c.accepted) EXPECT_EQ(block.params[0], "20");
-            if (c.id == DialogId::Input4 && c.closes && !c.accepted) EXPECT_TRUE(block.value2.isEmpty());
+            if (c.id == DialogId::Input8 && c.accepted) { EXPECT_EQ(block.params[0], "20"); }
+            if (c.id == DialogId::Input4 && c.closes && !c.accepted) { EXPECT_TRUE(block.value2.isEmpty()); }
         });
 }
 

@@ -94,7 +94,7 @@ TEST_F(FileDialogsTest, OkGivesThePathAndAsksWhereTheMemberDoes) {
         EXPECT_EQ(m.confirm(u(c.box), u("t")), c.closes) << c.name;
         EXPECT_EQ(m.choice().path, u(c.path)) << c.name;
         EXPECT_EQ(questions.size(), c.asked ? 1u : 0u) << c.name;
-        if (c.asked) EXPECT_EQ(questions[0], u("檔案已存在，是否覆蓋?|注意")) << c.name;
+        if (c.asked) { EXPECT_EQ(questions[0], u("檔案已存在，是否覆蓋?|注意")) << c.name; }
     }
     FileDialogModel save = model(M::SaveProgram, true);
     ASSERT_TRUE(save.confirm(u("abc.txt"), QString::fromUtf16(kDefaultProgramTitle)));

@@ -65,7 +65,7 @@ TEST_F(FileDialogWindowTest, EveryListMemberTakesANameAndGivesItsPath) {
             ASSERT_TRUE(name && list);
             EXPECT_TRUE(name->text().isEmpty());
             EXPECT_EQ(d.findChild<QLineEdit*>(u("T_title")) != nullptr, c.title) << c.form;
-            if (c.title) EXPECT_EQ(d.findChild<QLineEdit*>(u("T_title"))->text(), u("WLN程式交易策略平台 "));
+            if (c.title) { EXPECT_EQ(d.findChild<QLineEdit*>(u("T_title"))->text(), u("WLN程式交易策略平台 ")); }
             if (c.click) {
                 const QList<QListWidgetItem*> found = list->findItems(u(c.click), Qt::MatchExactly);
                 ASSERT_EQ(found.size(), 1) << c.form;
@@ -80,7 +80,7 @@ TEST_F(FileDialogWindowTest, EveryListMemberTakesANameAndGivesItsPath) {
         });
         const FileChoice choice = show(c.member, true);
         EXPECT_EQ(choice.path, u(c.path)) << c.form;
-        if (c.title) EXPECT_EQ(choice.title, u("WLN程式交易策略平台 ")) << c.form;
+        if (c.title) { EXPECT_EQ(choice.title, u("WLN程式交易策略平台 ")) << c.form; }
     }
 }
 

@@ -87,7 +87,7 @@ TEST(CompiledRun, ShortStopLossAndTakeProfitReadTheBarsExtremes) {
         set_bars(f, {{100, 101, 99, 100}, c.bar});
         run_over(f, lines, 2, 2);
         EXPECT_EQ(f.runner.runtime.positions.count, c.fires ? 0 : 1);
-        if (c.fires) EXPECT_EQ(reference_price(f), c.bar.close);
+        if (c.fires) { EXPECT_EQ(reference_price(f), c.bar.close); }
     }
 }
 

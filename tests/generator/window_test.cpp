@@ -314,7 +314,7 @@ TEST_F(GeneratorWindowTest, BoxesAreCheckedWhenLeft) {
             settle();
             EXPECT_EQ(focus(), c().Chk_msg) << name;
         }
-        if (!k.message) EXPECT_TRUE(notifier_.messages.isEmpty()) << name;
+        if (!k.message) { EXPECT_TRUE(notifier_.messages.isEmpty()) << name; }
         EXPECT_EQ(text_of(k.box), QString::fromUtf16(k.text)) << name;
         if (k.message) {
             // Mended, and left again: the box passes and the next case starts without a message.

@@ -47,7 +47,7 @@ TEST(FolderListing, OrderPatternAndDrives) {
         SCOPED_TRACE(c.folder);
         const auto listed = drives.list_files(QString::fromUtf8(c.folder), QString::fromUtf8(c.pattern));
         EXPECT_EQ(!listed.ok(), c.refused);
-        if (listed) EXPECT_EQ(*listed, c.names);
+        if (listed) { EXPECT_EQ(*listed, c.names); }
     }
 }
 

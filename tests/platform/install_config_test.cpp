@@ -164,7 +164,7 @@ TEST_F(InstallConfigSave, MemberCodeIsCheckedAtLoad) {
         ASSERT_TRUE(config.save(dir.path()).ok());
         const auto loaded = InstallConfig::load(dir.path());
         EXPECT_EQ(loaded.ok(), c.loads) << c.code;
-        if (loaded) EXPECT_EQ(loaded->member_code, config.member_code);
-        if (!loaded) EXPECT_EQ(loaded.kind(), kavo::ErrorKind::InvalidArgument);
+        if (loaded) { EXPECT_EQ(loaded->member_code, config.member_code); }
+        if (!loaded) { EXPECT_EQ(loaded.kind(), kavo::ErrorKind::InvalidArgument); }
     }
 }

@@ -279,7 +279,7 @@ TEST(ArrayPayloads, EachDecoderRefusesTheTokensOfOtherFamilies) {
         for (const kavo::FunctionCodeInfo& row : kavo::kFunctionCodes) {
             const Result<QString> p = d.decode(kavo::code_text(row.code) + QStringLiteral("0102001250+N1"));
             EXPECT_EQ(p.ok(), row.family == d.family) << row.code << " " << kavo::kPayloadFamilies[int(d.family)].name;
-            if (!p.ok()) EXPECT_EQ(p.kind(), ErrorKind::InvalidArgument) << row.code;
+            if (!p.ok()) { EXPECT_EQ(p.kind(), ErrorKind::InvalidArgument) << row.code; }
         }
         for (const char16_t* bad : {u"", u"19", u"abc0102001250"}) {
             const Result<QString> p = d.decode(QString::fromUtf16(bad));

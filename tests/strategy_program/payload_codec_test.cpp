@@ -19,7 +19,7 @@ TEST(PayloadFamilies, EveryCodeHasOneAndEveryFamilyHasCodes) {
     for (const kavo::FunctionCodeInfo& row : kavo::kFunctionCodes) {
         ASSERT_LT(int(row.family), kavo::kPayloadFamilyCount) << row.code;
         used.insert(int(row.family));
-        if (row.kind == kavo::CodeKind::Unused) EXPECT_EQ(row.family, PayloadFamily::Unused) << row.code;
+        if (row.kind == kavo::CodeKind::Unused) { EXPECT_EQ(row.family, PayloadFamily::Unused) << row.code; }
     }
     EXPECT_EQ(used.size(), kavo::kPayloadFamilyCount);
 }
@@ -134,7 +134,9 @@ TEST(PayloadCodec, AVariableCarriesASeriesHeadAfterItsCode) {
 TEST(PayloadCodec, EveryCodeHasACodec) {
     for (int code = 0; code < kavo::kFunctionCodeCount; ++code) {
         const kavo::Result<kavo::Token> back = payload::recode(kavo::code_text(code));
-        if (!back.ok()) EXPECT_EQ(back.kind(), ErrorKind::InvalidArgument) << code << " " << back.error().toStdString();
+        if (!back.ok()) {
+            EXPECT_EQ(back.kind(), ErrorKind::InvalidArgument) << code << " " << back.error().toStdString();
+        }
     }
 }
 

@@ -314,7 +314,7 @@ TEST(IndicatorPayload, BlanksStayWhereTheFormWritesNone) {
         EXPECT_EQ(d->fields.front(), u(c.field));
         const Result<Token> back = p::recode(token);
         EXPECT_EQ(back.ok(), c.comes_back);
-        if (back.ok()) EXPECT_EQ(*back, token);
+        if (back.ok()) { EXPECT_EQ(*back, token); }
     }
 }
 
