@@ -427,8 +427,9 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
             code_.push_back(instruction(line.kind == LineKind::Nothing ? Op::Nothing : Op::For, i));
             continue;
         }
+        // The back-test's lines start at 1: its Goto to line 0 fails, the per-line way.
         if (line.kind == LineKind::Goto && line.run_fault.isEmpty() && line.goto_target >= 0 &&
-            line.goto_target <= program.line_count + 1) {
+            !(line.goto_target == 0 && kind == RuntimeKind::Backtest)) {
             code_.push_back(instruction(Op::Goto, i));
             continue;
         }
@@ -871,8 +872,6 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
             case Op::Goto: {
                 const RunLine& line = program.line(in.line);
                 const int target = line.goto_target;
-                // The back-test's lines start at 1: its Goto to line 0 fails the per-line way.
-                if (target == 0 && rt_.kind == RuntimeKind::Backtest) break;
                 cursor = in.line;
                 if (target == in.line) return PassStop::End;
                 if (f.if_depth != 0 && line.goto_leaves_if) --f.if_depth;

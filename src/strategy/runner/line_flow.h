@@ -85,7 +85,7 @@ private:
         Else,
         EndIf,
         Next,
-        Goto,      // a Goto to a line that exists for every kind of run but the back-test's line 0
+        Goto,      // a Goto that does not fail
         Line,      // the line the per-line way
         End,
     };
