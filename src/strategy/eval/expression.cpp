@@ -480,6 +480,14 @@ float Evaluator::read_back_otherwise(float value) {
     return read;
 }
 
+bool Evaluator::read_slot_otherwise(int slot, float& out) {
+    const float value = rt_.variables.numeric[size_t(slot)];
+    if (value - value != 0) return false;
+    out = read_back(value);
+    slots_[size_t(slot)] = {std::bit_cast<uint32_t>(value), out};
+    return true;
+}
+
 bool Evaluator::overflowed(int16_t id) {
     return fail(RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(double_text(results_[size_t(id)])));
 }

@@ -247,17 +247,15 @@ private:
     static size_t known_slot(uint32_t bits) { return (bits ^ (bits >> 9) ^ (bits >> 18)) & (kKnown - 1); }
     // A numeric variable's read-back, false when it is no finite number. A variable keeps its
     // value over several lines of a bar: the last read-back of each slot is kept with its bits.
-    bool read_slot(int slot, float& out) {
+    [[gnu::always_inline]] bool read_slot(int slot, float& out) {
         const float value = rt_.variables.numeric[size_t(slot)];
-        const uint32_t bits = std::bit_cast<uint32_t>(value);
-        Known& k = slots_[size_t(slot)];
-        if (k.bits != bits) [[unlikely]] {
-            if (value - value != 0) return false;
-            k = {bits, read_back(value)};
-        }
+        const Known& k = slots_[size_t(slot)];
+        if (k.bits != std::bit_cast<uint32_t>(value)) [[unlikely]]
+            return read_slot_otherwise(slot, out);
         out = k.read;
         return true;
     }
+    bool read_slot_otherwise(int slot, float& out);
     bool read_double(int16_t id, double& out);
     bool is_number(int16_t id, bool& out);
     bool text_of(int16_t id, QString& out);

@@ -19,20 +19,24 @@ namespace kavo {
 // pass, after this many lines.
 inline constexpr int kLinesBetweenYields = 1 << 16;
 
+// Written whole when its loop starts.
 struct ForFrame {
-    int slot = 0;
-    float start = 0, end = 0, step = 0;
-    int line = 0;
+    int slot;
+    float start, end, step;
+    int line;
 };
 
-// The block depths of one pass; every pass over a bar starts from a fresh one.
+// The block depths of one pass; every pass over a bar starts from a fresh one. A level above 0
+// is written when the pass enters it, before it is read, so only level 0 starts set: clearing
+// the rest cost every bar a tenth of a short pass.
 struct FlowState {
+    FlowState() { if_taken[0] = false; }
     int if_depth = 0;
-    std::array<bool, kFlowLevels + 1> if_taken{};
+    std::array<bool, kFlowLevels + 1> if_taken;
     int for_depth = 0;
-    std::array<ForFrame, kFlowLevels + 1> for_frames{};
+    std::array<ForFrame, kFlowLevels + 1> for_frames;
     int return_depth = 0;
-    std::array<int, kFlowLevels + 1> return_lines{};
+    std::array<int, kFlowLevels + 1> return_lines;
 };
 
 enum class FlowStep : uint8_t {
