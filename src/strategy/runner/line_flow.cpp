@@ -752,7 +752,8 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 rt_.string_result.clear();
                 f.if_taken[size_t(++f.if_depth)] = v != 0;
                 cursor = in.line;
-                if (v == 0 && !false_branch(program.line(in.line))) return PassStop::End;
+                if (v != 0) goto next_instruction;
+                if (!false_branch(program.line(in.line))) return PassStop::End;
                 goto next_line;
             }
             case Op::ElseIfTaken: {
@@ -775,8 +776,11 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 if (v != v || (v == 1 && (f.if_depth < 0 || f.if_depth > kFlowLevels))) break;
                 rt_.string_result.clear();
                 cursor = in.line;
-                if (v == 1) f.if_taken[size_t(f.if_depth)] = true;
-                else if (!false_branch(program.line(in.line))) return PassStop::End;
+                if (v == 1) {
+                    f.if_taken[size_t(f.if_depth)] = true;
+                    goto next_instruction;
+                }
+                if (!false_branch(program.line(in.line))) return PassStop::End;
                 goto next_line;
             }
             case Op::Text: {
@@ -788,7 +792,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 if (text != plain) text = plain;
                 rt_.history.record_text(in.a, text);
                 cursor = in.line;
-                goto next_line;
+                goto next_instruction;
             }
             case Op::For: {
                 const RunLine& line = program.line(in.line);
@@ -809,6 +813,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 const bool enters = (frame.step > 0 && frame.start <= frame.end) || (frame.step < 0 && frame.start >= frame.end);
                 if (enters) {
                     vars.numeric[size_t(frame.slot)] = frame.start;
+                    goto next_instruction;
                 } else {
                     --f.for_depth;
                     if (line.next_line == kNoLine) return PassStop::End;
@@ -816,7 +821,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 }
                 goto next_line;
             }
-            case Op::Nothing: cursor = in.line; goto next_line;
+            case Op::Nothing: cursor = in.line; goto next_instruction;
             case Op::Else: {
                 const int end_if = program.line(in.line).end_if_line;
                 if (end_if == kNoLine || --f.if_depth < 0) return PassStop::End;
@@ -826,7 +831,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
             case Op::EndIf:
                 if (--f.if_depth < 0) return PassStop::End;
                 cursor = in.line;
-                goto next_line;
+                goto next_instruction;
             case Op::Next: {
                 if (f.for_depth < 1) return PassStop::End;
                 // The counter's step in single precision, as the per-line Next takes it; to_single
@@ -839,9 +844,9 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 if (ends) {
                     --f.for_depth;
                     cursor = in.line;
-                } else {
-                    cursor = frame.line;
+                    goto next_instruction;
                 }
+                cursor = frame.line;
                 goto next_line;
             }
             case Op::StoreNamed: {
@@ -854,7 +859,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                     vars.named_values[size_t(index)] = v;
                     rt_.history.record_named(index, v);
                     cursor = in.line;
-                    goto next_line;
+                    goto next_instruction;
                 }
                 [[fallthrough]];
             }
@@ -905,13 +910,15 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
         vars.numeric[size_t(in.stores)] = v;
         rt_.history.record_numeric(in.stores, v);
         cursor = in.line;
+    }
+    // The line, the last instruction's, done; the next line's instructions follow it.
+    next_instruction:
         if (++since_yield == kLinesBetweenYields) {
             since_yield = 0;
             return PassStop::Yield;
         }
         ++pc;
         continue;
-    }
     line_done:
         if (done == FlowStep::Failed) return PassStop::Failed;
         if (done == FlowStep::Statement) return PassStop::Statement;
