@@ -141,12 +141,19 @@ TEST(MovingAverages, MeansOverFixedRowsAreThePlainOnes) {
 }
 
 // The same over the generated windows, each run bar by bar over its rows with the rows fixed,
-// for the crosses and the MACD seeds that take the exact sums.
+// for the crosses and the MACD seeds that take the exact sums. A cross asked the other way round
+// right after (answered from the first) and one of another offset in between (which is not).
 TEST(MovingAverages, FixedRowsRunsAreTheCallsBitForBit) {
     constexpr ArgKind L = ArgKind::Length;
     const std::vector<BatchedCall> calls = {
         {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {5, 20}}},
+        {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {20, 5}}},
         {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 1, {60, 2}}},
+        {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {2, 60}}},
+        {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 1, {2, 60}}},
+        {KAVO_CALC_CASE(ema_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {12, 26}}},
+        {KAVO_CALC_CASE(ema_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {26, 12}}},
+        {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {26, 12}}},
         {KAVO_CALC_CASE(calc_macd(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, L), {kFiveMinutes, 0, {9, 12, 26}}},
         {KAVO_CALC_CASE(calc_macd(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, L), {kFiveMinutes, 2, {5, 30, 10}}},
     };

@@ -672,10 +672,23 @@ bool cross_between(IndicatorStores& s, float a1, float b1, float a0, float b0) {
     return false;
 }
 
+// A cross of b and a (args {m, b, a, ...}) after the same bar's cross of a and b: the same four
+// averages, so the same answer in the other direction. A rule mostly asks both: one to enter,
+// one to leave.
+bool swapped_call(const CalcMemo& memo, const CalcMemo& key) {
+    CalcMemo swapped = key;
+    std::swap(swapped.args[1], swapped.args[2]);
+    return same_call(memo, swapped);
+}
+
 template <class Run>
 Result<bool> memoised_cross(IndicatorStores& s, const CalcMemo& key, Run run) {
     if (same_call(s.cross_memo, key)) {
         s.cross_direction = s.cross_memo.direction;
+        return s.cross_memo.answer;
+    }
+    if (swapped_call(s.cross_memo, key)) {
+        s.cross_direction = int16_t(-s.cross_memo.direction);
         return s.cross_memo.answer;
     }
     const Result<bool> done = run();
