@@ -601,8 +601,13 @@ TEST(PeriodWindowBuilder, LiveChangesEqualAFreshBuilder) {
 }
 
 // A builder that found the last bar's rows tries them first for the next bar; it must find
-// what a builder that never asked before finds, whatever order the bars come in.
-TEST(PeriodWindowBuilder, RememberedRowsEqualAFreshSearch) {
+// what a builder that never asked before finds, whatever order the bars come in. The back-test's
+// builder too, which finds a date's rows by its runs (here a later day under an earlier date).
+class RememberedRows : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(PeriodWindowBuilder, RememberedRows, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Backtest" : "Main"; });
+
+TEST_P(RememberedRows, EqualAFreshSearch) {
     std::vector<Row> rows = generated_days(kTx, 6, 4242);  // with holes: bars are missing
     const auto day_rows = [&](float date) {
         std::vector<size_t> out;
@@ -615,7 +620,7 @@ TEST(PeriodWindowBuilder, RememberedRowsEqualAFreshSearch) {
     rows[fourth[10]].time = rows[fourth[7]].time;
     rows[fourth[11]].time = rows[fourth[0]].time - 1;  // below the day's first bar
     for (size_t i : fifth) rows[i].date = 1150303;
-    Bench b(kTx, false, rows);
+    Bench b(kTx, GetParam(), rows);
     BarTable& t = *b.table;
     const PeriodMask mask = mask_of({0, 2});
 

@@ -302,11 +302,27 @@ int PeriodWindowBuilder::find_backtest(float bar_date, float bar_time) {
         });
         date_runs_stale_ = false;
     }
+    // The bar after the last one asked mostly lies in the same run of its date, a row on.
+    LastRows& last = last_rows_;
+    if (last.valid && last.date == bar_date && last.found) {
+        if (const int r = scan_down_near(last.top, last.bottom, bar_time, last.row)) {
+            last.row = r;
+            return r;
+        }
+    }
     // The newest run of the date first: the same row a scan down from the newest bar meets first.
     auto it = std::lower_bound(date_runs_.begin(), date_runs_.end(), bar_date,
                                [](const DateRun& run, float date) { return run.date < date; });
+    last = {true, bar_date, it != date_runs_.end() && it->date == bar_date, 0, 0, 0};
+    if (last.found) {
+        last.top = it->last;
+        last.bottom = it->first;
+    }
     for (; it != date_runs_.end() && it->date == bar_date; ++it) {
-        if (const int r = scan_down(it->last, it->first, bar_time)) return r;
+        if (const int r = scan_down(it->last, it->first, bar_time)) {
+            if (it->last == last.top && it->first == last.bottom) last.row = r;
+            return r;
+        }
     }
     return 0;
 }
