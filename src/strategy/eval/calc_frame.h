@@ -116,11 +116,18 @@ enum Calculator { kKd = 1, kMacd, kMtm, kRsi, kWrsi, kMaCross, kEmaCross, kWilli
     return key;
 }
 
-[[gnu::always_inline]] inline bool same_call(const CalcMemo& memo, const CalcMemo& key) {
+// A calculator's arguments compared one by one: the array's own == calls memcmp, on every call.
+[[gnu::always_inline]] inline bool same_args(const std::array<int, 4>& a, const std::array<int, 4>& b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+}
+
+// The memo's call, with `args` for the key's.
+[[gnu::always_inline]] inline bool same_call(const CalcMemo& memo, const CalcMemo& key, const std::array<int, 4>& args) {
     return key.calculator != 0 && memo.calculator == key.calculator && memo.windows == key.windows &&
-           memo.generation == key.generation && memo.code == key.code && memo.args == key.args &&
+           memo.generation == key.generation && memo.code == key.code && same_args(memo.args, args) &&
            memo.view == key.view;
 }
+[[gnu::always_inline]] inline bool same_call(const CalcMemo& memo, const CalcMemo& key) { return same_call(memo, key, key.args); }
 
 // Runs a series calculator unless the series still holds the output of the same call.
 template <class Run>

@@ -163,7 +163,7 @@ bool batched_series(IndicatorStores& s, const CalcMemo& key, const WindowView& v
     int slot = -1;
     for (int i = 0; i < int(s.batches.size()); ++i) {
         SeriesBatch& b = s.batches[size_t(i)];
-        if (b.calculator != key.calculator || b.windows != key.windows || b.code != key.code || b.args != key.args)
+        if (b.calculator != key.calculator || b.windows != key.windows || b.code != key.code || !same_args(b.args, key.args))
             continue;
         slot = i;
         const std::uintptr_t start = address(b.first_view.newest());
@@ -186,7 +186,7 @@ bool batched_series(IndicatorStores& s, const CalcMemo& key, const WindowView& v
     s.settle_slot(slot);
     SeriesBatch& b = s.batches[size_t(slot)];
     // Rows worked out for another call are no use.
-    if (b.calculator != key.calculator || b.windows != key.windows || b.code != key.code || b.args != key.args)
+    if (b.calculator != key.calculator || b.windows != key.windows || b.code != key.code || !same_args(b.args, key.args))
         b.rows_known = 0;
     b.calculator = 0;
     b.plain_lanes = s.plain_batch_lanes;
@@ -676,9 +676,7 @@ bool cross_between(IndicatorStores& s, float a1, float b1, float a0, float b0) {
 // averages, so the same answer in the other direction. A rule mostly asks both: one to enter,
 // one to leave.
 bool swapped_call(const CalcMemo& memo, const CalcMemo& key) {
-    CalcMemo swapped = key;
-    std::swap(swapped.args[1], swapped.args[2]);
-    return same_call(memo, swapped);
+    return same_call(memo, key, {key.args[0], key.args[2], key.args[1], key.args[3]});
 }
 
 template <class Run>
