@@ -245,7 +245,11 @@ public:
 
 private:
     void work() {
+        // Made before the first combination comes: the calling thread is loading the bars then.
         std::optional<BacktestEngine> engine;
+        engine.emplace(sweep_.drives_, sweep_.code_page_, sweep_.base_folder_);
+        engine->runtime.reference_data = sweep_.reference_data;
+        bool has_bars = false;
         for (;;) {
             CombinationRun run;
             {
@@ -256,10 +260,9 @@ private:
                 queue_.pop_front();
             }
             if (!cancel_.load()) {
-                if (!engine) {
-                    engine.emplace(sweep_.drives_, sweep_.code_page_, sweep_.base_folder_);
+                if (!has_bars) {
                     engine->bars = bars_;
-                    engine->runtime.reference_data = sweep_.reference_data;
+                    has_bars = true;
                 }
                 WorkerHost host(cancel_, run.messages);
                 run_combination(*engine, host, request_, nullptr, settings_, run);
@@ -385,6 +388,8 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
     if (first.step != CombinationCursor::Step::Combination) {
         cursor_end = first;
     } else {
+        // The workers make their engines while the first combination loads the bars they share.
+        pool.emplace(*this, workers, first_engine.bars, first_request, request.settings);
         CombinationRun run;
         run.combination = first.combination;
         FirstHost first_host(host, user_stop, hand_out);
