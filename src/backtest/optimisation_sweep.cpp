@@ -378,7 +378,6 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
                 cursor_end = n;
                 break;
             }
-            if (!pool) pool.emplace(*this, workers, first_engine.bars, first_request, request.settings);
             pool->submit(n.combination);
             ++handed_out;
         }

@@ -28,7 +28,7 @@ struct ForFrame {
 
 // The block depths of one pass; every pass over a bar starts from a fresh one. A level above 0
 // is written when the pass enters it, before it is read, so only level 0 starts set: clearing
-// the rest cost every bar a tenth of a short pass.
+// all of them cost every bar's pass some 640 bytes of stores.
 struct FlowState {
     FlowState() { if_taken[0] = false; }
     int if_depth = 0;
