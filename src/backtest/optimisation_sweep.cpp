@@ -199,11 +199,7 @@ public:
     }
     ~Pool() {
         cancel();
-        {
-            std::lock_guard lock(mutex_);
-            closing_ = true;
-        }
-        work_ready_.notify_all();
+        close();
         for (std::thread& t : threads_) t.join();
     }
 
@@ -228,14 +224,19 @@ public:
 
     // Runs in progress end at their next bar; combinations not begun are not run.
     void cancel() { cancel_.store(true); }
-
-    // After the workers are gone: what came of combination `number`, if it was handed out.
-    std::optional<CombinationRun> leftover(int number) {
+    // The workers leave, their engines going with them, without waiting for them: the destructor
+    // joins them.
+    void close() {
         {
             std::lock_guard lock(mutex_);
             closing_ = true;
         }
         work_ready_.notify_all();
+    }
+
+    // After the workers are gone: what came of combination `number`, if it was handed out.
+    std::optional<CombinationRun> leftover(int number) {
+        close();
         for (std::thread& t : threads_) t.join();
         threads_.clear();
         auto it = done_.find(number);
@@ -445,7 +446,8 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
                     for (const auto& [text, caption] : caught->messages) host.message(text, caption);
             }
         }
-        pool.reset();
+        // The workers' engines are taken down while the rows are written.
+        pool->close();
     }
 
     // Rows that could not all be written would pass for a whole sweep: the last sweep's stay.
@@ -481,6 +483,7 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
         if (kept) kept = perform.finish();
         if (!kept && out.ok()) failed(SweepEnd::Failed, kept.failure());
     }
+    pool.reset();
     return out;
 }
 
