@@ -12,16 +12,21 @@ namespace {
 
 struct Row {
     BarTable::Row values{};
-    QString time_text;
+    QStringView time_text;  // in the reader's buffer
 };
 
-Result<Row> read_row(const QString& table, db::Statement& st) {
+// The date's and time's texts of a row, read without strings of their own.
+struct RowTexts {
+    db::Statement::TextBuffer date, time;
+};
+
+Result<Row> read_row(const QString& table, db::Statement& st, RowTexts& texts) {
     Row row;
-    row.time_text = st.text(1);
-    const std::optional<int> date = roc_date_from_text(st.text(0));
+    row.time_text = st.text_view(1, texts.time);
+    const std::optional<int> date = roc_date_from_text(st.text_view(0, texts.date));
     const std::optional<double> time = read_number(row.time_text);
     if (!date || !time) {
-        return fail(QStringLiteral("%1 資料錯誤：日期 \"%2\" 時間 \"%3\"").arg(table, st.text(0), row.time_text));
+        return fail(QStringLiteral("%1 資料錯誤：日期 \"%2\" 時間 \"%3\"").arg(table, st.text(0), row.time_text.toString()));
     }
     row.values[kBarDate] = to_single(*date);
     row.values[kBarTime] = to_single(*time);
@@ -29,14 +34,14 @@ Result<Row> read_row(const QString& table, db::Statement& st) {
     for (int c = 0; c < 6; ++c) {
         const std::optional<double> value = st.number(2 + c);
         if (!value) {
-            return fail(QStringLiteral("%1 資料錯誤：%2 %3 第 %4 欄不是數字").arg(table, st.text(0), row.time_text).arg(3 + c));
+            return fail(QStringLiteral("%1 資料錯誤：%2 %3 第 %4 欄不是數字").arg(table, st.text(0), row.time_text.toString()).arg(3 + c));
         }
         row.values[columns[c]] = to_single(*value);
     }
     return row;
 }
 
-bool is_period_start(const QStringList& starts, const QString& time_text) {
+bool is_period_start(const QStringList& starts, QStringView time_text) {
     for (int r = 0; r < starts.size() && r < kPeriodStartRows; ++r) {
         if (starts[r] == QLatin1String("0000")) break;
         if (starts[r] == time_text) return true;
@@ -103,11 +108,12 @@ Result<BacktestLoadReport> load_backtest_bars(db::Database& settings, const Back
     int warmup = kBacktestWarmupBars;
     Group group;
     BacktestLoadReport report;
+    RowTexts texts;
     for (;;) {
         Result<bool> more = st->step();
         if (!more) return more.failure();
         if (!*more) break;
-        Result<Row> row = read_row(*table, *st);
+        Result<Row> row = read_row(*table, *st, texts);
         if (!row) return row.failure();
         const BarTable::Row& v = row->values;
 

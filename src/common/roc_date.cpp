@@ -48,7 +48,7 @@ std::optional<QString> roc_date_text(int yyymmdd) {
     return letter + QStringLiteral("%1").arg(yyymmdd % 100000, 5, 10, QChar(u'0'));
 }
 
-std::optional<int> roc_date_from_text(const QString& text) {
+std::optional<int> roc_date_from_text(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && is_blank(text[begin])) ++begin;

@@ -27,7 +27,7 @@ std::optional<RocDate> roc_from_gregorian(const QDate& date);
 std::optional<QString> roc_date_text(int yyymmdd);
 // Reads the letter form and plain six- or seven-digit texts; blanks (spaces, tabs) around it
 // allowed.
-std::optional<int> roc_date_from_text(const QString& text);
+std::optional<int> roc_date_from_text(QStringView text);
 
 // The ROC year with all its digits, mm and dd: the day stamp of log file names ("1150314").
 QString roc_emmdd(const RocDate& date);

@@ -154,6 +154,22 @@ QString Statement::text(int column) const {
     return data ? QString::fromUtf8(data, size) : QString();
 }
 
+QStringView Statement::text_view(int column, TextBuffer& buffer) const {
+    const auto* data = reinterpret_cast<const unsigned char*>(sqlite3_column_text(statement_, column));
+    const int size = sqlite3_column_bytes(statement_, column);
+    if (!data) return {};
+    if (size <= int(buffer.chars.size())) {
+        unsigned char any = 0;
+        for (int i = 0; i < size; ++i) {
+            any |= data[i];
+            buffer.chars[size_t(i)] = char16_t(data[i]);
+        }
+        if (any < 0x80) return QStringView(buffer.chars.data(), size);
+    }
+    buffer.longer = QString::fromUtf8(reinterpret_cast<const char*>(data), size);
+    return buffer.longer;
+}
+
 qint64 Statement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
 
 double Statement::real(int column) const { return sqlite3_column_double(statement_, column); }

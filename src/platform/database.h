@@ -6,8 +6,10 @@
 #include "common/result.h"
 
 #include <QList>
+#include <QStringView>
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -44,6 +46,13 @@ public:
     // Columns count from 0.
     bool is_null(int column) const;
     QString text(int column) const;
+    // The same without a string of its own for a short text of plain ASCII (a date, a time), which
+    // is widened into `buffer`; any other text goes to `buffer.longer`. Valid while the buffer is.
+    struct TextBuffer {
+        std::array<char16_t, 32> chars;
+        QString longer;
+    };
+    QStringView text_view(int column, TextBuffer& buffer) const;
     qint64 integer(int column) const;
     double real(int column) const;
     // A numeric column's value; a text column that reads as a number gives that number;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <vector>
 
 using kavo::db::Database;
 
@@ -139,6 +140,36 @@ TEST_F(DatabaseTest, ValuesAreBoundNotSpliced) {
     ASSERT_TRUE(*select->step());
     EXPECT_EQ(select->text(0), hostile);
     EXPECT_TRUE(*db.table_exists(QStringLiteral("t")));
+}
+
+// A short ASCII text is widened into the caller's buffer, anything else decoded; either way the
+// view reads as text() does, a NULL as a null text.
+TEST_F(DatabaseTest, TextViewsReadAsTheTexts) {
+    Database db = make("views.fan");
+    const std::vector<QString> texts = {
+        QString(),
+        QStringLiteral(""),
+        QStringLiteral("1150305"),
+        QString(32, u'9'),            // fills the buffer
+        QString(33, u'9'),            // one more than it holds
+        QStringLiteral("08\u00e945"),  // not ASCII
+        QStringLiteral("台指期"),
+    };
+    for (const QString& text : texts) {
+        auto insert = db.prepare(QStringLiteral("INSERT INTO t (k) VALUES (?)"));
+        if (text.isNull()) insert->bind_null(1);
+        else insert->bind(1, text);
+        ASSERT_TRUE(insert->run().ok());
+    }
+    auto select = db.prepare(QStringLiteral("SELECT k FROM t ORDER BY rowid"));
+    kavo::db::Statement::TextBuffer buffer;
+    for (const QString& text : texts) {
+        ASSERT_TRUE(*select->step());
+        const QStringView view = select->text_view(0, buffer);
+        EXPECT_EQ(view, text) << text.toStdString();
+        EXPECT_EQ(view.isNull(), text.isNull()) << text.toStdString();
+        EXPECT_EQ(view, select->text(0));
+    }
 }
 
 TEST_F(DatabaseTest, TablesByName) {
