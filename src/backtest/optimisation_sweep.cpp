@@ -154,21 +154,25 @@ public:
     // Drops a batch that is not to be kept.
     void abandon() { batch_.reset(); }
 
-    // The sweep's rows become optm's, in the order they were written.
-    Status replace() {
+    // The sweep's rows become optm's, in the order they were written; `also` writes what goes
+    // with them in the same transaction.
+    Status replace(const std::function<Status()>& also) {
         return in_one_transaction(
             {"DELETE FROM optm", "INSERT INTO optm SELECT * FROM optm_new ORDER BY rowid", "DROP TABLE optm_new"},
-            SweepCommit::Replaced);
+            SweepCommit::Replaced, also);
     }
 
 private:
     using Key = std::array<float, kOptimisationLevels>;  // compared as single-precision numbers
 
-    Status in_one_transaction(std::initializer_list<const char*> statements, SweepCommit what) {
+    Status in_one_transaction(std::initializer_list<const char*> statements, SweepCommit what,
+                              const std::function<Status()>& also = {}) {
         Result<db::Transaction> t = db_.begin();
         if (!t) return t.failure();
         for (const char* sql : statements)
             if (Status done = db_.exec(QString::fromLatin1(sql)); !done) return done;
+        if (also)
+            if (Status done = also(); !done) return done;
         return committed(t->commit(), what);
     }
     Status committed(Status done, SweepCommit what) {
@@ -451,9 +455,18 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
     }
 
     // Rows that could not all be written would pass for a whole sweep: the last sweep's stay.
+    // Table perform takes the trades of the combination whose row came last, in the commit that
+    // makes the rows optm's.
+    auto last_trades_in = [&]() -> Status {
+        if (out.rows_written == 0) return {};
+        PerformTable perform(working, PerformTable::Transaction::Callers);
+        Status kept = perform.start();
+        for (size_t i = 0; kept && i < last_trades.size(); ++i) kept = perform.add(last_trades[i]);
+        return kept ? perform.finish() : kept;
+    };
     if (!table_failed) {
         Status kept = optm.commit();
-        if (kept) kept = optm.replace();
+        if (kept) kept = optm.replace(last_trades_in);
         if (!kept) {
             table_failed = true;
             if (out.ok()) failed(SweepEnd::Failed, kept.failure());
@@ -476,13 +489,6 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
         }
     }
 
-    if (out.rows_written > 0) {
-        PerformTable perform(working);
-        Status kept = perform.start();
-        for (size_t i = 0; kept && i < last_trades.size(); ++i) kept = perform.add(last_trades[i]);
-        if (kept) kept = perform.finish();
-        if (!kept && out.ok()) failed(SweepEnd::Failed, kept.failure());
-    }
     pool.reset();
     return out;
 }

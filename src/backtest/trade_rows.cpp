@@ -3,19 +3,22 @@
 namespace kavo {
 
 Status PerformTable::start() {
-    transaction_.reset();
-    Result<db::Transaction> t = db_.begin();
-    if (!t) return t.failure();
-    transaction_.emplace(std::move(*t));
+    abandon();
+    if (own_) {
+        Result<db::Transaction> t = db_.begin();
+        if (!t) return t.failure();
+        transaction_.emplace(std::move(*t));
+    }
     if (Status cleared = db_.exec(QStringLiteral("DELETE FROM perform")); !cleared) {
-        transaction_.reset();
+        abandon();
         return cleared;
     }
+    started_ = true;
     return {};
 }
 
 Status PerformTable::add(const BacktestTrade& row) {
-    if (!transaction_) return fail(QStringLiteral("table perform written outside a run"));
+    if (!started_) return fail(QStringLiteral("table perform written outside a run"));
     if (row.signal) {
         Result<db::Statement> st = db_.prepare(QStringLiteral(
             "INSERT INTO perform (seq, in_date, in_tme, in_k, kind, qty, in_prc) VALUES (?, ?, ?, ?, ?, ?, ?)"));
@@ -35,9 +38,9 @@ Status PerformTable::add(const BacktestTrade& row) {
 }
 
 Status PerformTable::finish() {
-    if (!transaction_) return fail(QStringLiteral("table perform finished outside a run"));
-    Status committed = transaction_->commit();
-    transaction_.reset();
+    if (!started_) return fail(QStringLiteral("table perform finished outside a run"));
+    Status committed = transaction_ ? transaction_->commit() : Status{};
+    abandon();
     return committed;
 }
 

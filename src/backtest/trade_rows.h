@@ -42,19 +42,27 @@ public:
     virtual void abandon() = 0;
 };
 
-// Table perform of a working data base, replaced in one transaction per run.
+// Table perform of a working data base, replaced in one transaction per run: its own, or one the
+// caller has open and commits (the sweep's, with the rows of table optm).
 class PerformTable : public TradeRows {
 public:
-    explicit PerformTable(db::Database& working) : db_(working) {}
+    enum class Transaction { Own, Callers };
+    explicit PerformTable(db::Database& working, Transaction transaction = Transaction::Own)
+        : db_(working), own_(transaction == Transaction::Own) {}
     ~PerformTable() override { abandon(); }
 
     Status start() override;
     Status add(const BacktestTrade& row) override;
     Status finish() override;
-    void abandon() override { transaction_.reset(); }
+    void abandon() override {
+        transaction_.reset();
+        started_ = false;
+    }
 
 private:
     db::Database& db_;
+    const bool own_;
+    bool started_ = false;
     std::optional<db::Transaction> transaction_;
 };
 

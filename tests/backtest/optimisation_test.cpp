@@ -781,6 +781,9 @@ TEST_F(OptimisationSweepTest, AWriteThatFailsKeepsTheLastSweepAndIsAFailure) {
         {"the third row", "",
          "CREATE TRIGGER refuse BEFORE INSERT ON optm_new WHEN (SELECT count(*) FROM optm_new) >= 2 "
          "BEGIN SELECT RAISE(ABORT, 'disk full'); END"},
+        // Written in the replacement's transaction: optm keeps the last sweep's rows with them.
+        {"the last combination's trades",
+         "CREATE TRIGGER refuse BEFORE INSERT ON perform BEGIN SELECT RAISE(ABORT, 'disk full'); END", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
