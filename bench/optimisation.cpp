@@ -1,5 +1,5 @@
 // The optimisation sweep of a two-parameter program, 16 x 16 = 256 combinations over some 16000
-// five-minute bars, with 1, 2, 4 and 8 workers. The program trades the back-test benchmark's
+// five-minute bars, with 1, 2, 4 and 8 workers, and one against eight workers in turns. The program trades the back-test benchmark's
 // crossing of two averages, a long only on a bar range above sys1, a short only with the close
 // sys2 below the longer average.
 // The sweep is about cores: the program widens its affinity to every core, which scripts/bench
@@ -9,6 +9,10 @@
 #include "history_installation.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include <sched.h>
 #include <unistd.h>
@@ -113,5 +117,51 @@ void BM_OptimisationSweep(benchmark::State& state) {
     state.counters["combinations"] = out.rows_written;
 }
 BENCHMARK(BM_OptimisationSweep)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One worker and eight taking turns, five rounds: the eight workers' rate against eight times the
+// one worker's, median and best of the rounds, so that a busy moment of the machine shows as a
+// spread instead of passing for the program's scaling.
+void BM_OptimisationScaling(benchmark::State& state) {
+    every_core();
+    Installation& in = installation();
+    if (!in.failure.isEmpty()) {
+        state.SkipWithError(in.failure.toStdString().c_str());
+        return;
+    }
+    OptimisationSweep sweep(*in.drives, CodePage::big5(), QStringLiteral("c:\\mirvap"));
+    QuietSweepHost host;
+    auto timed = [&](int workers) {
+        SweepRequest request = in.request;
+        request.workers = workers;
+        const auto start = std::chrono::steady_clock::now();
+        const SweepOutcome out = sweep.run(host, request, &*in.history, *in.working);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return out.end == SweepEnd::Finished ? ms : -1.0;
+    };
+    constexpr int kRounds = 5;
+    std::vector<double> one, eight, ratios;
+    for (auto _ : state) {
+        for (int r = 0; r < kRounds; ++r) {
+            const double a = timed(1), b = timed(8);
+            if (a < 0 || b < 0) {
+                state.SkipWithError("a sweep did not finish");
+                return;
+            }
+            one.push_back(a);
+            eight.push_back(b);
+            ratios.push_back(a / (8 * b));
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["one_worker_med_ms"] = median(one);
+    state.counters["eight_workers_med_ms"] = median(eight);
+    state.counters["eight_workers_min_ms"] = *std::min_element(eight.begin(), eight.end());
+    state.counters["scaling_med_pct"] = 100 * median(ratios);
+    state.counters["scaling_best_pct"] = 100 * *std::max_element(ratios.begin(), ratios.end());
+}
+BENCHMARK(BM_OptimisationScaling)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
