@@ -95,20 +95,25 @@ void every_core() {
     (void)sched_setaffinity(0, sizeof all, &all);
 }
 
-void BM_OptimisationSweep(benchmark::State& state) {
+// The installation on every core; none, the benchmark skipped, when it could not be made.
+Installation* sweep_installation(benchmark::State& state) {
     every_core();
     Installation& in = installation();
-    if (!in.failure.isEmpty()) {
-        state.SkipWithError(in.failure.toStdString().c_str());
-        return;
-    }
-    SweepRequest request = in.request;
+    if (in.failure.isEmpty()) return &in;
+    state.SkipWithError(in.failure.toStdString().c_str());
+    return nullptr;
+}
+
+void BM_OptimisationSweep(benchmark::State& state) {
+    Installation* in = sweep_installation(state);
+    if (!in) return;
+    SweepRequest request = in->request;
     request.workers = int(state.range(0));
-    OptimisationSweep sweep(*in.drives, CodePage::big5(), QStringLiteral("c:\\mirvap"));
+    OptimisationSweep sweep(*in->drives, CodePage::big5(), QStringLiteral("c:\\mirvap"));
     QuietSweepHost host;
     SweepOutcome out;
     for (auto _ : state) {
-        out = sweep.run(host, request, &*in.history, *in.working);
+        out = sweep.run(host, request, &*in->history, *in->working);
         if (out.end != SweepEnd::Finished) {
             state.SkipWithError(out.failure.message.toStdString().c_str());
             return;
@@ -122,19 +127,15 @@ BENCHMARK(BM_OptimisationSweep)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->
 // one worker's, median and best of the rounds, so that a busy moment of the machine shows as a
 // spread instead of passing for the program's scaling.
 void BM_OptimisationScaling(benchmark::State& state) {
-    every_core();
-    Installation& in = installation();
-    if (!in.failure.isEmpty()) {
-        state.SkipWithError(in.failure.toStdString().c_str());
-        return;
-    }
-    OptimisationSweep sweep(*in.drives, CodePage::big5(), QStringLiteral("c:\\mirvap"));
+    Installation* in = sweep_installation(state);
+    if (!in) return;
+    OptimisationSweep sweep(*in->drives, CodePage::big5(), QStringLiteral("c:\\mirvap"));
     QuietSweepHost host;
     auto timed = [&](int workers) {
-        SweepRequest request = in.request;
+        SweepRequest request = in->request;
         request.workers = workers;
         const auto start = std::chrono::steady_clock::now();
-        const SweepOutcome out = sweep.run(host, request, &*in.history, *in.working);
+        const SweepOutcome out = sweep.run(host, request, &*in->history, *in->working);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         return out.end == SweepEnd::Finished ? ms : -1.0;
     };

@@ -251,9 +251,8 @@ public:
 private:
     void work() {
         // Made before the first combination comes: the calling thread is loading the bars then.
-        std::optional<BacktestEngine> engine;
-        engine.emplace(sweep_.drives_, sweep_.code_page_, sweep_.base_folder_);
-        engine->runtime.reference_data = sweep_.reference_data;
+        BacktestEngine engine(sweep_.drives_, sweep_.code_page_, sweep_.base_folder_);
+        engine.runtime.reference_data = sweep_.reference_data;
         bool has_bars = false;
         for (;;) {
             CombinationRun run;
@@ -266,11 +265,11 @@ private:
             }
             if (!cancel_.load()) {
                 if (!has_bars) {
-                    engine->bars = bars_;
+                    engine.bars = bars_;
                     has_bars = true;
                 }
                 WorkerHost host(cancel_, run.messages);
-                run_combination(*engine, host, request_, nullptr, settings_, run);
+                run_combination(engine, host, request_, nullptr, settings_, run);
             }
             const int number = run.combination.number;
             {
