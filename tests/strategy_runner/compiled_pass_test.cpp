@@ -206,6 +206,13 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesOnValueFunctionLines) {
         // A 21st nested If fails before its value function runs.
         nested_ifs("If @0610D003005 Then"),
         nested_ifs("If @189 <> @0600D003 Then"),
+        // Calls whose offset and fields are numbers, decoded once, beside those that read a
+        // variable, a declared piece or a variable's field on every bar; the exponential average,
+        // KD and RSI; a call beyond the windows fails.
+        {"Vb = 3", "#up = 2", "Va = @0602D003 + @060bD004", "Vc = @0600D Vb + @0600D0011", "Vd = @0601D#  [up",
+         "Ve = @0690D009 + @0700D009 - @0800D014", "If @0610D002005 Then", "Vf = Vf + @0613D002005", "EndIf"},
+        {"Va = @0600N003 + 1"},
+        {"If @0610N002005 Then", "Va = 1", "EndIf"},
         // An ElseIf taken before, and a group: the per-line way.
         {"If 1 Then", "Va = 1", "ElseIf @0610D003005 Then", "Vb = 1", "EndIf", "Vc = ( @0600D003 + 1 ) * @177"},
     };

@@ -86,13 +86,12 @@ float operand_read_back_general(float value);
 // that is not known).
 float operand_read_back_general(float value, bool& reads_as_itself);
 // Zero and the whole numbers of up to seven digits, which are their own text (-0 reads as 0).
-// Told from the bits, which costs less than a conversion to an integer and back, and without a
-// branch, so that a caller can test many values at once.
+// Adding and taking away 1.5 * 2^52 rounds a double below 2^51 to a whole number, exactly: fewer
+// instructions than a conversion to an integer and back or a test of the bits, and no branch, so
+// that a caller can test many values at once.
 inline bool whole_below_1e7(float value) {
-    const uint32_t a = std::bit_cast<uint32_t>(value) & 0x7fffffffu;
-    const uint32_t point = (a >> 23) - 127u;  // the binary exponent; huge below 1
-    return (a < 0x4b189680u) &                // below 1e7, and no NaN
-           ((a == 0) | ((point < 24u) & (((a << 9) << (point & 31u)) == 0)));
+    const double d = value;
+    return (std::fabs(d) < 1e7) & ((d + 0x1.8p52) - 0x1.8p52 == d);
 }
 // The single that the text of a finite single reads back as (-0 reads as 0); an infinity or NaN
 // comes back as it is.

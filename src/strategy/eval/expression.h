@@ -256,6 +256,11 @@ private:
         return true;
     }
     bool read_slot_otherwise(int slot, float& out);
+    // A whole number stored by the compiled pass is its own read-back: kept now, the slot's next
+    // read needs no look-up. Anything else is read back when it is read.
+    [[gnu::always_inline]] void stored(int slot, float value) {
+        if (whole_below_1e7(value)) slots_[size_t(slot)] = {std::bit_cast<uint32_t>(value), value + 0.0f};
+    }
     bool read_double(int16_t id, double& out);
     bool is_number(int16_t id, bool& out);
     bool text_of(int16_t id, QString& out);

@@ -389,7 +389,7 @@ void make_close_sums(IndicatorStores& s) {
 
 // The row of the fixed rows that position lo of the view reads when positions lo to hi all are
 // held and fixed rows; -1 otherwise.
-std::ptrdiff_t fixed_row(const WindowView& v, IndicatorStores& s, int lo, int hi) {
+[[gnu::always_inline]] inline std::ptrdiff_t fixed_row(const WindowView& v, IndicatorStores& s, int lo, int hi) {
     const FixedRows& rows = s.fixed_rows;
     if (!rows.first || v.stride() != rows.stride || kNewestPosition - lo >= v.count()) return -1;
     const std::uintptr_t row_bytes = std::uintptr_t(rows.stride) * sizeof(float);

@@ -998,6 +998,10 @@ struct Evaluate {
         std::array<int, 4> n{};  // the whole-number fields; a real field stays in x only
         for (int i = 0; i < a.length_count; ++i)
             if (!a.lengths[size_t(i)].real) n[size_t(i)] = int(x[size_t(i)]);
+        return calculate(a, m, x, n);
+    }
+    // The indicator's calculator on its offset m and its fields, real (x) and whole (n).
+    bool calculate(const ValueOperand::Indicator& a, int m, const std::array<double, 4>& x, const std::array<int, 4>& n) {
         const PeriodWindows& w = rt.windows;
         IndicatorStores& s = rt.indicators;
         RangeExtremeInfo& info = s.range_extremes;
@@ -1510,6 +1514,24 @@ std::optional<ValueOperand::WindowRead> ValueOperand::window_read() const {
 
 bool evaluate_value(StrategyRuntime& rt, const ValueOperand& operand, float& out, Error& error) {
     return std::visit(Evaluate{rt, operand.code(), out, error}, operand.form());
+}
+
+std::optional<DirectIndicator> direct_indicator(const ValueOperand& operand) {
+    const auto* a = std::get_if<ValueOperand::Indicator>(&operand.form());
+    // A declared offset, names and fields read on every bar are decoded on every bar.
+    if (!a || a->names || a->offset.slot >= 0 || a->offset.constant == -1) return std::nullopt;
+    DirectIndicator call{a, operand.code(), a->offset.constant, {}, {}};
+    for (int i = 0; i < a->length_count; ++i) {
+        const ValueOperand::Indicator::Length& l = a->lengths[size_t(i)];
+        if (!l.fixed) return std::nullopt;
+        call.x[size_t(i)] = *l.fixed;
+        if (!l.real) call.n[size_t(i)] = int(*l.fixed);
+    }
+    return call;
+}
+
+bool evaluate_direct(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
+    return Evaluate{rt, call.code, out, error}.calculate(*call.form, call.m, call.x, call.n);
 }
 
 Result<float> evaluate_operand(StrategyRuntime& rt, const ValueOperand& operand) {

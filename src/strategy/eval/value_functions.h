@@ -268,6 +268,20 @@ inline float read_window(const StrategyRuntime& rt, const ValueOperand::WindowRe
     return window_view(rt, r.window).at(r.position, r.plane);
 }
 
+// An indicator call whose offset and fields are numbers, decoded once: a compiled program calls
+// its calculator on every bar without decoding the operand again.
+struct DirectIndicator {
+    const ValueOperand::Indicator* form = nullptr;
+    int code = 0;
+    int m = 0;
+    std::array<double, 4> x{};  // the fields
+    std::array<int, 4> n{};     // the whole-number fields
+};
+// None for any other operand, which evaluate_value() decodes on every call.
+std::optional<DirectIndicator> direct_indicator(const ValueOperand& operand);
+// evaluate_value() of the operand it was decoded from.
+bool evaluate_direct(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error);
+
 // The value of a built-in token, decoded on the spot by its value function; a value code without
 // one fails as not available, and a code that is no value gives 0.
 Result<float> evaluate_operand(StrategyRuntime& rt, QStringView token);

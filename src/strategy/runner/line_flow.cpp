@@ -337,6 +337,11 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
                 in.op = Op::Call;
                 in.operand = &x.operands_[size_t(l.index)];
                 in.called = called = true;
+                if (const std::optional<DirectIndicator> direct = direct_indicator(*in.operand);
+                    direct && directs_.size() < size_t(std::numeric_limits<int16_t>::max())) {
+                    in.direct = int16_t(directs_.size());
+                    directs_.push_back(*direct);
+                }
                 break;
         }
         code_.push_back(in);
@@ -400,6 +405,7 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
     using FlatKind = DecodedExpression::FlatKind;
     code_.clear();
     texts_.clear();
+    directs_.clear();
     line_start_.assign(size_t(program.line_count) + 2, 0);
     program_ = &program;
     registers_ = 0;
@@ -572,7 +578,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
         out = ev.read_back(v);
         return true;
     };
-    size_t pc = start(cursor);
+    const CompiledPass::Instruction* pc = code + start(cursor);
     bool end_pass = false;
     // An If's or ElseIf's condition is false: the cursor moves as the per-line pass moves it;
     // false when the pass ends.
@@ -590,11 +596,11 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     // single, which the per-line way then works out.
     auto fits = [&](Operator op) __attribute__((always_inline)) {
         const OperatorResult r = apply_operator(op, x, y, DivideByZero::Defers);
-        return r.outcome == OperatorOutcome::Number && result_read_back(r.value, reg[code[pc].r]) == ReadBack::Ok;
+        return r.outcome == OperatorOutcome::Number && result_read_back(r.value, reg[pc->r]) == ReadBack::Ok;
     };
     // A truth value is 1 or 0, its own text.
     auto truth = [&](Operator op) __attribute__((always_inline)) {
-        reg[code[pc].r] = float(apply_operator(op, x, y, DivideByZero::Defers).truth);
+        reg[pc->r] = float(apply_operator(op, x, y, DivideByZero::Defers).truth);
         ++pc;
     };
     // A value-function line's operand `v`: kept as it is for the evaluator, its read-back in r.
@@ -611,7 +617,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
         return true;
     };
     for (;;) {
-        const CompiledPass::Instruction& in = code[pc];
+        const CompiledPass::Instruction& in = *pc;
         FlowStep done = FlowStep::Done;
         switch (in.op) {
             case Op::Slot:
@@ -648,7 +654,9 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 continue;
             case Op::Call: {
                 float v = 0;
-                if (!evaluate_value(rt_, *in.operand, v, ev.error_)) {
+                const bool valued = in.direct >= 0 ? evaluate_direct(rt_, pass.directs_[size_t(in.direct)], v, ev.error_)
+                                                   : evaluate_value(rt_, *in.operand, v, ev.error_);
+                if (!valued) {
                     // The line fails as the per-line way fails it, with what it did before its value.
                     cursor = in.line;
                     done = step_with(program.line(in.line), f, cursor, end_pass, error, [&](float&) {
@@ -813,6 +821,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 const bool enters = (frame.step > 0 && frame.start <= frame.end) || (frame.step < 0 && frame.start >= frame.end);
                 if (enters) {
                     vars.numeric[size_t(frame.slot)] = frame.start;
+                    ev.stored(frame.slot, frame.start);
                     goto next_instruction;
                 } else {
                     --f.for_depth;
@@ -840,6 +849,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 float& v = vars.numeric[size_t(frame.slot)];
                 const double next = double(v) + double(frame.step);
                 v = std::fabs(next) <= double(std::numeric_limits<float>::max()) ? float(next) : to_single(next);
+                ev.stored(frame.slot, v);
                 const bool ends = (frame.step <= 0 || v > frame.end) && (frame.step >= 0 || v < frame.end);
                 if (ends) {
                     --f.for_depth;
@@ -888,6 +898,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 done = step(program.line(in.line), f, cursor, end_pass, error);
                 goto line_done;
             case Op::End: cursor = in.line; return PassStop::End;
+            default: __builtin_unreachable();  // compile() writes no other op
         }
         cursor = in.line;
         if (in.called) {
@@ -908,6 +919,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
         const float v = reg[in.r];
         rt_.string_result.clear();
         vars.numeric[size_t(in.stores)] = v;
+        ev.stored(in.stores, v);
         rt_.history.record_numeric(in.stores, v);
         cursor = in.line;
     }
@@ -929,7 +941,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
             since_yield = 0;
             return PassStop::Yield;
         }
-        pc = start(cursor + 1);
+        pc = code + start(cursor + 1);
     }
 }
 

@@ -103,6 +103,7 @@ private:
         const QString* name;  // Named, StoreNamed, Text
         ValueOperand::WindowRead read;
         const ValueOperand* operand = nullptr;  // Call
+        int16_t direct = -1;                     // Call: its decoded indicator call in directs_, or -1
         // A value function of the line has run before this: an unusual value is finished by the
         // evaluator from load `next` on.
         bool called = false;
@@ -128,6 +129,7 @@ private:
 
     std::vector<Instruction> code_;
     std::vector<QString> texts_;  // Text
+    std::vector<DirectIndicator> directs_;
     // The flat lines' constants, in the registers from constant_base_ on: set once per run.
     std::vector<float> constants_;
     int constant_base_ = 0;
