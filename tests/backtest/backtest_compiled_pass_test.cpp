@@ -267,6 +267,18 @@ TEST_F(BacktestCompiledPassOnAwkwardBars, GivesWhatTheLineByLinePassGivesOnValue
     expect_same_on_generated(100, true);
 }
 
+// Positions on the crosses of two averages either way, which these closes make often, with the
+// direction each cross leaves, and averages of other offsets.
+TEST_F(BacktestCompiledPassOnAwkwardBars, GivesWhatTheLineByLinePassGivesOnAverageCrosses) {
+    const Lines program = {"Va = @0340D", "If @0610D003005 Then", "@2501.多單建倉/1/Va", "EndIf", "Vd = @177",
+                           "If @0610D005003 Then", "@2503.多單平倉/全數/Va", "EndIf", "Ve = @177",
+                           "Vb = @0600D005 + @0602D003 * 2", "Vc = Vc + @0612D002004"};
+    for (BacktestMode mode : {BacktestMode::Backtest, BacktestMode::Evaluation}) {
+        const Outcome compiled = expect_same(program, mode);
+        EXPECT_FALSE(compiled.rows.empty() && mode == BacktestMode::Backtest);
+    }
+}
+
 // What a back-test does differently from the chart's runs, in both modes.
 TEST_F(BacktestCompiledPassOnSteadyBars, GivesWhatTheLineByLinePassGivesOnTheBacktestsDifferences) {
     const Lines cases[] = {

@@ -690,6 +690,17 @@ struct BarRows {
     }
 };
 
+// A calculator's result as the value, or its failure.
+template <class T>
+bool take_result(const Result<T>& r, float& out, Error& error) {
+    if (!r.ok()) {
+        error = r.failure();
+        return false;
+    }
+    out = float(*r);
+    return true;
+}
+
 struct Evaluate {
     StrategyRuntime& rt;
     int code;
@@ -914,12 +925,7 @@ struct Evaluate {
     }
     template <class T>
     bool take(const Result<T>& r) {
-        if (!r.ok()) {
-            error = r.failure();
-            return false;
-        }
-        out = float(*r);
-        return true;
+        return take_result(r, out, error);
     }
     // A series entry after its calculator ran: the entry of the bar m bars back.
     bool entry(const Status& run, int m, float IndicatorPoint::*field) {
@@ -1516,11 +1522,28 @@ bool evaluate_value(StrategyRuntime& rt, const ValueOperand& operand, float& out
     return std::visit(Evaluate{rt, operand.code(), out, error}, operand.form());
 }
 
+namespace {
+
+bool direct_calculator(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
+    return Evaluate{rt, call.code, out, error}.calculate(*call.form, call.m, call.x, call.n);
+}
+// The commonest calls, straight to their calculators; the same as calculate() does with them.
+bool direct_average(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
+    return take_result(calc_ma(rt.windows, rt.indicators, call.form->window_code, call.m, call.n[0]), out, error);
+}
+bool direct_average_cross(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
+    return take_result(ma_cross(rt.windows, rt.indicators, call.form->window_code, call.m, call.n[0], call.n[1]), out, error);
+}
+
+}  // namespace
+
 std::optional<DirectIndicator> direct_indicator(const ValueOperand& operand) {
     const auto* a = std::get_if<ValueOperand::Indicator>(&operand.form());
     // A declared offset, names and fields read on every bar are decoded on every bar.
     if (!a || a->names || a->offset.slot >= 0 || a->offset.constant == -1) return std::nullopt;
-    DirectIndicator call{a, operand.code(), a->offset.constant, {}, {}};
+    DirectIndicator call{a, operand.code(), a->offset.constant, {}, {}, &direct_calculator};
+    if (!a->exponential && call.code == fn::AveragePrice) call.run = &direct_average;
+    if (!a->exponential && call.code == fn::AverageCross) call.run = &direct_average_cross;
     for (int i = 0; i < a->length_count; ++i) {
         const ValueOperand::Indicator::Length& l = a->lengths[size_t(i)];
         if (!l.fixed) return std::nullopt;
@@ -1530,9 +1553,6 @@ std::optional<DirectIndicator> direct_indicator(const ValueOperand& operand) {
     return call;
 }
 
-bool evaluate_direct(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
-    return Evaluate{rt, call.code, out, error}.calculate(*call.form, call.m, call.x, call.n);
-}
 
 Result<float> evaluate_operand(StrategyRuntime& rt, const ValueOperand& operand) {
     float out = 0;

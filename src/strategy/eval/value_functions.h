@@ -276,11 +276,14 @@ struct DirectIndicator {
     int m = 0;
     std::array<double, 4> x{};  // the fields
     std::array<int, 4> n{};     // the whole-number fields
+    // evaluate_value() of the operand it was decoded from.
+    bool (*run)(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) = nullptr;
 };
 // None for any other operand, which evaluate_value() decodes on every call.
 std::optional<DirectIndicator> direct_indicator(const ValueOperand& operand);
-// evaluate_value() of the operand it was decoded from.
-bool evaluate_direct(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error);
+inline bool evaluate_direct(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
+    return call.run(rt, call, out, error);
+}
 
 // The value of a built-in token, decoded on the spot by its value function; a value code without
 // one fails as not available, and a code that is no value gives 0.
