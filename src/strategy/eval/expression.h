@@ -256,10 +256,17 @@ private:
         return true;
     }
     bool read_slot_otherwise(int slot, float& out);
-    // A whole number stored by the compiled pass is its own read-back: kept now, the slot's next
-    // read needs no look-up. Anything else is read back when it is read.
+    // A number stored by the compiled pass whose read-back is known now (a whole number is its
+    // own; a value function's result was mostly read back as it came) is kept for the slot, so
+    // that the slot's next read needs no look-up. Anything else is read back when it is read.
     [[gnu::always_inline]] void stored(int slot, float value) {
-        if (whole_below_1e7(value)) slots_[size_t(slot)] = {std::bit_cast<uint32_t>(value), value + 0.0f};
+        const uint32_t bits = std::bit_cast<uint32_t>(value);
+        if (whole_below_1e7(value)) {
+            slots_[size_t(slot)] = {bits, value + 0.0f};
+            return;
+        }
+        const Known& k = known_[known_slot(bits)];
+        if (k.bits == bits && value - value == 0) slots_[size_t(slot)] = k;
     }
     bool read_double(int16_t id, double& out);
     bool is_number(int16_t id, bool& out);

@@ -564,10 +564,13 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     float* reg = registers_.data();
     std::copy(pass.constants_.begin(), pass.constants_.end(), reg + pass.constant_base_);
     Evaluator& ev = evaluator_;
+    StrategyRuntime& rt = rt_;
     ev.reserve_numeric(pass.value_capacity_);
-    VariableStore& vars = rt_.variables;
+    VariableStore& vars = rt.variables;
     const CompiledPass::Instruction* code = pass.code_.data();
-    auto start = [&](int line) { return size_t(pass.line_start_[size_t(std::min(line, program.line_count + 1))]); };
+    const int* const line_start = pass.line_start_.data();
+    const int last_line = program.line_count + 1;
+    auto start = [line_start, last_line](int line) { return size_t(line_start[std::min(line, last_line)]); };
     // A window's or named variable's value, read back as its text would be.
     auto load = [&](float v, float& out) {
         if (whole_below_1e7(v)) {
@@ -625,7 +628,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 ++pc;
                 continue;
             case Op::Window:
-                if (!load(read_window(rt_, in.read), reg[in.r])) break;
+                if (!load(read_window(rt, in.read), reg[in.r])) break;
                 ++pc;
                 continue;
             case Op::Named: {
@@ -642,7 +645,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 if (!operand(in, vars.numeric[size_t(in.a)])) break;
                 continue;
             case Op::ValueWindow:
-                if (!operand(in, read_window(rt_, in.read))) break;
+                if (!operand(in, read_window(rt, in.read))) break;
                 continue;
             case Op::ValueNamed: {
                 const int index = vars.named_index(*in.name);
@@ -654,8 +657,8 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 continue;
             case Op::Call: {
                 float v = 0;
-                const bool valued = in.direct >= 0 ? evaluate_direct(rt_, pass.directs_[size_t(in.direct)], v, ev.error_)
-                                                   : evaluate_value(rt_, *in.operand, v, ev.error_);
+                const bool valued = in.direct >= 0 ? evaluate_direct(rt, pass.directs_[size_t(in.direct)], v, ev.error_)
+                                                   : evaluate_value(rt, *in.operand, v, ev.error_);
                 if (!valued) {
                     // The line fails as the per-line way fails it, with what it did before its value.
                     cursor = in.line;
@@ -757,7 +760,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 const float v = in.op == Op::If ? reg[in.r] : float(compare_numbers(in.test, x, y));
                 // Too deep a block fails the per-line way.
                 if (v != v || f.if_depth >= kFlowLevels) break;
-                rt_.string_result.clear();
+                rt.string_result.clear();
                 f.if_taken[size_t(++f.if_depth)] = v != 0;
                 cursor = in.line;
                 if (v != 0) goto next_instruction;
@@ -782,7 +785,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 const float v = in.op == Op::ElseIf ? reg[in.r] : float(compare_numbers(in.test, x, y));
                 // Taken outside a block, it fails the per-line way.
                 if (v != v || (v == 1 && (f.if_depth < 0 || f.if_depth > kFlowLevels))) break;
-                rt_.string_result.clear();
+                rt.string_result.clear();
                 cursor = in.line;
                 if (v == 1) {
                     f.if_taken[size_t(f.if_depth)] = true;
@@ -793,12 +796,12 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
             }
             case Op::Text: {
                 const QString& marked = *in.name;
-                rt_.string_result = marked;
+                rt.string_result = marked;
                 // A variable mostly takes the same text on every bar: it keeps its copy.
                 QString& text = vars.text[size_t(in.a)];
                 const QString& plain = pass.texts_[size_t(in.b)];
                 if (text != plain) text = plain;
-                rt_.history.record_text(in.a, text);
+                rt.history.record_text(in.a, text);
                 cursor = in.line;
                 goto next_instruction;
             }
@@ -865,9 +868,9 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 // A name not yet given a value is added the per-line way.
                 const int index = vars.named_index(*in.name);
                 if (index != 0) {
-                    rt_.string_result.clear();
+                    rt.string_result.clear();
                     vars.named_values[size_t(index)] = v;
-                    rt_.history.record_named(index, v);
+                    rt.history.record_named(index, v);
                     cursor = in.line;
                     goto next_instruction;
                 }
@@ -878,7 +881,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
                 if (v != v) break;
                 cursor = in.line;
                 done = step_with(program.line(in.line), f, cursor, end_pass, error, [&](float& out) {
-                    rt_.string_result.clear();
+                    rt.string_result.clear();
                     out = v;
                     return true;
                 });
@@ -917,10 +920,10 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     store: {
         // Register r, a number, to its slot; the next line follows.
         const float v = reg[in.r];
-        rt_.string_result.clear();
+        rt.string_result.clear();
         vars.numeric[size_t(in.stores)] = v;
         ev.stored(in.stores, v);
-        rt_.history.record_numeric(in.stores, v);
+        rt.history.record_numeric(in.stores, v);
         cursor = in.line;
     }
     // The line, the last instruction's, done; the next line's instructions follow it.
