@@ -209,6 +209,14 @@ std::optional<double> read_number(QStringView text) {
         if (negative) ascii.push_back('-');
         ++i;
     }
+    // A whole number of up to 15 digits, the commonest text (times, quantities), is exact in a
+    // double: what from_chars gives, without the copy.
+    {
+        uint64_t whole = 0;
+        qsizetype j = i;
+        for (; j < end && j - i < 16 && is_digit(text[j]); ++j) whole = whole * 10 + (text[j].unicode() - u'0');
+        if (j == end && j > i && j - i <= 15) return negative ? -double(whole) : double(whole);
+    }
     // The decimal exponent of the leading digit, to tell overflow from underflow below.
     long magnitude = 0;
     bool seen_nonzero = false;

@@ -204,12 +204,17 @@ TEST(BasicNumber, TextsThatReadAsNumbers) {
         {"1E5", 1e5},     {"1.5e-3", 1.5e-3}, {"2e+2", 200},   {"-1.25E02", -125},
         {" 42 ", 42},     {"\t-3\t", -3},    {"  1.5e1  ", 15}, {"0.1", 0.1},
         {"1e-400", 0},    {"1.7976931348623157e308", DBL_MAX},
+        // Whole numbers read without a conversion by text up to 15 digits, by text beyond.
+        {"-0", -0.0},     {"905", 905},      {"123456789012345", 123456789012345.0},
+        {"-999999999999999", -999999999999999.0}, {"1234567890123456", 1234567890123456.0},
+        {"12345678901234567890", 12345678901234567890.0}, {"0000000000000000001", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const auto got = read_number(QString::fromLatin1(c.text));
         ASSERT_TRUE(got.has_value());
         EXPECT_EQ(*got, c.value);
+        EXPECT_EQ(std::signbit(*got), std::signbit(c.value));
         EXPECT_TRUE(reads_as_number(QString::fromLatin1(c.text)));
     }
 }

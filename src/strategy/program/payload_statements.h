@@ -213,14 +213,16 @@ QString slash_text(const QStringList& pieces);
 // decode_slash_args cuts, as a view of the token, and its pieces as views of the window, in
 // order and empty ones included, until `piece` gives false (which this then gives).
 Result<QStringView> slash_args_window(QStringView token);
+// A plain scan: the lists are short, and a search call for every piece cost more than the list.
 template <class Piece>
 bool each_slash_piece(QStringView list, Piece&& piece) {
-    for (qsizetype from = 0;;) {
-        const qsizetype slash = list.indexOf(kListSeparator, from);
-        if (!piece(slash < 0 ? list.mid(from) : list.mid(from, slash - from))) return false;
-        if (slash < 0) return true;
-        from = slash + 1;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i] != kListSeparator) continue;
+        if (!piece(list.mid(from, i - from))) return false;
+        from = i + 1;
     }
+    return piece(list.mid(from));
 }
 
 // ---- ClockSelector (fn::Clock): the part of the clock in two digits "00".."11", then its caption.
