@@ -1553,7 +1553,6 @@ std::optional<DirectIndicator> direct_indicator(const ValueOperand& operand) {
     return call;
 }
 
-
 Result<float> evaluate_operand(StrategyRuntime& rt, const ValueOperand& operand) {
     float out = 0;
     Error error;
