@@ -142,10 +142,12 @@ TEST(MovingAverages, MeansOverFixedRowsAreThePlainOnes) {
 
 // The same over the generated windows, each run bar by bar over its rows with the rows fixed,
 // for the crosses and the MACD seeds that take the exact sums. A cross asked the other way round
-// right after (answered from the first) and one of another offset in between (which is not).
+// right after (answered from the first) and one of another offset in between (which is not); a
+// cross of averages of 3 and 35 bars, which end on one row and meet in one slot of the means' memo.
 TEST(MovingAverages, FixedRowsRunsAreTheCallsBitForBit) {
     constexpr ArgKind L = ArgKind::Length;
     const std::vector<BatchedCall> calls = {
+        {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {3, 35}}},
         {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {5, 20}}},
         {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {20, 5}}},
         {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 1, {60, 2}}},

@@ -416,13 +416,18 @@ bool exact_close_sum(const IndicatorStores& s, std::ptrdiff_t first, int count, 
 // The same mean over fixed rows: in constant time where their sum is exact, and taken from an
 // earlier call when every row summed (positions lo to hi, all of them held) is the same: the
 // cross asks at offset 1 what the bar before asked at offset 0, and a line often asks an average
-// that a cross asks too.
+// that a cross asks too. The memo holds means of fixed rows only, summed with their stride, and is
+// emptied whenever the rows change, so a mean found by its newest row and length is looked up
+// before the rows' place among the fixed rows is worked out.
 float simple_mean(const WindowView& v, IndicatorStores& s, int lo, int hi, int n) {
+    static_assert(std::has_single_bit(IndicatorStores::kFixedMeans));
+    constexpr int kSlotBits = std::countr_zero(IndicatorStores::kFixedMeans);
+    const float* newest = v.newest() - std::ptrdiff_t(kNewestPosition - hi) * v.stride();
+    const size_t hashed = size_t((uint64_t(address(newest)) * 0x9e3779b97f4a7c15u) >> (64 - kSlotBits));
+    IndicatorStores::FixedMean& slot = s.fixed_means[(hashed + size_t(n) * 7) % IndicatorStores::kFixedMeans];
+    if (slot.newest == newest && slot.n == n && v.stride() == s.fixed_rows.stride) return slot.mean;
     const std::ptrdiff_t first = fixed_row(v, s, lo, hi);
     if (first < 0) return simple_mean(v, lo, hi, n);
-    const float* newest = v.newest() - std::ptrdiff_t(kNewestPosition - hi) * v.stride();
-    IndicatorStores::FixedMean& slot = s.fixed_means[(size_t(first + hi - lo) * 7 + size_t(n)) % IndicatorStores::kFixedMeans];
-    if (slot.newest == newest && slot.n == n) return slot.mean;
     double sum = 0;
     const float mean = exact_close_sum(s, first, hi - lo + 1, sum) ? single(sum / n) : simple_mean(v, lo, hi, n);
     slot = {newest, n, mean};
