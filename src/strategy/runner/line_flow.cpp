@@ -567,6 +567,8 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     StrategyRuntime& rt = rt_;
     ev.reserve_numeric(pass.value_capacity_);
     VariableStore& vars = rt.variables;
+    // A pass records its stores in the newest row of the history, which no step shifts.
+    float* const recorded = rt.history.numeric_row();
     const CompiledPass::Instruction* code = pass.code_.data();
     const int* const line_start = pass.line_start_.data();
     const int last_line = program.line_count + 1;
@@ -923,7 +925,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
         rt.string_result.clear();
         vars.numeric[size_t(in.stores)] = v;
         ev.stored(in.stores, v);
-        rt.history.record_numeric(in.stores, v);
+        recorded[in.stores] = v;
         cursor = in.line;
     }
     // The line, the last instruction's, done; the next line's instructions follow it.
