@@ -1,7 +1,7 @@
 // The optimisation sweep of a two-parameter program, 16 x 16 = 256 combinations over some 16000
-// five-minute bars, with 1, 2, 4 and 8 workers, and one against eight workers in turns. The program trades the back-test benchmark's
-// crossing of two averages, a long only on a bar range above sys1, a short only with the close
-// sys2 below the longer average.
+// five-minute bars, with 1, 2, 4 and 8 workers, and one against eight workers in turns. The
+// program trades the back-test benchmark's crossing of two averages, a long only on a bar range
+// above sys1, a short only with the close sys2 below the longer average.
 // The sweep is about cores: the program widens its affinity to every core, which scripts/bench
 // narrows to one for the other benchmarks.
 

@@ -50,9 +50,9 @@ public:
 
     int last_index() const { return last_index_; }
 
-    void record_numeric(int slot, float value) { numeric_[size_t(head_)][size_t(slot)] = value; }
-    // Where record_numeric writes, until the next shift.
+    // Index 0 of the numeric slots, where record_numeric writes, until the next shift.
     float* numeric_row() { return numeric_[size_t(head_)].data(); }
+    void record_numeric(int slot, float value) { numeric_row()[slot] = value; }
     void record_text(int slot, const QString& value);
     void record_named(int entry, float value);
     // Every index of everything back to 0 and empty texts.
