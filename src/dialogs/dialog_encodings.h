@@ -67,7 +67,6 @@ inline constexpr char16_t kAbove900Message[] = u"欄位資料必須小於900，�
 inline constexpr char16_t kFieldInputMessage[] = u"欄位資料輸入錯誤，請檢查確認!!";
 inline constexpr char16_t kInputMessage[] = u"資料輸入錯誤，請檢查確認!!";
 inline constexpr char16_t kTimeNotNumberMessage[] = u"K線時間必須是數字!!";
-inline constexpr char16_t kCodeEmptyMessage[] = u"存放代號不可空白!!";
 inline constexpr char16_t kNameTooLongMessage[] = u"變數名稱最多20個字!!";
 // A declared name is read back as at most this many characters.
 inline constexpr int kDeclaredNameLength = 20;

@@ -296,18 +296,15 @@ std::optional<Refusal> TableDialogModel::check(int field) const {
 
 bool TableDialogModel::leave(int field, Notifier& notifier) {
     const FieldState& st = fields_[size_t(field)];
-    switch (form_.fields[size_t(field)].leave) {
-    case LeaveCheck::none: return true;
-    case LeaveCheck::number:
-        if (reads_as_number(st.text)) return true;
-        notifier.message(QString::fromUtf16(kTimeNotNumberMessage));
-        return false;
-    case LeaveCheck::not_empty:
-        if (!st.text.isEmpty()) return true;
-        notifier.message(QString::fromUtf16(kCodeEmptyMessage));
-        return false;
+    const FieldForm& f = form_.fields[size_t(field)];
+    bool passes = true;
+    switch (f.leave) {
+    case LeaveCheck::none: break;
+    case LeaveCheck::number: passes = reads_as_number(st.text); break;
+    case LeaveCheck::not_empty: passes = !st.text.isEmpty(); break;
     }
-    return true;
+    if (!passes) notifier.message(text_of(f.leave_message));
+    return passes;
 }
 
 FieldAnswer TableDialogModel::answer(int field, Answer kind) const {

@@ -136,7 +136,7 @@ std::vector<DialogForm> build_table() {
     t.push_back({.id = DialogId::Input79, .width = 3000, .height = 1665, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"共用資訊",
                  .fields = {{.name = "T_code", .kind = K::free_text, .label = u"存放代號", .rule = TextRule::token,
-                             .leave = LeaveCheck::not_empty, .max_length = 8}},
+                             .leave = LeaveCheck::not_empty, .leave_message = u"存放代號不可空白!!", .max_length = 8}},
                  .hint = u"代號最多8個字"});
 
     // Bar series.
@@ -179,7 +179,7 @@ std::vector<DialogForm> build_table() {
                              .fixed = FixedItems::short_bar_positions},
                             {.name = "Cb2", .kind = K::period, .label = u"分鐘線", .row = 1, .to = slot::value2},
                             {.name = "T_tme", .kind = K::free_text, .label = u"K線時間", .row = 2, .text = u"850",
-                             .to = slot::value3, .leave = LeaveCheck::number,
+                             .to = slot::value3, .leave = LeaveCheck::number, .leave_message = kTimeNotNumberMessage,
                              .check = ValueCheck{.message = kTimeNotNumberMessage}},
                             {.name = "Cb3", .kind = K::choice, .label = u"行情種類", .row = 3,
                              .fixed = FixedItems::quote_kinds, .select = 3, .to = slot::value4}},

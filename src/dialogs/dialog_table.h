@@ -175,6 +175,7 @@ struct FieldForm {
     ExchangeSlot also = slot::none;    // a second member that gets the same answer
     std::optional<TextRule> rule{};    // tested at OK before the answer is made
     LeaveCheck leave = LeaveCheck::none;
+    const char16_t* leave_message = nullptr;  // what the leave check says when it refuses
     int max_length = 0;                // a text box that takes no more characters
     bool starts_disabled = false;
     int enables_inverse = -1;          // a check box: these fields are enabled while it is not ticked

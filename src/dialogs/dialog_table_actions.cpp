@@ -243,7 +243,8 @@ void mark_and_row_dialogs(std::vector<DialogForm>& t) {
                             colour_button("C_clr", u"訊號顏色", 1, kMagenta, slot::value2),
                             {.name = "Cb_mark", .kind = K::choice, .label = u"訊號符號", .row = 2, .items = kSymbols,
                              .editable = true, .text = u"◎", .answer = A::first_char, .to = slot::value3,
-                             .rule = TextRule::slash_joined, .leave = LeaveCheck::not_empty}},
+                             .rule = TextRule::slash_joined, .leave = LeaveCheck::not_empty,
+                             .leave_message = u"訊號符號無資料!!"}},
                  .key_field = 2, .first_focus = 2, .cancel_marks = {{slot::value1, u"X"}}, .load_keeps_value1 = true});
     t.push_back({.id = DialogId::Input43, .width = 5400, .height = 3840, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"顯示資訊",
@@ -432,6 +433,7 @@ void action_rows(std::vector<DialogForm>& t) {
         const std::vector<const char16_t*> times = {u"單次", u"不限"};
         FieldForm mobile = free_box("T_mobil", u"手機號碼", 0, u"0", slot::value1);
         mobile.leave = LeaveCheck::number;
+        mobile.leave_message = u"手機號碼必須是數字!!";
         mobile.check = ValueCheck{.kind = Check::min_length, .message = u"手機號碼不正確!!", .length = 9, .focus = 1};
         t.push_back({.id = DialogId::Input65, .width = 3900, .height = 2280, .heading = Heading::fixed_yellow,
                      .fixed_heading = u"發送簡訊",

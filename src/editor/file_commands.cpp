@@ -1,7 +1,6 @@
 // The editor's file commands: open a program file, save one, export the display text.
 #include "editor/editor_model.h"
 
-#include "common/basic_text.h"
 #include "common/text_file.h"
 #include "strategy/program/container.h"
 #include "strategy/program/program_file.h"
@@ -19,6 +18,13 @@ QString without_leading_blanks(const QString& text) {
     qsizetype first = 0;
     while (first < text.size() && leading_blank(text[first])) ++first;
     return text.mid(first);
+}
+
+// The rows join their texts by "　", so "If" stands as "If　" in the first three characters.
+QString without_blanks_at_ends(const QString& text) {
+    qsizetype last = text.size();
+    while (last > 0 && leading_blank(text[last - 1])) --last;
+    return without_leading_blanks(text.left(last));
 }
 
 
@@ -67,6 +73,9 @@ void EditorModel::open_program() {
     program_.line_count = count;
     program_.current_line = 1;
     program_.current_row = 0;
+    // The caret starts at the start of line 10, wherever it stood in the program before.
+    program_.token_cursor = 0;
+    program_.caret_x = kLabelLeft;
     program_.top_line = 1;
     program_.top_row = 0;
     load_current_line();
@@ -135,7 +144,7 @@ void EditorModel::indent_export_rows() {
         const qsizetype label_width = i >= 1000 ? 5 : 4;
         const QString label = rows[0].left(label_width);
         const QString text = without_leading_blanks(rows[0].mid(label_width));
-        const QString word = trim_spaces(text.left(3));
+        const QString word = without_blanks_at_ends(text.left(3));
         if (closes_block(word)) --depth;
         const QString indent = depth > 0 ? QString(depth, kRowJoiner) : QString();
         rows[0] = label + indent + kRowJoiner + text;

@@ -1,5 +1,7 @@
 #include "widgets/form_look.h"
 
+#include <QComboBox>
+
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
@@ -49,6 +51,11 @@ void blue_form_look(QWidget* form) {
     QPalette p = form->palette();
     p.setColor(QPalette::Window, QColor(0, 0, 192));
     form->setPalette(p);
+}
+
+void editable_as_typed(QComboBox* box) {
+    box->setEditable(true);
+    box->setCompleter(nullptr);
 }
 
 }  // namespace kavo

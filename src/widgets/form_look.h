@@ -7,6 +7,7 @@
 #include <QString>
 #include <Qt>
 
+class QComboBox;
 class QFrame;
 class QLabel;
 class QWidget;
@@ -35,5 +36,9 @@ QLabel* form_title(const QString& text, const char* name, QWidget* parent, const
 
 // The blue ground of the borderless forms.
 void blue_form_look(QWidget* form);
+
+// Makes the list take typed text and keep it as typed: it completes nothing from its items, so a
+// typed "va" stays "va" and is not turned into the item "Va".
+void editable_as_typed(QComboBox* box);
 
 }  // namespace kavo

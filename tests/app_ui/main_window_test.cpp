@@ -308,6 +308,24 @@ TEST_F(MainWindowTest, OpensCentredOnTheScreen) {
     }
 }
 
+TEST_F(MainWindowTest, ReportGridEndsInsideTheWindow) {
+    for (QSize size : {QSize(1280, 713), QSize(1280, 1000)}) {
+        SCOPED_TRACE(size.height());
+        auto window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
+        ASSERT_TRUE(window->load());
+        window->resize(size);
+        window->show();
+        auto* panel = window->findChild<QWidget*>(QStringLiteral("P_rep"));
+        ASSERT_NE(panel, nullptr);
+        auto* grid = panel->findChild<QWidget*>(QStringLiteral("MSF1"));
+        ASSERT_NE(grid, nullptr);
+        const QRect in_window(grid->mapTo(window.get(), QPoint(0, 0)), grid->size());
+        EXPECT_LE(panel->geometry().bottom(), window->rect().bottom());
+        EXPECT_LT(in_window.bottom(), panel->geometry().bottom()) << "the grid's frame shows inside the panel's";
+        EXPECT_GT(grid->height(), 250);
+    }
+}
+
 TEST(StageTwo, ProductRows) {
     struct Case {
         const char* code;

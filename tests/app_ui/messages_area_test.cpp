@@ -188,9 +188,11 @@ TEST_F(MessagesAreaTest, ThePanelsShareTheRightColumnWithTheOrderList) {
     window->show();
     window->resize(1280, 900);
     QCoreApplication::processEvents();
+    // The window's rule (its height less 4945) would end the grid below the window; it ends 60
+    // twips above the bottom of its panel, which ends with the window (the panel's top is 5520).
     const int height_twips = 900 * 15;
     EXPECT_EQ(area().report_panel().controls().MSF1->height(),
-              kavo::twips(0, 0, 3675, height_twips - 4945, kavo::PixelFraction::dropped).height());
+              kavo::twips(0, 0, 3675, height_twips - 5520 - 420 - 60, kavo::PixelFraction::dropped).height());
     // The order list ends above the message controls, the message list above the program's name.
     const QRect orders = window->order_list()->geometry();
     const QRect start = area().message_panel().controls().C_start->geometry();

@@ -1,6 +1,7 @@
 #include "app/ui/report_outputs.h"
 
 #include "app/ui/performance_report_painter.h"
+#include "support/dialog_host.h"
 #include "support/qt_app.h"
 #include "support/qt_printers.h"
 #include "report_dialogs_fake.h"
@@ -11,9 +12,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using kavo::ImageCanvas;
 using kavo::draw_report_frame;
@@ -125,6 +128,50 @@ TEST(WrittenFiles, AFileNoProgramOpensIsToldWhereItWasSaved) {
     kavo::show_written_file(u("/tmp/報表/績效報表.xlsx"), dialogs, notifier);
     EXPECT_EQ(notifier.messages, QStringList{u("已儲存至：/tmp/報表/績效報表.xlsx")});
     EXPECT_EQ(notifier.captions, QStringList{u("注意")});
+}
+
+
+// The workbooks and PDFs are saved where every other file of the system is: the dialog opens in
+// the install folder, offers the drives, and a file chosen off them is refused with a message.
+TEST(ReportSaveDialog, OpensInTheInstallFolderAndTakesFilesOnTheDrivesOnly) {
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath(u("c/mirvap")));
+    ASSERT_TRUE(QDir(root.path()).mkpath(u("d")));
+    QTemporaryDir elsewhere;
+    const kavo::DriveMapper drives(root.path());
+    RecordingNotifier notifier;
+    kavo::QtReportDialogs dialogs(nullptr, {&drives, u("c:\\mirvap")}, notifier);
+    const QString install = QDir(root.path()).filePath(u("c/mirvap"));
+    const QString off_drives = QDir(elsewhere.path()).filePath(u("績效報表.xlsx"));
+    const QString on_drive_d = QDir(root.path()).filePath(u("d/績效報表.xlsx"));
+
+    DialogHost host;
+    QStringList opened_in;
+    QList<QList<QUrl>> offered;
+    const auto choose = [&](const QString& file) {
+        host.answer([&, file](QFileDialog& d) {
+            opened_in << QDir(d.directory()).canonicalPath();
+            offered << d.sidebarUrls();
+            d.selectFile(file);
+            static_cast<QDialog&>(d).accept();
+        });
+    };
+    choose(off_drives);
+    choose(on_drive_d);
+    const QString chosen = dialogs.save_path(u("報表輸出至Excel"), u("績效報表.xlsx"), u("Excel 活頁簿 (*.xlsx)"));
+
+    EXPECT_EQ(chosen, on_drive_d);
+    EXPECT_EQ(notifier.messages, QStringList{kavo::off_the_drives_message(off_drives)});
+    EXPECT_EQ(opened_in, (QStringList{QDir(install).canonicalPath(), QDir(install).canonicalPath()}))
+        << "after a refusal it opens in the install folder again";
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[0], (QList<QUrl>{QUrl::fromLocalFile(drives.drive_folder(u'c')), QUrl::fromLocalFile(drives.drive_folder(u'd'))}));
+
+    // Cancel gives nothing and says nothing.
+    notifier.clear();
+    host.reject();
+    EXPECT_TRUE(dialogs.save_path(u("報表輸出至Excel"), u("績效報表.xlsx"), u("Excel 活頁簿 (*.xlsx)")).isEmpty());
+    EXPECT_TRUE(notifier.messages.isEmpty());
 }
 
 }  // namespace

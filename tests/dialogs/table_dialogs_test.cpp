@@ -322,21 +322,48 @@ TEST(DialogTable, TitlesLabelsAndShownFields) {
     bar.load(block);
     EXPECT_TRUE(bar.field(bar.field_index("Cb3")).visible);
     EXPECT_FALSE(bar.field(bar.field_index("Cb2")).enabled) << "every show starts from the design state";
+}
 
-    TableDialogModel history(dialog_form(DialogId::Input58));
-    history.load(block);
-    RecordingNotifier notes;
-    const int time = history.field_index("T_tme");
-    history.type(time, "8:50");
-    EXPECT_FALSE(history.leave(time, notes));
-    history.type(time, "850");
-    EXPECT_TRUE(history.leave(time, notes));
-    EXPECT_EQ(notes.messages, QStringList{"K線時間必須是數字!!"});
-
-    TableDialogModel shared(dialog_form(DialogId::Input79));
-    shared.load(block);
-    EXPECT_FALSE(shared.leave(0, notes));
-    EXPECT_EQ(notes.messages.last(), "存放代號不可空白!!");
+// Each field checked when the focus leaves it says its own message; the table names every such
+// field, so a new one fails here until its message is given.
+TEST(DialogTable, LeavingAFieldSaysThatFieldsMessage) {
+    struct Case {
+        DialogId id;
+        const char* field;
+        const char* refused;
+        const char* passes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {DialogId::Input27, "Cb_mark", "", "★", "訊號符號無資料!!"},
+        {DialogId::Input58, "T_tme", "8:50", "850", "K線時間必須是數字!!"},
+        {DialogId::Input65, "T_mobil", "09x", "0912345678", "手機號碼必須是數字!!"},
+        {DialogId::Input79, "T_code", "", "A1", "存放代號不可空白!!"},
+    };
+    QStringList checked;
+    for (DialogId id : all_dialogs()) {
+        for (const FieldForm& f : dialog_form(id).fields) {
+            if (f.leave != LeaveCheck::none) checked << dialog_name(id) + u'.' + QLatin1String(f.name);
+        }
+    }
+    QStringList listed;
+    for (const Case& c : cases) {
+        listed << dialog_name(c.id) + u'.' + QLatin1String(c.field);
+        SCOPED_TRACE(listed.last().toStdString());
+        DialogExchange block;
+        TableDialogModel model(dialog_form(c.id));
+        model.load(block);
+        RecordingNotifier notes;
+        const int field = model.field_index(c.field);
+        model.type(field, c.refused);
+        EXPECT_FALSE(model.leave(field, notes));
+        model.type(field, c.passes);
+        EXPECT_TRUE(model.leave(field, notes));
+        EXPECT_EQ(notes.messages, QStringList{c.message});
+    }
+    listed.sort();
+    checked.sort();
+    EXPECT_EQ(listed, checked);
 }
 
 }  // namespace

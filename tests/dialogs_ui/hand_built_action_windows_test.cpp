@@ -1,6 +1,6 @@
 // The hand-built action windows: Enter and Esc in their key controls only, the template shown as
 // it is built, the occurrence boxes over their captions' blanks, the trigger rows' boxes, and the
-// DDE sources offered by name.
+// DDE sources offered by name; and every dialog's window: its controls in place, its typed text kept.
 #include "dialogs/ui/command_template_dialog.h"
 #include "dialogs/ui/import_source_dialog.h"
 #include "dialogs/ui/indicator_dialog.h"
@@ -10,6 +10,7 @@
 #include "dialogs/ui/position_item_dialog.h"
 #include "dialogs/ui/trigger_dialog.h"
 
+#include "support/pump.h"
 #include "support/qt_app.h"
 #include "support/recording_notifier.h"
 
@@ -234,6 +235,20 @@ TEST(HandBuiltActionWindows, PickedSourceFillsTheLinkAndARefusedOkLeavesTheFileA
     EXPECT_EQ(kept->front().name, "收盤");
 }
 
+// Any dialog's window, as the dialog host builds it.
+std::unique_ptr<DialogFrame> dialog_window(DialogId id, DialogExchange& block, Notifier& notes) {
+    switch (id) {
+    case DialogId::Input5: return std::make_unique<MaxMinDialog>(block, notes);
+    case DialogId::Input7: return std::make_unique<IndicatorDialog>(block, notes);
+    case DialogId::Input53: return std::make_unique<LoadArrayDialog>(block, notes);
+    case DialogId::Input54: return position(block, notes);
+    case DialogId::Input60: return command(block, notes);
+    case DialogId::Input64: return trigger(block, notes);
+    case DialogId::Input69: return source(block, notes);
+    default: return std::make_unique<ParameterDialog>(id, block, notes);
+    }
+}
+
 TEST(HandBuiltActionWindows, EveryWindowKeepsItsControlsInsideAndClearOfTheButtons) {
     for (DialogId id : all_dialogs()) {
         SCOPED_TRACE(dialog_name(id).toStdString());
@@ -241,17 +256,7 @@ TEST(HandBuiltActionWindows, EveryWindowKeepsItsControlsInsideAndClearOfTheButto
         DialogExchange block;
         block.preset = "Va|Vb";
         block.value1 = "rate";
-        std::unique_ptr<DialogFrame> dialog;
-        switch (id) {
-        case DialogId::Input5: dialog = std::make_unique<MaxMinDialog>(block, notes); break;
-        case DialogId::Input7: dialog = std::make_unique<IndicatorDialog>(block, notes); break;
-        case DialogId::Input53: dialog = std::make_unique<LoadArrayDialog>(block, notes); break;
-        case DialogId::Input54: dialog = position(block, notes); break;
-        case DialogId::Input60: dialog = command(block, notes); break;
-        case DialogId::Input64: dialog = trigger(block, notes); break;
-        case DialogId::Input69: dialog = source(block, notes); break;
-        default: dialog = std::make_unique<ParameterDialog>(id, block, notes); break;
-        }
+        std::unique_ptr<DialogFrame> dialog = dialog_window(id, block, notes);
         dialog->show();
         const QWidget* ok_button = dialog->findChild<QWidget*>("C_ok");
         const QWidget* cancel_button = dialog->findChild<QWidget*>("C_cancle");
@@ -266,6 +271,37 @@ TEST(HandBuiltActionWindows, EveryWindowKeepsItsControlsInsideAndClearOfTheButto
             EXPECT_FALSE(w->geometry().intersects(cancel));
         }
     }
+}
+
+// A name typed in lower case is kept as typed, though the lists offer it capitalised: the
+// catalogue then refuses "vq" instead of taking the variable Vq.
+TEST(HandBuiltActionWindows, EveryEditableBoxKeepsWhatIsTyped) {
+    int boxes = 0;
+    for (DialogId id : all_dialogs()) {
+        SCOPED_TRACE(dialog_name(id).toStdString());
+        RecordingNotifier notes;
+        DialogExchange block;
+        block.preset = "a09KD";  // a kind letter for the indicator dialog; names for the rest
+        std::unique_ptr<DialogFrame> dialog = dialog_window(id, block, notes);
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(pump_until([&] { return dialog->isActiveWindow(); }));
+        for (QComboBox* box : dialog->findChildren<QComboBox*>()) {
+            if (!box->isEditable() || !box->isEnabled() || !box->isVisibleTo(dialog.get())) continue;
+            SCOPED_TRACE(box->objectName().toStdString());
+            ++boxes;
+            box->setFocus();
+            box->lineEdit()->clear();
+            for (const char* key : {"v", "q"}) {
+                QKeyEvent typed(QEvent::KeyPress, Qt::Key_V + (key[0] - 'v'), Qt::NoModifier, QString::fromLatin1(key));
+                QCoreApplication::sendEvent(box->lineEdit(), &typed);
+            }
+            box->clearFocus();  // leaving the box ends the editing, where a list may match the text
+            EXPECT_EQ(box->currentText(), "vq");
+            EXPECT_EQ(box->completer(), nullptr);
+        }
+    }
+    EXPECT_GT(boxes, 20);
 }
 
 }  // namespace hand_built_windows

@@ -151,6 +151,8 @@ TEST_F(EditorFileTest, SavedProgramOpensAgainWithItsLinesAndPeriod) {
     other.program().period_text = u("60分線");
     other.program().program_lines[9] = u("017");  // an earlier program's line beyond the file's
     other.program().display_rows[9][0] = u("100 　017");
+    other.program().token_cursor = 3;  // the caret after the third token of the earlier program
+    other.program().caret_x = 900;
     dialogs_.open_paths.push_back(path(u("a")));
     const int redraws = view_.redraws;
     other.open_program();
@@ -169,6 +171,8 @@ TEST_F(EditorFileTest, SavedProgramOpensAgainWithItsLinesAndPeriod) {
     EXPECT_EQ(opened.top_line, 1);
     EXPECT_EQ(opened.top_row, 0);
     EXPECT_EQ(opened.line_tokens, lines[0].split(u'|'));
+    EXPECT_EQ(opened.token_cursor, 0) << "the caret at the start of line 10";
+    EXPECT_EQ(other.caret_position().first, 0) << "on the first row of the window";
     EXPECT_EQ(view_.redraws, redraws + 1);
 }
 
@@ -345,6 +349,47 @@ TEST_F(EditorFileTest, EmptyLinesSaveAsCountZeroAndALastOneIsLostOnOpening) {
     // An empty title writes the container's default.
     save_as(u("d.rda"), QString());
     EXPECT_EQ(read_container(drives_, path(u("d.rda")), big5_)->title, u("KAVO程式交易策略平台"));
+}
+
+// The rows as the renderer writes them: each text followed by "　", so that a block's word stands
+// before a "　" and not a blank.
+TEST_F(EditorFileTest, TextExportIndentsTheRenderersRows) {
+    const QString five = u("0255"), va = u("100"), vb = u("101");
+    const QString assign = va + u("|008|") + five;
+    set_lines({u("017|") + va + u("|009|") + five + u("|021"),  // If Va > 5 Then
+               u("1181001/10/1"),                              // For Va = 1 To 10 Step 1
+               u("017|") + vb + u("|008|") + five + u("|021"),  // If Vb = 5 Then
+               assign,
+               u("018|") + vb + u("|009|") + five + u("|021"),  // ElseIf
+               assign,
+               u("020"),
+               u("119"),                                        // Next
+               u("019"),
+               assign,
+               u("020"),
+               u("115main"),                                    // Sub main
+               assign,
+               u("116"),
+               assign});
+    dialogs_.text_paths.push_back(path(u("real.txt")));
+    editor_.export_text();
+    const Result<QString> text = big5_.decode(bytes(u("real.txt")));
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(*text, u("  10　If　Va　>　5　Then　\r\n"
+                       "  20　　For  Va  =  1  To  10  Step  1　\r\n"
+                       "  30　　　If　Vb　=　5　Then　\r\n"
+                       "  40　　　　Va　=　5　\r\n"
+                       "  50　　　ElseIf　Vb　>　5　Then　\r\n"
+                       "  60　　　　Va　=　5　\r\n"
+                       "  70　　　End If　\r\n"
+                       "  80　　Next　\r\n"
+                       "  90　Else　\r\n"
+                       " 100　　Va　=　5　\r\n"
+                       " 110　End If　\r\n"
+                       " 120　Sub main　\r\n"
+                       " 130　　Va　=　5　\r\n"
+                       " 140　End Sub　\r\n"
+                       " 150　Va　=　5　\r\n"));
 }
 
 TEST_F(EditorFileTest, TextExportIndentsBlocksAndIsStable) {

@@ -1,8 +1,9 @@
-// The palette of the editor with its own catalogue: every button reaches a member.
+// The palette of the editor with its own catalogue: its buttons, their captions, and their members.
 #include "editor/ui/editor_window.h"
 
 #include "dialogs/dialog_exchange.h"
 #include "strategy/program/function_codes.h"
+#include "support/palette_fit.h"
 #include "support/qt_app.h"
 #include "support/recording_notifier.h"
 #include "support/utf8.h"
@@ -10,31 +11,68 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <memory>
 
 using namespace kavo;
 
 namespace {
 
-TEST(EditorPaletteTest, EveryButtonIsEnabled) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("c/mirvap")));
-    DriveMapper drives(dir.path());
-    RecordingNotifier notifier;
-    DialogExchange exchange;
-    EditorWindowSetup setup;
-    setup.drives = &drives;
-    setup.base_folder = u("c:\\mirvap");
-    setup.notifier = &notifier;
-    setup.exchange = &exchange;
-    EditorWindow window(setup);
+class EditorPaletteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("c/mirvap")));
+        setup_.drives = &drives_;
+        setup_.base_folder = u("c:\\mirvap");
+        setup_.notifier = &notifier_;
+        setup_.exchange = &exchange_;
+        window_ = std::make_unique<EditorWindow>(setup_);
+    }
+
+    QTemporaryDir dir_;
+    DriveMapper drives_{dir_.path()};
+    RecordingNotifier notifier_;
+    DialogExchange exchange_;
+    EditorWindowSetup setup_;
+    std::unique_ptr<EditorWindow> window_;
+};
+
+TEST_F(EditorPaletteTest, EveryButtonButTheStockCodeIsEnabled) {
     int buttons = 0;
     for (int code = 0; code < kFunctionCodeCount; ++code) {
-        QPushButton* b = window.palette_button(code);
+        QPushButton* b = window_->palette_button(code);
         if (!b) continue;
         ++buttons;
-        EXPECT_TRUE(b->isEnabled()) << code << " " << b->text().toStdString();
+        // 股票代號 composes nothing: its button stays, greyed.
+        EXPECT_EQ(b->isEnabled(), code != fn::Unused099) << code << " " << b->text().toStdString();
     }
     EXPECT_GT(buttons, 200);
+}
+
+TEST_F(EditorPaletteTest, ButtonsAreTheListedCodesBelowVaAndEveryNamedCodeFromIt) {
+    QList<int> below_va;
+    for (int code = 0; code < fn::Va; ++code) {
+        if (window_->palette_button(code)) below_va << code;
+    }
+    QList<int> listed;
+    for (const auto& [first, last] : {std::pair{0, 29}, {31, 37}, {59, 62}, {65, 65}, {69, 90}, {93, 99}}) {
+        for (int code = first; code <= last; ++code) listed << code;
+    }
+    EXPECT_EQ(below_va, listed);
+    for (int code = fn::Va; code < kFunctionCodeCount; ++code) {
+        const FunctionCodeInfo* info = function_code_info(code);
+        const bool named = info->kind != CodeKind::Unused && info->caption && info->caption[0] != 0;
+        EXPECT_EQ(window_->palette_button(code) != nullptr, named) << code;
+    }
+    EXPECT_EQ(window_->palette_button(fn::Unused099)->text(), u("股票代號"));
+    EXPECT_EQ(window_->palette_button(fn::Number)->text(), u("數字"));
+}
+
+TEST_F(EditorPaletteTest, EveryCaptionIsWholeOnItsButton) {
+    window_->show();
+    for (int code = 0; code < kFunctionCodeCount; ++code) {
+        if (const QPushButton* b = window_->palette_button(code)) expect_caption_fits(b);
+    }
+    EXPECT_TRUE(window_->testAttribute(Qt::WA_AlwaysShowToolTips));
 }
 
 }  // namespace

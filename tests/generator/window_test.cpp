@@ -8,6 +8,7 @@
 #include "generator/ui/condition_grid_view.h"
 #include "strategy/program/function_codes.h"
 #include "support/dialog_host.h"
+#include "support/palette_fit.h"
 #include "support/pump.h"
 #include "support/qt_app.h"
 #include "support/recording_notifier.h"
@@ -189,6 +190,11 @@ TEST_F(GeneratorWindowTest, LoadsWithTheDefaults) {
     EXPECT_EQ(window_->line_box().line().count(), 0);
     EXPECT_EQ(window_->findChild<QComboBox*>(u("Cb_tme0(2)")), c().Cb_tme0[2]);
     EXPECT_EQ(c().frames[PrefixGrid]->title(), u("前置程式"));
+}
+
+TEST_F(GeneratorWindowTest, EveryPaletteCaptionIsWholeOnItsButton) {
+    for (const auto& [code, b] : c().C_op) expect_caption_fits(b);
+    EXPECT_TRUE(window_->testAttribute(Qt::WA_AlwaysShowToolTips));
 }
 
 TEST_F(GeneratorWindowTest, PaletteHoldsItsButtonsInItsTwoAreas) {

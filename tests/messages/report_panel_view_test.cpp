@@ -70,6 +70,9 @@ TEST_F(ReportPanelViewTest, DesignStateAndPlaces) {
 
     view->place_grid(5755);
     EXPECT_EQ(c.MSF1->geometry(), twips(120, 420, 3675, 5755, PixelFraction::dropped));
+    frame.resize(261, 400);  // 6000 twips: the grid ends 60 above the frame's bottom
+    view->place_grid(5755);
+    EXPECT_EQ(c.MSF1->geometry(), twips(120, 420, 3675, 5520, PixelFraction::dropped));
     view->enable_report_button(true);
     EXPECT_TRUE(c.C_rep->isEnabled());
 }

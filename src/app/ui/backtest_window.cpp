@@ -660,9 +660,11 @@ void BacktestWindow::show_statistics(const QString& month) {
     if (state_.run_idle) show_outputs();
 }
 
+ReportFolder BacktestWindow::report_folder() const { return {setup_.drives, setup_.base_folder}; }
+
 ReportDialogs& BacktestWindow::report_dialogs() {
     if (setup_.report_dialogs) return *setup_.report_dialogs;
-    if (!own_report_dialogs_) own_report_dialogs_ = std::make_unique<QtReportDialogs>(this);
+    if (!own_report_dialogs_) own_report_dialogs_ = std::make_unique<QtReportDialogs>(this, report_folder(), notifier());
     return *own_report_dialogs_;
 }
 
@@ -790,6 +792,7 @@ void BacktestWindow::show_optimisation_analysis() {
         setup.open_working = [this] { return open(QStringLiteral("qupon%1.fan").arg(setup_.instance_no)); };
         setup.notifier = setup_.notifier;
         setup.report_dialogs = setup_.report_dialogs;
+        setup.report_folder = report_folder();
         optimisation_analysis_ = new OptimisationAnalysisWindow(std::move(setup), this);
         optimisation_analysis_->setAttribute(Qt::WA_DeleteOnClose);
     }

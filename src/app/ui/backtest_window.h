@@ -40,6 +40,7 @@ class OptimisationAnalysisWindow;
 class HistoryDownloader;
 class PictureBox;
 class ReportDialogs;
+struct ReportFolder;
 class ServerPageClient;
 
 // What the window needs of the installation and of the main window.
@@ -170,6 +171,7 @@ private:
     Result<db::Database> open(const QString& file);
     Notifier& notifier() { return setup_.notifier ? *setup_.notifier : *own_notifier_; }
     ReportDialogs& report_dialogs();
+    ReportFolder report_folder() const;
     ReportHeader report_header() const;
     void show_outputs();
     void print_report();

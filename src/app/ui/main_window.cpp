@@ -20,6 +20,7 @@
 #include "app/strategy_control.h"
 #include "chart/ui/chart_area.h"
 #include "strategy/runner/strategy_runner.h"
+#include "widgets/form_look.h"
 #include "widgets/placement.h"
 #include "widgets/twips.h"
 
@@ -168,7 +169,7 @@ void MainWindow::build_right_column() {
     broker_caption->setGeometry(4, 8, 32, 20);
     auto* broker = new QComboBox(order_panel_);
     broker->setObjectName(QStringLiteral("Cb_comp"));
-    broker->setEditable(true);
+    editable_as_typed(broker);
     broker->setGeometry(40, 6, 140, 22);
     broker_box_ = broker;
     auto* save = new QCheckBox(QStringLiteral("儲存下單資訊"), order_panel_);
@@ -211,7 +212,8 @@ void MainWindow::place_right_column(double w, double h) {
     place(info_button_, wide ? w - 2040 : 17160, 0, 2055, 315);
     place(message_panel_, wide ? w - 4020 : 15180, 300, 3915, 5235);
     place(order_panel_, wide ? w - 3960 : 15300, 360, 3915, 9915);
-    place(report_panel_, wide ? w - 4020 : 15180, 5520, 3915, 3 * ph + ch + 585);
+    // As high as the chart and the panes, but ending with the window, where its frame shows.
+    place(report_panel_, wide ? w - 4020 : 15180, 5520, 3915, std::min<double>(3 * ph + ch + 585, h - 5520));
     if (messages_) messages_->place(h);
     place_order_list();
     if (strategy_) strategy_->panel()->place(3915);

@@ -52,7 +52,7 @@ Notifier& OptimisationAnalysisWindow::notifier() {
 
 ReportDialogs& OptimisationAnalysisWindow::report_dialogs() {
     if (setup_.report_dialogs) return *setup_.report_dialogs;
-    if (!own_report_dialogs_) own_report_dialogs_ = std::make_unique<QtReportDialogs>(this);
+    if (!own_report_dialogs_) own_report_dialogs_ = std::make_unique<QtReportDialogs>(this, setup_.report_folder, notifier());
     return *own_report_dialogs_;
 }
 

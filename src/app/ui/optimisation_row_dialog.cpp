@@ -43,7 +43,7 @@ OptimisationRowDialog::OptimisationRowDialog(const std::optional<OptimisationRow
             auto* box = new QComboBox(this);
             box->setObjectName(QLatin1String(name));
             box->setProperty("index", j);
-            box->setEditable(true);
+            editable_as_typed(box);
             box->setInsertPolicy(QComboBox::NoInsert);
             box->addItems(level_references());
             box->setEditText(text);

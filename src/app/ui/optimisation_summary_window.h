@@ -3,6 +3,7 @@
 // report, drawn once 100 ms after the window opens, printed and exported as drawn.
 
 #include "app/ui/performance_report_painter.h"
+#include "app/ui/report_outputs.h"
 #include "backtest/optimisation_analysis.h"
 #include "common/notifier.h"
 #include "platform/database.h"
@@ -17,7 +18,6 @@ class QTimer;
 namespace kavo {
 
 class PictureBox;
-class ReportDialogs;
 
 // What the analysis and the summary need of the back-test window.
 struct OptimisationWindowSetup {
@@ -25,6 +25,7 @@ struct OptimisationWindowSetup {
     std::function<Result<db::Database>()> open_working;
     Notifier* notifier = nullptr;             // message boxes when none
     ReportDialogs* report_dialogs = nullptr;  // the print and save dialogs of its own when none
+    ReportFolder report_folder;               // where its own save dialogs save
 };
 
 inline constexpr double kSummaryWidthTwips = 11415;

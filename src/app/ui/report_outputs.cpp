@@ -11,7 +11,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace kavo {
@@ -23,9 +22,30 @@ bool QtReportDialogs::choose_printer(QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
+QString off_the_drives_message(const QString& host_path) {
+    return QStringLiteral("報表只能存放在系統磁碟內（如 c:\\mirvap）：%1").arg(QDir::toNativeSeparators(host_path));
+}
+
 QString QtReportDialogs::save_path(const QString& title, const QString& file_name, const QString& filter) {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileDialog::getSaveFileName(parent_, title, QDir(folder).filePath(file_name), filter);
+    if (!where_.drives) return {};
+    const DriveMapper& drives = *where_.drives;
+    QList<QUrl> drive_folders;
+    for (QChar letter : drives.drive_letters()) drive_folders << QUrl::fromLocalFile(drives.drive_folder(letter));
+    const Result<QString> install = drives.host_path(where_.folder);
+    QString folder = install ? *install : drives.drive_folder(u'c');
+    for (;;) {
+        QFileDialog dialog(parent_, title, folder, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // Qt's own dialog: the desktop's would offer its own places beside the drives.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setSidebarUrls(drive_folders);
+        dialog.selectFile(file_name);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        const QString chosen = dialog.selectedFiles().constFirst();
+        if (drives.system_path(chosen)) return chosen;
+        notifier_.message(off_the_drives_message(chosen), QStringLiteral("注意"));
+        folder = install ? *install : drives.drive_folder(u'c');
+    }
 }
 
 bool QtReportDialogs::ask_yes_no(const QString& text, const QString& caption) {

@@ -5,6 +5,7 @@
 
 #include "common/notifier.h"
 #include "common/result.h"
+#include "platform/virtual_drive.h"
 
 #include <QImage>
 #include <QString>
@@ -21,7 +22,7 @@ public:
     virtual bool has_printer() = 0;
     // The print dialog for `printer`; false when cancelled.
     virtual bool choose_printer(QPrinter& printer) = 0;
-    // A save dialog: the chosen host path, empty when cancelled.
+    // A save dialog: the chosen host path, on the system's drives; empty when cancelled.
     virtual QString save_path(const QString& title, const QString& file_name, const QString& filter) = 0;
     // A question box with a question icon and the buttons 是 and 否; true for 是.
     virtual bool ask_yes_no(const QString& text, const QString& caption) = 0;
@@ -29,9 +30,21 @@ public:
     virtual bool open_file(const QString& path) = 0;
 };
 
+// Where the reports are saved: the save dialog opens in `folder` ("c:\mirvap", the install
+// folder) and takes a file on the system's drives only, as every other file of the system is.
+struct ReportFolder {
+    const DriveMapper* drives = nullptr;
+    QString folder;
+};
+
+// The message for a file chosen off the drives, `host_path` as the dialog gave it.
+QString off_the_drives_message(const QString& host_path);
+
 class QtReportDialogs : public ReportDialogs {
 public:
-    explicit QtReportDialogs(QWidget* parent) : parent_(parent) {}
+    // A file chosen off the drives is told through `notifier`, and the dialog opens again.
+    QtReportDialogs(QWidget* parent, ReportFolder where, Notifier& notifier)
+        : parent_(parent), where_(std::move(where)), notifier_(notifier) {}
     bool has_printer() override;
     bool choose_printer(QPrinter& printer) override;
     QString save_path(const QString& title, const QString& file_name, const QString& filter) override;
@@ -40,6 +53,8 @@ public:
 
 private:
     QWidget* parent_;
+    ReportFolder where_;
+    Notifier& notifier_;
 };
 
 // `path` with `suffix` (".pdf") unless it ends in it already, in any case.

@@ -86,7 +86,7 @@ void SystemPanel::build_default_programs() {
         auto* product = new QComboBox(this);
         product->setObjectName(QStringLiteral("Cb_defprod_%1").arg(i));
         // Editable: a stored code outside the list still shows as stored.
-        product->setEditable(true);
+        editable_as_typed(product);
         product->setGeometry(30, y, 80, kRow - 2);
         auto* file = new QLineEdit(this);
         file->setObjectName(QStringLiteral("T_defprg_%1").arg(i));

@@ -1,6 +1,7 @@
 #include "dialogs/ui/import_source_dialog.h"
 
 #include "dialogs/ui/family_look.h"
+#include "widgets/form_look.h"
 #include "widgets/twips.h"
 
 #include <QComboBox>
@@ -56,7 +57,7 @@ ImportSourceDialog::ImportSourceDialog(DialogExchange& block, Notifier& notifier
     name_->setObjectName(QStringLiteral("Cb2"));
     name_->setGeometry(place(3));
     name_->setMaxVisibleItems(12);
-    name_->setEditable(true);
+    editable_as_typed(name_);
     name_->setInsertPolicy(QComboBox::NoInsert);
     name_->addItems(model_.source_names());
     name_->setCurrentIndex(-1);

@@ -48,7 +48,7 @@ IndicatorDialog::IndicatorDialog(DialogExchange& block, Notifier& notifier, QWid
         name->setEnabled(row.enabled);
         QComboBox* box = list(model_.parameter_items(), 2 + i, "Cb_par");
         box->setProperty("index", i);
-        box->setEditable(true);
+        editable_as_typed(box);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setCurrentIndex(-1);
         box->setEditText(row.text);

@@ -66,7 +66,7 @@ LoadArrayDialog::LoadArrayDialog(DialogExchange& block, Notifier& notifier, QWid
     kind_ = new QComboBox(this);
     kind_->setObjectName(QStringLiteral("Cb_kind"));
     kind_->setGeometry(twips(900, 150, 1380, kHeight));
-    kind_->setEditable(true);
+    editable_as_typed(kind_);
     kind_->setInsertPolicy(QComboBox::NoInsert);
     kind_->addItems(LoadArrayModel::kind_list());
     kind_->setEditText(model_.kind());

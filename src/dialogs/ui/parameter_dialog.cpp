@@ -292,7 +292,7 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
                 refresh();
             });
         } else {
-            box->setEditable(true);
+            editable_as_typed(box);
             box->setInsertPolicy(QComboBox::NoInsert);
             box->setCurrentIndex(-1);
             box->setEditText(st.text);

@@ -1,6 +1,7 @@
 #include "dialogs/ui/position_item_dialog.h"
 
 #include "dialogs/ui/family_look.h"
+#include "widgets/form_look.h"
 #include "widgets/twips.h"
 
 #include <QComboBox>
@@ -56,7 +57,7 @@ PositionItemDialog::PositionItemDialog(DialogExchange& block, Notifier& notifier
         const int width = metrics.horizontalAdvance(QString(PositionItemModel::kBlankRun, u' ')) - 4;
         auto* box = new QComboBox(this);
         box->setObjectName(QStringLiteral("Cb(%1)").arg(b));
-        box->setEditable(true);
+        editable_as_typed(box);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMaxVisibleItems(12);
         box->addItems(model_.names());

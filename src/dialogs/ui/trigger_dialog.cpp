@@ -74,7 +74,7 @@ TriggerDialog::TriggerDialog(DialogExchange& block, Notifier& notifier, QWidget*
             x += piece.width + kWordGapTwips;
             const QStringList items = TriggerModel::box_items(b);
             if (items.isEmpty()) {
-                box->setEditable(true);
+                editable_as_typed(box);
                 box->setInsertPolicy(QComboBox::NoInsert);
                 box->addItems(model_.names());
                 box->setCurrentIndex(-1);

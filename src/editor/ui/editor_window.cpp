@@ -12,6 +12,7 @@
 #include "widgets/input_box_prompter.h"
 #include "widgets/message_box_asker.h"
 #include "widgets/message_box_notifier.h"
+#include "widgets/palette_button.h"
 #include "widgets/placement.h"
 #include "widgets/twips.h"
 
@@ -38,11 +39,6 @@ void show_colour(QPushButton* b, quint32 colour) {
     b->setStyleSheet(QStringLiteral("background: %1;").arg(colour_of_long(colour).name()));
 }
 
-// Codes with a palette button: every code the table names, but Print, which only its key inserts.
-bool has_palette_button(int code) {
-    const FunctionCodeInfo* info = function_code_info(code);
-    return info && info->kind != CodeKind::Unused && info->caption && info->caption[0] != 0 && code != fn::Print;
-}
 
 }  // namespace
 
@@ -65,6 +61,8 @@ EditorWindow::EditorWindow(EditorWindowSetup setup, QWidget* parent)
       measurer_(ming_font(9)) {
     setObjectName(QStringLiteral("F_multi2"));
     setWindowTitle(QStringLiteral("策略編輯器"));
+    // The palette's names show over the buttons also while another window has the focus.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     if (!notifier_) {
         own_notifier_ = std::make_unique<MessageBoxNotifier>(this);
         notifier_ = own_notifier_.get();
@@ -103,19 +101,22 @@ QPushButton* EditorWindow::button(const char* name) const { return findChild<QPu
 
 void EditorWindow::build_palette() {
     int n = 0;
+    std::vector<CaptionRoom> rooms;
     for (int code = 0; code < kFunctionCodeCount; ++code) {
-        if (!has_palette_button(code)) continue;
-        const QString caption =
-            model_->palette_captions().caption(code).value_or(QString::fromUtf16(function_code_info(code)->caption));
-        auto* b = new QPushButton(caption, this);
+        if (!has_editor_palette_button(code)) continue;
+        // The number's button is named apart from the tokens it writes.
+        const QString caption = code == fn::Number ? QStringLiteral("數字")
+                                                   : model_->palette_captions().caption(code).value_or(
+                                                         QString::fromUtf16(function_code_info(code)->caption));
+        auto* b = new PaletteButton(caption, this);
         b->setObjectName(QStringLiteral("C_op%1").arg(code));
-        b->setFont(ming_font(8));
         b->setFocusPolicy(Qt::NoFocus);
         b->setToolTip(caption);
         b->setGeometry(twips(kPaletteLeft + (n % kPaletteColumns) * kPalettePitchX, kAreaTop + (n / kPaletteColumns) * kPalettePitchY,
                              kPaletteWidth, kPaletteHeight));
-        // The catalogue's members arrive code by code; a button without one waits disabled.
-        b->setEnabled(model_->has_member(code));
+        rooms.push_back({caption, b->caption_room().width()});
+        // 股票代號 composes nothing: greyed, so that a click on it is not taken for one refused.
+        b->setEnabled(model_->has_member(code) && code != fn::Unused099);
         connect(b, &QPushButton::clicked, this, [this, code] {
             model_->press_code(code);
             show_model();
@@ -123,6 +124,9 @@ void EditorWindow::build_palette() {
         palette_[code] = b;
         ++n;
     }
+    // One face for the whole palette.
+    const QFont face = palette_face(rooms);
+    for (const auto& [code, b] : palette_) b->setFont(face);
 }
 
 void EditorWindow::build_commands() {
@@ -203,7 +207,10 @@ void EditorWindow::show_model() {
     show_colour(button("C_fore"), colours_.text);
     show_colour(button("C_back"), colours_.background);
     for (auto& [code, b] : palette_) {
-        if (const std::optional<QString> caption = model_->palette_captions().caption(code)) b->setText(*caption);
+        if (const std::optional<QString> caption = model_->palette_captions().caption(code)) {
+            b->setText(*caption);
+            b->setToolTip(*caption);
+        }
     }
     area_->set_colours(colours_);
     area_->update();

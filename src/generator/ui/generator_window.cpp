@@ -10,6 +10,7 @@
 #include "widgets/form_look.h"
 #include "widgets/message_box_asker.h"
 #include "widgets/message_box_notifier.h"
+#include "widgets/palette_button.h"
 #include "widgets/pick_list.h"
 #include "widgets/settings_bindings.h"
 #include "widgets/placement.h"
@@ -68,6 +69,8 @@ GeneratorWindow::GeneratorWindow(GeneratorWindowSetup setup, QWidget* parent)
       setup_(std::move(setup)),
       notifier_(setup_.notifier),
       asker_(setup_.asker) {
+    // The palette's names show over the buttons also while another window has the focus.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setObjectName(QStringLiteral("F_multi3"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(ming_font(9));
@@ -120,9 +123,7 @@ QComboBox* GeneratorWindow::pick_list(QWidget* parent, const QString& name, cons
                                       int width, std::function<QString&(GeneratorSettings&)> field, bool editable) {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
-    box->setEditable(editable);
-    // The forms' lists complete nothing: a typed "vq" stays "vq".
-    if (editable) box->setCompleter(nullptr);
+    if (editable) editable_as_typed(box);
     box->addItems(items);
     box->setMaxVisibleItems(12);
     box->setGeometry(twips(left, top, width, kComboHeight));
@@ -510,10 +511,11 @@ void GeneratorWindow::build_palette() {
     };
     int in_column = 0;
     int below = 0;
+    std::vector<CaptionRoom> rooms;
     for (int code = 0; code < kFunctionCodeCount; ++code) {
         if (!has_generator_palette_button(code)) continue;
         const QString caption = caption_of(code);
-        auto* b = new QPushButton(caption, this);
+        auto* b = new PaletteButton(caption, this);
         b->setObjectName(element("C_op", code));
         b->setFocusPolicy(Qt::NoFocus);
         b->setToolTip(caption);
@@ -528,16 +530,13 @@ void GeneratorWindow::build_palette() {
             ++below;
         }
         b->setGeometry(place);
-        // A long caption takes a smaller face rather than losing its end.
-        int points = 8;
-        QFont face = ming_font(points);
-        while (points > 6 && QFontMetrics(face).horizontalAdvance(caption) > place.width() - 4) face = ming_font(--points);
-        b->setFont(face);
-        b->setStyleSheet(QStringLiteral("padding: 0px;"));
+        rooms.push_back({caption, b->caption_room().width()});
         b->setEnabled(catalogue_ && catalogue_->has_member(code));
         connect(b, &QPushButton::clicked, this, [this, code] { line_box_->press_code(code); });
         c_.C_op[code] = b;
     }
+    const QFont face = palette_face(rooms);
+    for (const auto& [code, b] : c_.C_op) b->setFont(face);
 }
 
 // ---- showing and events -------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "widgets/twips.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +21,7 @@ constexpr int kGridLeft = 120;
 constexpr int kGridTop = 420;
 constexpr int kGridWidth = 3675;
 constexpr int kGridDesignHeight = 4215;
+constexpr int kGridBottomMargin = 60;
 // Four columns fit the grid's width.
 constexpr int kColumnWidth = 900;
 
@@ -82,7 +84,10 @@ void ReportPanelView::build(QWidget& frame) {
 void ReportPanelView::enable_report_button(bool enabled) { c_.C_rep->setEnabled(enabled); }
 
 void ReportPanelView::place_grid(double height_twips) {
-    c_.MSF1->setGeometry(twips_dropped(kGridLeft, kGridTop, kGridWidth, height_twips));
+    // The window's rule makes the grid reach about 1000 twips below the window; it ends with the
+    // panel instead, so that its last rows and its frame show.
+    const double room = c_.MSF1->parentWidget()->height() * kTwipsPerPixel - kGridTop - kGridBottomMargin;
+    c_.MSF1->setGeometry(twips_dropped(kGridLeft, kGridTop, kGridWidth, std::min(height_twips, room)));
 }
 
 void ReportPanelView::show_switch(bool receiving) {

@@ -43,7 +43,8 @@ public:
 
     // Off while a program file is read, on again after every successful read.
     void enable_report_button(bool enabled);
-    // MSF1's height as the window's size gives it; its left, top and width stay.
+    // MSF1's height as the window's size gives it, but no lower than its frame; its left, top and
+    // width stay.
     void place_grid(double height_twips);
 
 private:

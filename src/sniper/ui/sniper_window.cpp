@@ -166,9 +166,7 @@ QComboBox* SniperWindow::pick_list(const QString& name, const QStringList& items
                                    std::function<QString&(SniperSettings&)> field, bool editable) {
     auto* box = new QComboBox(this);
     box->setObjectName(name);
-    box->setEditable(editable);
-    // A typed sound name stays as typed.
-    if (editable) box->setCompleter(nullptr);
+    if (editable) editable_as_typed(box);
     box->addItems(items);
     box->setMaxVisibleItems(12);
     box->setGeometry(twips(left, top, width, kPickHeight));

@@ -583,6 +583,25 @@ constexpr int text_variable_slot(int code) { return code >= fn::S1 && code <= fn
 // A1{}..A10{}: arrays 1 to 10; 0 for another code.
 constexpr int array_number(int code) { return code >= fn::A1 && code <= fn::A10 ? code - fn::A1 + 1 : 0; }
 
+// The strategy editor's palette: every code from Va on that has a name, and below it those the
+// palette lists. Print (030) is inserted by its key only; the other codes below Va without a button
+// are reached by 編輯 on a token of the code. 099 (股票代號) has a button but composes nothing.
+constexpr bool has_editor_palette_button(int code) {
+    if (code < fn::Va) {
+        struct Run { int first; int last; };
+        constexpr Run runs[] = {
+            {fn::Plus, fn::Round},        {fn::OpenPrice, fn::Volume}, {fn::AverageVolume, fn::VolumeLevel},
+            {fn::PriceLevel, fn::PriceLevel}, {fn::KdK, fn::CciLevel}, {fn::SarCover, fn::Unused099},
+        };
+        for (const Run& r : runs) {
+            if (code >= r.first && code <= r.last) return true;
+        }
+        return false;
+    }
+    const FunctionCodeInfo* info = function_code_info(code);
+    return info && info->kind != CodeKind::Unused && info->caption && info->caption[0] != 0;
+}
+
 // The generator's palette: fewer buttons than the editor's. The codes without one are still
 // reached by its keys and by 編輯 on a token of the code.
 constexpr bool has_generator_palette_button(int code) {
@@ -607,6 +626,14 @@ constexpr bool has_generator_palette_button(int code) {
     }
     return false;
 }
+
+constexpr bool generator_palette_is_within_the_editors() {
+    for (int code = 0; code < kFunctionCodeCount; ++code) {
+        if (has_generator_palette_button(code) && !has_editor_palette_button(code)) return false;
+    }
+    return true;
+}
+static_assert(generator_palette_is_within_the_editors(), "the generator's palette holds some of the editor's buttons");
 
 // Rules of the line check that name code ranges.
 // A line of more than one token that starts with one of these must have "=" second.
