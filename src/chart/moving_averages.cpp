@@ -27,6 +27,11 @@ float ema_at(const BarTable& bars, int bar, int period) {
     return e ? *e : 0.0f;
 }
 
+// The first bar at which the average has its value: a simple mean needs its whole window, the
+// chart's EMA its seed and 20 steps. Before it the values are partial or 0, and a line to them
+// would fall to the chart's bottom, so none is drawn there.
+int first_valued_bar(const MovingAverage& ma) { return ma.ema != 0 ? ma.period + 21 : ma.period; }
+
 // Of the closes of the window ending at the bar, only those of bars 1 and later count; the
 // divisor stays the full period.
 float full_simple_average(const BarTable& bars, int bar, int period) {
@@ -92,7 +97,7 @@ MaLabels paint_moving_averages(FigureCanvas& canvas, const MaPicture& picture, c
                 value = to_single(double(right) +
                                   (double(bars(entering, kBarClose)) - double(bars(i + 1, kBarClose))) / ma.period);
             }
-            if (!settings.hidden) {
+            if (!settings.hidden && i >= first_valued_bar(ma)) {
                 canvas.line(QPointF(centre(i), y(value)), QPointF(centre(i) + pitch, y(right)), FigurePen{1, 0, ma_colour(k)});
             }
             values.set(k, i, value);
@@ -132,10 +137,12 @@ void paint_ma_segments(FigureCanvas& canvas, const MaPicture& picture, const MaS
         const MovingAverage& ma = settings.averages[size_t(k)];
         if (!drawn(ma)) continue;
         const FigurePen pen{1, 0, ma_segment_colour(k)};
+        // The simple mean whatever the flag: its first value stands at the end of its first window.
+        if (bar < ma.period) continue;
         const float v = close_sma(bars, ma.period, bar);
         // The newest bar has no right-hand neighbour yet to draw towards.
         if (bar < bars.count) canvas.line(QPointF(x, y(v)), QPointF(x + pitch, y(close_sma(bars, ma.period, bar + 1))), pen);
-        canvas.line(QPointF(x, y(v)), QPointF(x - pitch, y(close_sma(bars, ma.period, bar - 1))), pen);
+        if (bar > ma.period) canvas.line(QPointF(x, y(v)), QPointF(x - pitch, y(close_sma(bars, ma.period, bar - 1))), pen);
     }
 }
 

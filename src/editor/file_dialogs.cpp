@@ -59,16 +59,23 @@ bool FileDialogModel::exists(const QString& path) const { return file_exists(dri
 
 bool FileDialogModel::confirm(const QString& name_box, const QString& title_box) {
     choice_ = {};
+    refusal_.clear();
     if (member_ == FileDialogMember::ChooseCommandFile) {
         choice_.path = name_box;
         return true;
     }
     const QString name = typed_name(name_box);
-    if (name.isEmpty()) return false;
+    if (name.isEmpty()) {
+        // The name ends at the first blank or "."; a box that is not empty is told why nothing is left.
+        if (!name_box.isEmpty()) refusal_ = QStringLiteral("檔名不可以空白或「.」開頭!!");
+        return false;
+    }
     const bool saving = !form_.extension.isEmpty();
     const QString path = base_folder_ + u'\\' + (saving ? name + form_.extension : name_box);
-    // A name no file can carry ("*abc") is refused as an empty one is.
-    if (!DriveMapper::normalise(path)) return false;
+    if (!DriveMapper::normalise(path)) {
+        refusal_ = QStringLiteral("檔名「%1」含有不能用於檔名的字元!!").arg(saving ? name : name_box);
+        return false;
+    }
     FileChoice chosen{path, member_ == FileDialogMember::SaveProgram ? name + form_.extension : QString(),
                       form_.title_box ? title_box : QString()};
     const bool asks = form_.asks == OverwriteQuestion::Always ||

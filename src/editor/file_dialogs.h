@@ -63,8 +63,11 @@ public:
     QString clicked(const QString& file) const;
 
     // 確定: true when the dialog closes with choice() set; false when it stays open (an empty
-    // typed name, or No to the overwrite question).
+    // typed name, a name no file can carry, or No to the overwrite question).
     bool confirm(const QString& name_box, const QString& title_box = {});
+    // Why the last 確定 kept the dialog open, to be told; empty when there is nothing to tell (an
+    // empty name box, or No to the question).
+    const QString& refusal() const { return refusal_; }
     // 刪除: the file named by the box as typed, no extension added, without asking; false (and
     // nothing refreshed) on any failure.
     bool remove(const QString& name_box);
@@ -89,6 +92,7 @@ private:
     Ask ask_;
     QString folder_;  // the list's folder: base_folder_, or F_save_pattern11's own
     FileChoice choice_;
+    QString refusal_;
 };
 
 }  // namespace kavo

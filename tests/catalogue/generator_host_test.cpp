@@ -203,7 +203,7 @@ TEST(GeneratorHost, TheLineKeepsTheRenderedTextWhereTheGeneratorsOwnWouldDiffer)
          u("播放聲音( ding.wav , 不限 )")},
         // An answer longer than the renderer reads is refused, so no row shows it cut.
         {"216 answered past what is read", fn::DataCount, {}, long_text, u("資料數( ") + long_text + u(" )"), {},
-         u("216 的參數格式不對：文字超過 80 個字")},
+         u("「資料數」的參數格式不對：文字超過 80 個字")},
         // A declared name is at most 20 characters, so no longer one reaches a row.
         {"270 of 25 characters", fn::Named, {ok(type_in("Cb1", u("abcdefghijklmnopqrstuvwxy")))}, {},
          u("abcdefghijklmnopqrstuvwxy#"), {}, u("變數名稱最多20個字!!")},

@@ -133,7 +133,7 @@ TEST(ProgramIndicators, EveryCaseInBothHosts) {
          u("2211一二三四五六七八九十"), u("自訂技術指標[ #1 , 一二三四五六七八九十 ]")},
         // The runner reads ten characters of the name.
         {"code 221 eleven characters", fn::ProgramIndicator, {ok(type_in("Text1", u("一二三四五六七八九十壹")))}, {}, {},
-         u("221 的參數格式不對：文字超過 10 個字")},
+         u("「自訂技術指標」的參數格式不對：文字超過 10 個字")},
         {"code 221 name with |", fn::ProgramIndicator, {ok(type_in("Text1", u("a|b")))}, {}, {}, u("文字不可含有「|」符號!!"), {},
          kNone},
         {"code 221 cancel", fn::ProgramIndicator, {cancel(type_in("Text1", u("均線")))}, {}, {}},

@@ -39,7 +39,7 @@ TEST(Parameters, AStrategyParameterTakesItsNumberAndPromptAsTyped) {
          u("3268一二三四五六七八九十"), u("策略參數( 8 , 一二三四五六七八九十 )")},
         // The runner reads ten characters of the prompt; a longer one would be kept unread.
         {"a prompt of eleven", fn::Parameter, {answer(u("一二三四五六七八九十一"), u("8"))}, {}, {},
-         u("326 的參數格式不對：文字超過 10 個字")},
+         u("「策略參數」的參數格式不對：文字超過 10 個字")},
         {"a prompt with /", fn::Parameter, {answer(u("a/b"), u("3"))}, u("3263a/b"), u("策略參數( 3 , a/b )")},
         {"a prompt with |", fn::Parameter, {answer(u("a|b"), u("2"))}, {}, {}, u("文字不可含有「|」符號!!"), {}, {}},
         {"a prompt with ~", fn::Parameter, {answer(u("a~b"), u("2"))}, {}, {}, u("文字不可含有「~」符號!!"), {}, {}},

@@ -179,7 +179,7 @@ TEST(Statements, InputBoxStatementsAskTheirPromptAndRefuseWhatNoTokenCarries) {
         {{"sub", fn::Sub, u("進場"), u("115進場"), u("Sub 進場")}, sub},
         {{"gosub", fn::GoSub, u("進場"), u("117進場"), u("GoSub 進場")}, sub},
         {{"gosub of 50", fn::GoSub, sub_name_50, u("117") + sub_name_50, u("GoSub ") + sub_name_50}, sub},
-        {{"gosub past what it reads", fn::GoSub, sub_name_50 + u'子', {}, {}, u("117 的參數格式不對：文字超過 50 個字")},
+        {{"gosub past what it reads", fn::GoSub, sub_name_50 + u'子', {}, {}, u("「GoSub」的參數格式不對：文字超過 50 個字")},
          sub},
         {{"gosub cancelled", fn::GoSub, std::nullopt, {}, {}}, sub},
         {{"input box", fn::InputBox, u("請輸入口數"), u("124請輸入口數"), u("輸入方塊( 請輸入口數 )")},
@@ -207,7 +207,7 @@ TEST(Statements, TheGeneratorsSoundAsksTheFileAloneAndPlaysItWithoutLimit) {
         {{"cancelled", fn::PlaySound, std::nullopt, {}, {}}, prompt},
         {{"with |", fn::PlaySound, u("a|b.wav"), {}, {}, kBar}, prompt},
         // A name ending in the once mark would be read back as played once.
-        {{"ending with 單", fn::PlaySound, u("叮單"), {}, {}, u("125 的參數格式不對：音效檔以「單」結尾，會被讀成只播一次")},
+        {{"ending with 單", fn::PlaySound, u("叮單"), {}, {}, u("「播放聲音」的參數格式不對：音效檔以「單」結尾，會被讀成只播一次")},
          prompt},
     };
     run_typed_cases(cases, kGeneratorHost);

@@ -71,7 +71,7 @@ TEST(StatesKeysAndBars, EveryCaseInBothHosts) {
         {"234 beyond 32 bits", fn::Delay, {ok(type_in("Cb1", u("3000000000")))}, {}, {}, kDialogInput, {}, {}},
         // The runner reads seven characters of a delay.
         {"234 a name longer than read", fn::Delay, {ok(pick("Cb1", u("counter#")))}, {}, {},
-         u("234 的參數格式不對：文字超過 7 個字")},
+         u("「時間 延遲」的參數格式不對：文字超過 7 個字")},
         {"234 cancel", fn::Delay, {cancel()}, {}, {}},
 
         {"235 current 5分", fn::LowerShadow, {ok(series(u(" ")))}, u("2350D"), u("5分_下影線")},

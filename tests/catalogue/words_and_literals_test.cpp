@@ -69,6 +69,8 @@ TEST(WordsAndLiterals, EveryCaseInBothHosts) {
         {"number -1.5", fn::Number, {ok(type_in("Text1", u("-1.5")))}, u("025-1.5"), u("-1.5")},
         {"keypad 5", fn::Number, {ok()}, u("0255"), u("5"), {}, u("5")},
         {"number x", fn::Number, {ok(type_in("Text1", u("x")))}, {}, {}, u("x不是數字!!")},
+        {"number longer than its token holds", fn::Number, {ok(type_in("Text1", u("123456789012345678901")))}, {}, {},
+         u("「數」的參數格式不對：數字超過 20 個字")},
         {"number cancel", fn::Number, {cancel()}, {}, {}},
         {"show default", fn::Show, {ok()}, u("024U◎16711935"), u("Show [ K線上方 , ◎ ]")},
         {"show below star", fn::Show, {ok(all_of({pick("Opt", u("K線下方")), pick("Cb_mark", u("★"))}))},

@@ -111,11 +111,12 @@ TEST_F(MovingAveragesOnTheChart, ExponentialAverageTakesTheChartEma) {
     EXPECT_EQ(canvas.texts, QStringList{QStringLiteral("4570.0,2110.0 ◇ c%1").arg(kOrange)});
     EXPECT_TRUE(labels[1].caption->startsWith(QStringLiteral("均線3: ")));
 
-    // Below bar 24 the average is 0: its line runs down to the bottom edge.
+    // Below bar 24 the average is 0: its line starts at bar 24 instead of falling to the bottom.
     canvas.lines.clear();
     paint_moving_averages(canvas, picture(26, 24), one(1, 3, true), false, values);
-    EXPECT_EQ(canvas.lines[2], line(x(23, 26), 3000, x(23, 26) + 100, y(ema(24)), kOrange));
-    EXPECT_EQ(canvas.lines[3], line(x(22, 26), 3000, x(22, 26) + 100, 3000, kOrange));
+    EXPECT_EQ(canvas.lines, (QStringList{line(x(25, 26), y(ema(25)), x(25, 26) + 100, y(ema(26)), kOrange),
+                                         line(x(24, 26), y(ema(24)), x(24, 26) + 100, y(ema(25)), kOrange)}));
+    EXPECT_EQ(values.at(1, 23), 0.0f) << "the values before it are kept as they are";
 }
 
 TEST_F(MovingAveragesOnTheChart, CaptionsCarryTheDirection) {
@@ -177,10 +178,25 @@ TEST_F(MovingAveragesOnTheChart, AWindowBeforeBarOneHasNoMark) {
     // 85.2 + (107 - 106) / 5, then + (107 - 110) / 5, then + (107 - 103) / 5.
     const float expected[] = {0, 85.6f, 84.8f, 85.4f, 85.2f};
     for (int i = 1; i <= 4; ++i) EXPECT_FLOAT_EQ(values.at(0, i), expected[i]) << "bar " << i;
-    EXPECT_EQ(canvas.lines.size(), 3);
-    EXPECT_EQ(canvas.lines[0], line(x(3, 4), y(85.4), x(3, 4) + 100, y(85.2), kWhite));
+    // Partial sums lie far below the prices: no line is drawn to them.
+    EXPECT_TRUE(canvas.lines.isEmpty());
     EXPECT_EQ(labels[0].caption, QStringLiteral("均線5: 85.2↓"));
     EXPECT_EQ(labels[0].visible, true);
+}
+
+TEST_F(MovingAveragesOnTheChart, LinesAndSegmentsStartAtTheFirstWholeWindow) {
+    paint_moving_averages(canvas, picture(6, 1), one(0, 3, false), false, values);
+    QStringList expected;
+    for (int i = 5; i >= 3; --i) expected << line(x(i, 6), y(mean(3, i)), x(i, 6) + 100, y(mean(3, i + 1)), kWhite);
+    EXPECT_EQ(canvas.lines, expected);
+
+    const MaSettings s = one(3, 3, false);
+    canvas.lines.clear();
+    paint_ma_segments(canvas, picture(6, 1), s, 3);
+    EXPECT_EQ(canvas.lines, QStringList{line(x(3, 6), y(mean(3, 3)), x(3, 6) + 100, y(mean(3, 4)), kBlue)});
+    canvas.lines.clear();
+    paint_ma_segments(canvas, picture(6, 1), s, 2);
+    EXPECT_TRUE(canvas.lines.isEmpty());
 }
 
 TEST_F(MovingAveragesOnTheChart, NotShownAndPeriodZeroAreHiddenAndNotDrawn) {

@@ -65,14 +65,18 @@ TEST_F(FileDialogsTest, OkGivesThePathAndAsksWhereTheMemberDoes) {
         bool closes;
         const char* path;
         bool asked;
+        const char* refusal = "";  // what the dialog tells when it stays open
     };
     const Case cases[] = {
         {"save: abc.txt", M::SaveProgram, false, "abc.txt", false, true, "c:\\mirvap\\abc.rda", false},
         {"save: my prog", M::SaveProgram, false, "my prog", false, true, "c:\\mirvap\\my.rda", false},
         {"save: empty", M::SaveProgram, false, "", false, false, "", false},
-        {"save: .x", M::SaveProgram, false, ".x", false, false, "", false},
-        {"save: leading blank", M::SaveProgram, false, " abc", false, false, "", false},
-        {"save: *abc.txt*", M::SaveProgram, false, "*abc.txt*", true, false, "", false},
+        {"save: .x", M::SaveProgram, false, ".x", false, false, "", false, "檔名不可以空白或「.」開頭!!"},
+        {"save: ..\\c", M::SaveProgram, false, "..\\c", false, false, "", false, "檔名不可以空白或「.」開頭!!"},
+        {"save: leading blank", M::SaveProgram, false, " abc", false, false, "", false, "檔名不可以空白或「.」開頭!!"},
+        {"save: *abc.txt*", M::SaveProgram, false, "*abc.txt*", true, false, "", false, "檔名「*abc」含有不能用於檔名的字元!!"},
+        {"save: a\"b", M::SaveProgram, false, "a\"b", false, false, "", false, "檔名「a\"b」含有不能用於檔名的字元!!"},
+        {"open: a<b.rda", M::OpenProgram, true, "a<b.rda", false, false, "", false, "檔名「a<b.rda」含有不能用於檔名的字元!!"},
         {"save: existing, No", M::SaveProgram, false, "demo.rda", false, false, "", true},
         {"save: existing, Yes", M::SaveProgram, false, "demo", true, true, "c:\\mirvap\\demo.rda", true},
         {"save: existing in open mode", M::SaveProgram, true, "demo", false, true, "c:\\mirvap\\demo.rda", false},
@@ -94,6 +98,7 @@ TEST_F(FileDialogsTest, OkGivesThePathAndAsksWhereTheMemberDoes) {
         EXPECT_EQ(m.confirm(u(c.box), u("t")), c.closes) << c.name;
         EXPECT_EQ(m.choice().path, u(c.path)) << c.name;
         EXPECT_EQ(questions.size(), c.asked ? 1u : 0u) << c.name;
+        EXPECT_EQ(m.refusal(), u(c.refusal)) << c.name;
         if (c.asked) { EXPECT_EQ(questions[0], u("檔案已存在，是否覆蓋?|注意")) << c.name; }
     }
     FileDialogModel save = model(M::SaveProgram, true);

@@ -84,6 +84,29 @@ TEST_F(FileDialogWindowTest, EveryListMemberTakesANameAndGivesItsPath) {
     }
 }
 
+TEST_F(FileDialogWindowTest, ANameNoFileCanCarryIsToldAndKeptInTheBox) {
+    DialogHost dialogs;
+    dialogs.answer([&](QDialog& d) {
+        auto* name = d.findChild<QLineEdit*>(u("Text1"));
+        name->setText(u("a\"b"));
+        DialogHost inner;
+        inner.answer([](QMessageBox& box) {
+            EXPECT_EQ(box.text(), u("檔名「a\"b」含有不能用於檔名的字元!!"));
+            EXPECT_EQ(box.windowTitle(), u("注意"));
+            box.accept();
+        });
+        d.findChild<QPushButton*>(u("Command1"))->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(name->text(), u("a\"b")) << "what was typed stays to be mended";
+        // An empty box keeps the dialog open without a word.
+        name->clear();
+        d.findChild<QPushButton*>(u("Command1"))->click();
+        EXPECT_TRUE(d.isVisible());
+        d.reject();
+    });
+    EXPECT_TRUE(show(FileDialogMember::SaveProgram, true).path.isEmpty());
+}
+
 TEST_F(FileDialogWindowTest, OverwriteNoKeepsTheDialogOpenAndCancelReturnsNothing) {
     DialogHost dialogs;
     dialogs.answer([&](QDialog& d) {

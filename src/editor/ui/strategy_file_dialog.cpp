@@ -3,6 +3,7 @@
 #include "widgets/dialog_frame.h"
 #include "widgets/form_look.h"
 #include "widgets/message_box_asker.h"
+#include "widgets/message_box_notifier.h"
 #include "widgets/placement.h"
 #include "widgets/twips.h"
 
@@ -84,6 +85,7 @@ FileChoice show_list_member(QWidget* parent, FileDialogModel& model) {
             dialog.accept();
             return;
         }
+        if (!model.refusal().isEmpty()) MessageBoxNotifier(&dialog).message(model.refusal(), QStringLiteral("注意"));
         name->setFocus();
     });
     dialog.set_cancel(cancel);

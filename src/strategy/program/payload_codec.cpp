@@ -16,7 +16,11 @@ QStringView Field::in(QStringView token) const {
 }
 
 Error payload_fault(int code, const QString& what) {
-    return fail(QStringLiteral("%1 的參數格式不對：%2").arg(code_text(code), what), ErrorKind::InvalidArgument);
+    // Told to the user who composed the token: the built-in by its name, not by its code.
+    const FunctionCodeInfo* info = function_code_info(code);
+    const QString name = info && info->caption && info->caption[0] ? QString::fromUtf16(info->caption).simplified()
+                                                                   : code_text(code);
+    return fail(QStringLiteral("「%1」的參數格式不對：%2").arg(name, what), ErrorKind::InvalidArgument);
 }
 
 Result<int> code_of_family(QStringView token, PayloadFamily family) {
