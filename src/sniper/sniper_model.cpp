@@ -99,7 +99,7 @@ void SniperModel::compile() {
                                                            setup_.author_identity, setup_.code_page, random())
                                  : Status(lines.failure());
     if (!written) {
-        notifier_.message(fixed(kSniperCompileFailed), fixed(kErrorCaption));
+        notifier_.message_with_icon(NoticeIcon::information, fixed(kSniperCompileFailed), fixed(kErrorCaption));
         return;
     }
     notifier_.message(fixed(kSniperReadyMessage));

@@ -11,6 +11,7 @@ class MessageBoxNotifier : public Notifier {
 public:
     explicit MessageBoxNotifier(QWidget* parent = nullptr) : parent_(parent) {}
     void message(const QString& text, const QString& caption = {}) override;
+    void message_with_icon(NoticeIcon icon, const QString& text, const QString& caption = {}) override;
 
 private:
     QWidget* parent_;

@@ -209,6 +209,7 @@ TEST_F(SniperModelTest, AFailedCompileIsToldAndLeavesTheOldProgram) {
     model_.compile();
     EXPECT_EQ(notifier_.messages, QStringList{u("策略編譯失敗!!")});
     EXPECT_EQ(notifier_.captions, QStringList{u("錯誤")});
+    EXPECT_EQ(notifier_.icons, std::vector{NoticeIcon::information});
     EXPECT_EQ(bytes("qtrd.rda"), before);
 
     SniperModel elsewhere{{&drives_, CodePage::big5(), u("c:\\nofolder"), u("0123-ABCD"), &random_}, dialogs_, notifier_, asker_};

@@ -6,19 +6,26 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 struct RecordingNotifier : kavo::Notifier {
     void message(const QString& text, const QString& caption) override {
+        message_with_icon(kavo::NoticeIcon::none, text, caption);
+    }
+    void message_with_icon(kavo::NoticeIcon icon, const QString& text, const QString& caption) override {
         messages << text;
         captions << caption;
+        icons.push_back(icon);
         if (after) after();
     }
     void clear() {
         messages.clear();
         captions.clear();
+        icons.clear();
     }
     QStringList messages;
     QStringList captions;  // as given, one a message: empty for the program's name
+    std::vector<kavo::NoticeIcon> icons;
     // Runs while the box would be up, as a user might before answering it.
     std::function<void()> after;
 };
