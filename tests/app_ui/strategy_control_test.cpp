@@ -86,6 +86,9 @@ TEST_F(StrategyButtonsTest, StartAndStopTheDemoProgram) {
     EXPECT_TRUE(runner().strategy_running);
     EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u'|').toStdString();
     EXPECT_EQ(tools().program_exec->text(), QStringLiteral("停止"));
+    // Red by its palette: a style sheet would fill the pixmap cache at every repaint.
+    EXPECT_TRUE(tools().program_exec->styleSheet().isEmpty());
+    EXPECT_EQ(tools().program_exec->palette().color(QPalette::Button), QColor(160, 0, 0));
     EXPECT_FALSE(tools().program_open->isEnabled());
     EXPECT_FALSE(tools().program_cancel->isEnabled());
     EXPECT_EQ(panel().parameter_label(0)->text(), QStringLiteral("均線長度"));
@@ -114,6 +117,7 @@ TEST_F(StrategyButtonsTest, StartAndStopTheDemoProgram) {
     tools().program_exec->click();
     EXPECT_FALSE(runner().strategy_running);
     EXPECT_EQ(tools().program_exec->text(), QStringLiteral("執行"));
+    EXPECT_EQ(tools().program_exec->palette(), tools().program_open->palette()) << "the button's own colours again";
     EXPECT_TRUE(tools().program_open->isEnabled());
 }
 

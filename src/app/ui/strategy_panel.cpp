@@ -296,7 +296,13 @@ void StrategyPanel::show_program_label(const QString& text) { program_label_->se
 void StrategyPanel::show_running(bool running) {
     const ChartArea::Tools& tools = parts_.chart.tools();
     tools.program_exec->setText(running ? QStringLiteral("停止") : QStringLiteral("執行"));
-    tools.program_exec->setStyleSheet(running ? QStringLiteral("background: rgb(160,0,0); color: white;") : QString());
+    // By its palette: a style sheet would draw the button through a new cached image at every repaint.
+    QPalette colours;
+    if (running) {
+        colours.setColor(QPalette::Button, QColor(160, 0, 0));
+        colours.setColor(QPalette::ButtonText, Qt::white);
+    }
+    tools.program_exec->setPalette(colours);
     tools.program_open->setEnabled(!running);
     tools.program_cancel->setEnabled(!running);
 }
