@@ -61,13 +61,13 @@ bool GeneratorModel::send(const QStringList& tokens, const QStringList& texts) {
 
 GridChange GeneratorModel::delete_row(int grid) {
     if (!grids_.can_delete(grid)) return {};
-    if (!asker_.ask_yes_no(fixed(kDeleteRowQuestion), fixed(kAttentionCaption))) return {};
+    if (!asker_.ask_yes_no_without_icon(fixed(kDeleteRowQuestion), fixed(kAttentionCaption))) return {};
     return grids_.remove_marked(grid);
 }
 
 GridChange GeneratorModel::clear_grid(int grid) {
     if (!grids_.can_clear(grid)) return {};
-    if (!asker_.ask_yes_no(fixed(kClearGridQuestion), fixed(kAttentionCaption))) return {};
+    if (!asker_.ask_yes_no_without_icon(fixed(kClearGridQuestion), fixed(kAttentionCaption))) return {};
     return grids_.clear(grid);
 }
 

@@ -61,13 +61,13 @@ bool SniperModel::send() {
 
 GridChange SniperModel::delete_row(int grid) {
     if (!grids_.can_delete(grid)) return {};
-    if (!asker_.ask_yes_no(fixed(kDeleteRowQuestion), fixed(kAttentionCaption))) return {};
+    if (!asker_.ask_yes_no_without_icon(fixed(kDeleteRowQuestion), fixed(kAttentionCaption))) return {};
     return grids_.remove_marked(grid);
 }
 
 GridChange SniperModel::clear_grid(int grid) {
     if (!grids_.can_clear(grid)) return {};
-    if (!asker_.ask_yes_no(fixed(kClearGridQuestion), fixed(kAttentionCaption))) return {};
+    if (!asker_.ask_yes_no_without_icon(fixed(kClearGridQuestion), fixed(kAttentionCaption))) return {};
     return grids_.clear(grid);
 }
 

@@ -10,8 +10,8 @@ namespace {
 
 // Qt's standard buttons keep their roles, which choose 是 as the default and what Esc answers.
 QMessageBox::StandardButton ask(QWidget* parent, const QString& text, const QString& caption,
-                                QMessageBox::StandardButtons buttons) {
-    QMessageBox box(QMessageBox::Question, caption.isEmpty() ? QApplication::applicationName() : caption, text, buttons, parent);
+                                QMessageBox::StandardButtons buttons, QMessageBox::Icon icon = QMessageBox::Question) {
+    QMessageBox box(icon, caption.isEmpty() ? QApplication::applicationName() : caption, text, buttons, parent);
     const std::pair<QMessageBox::StandardButton, const char16_t*> texts[] = {
         {QMessageBox::Yes, u"是"}, {QMessageBox::No, u"否"}, {QMessageBox::Cancel, u"取消"}};
     for (const auto& [button, label] : texts) {
@@ -24,6 +24,10 @@ QMessageBox::StandardButton ask(QWidget* parent, const QString& text, const QStr
 
 bool MessageBoxAsker::ask_yes_no(const QString& text, const QString& caption) {
     return ask(parent_, text, caption, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool MessageBoxAsker::ask_yes_no_without_icon(const QString& text, const QString& caption) {
+    return ask(parent_, text, caption, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoIcon) == QMessageBox::Yes;
 }
 
 Asker::Answer MessageBoxAsker::ask_yes_no_cancel(const QString& text, const QString& caption) {

@@ -11,6 +11,7 @@ class MessageBoxAsker : public Asker {
 public:
     explicit MessageBoxAsker(QWidget* parent = nullptr) : parent_(parent) {}
     bool ask_yes_no(const QString& text, const QString& caption = {}) override;
+    bool ask_yes_no_without_icon(const QString& text, const QString& caption = {}) override;
     Answer ask_yes_no_cancel(const QString& text, const QString& caption = {}) override;
 
 private:

@@ -400,6 +400,7 @@ TEST_F(GeneratorWindowTest, GridClicksColoursAndSends) {
     c().C_clsn[0]->click();
     EXPECT_EQ(grid->rowCount(), 0);
     EXPECT_EQ(asker_.questions.last(), u("是否清除本欄所有程式?"));
+    EXPECT_EQ(asker_.without_icon, asker_.questions);
     EXPECT_EQ(focus(), line_editor());
 
     // A line the check refuses stays in the editor and goes nowhere.

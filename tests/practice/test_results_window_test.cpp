@@ -170,6 +170,7 @@ TEST_F(ExamWindowsTest, DeletingRowThreeOfFiveKeepsRowThreeSelected) {
     asker.answers = {Asker::Answer::yes};
     w->controls().C_del->click();
     EXPECT_EQ(asker.questions, QStringList({u("確定刪除第3筆資料?")}));
+    EXPECT_EQ(asker.without_icon, asker.questions);
     EXPECT_EQ(asker.captions, QStringList({QString()}));
     EXPECT_EQ(asked("test83.asp"),
               QStringList({"h1/test83.asp?id=t01&testid=T3", "h2/test83.asp?id=t01&testid=T3"}));

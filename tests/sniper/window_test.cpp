@@ -456,6 +456,7 @@ TEST_F(SniperWindowTest, ListClicksAndButtons) {
     EXPECT_EQ(exits->rowCount(), 0);
     EXPECT_EQ(green_grids(), QList<int>{1});
     EXPECT_EQ(asker_.questions.last(), u("是否清除本欄所有程式?"));
+    EXPECT_EQ(asker_.without_icon, asker_.questions);
 }
 
 TEST_F(SniperWindowTest, NewFileAfterItsQuestion) {

@@ -30,10 +30,15 @@ struct ScriptedPrompter : kavo::Prompter {
 struct ScriptedAsker : kavo::Asker {
     using Answer = kavo::Asker::Answer;
     bool ask_yes_no(const QString& text, const QString& caption) override { return next(text, caption) == Answer::yes; }
+    bool ask_yes_no_without_icon(const QString& text, const QString& caption) override {
+        without_icon << text;
+        return ask_yes_no(text, caption);
+    }
     Answer ask_yes_no_cancel(const QString& text, const QString& caption) override { return next(text, caption); }
 
     std::deque<Answer> answers;  // to a yes/no question, cancel is 否
     QStringList questions;
+    QStringList without_icon;  // the questions asked in a box without the question icon
     QStringList captions;
 
 private:

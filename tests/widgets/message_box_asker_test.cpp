@@ -87,4 +87,19 @@ TEST(MessageBoxAsker, YesNoOrCancelInChinese) {
     }
 }
 
+TEST(MessageBoxAsker, AQuestionWithoutIconIsTheSameQuestionWithoutIt) {
+    for (const bool with_icon : {true, false}) {
+        DialogHost dialogs;
+        dialogs.answer([&](QMessageBox& box) {
+            EXPECT_EQ(box.icon(), with_icon ? QMessageBox::Question : QMessageBox::NoIcon);
+            EXPECT_EQ(box.text(), QStringLiteral("是否刪除此行?"));
+            button(box, "是")->click();
+        });
+        MessageBoxAsker asker;
+        const QString text = QStringLiteral("是否刪除此行?");
+        EXPECT_TRUE(with_icon ? asker.ask_yes_no(text, QStringLiteral("注意")) : asker.ask_yes_no_without_icon(text, QStringLiteral("注意")));
+        EXPECT_EQ(dialogs.titles(), QStringList{QStringLiteral("注意")});
+    }
+}
+
 }  // namespace

@@ -144,7 +144,7 @@ void TestListWindow::open_results(int r) {
 void TestListWindow::delete_selected() {
     if (busy_) return;
     QPointer<TestListWindow> self(this);
-    const bool yes = asker_->ask_yes_no(list_.delete_question());
+    const bool yes = asker_->ask_yes_no_without_icon(list_.delete_question());
     if (!self || !yes || busy_) return;
     const int r = list_.selected();
     if (r < 1 || r > list_.count()) return;
