@@ -19,6 +19,12 @@ public:
         (void)icon;
         message(text, caption);
     }
+    // The same box, but nothing waits for its OK: the caller goes on at once and every window
+    // still takes the user's clicks. For what a timer's poll tells; where no box is shown, the
+    // message itself.
+    virtual void notice(NoticeIcon icon, const QString& text, const QString& caption = {}) {
+        message_with_icon(icon, text, caption);
+    }
 };
 
 }  // namespace kavo

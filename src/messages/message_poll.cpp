@@ -21,7 +21,12 @@ MessagePollTimer::~MessagePollTimer() {
 
 // ---- MessagePoll ------------------------------------------------------------------------------
 
-MessagePoll::MessagePoll(MessagePollSetup setup, Listener& listener) : setup_(std::move(setup)), listener_(listener) {}
+MessagePoll::MessagePoll(MessagePollSetup setup, Listener& listener)
+    : setup_(std::move(setup)),
+      listener_(listener),
+      server_outage_(setup_.notifier, NoticeIcon::critical),
+      database_outage_(setup_.notifier),
+      size_outage_(setup_.notifier) {}
 
 MessagePoll::~MessagePoll() { *alive_ = false; }
 
@@ -30,17 +35,11 @@ MessageKey MessagePoll::key(const QString& author_code, const QString& program_n
     return {author_code, message_program_key(program_name), gregorian_day_key(today)};
 }
 
-bool MessagePoll::tell(const QString& text) {
-    if (!setup_.notifier) return true;
+bool MessagePoll::tell(OutageNotice& outage, const QString& text) {
+    if (hushed_) return true;
     const std::shared_ptr<bool> alive = alive_;
-    setup_.notifier->message(text);
+    outage.failed(text);
     return *alive;
-}
-
-bool MessagePoll::database_failed(const Error& error) {
-    if (database_failure_told_) return true;
-    database_failure_told_ = true;
-    return tell(error.message);
 }
 
 Result<db::Database> MessagePoll::open_working() const {
@@ -71,6 +70,7 @@ MessagePoll::End MessagePoll::poll(const MessageKey& key) {
     auto finish = [this, alive](bool still_here) {
         if (!still_here || !*alive) return End::Gone;
         busy_ = false;
+        hushed_ = false;
         listener_.poll_lamp(false);
         return End::Done;
     };
@@ -88,26 +88,27 @@ MessagePoll::End MessagePoll::poll(const MessageKey& key) {
     PageCells cells;
     if (!body) {
         if (body.kind() == ErrorKind::Cancelled) return finish(true);
-        if (!tell(body.error())) return End::Gone;
-    } else if (const Result<QString> text = setup_.code_page.decode(*body); text) {
+        if (!tell(server_outage_, body.error())) return End::Gone;
+    } else {
+        server_outage_.worked();
         // A reply that does not decode is passed over without a word, as one that cannot be read.
-        Result<QStringList> read = read_table_cells(*text, kMessageCellCapacity);
-        if (read) {
-            cells.outcome = PageCells::Outcome::Cells;
-            cells.cells = std::move(*read);
-        } else {
-            cells.outcome = PageCells::Outcome::TooMany;
+        if (const Result<QString> text = setup_.code_page.decode(*body); text) {
+            Result<QStringList> read = read_table_cells(*text, kMessageCellCapacity);
+            if (read) {
+                cells.outcome = PageCells::Outcome::Cells;
+                cells.cells = std::move(*read);
+            } else {
+                cells.outcome = PageCells::Outcome::TooMany;
+            }
         }
     }
 
     const MessageReply reply = read_message_reply(cells);
     const bool oversized = cells.outcome == PageCells::Outcome::TooMany || reply.cut;
-    if (oversized && !size_told_) {
-        size_told_ = true;
-        const QString text = QString::fromUtf16(reply.cut ? kTooManyMessagesText : kTooManyCellsText);
-        if (!tell(text)) return End::Gone;
-    } else if (!oversized && cells.outcome == PageCells::Outcome::Cells) {
-        size_told_ = false;
+    if (oversized) {
+        if (!tell(size_outage_, QString::fromUtf16(reply.cut ? kTooManyMessagesText : kTooManyCellsText))) return End::Gone;
+    } else if (cells.outcome == PageCells::Outcome::Cells) {
+        size_outage_.worked();
     }
     if (reply.rings()) listener_.poll_doorbell();
 
@@ -122,7 +123,7 @@ MessagePoll::End MessagePoll::poll(const MessageKey& key) {
     } else {
         listener_.poll_listed(*rows);
     }
-    if (database_worked) database_failure_told_ = false;
+    if (database_worked) database_outage_.worked();
     return finish(true);
 }
 
@@ -151,6 +152,7 @@ void MessageWindowModel::start_or_stop() {
     if (polling_) {
         polling_ = false;
         timer_->stop();
+        poll_.hush();
         emit polling_changed(false);
         return;
     }
@@ -196,6 +198,7 @@ void MessagePanelModel::switch_receiving() {
     if (receiving_) {
         receiving_ = false;
         timer_->stop();
+        poll_.hush();
         emit receiving_changed(false);
         return;
     }

@@ -7,6 +7,7 @@
 #include "common/code_page.h"
 #include "common/notifier.h"
 #include "common/result.h"
+#include "marketdata/outage_notice.h"
 #include "marketdata/server_page.h"
 #include "messages/message_pages.h"
 #include "messages/message_store.h"
@@ -51,9 +52,10 @@ struct MessagePollSetup {
     Notifier* notifier = nullptr;
 };
 
-// One poll at a time with its own page client. A working data base that does not open, read or
-// store is told once, and again only after it worked in between; so is a reply cut or refused
-// for its size.
+// One poll at a time with its own page client. What fails is told as a notice, which the poll does
+// not wait for: a server that does not answer once an outage, a working data base that does not
+// open, read or store once until it worked, a reply cut or refused for its size once until a
+// reply fits.
 class MessagePoll {
 public:
     class Listener {
@@ -83,13 +85,15 @@ public:
     End list(const MessageKey& key);
     // The owner closes: the request in flight is given up and ends without a box.
     void abandon();
+    // The owner's polling was switched off: the poll in flight goes on but tells nothing.
+    void hush() { hushed_ = busy_; }
 
     ServerPageClient& client() { return client_; }
 
 private:
-    // A failure of the working data base: told unless it was told since it last worked.
-    bool database_failed(const Error& error);
-    bool tell(const QString& text);
+    // Told unless the poll was hushed; false when the poll went away meanwhile.
+    bool tell(OutageNotice& outage, const QString& text);
+    bool database_failed(const Error& error) { return tell(database_outage_, error.message); }
     Result<db::Database> open_working() const;
 
     MessagePollSetup setup_;
@@ -97,8 +101,10 @@ private:
     ServerPageClient client_;
     bool busy_ = false;
     bool abandoned_ = false;
-    bool database_failure_told_ = false;
-    bool size_told_ = false;
+    bool hushed_ = false;
+    OutageNotice server_outage_;
+    OutageNotice database_outage_;
+    OutageNotice size_outage_;
     // Cleared when the poll goes, so that a wait that outlives it touches nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
@@ -128,7 +134,7 @@ public:
     // the file the typed name stands for.
     QString program_file() const;
 
-    // C_start.
+    // C_start. A stop lets the poll in flight finish, without a word of its failures.
     void start_or_stop();
     // Timer1.
     void tick();
@@ -178,7 +184,7 @@ public:
 
     bool receiving() const { return receiving_; }
     bool requesting() const { return poll_.busy(); }
-    // C_start.
+    // C_start. Off lets the poll in flight finish, without a word of its failures.
     void switch_receiving();
     // Timer5.
     void tick();

@@ -52,7 +52,7 @@ QString report_data_address(const QString& data_site, const QDate& day, const QS
 }
 
 ReportPanelModel::ReportPanelModel(ReportPanelSetup setup, ReportPanelScreen& screen)
-    : setup_(std::move(setup)), screen_(screen) {}
+    : setup_(std::move(setup)), screen_(screen), server_outage_(setup_.notifier, NoticeIcon::critical), size_outage_(setup_.notifier) {}
 
 ReportPanelModel::~ReportPanelModel() { *alive_ = false; }
 
@@ -60,6 +60,7 @@ void ReportPanelModel::switch_clicked() {
     if (receiving_) {
         set_refresh(0);
         receiving_ = false;
+        hushed_ = busy_;
         screen_.show_switch(false);
         return;
     }
@@ -117,22 +118,25 @@ void ReportPanelModel::load_report_data() {
 
 ReportPanelModel::Fetched ReportPanelModel::fetch(const QString& address) {
     busy_ = true;
+    hushed_ = false;
     const std::shared_ptr<bool> alive = alive_;
     const Result<QByteArray> reply = client_.get(address);
     if (!reply && reply.kind() == ErrorKind::Cancelled) return Fetched::Gone;
-    auto ends_failed = [&](const QString& told) {
-        if (!told.isEmpty() && setup_.notifier) {
-            setup_.notifier->message(told);
+    auto ends_failed = [&](OutageNotice* outage, const QString& told) {
+        if (outage && !hushed_) {
+            outage->failed(told);
             if (!*alive) return Fetched::Gone;
         }
         busy_ = false;
         return Fetched::Failed;
     };
-    if (!reply) return ends_failed(reply.error());
+    if (!reply) return ends_failed(&server_outage_, reply.error());
+    server_outage_.worked();
     const Result<QString> text = setup_.code_page.decode(*reply);
-    if (!text) return ends_failed({});
+    if (!text) return ends_failed(nullptr, {});
     Result<QStringList> cells = read_table_cells(*text, kReportCellCapacity);
-    if (!cells) return ends_failed(QString::fromUtf16(kReportTooManyCellsMessage));
+    if (!cells) return ends_failed(&size_outage_, QString::fromUtf16(kReportTooManyCellsMessage));
+    size_outage_.worked();
     cells_ = std::move(*cells);
     busy_ = false;
     return Fetched::Cells;

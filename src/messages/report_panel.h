@@ -6,6 +6,7 @@
 
 #include "common/code_page.h"
 #include "common/notifier.h"
+#include "marketdata/outage_notice.h"
 #include "marketdata/server_page.h"
 
 #include <QDate>
@@ -83,17 +84,19 @@ public:
     ReportPanelModel(const ReportPanelModel&) = delete;
     ReportPanelModel& operator=(const ReportPanelModel&) = delete;
 
-    // C_rep: off stops the refresh and keeps list and grid; on lists the names (nothing while a
-    // request waits, since it would be a second one).
+    // C_rep: off stops the refresh and keeps list and grid, and the request in flight tells
+    // nothing of its failure; on lists the names (nothing while a request waits, since it would
+    // be a second one).
     void switch_clicked();
     // Cb_rep: a name refreshes every 3 s from now, the empty entry stops; the chosen report is
     // fetched at once unless a request waits, when the next tick fetches it.
     void report_chosen(const QString& name);
-    // Timer6: the chosen report again, unless a request (or its box) is still under way.
+    // Timer6: the chosen report again, unless a request is still under way. A failure is a notice
+    // that holds no tick back: a server that stays down is told once, until it answers again.
     void refresh_tick();
 
     bool receiving() const { return receiving_; }
-    // From a request's start until its reply is read or its failure told.
+    // From a request's start until its reply is read or it failed.
     bool busy() const { return busy_; }
     bool lamp_running() const { return lamp_running_; }
     int refresh_interval() const { return refresh_ms_; }
@@ -124,6 +127,9 @@ private:
     QStringList names_;
     QStringList cells_;  // the last reply's, at most kReportCellCapacity
     ReportTable table_ = empty_report_table();
+    bool hushed_ = false;  // switched off while the request waited
+    OutageNotice server_outage_;
+    OutageNotice size_outage_;
     // Cleared when the panel goes, so that a box closed after it touches nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

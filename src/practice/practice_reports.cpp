@@ -89,7 +89,9 @@ Result<QString> practice_log_file(const QString& base_folder, const QString& tes
     return path;
 }
 
-PracticeReportQueue::PracticeReportQueue(ReportQueueSetup setup) : setup_(std::move(setup)) {}
+PracticeReportQueue::PracticeReportQueue(ReportQueueSetup setup)
+    : setup_(std::move(setup)), host_outage_{OutageNotice(setup_.notifier, NoticeIcon::critical),
+                                    OutageNotice(setup_.notifier, NoticeIcon::critical)} {}
 
 void PracticeReportQueue::start_exam(int resume_oseq) {
     report_count_ = std::clamp(resume_oseq, 0, kLastReportSeq);
@@ -147,16 +149,13 @@ SendRound PracticeReportQueue::send_pending(ReportSender& sender, const ReportHo
             const Status sent = sender.send(bases[h] + QStringLiteral("test79.asp?") + waiting_[i].text);
             if (sent) {
                 waiting_[i].taken[h] = true;
-                host_told_[h] = false;
+                host_outage_[h].worked();
                 continue;
             }
             down[h] = true;
             round.failed = true;
-            // A window going away is no failure of the host; a host that stays down is told once.
-            if (sent.kind() != ErrorKind::Cancelled && !host_told_[h]) {
-                host_told_[h] = true;
-                if (setup_.notifier) setup_.notifier->message(sent.error());
-            }
+            // A window going away is no failure of the host.
+            if (sent.kind() != ErrorKind::Cancelled) host_outage_[h].failed(sent.error());
         }
     }
     while (!waiting_.empty() && waiting_.front().taken[0] && waiting_.front().taken[1]) waiting_.pop_front();

@@ -6,6 +6,7 @@
 
 #include "common/code_page.h"
 #include "common/result.h"
+#include "marketdata/outage_notice.h"
 
 #include <QString>
 #include <array>
@@ -111,8 +112,9 @@ public:
     Status queue(PracticeReportRecord record);
 
     // Sends what waits, in oseq order, each record to host 1 and then host 2. A host that fails is
-    // told once and left for this round; it gets the record again on a later round, before any
-    // after it. Records queued meanwhile are picked up; a call during its own wait returns at once.
+    // left for this round and told as a notice, once until it takes a record again; it gets the
+    // record again on a later round, before any after it. Records queued meanwhile are picked up;
+    // a call during its own wait returns at once.
     SendRound send_pending(ReportSender& sender, const ReportHosts& hosts);
 
     int report_count() const { return report_count_; }
@@ -134,7 +136,7 @@ private:
     int report_count_ = 0;
     int exam_ = 0;
     bool log_told_ = false;
-    std::array<bool, 2> host_told_{};
+    std::array<OutageNotice, 2> host_outage_;
     bool sending_ = false;
     // Across examinations: a record the hosts have not both taken is never dropped.
     std::deque<Waiting> waiting_;

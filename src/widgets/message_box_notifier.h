@@ -12,6 +12,9 @@ public:
     explicit MessageBoxNotifier(QWidget* parent = nullptr) : parent_(parent) {}
     void message(const QString& text, const QString& caption = {}) override;
     void message_with_icon(NoticeIcon icon, const QString& text, const QString& caption = {}) override;
+    // Modeless and shown without taking the focus: the user's clicks and typing go on where they
+    // were. Without a window of its own it stands over the program's main window.
+    void notice(NoticeIcon icon, const QString& text, const QString& caption = {}) override;
 
 private:
     QWidget* parent_;

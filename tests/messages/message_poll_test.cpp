@@ -201,19 +201,37 @@ TEST_F(MessageWindowPollTest, MoreCellsThanHeldAreRefused) {
     EXPECT_EQ(notifier.messages, QStringList{QString::fromUtf16(kTooManyCellsText)});
 }
 
-TEST_F(MessageWindowPollTest, AFailedRequestIsToldEachTimeStoresNothingAndListsTheTable) {
+TEST_F(MessageWindowPollTest, AFailedRequestIsANoticeOnceAnOutageStoresNothingAndListsTheTable) {
     follow_demo();
     base.add(kAuthor, u("demo"), kTodayKey, 5, u("0900"), u("stored"));
     server.serve(kPollPage, FixturePage::error(500));
     model->start_or_stop();
-    EXPECT_EQ(notifier.messages, QStringList{u("Error: 500: Internal Server Error")});
+    EXPECT_EQ(notifier.notices, QStringList{u("Error: 500: Internal Server Error")});
     EXPECT_EQ(notifier.captions, QStringList{QString()});
+    EXPECT_EQ(notifier.icons, std::vector{kavo::NoticeIcon::critical});
     EXPECT_EQ(seen.last_seqs(), QList<int>{5});
     EXPECT_EQ(seen.rings, 0);
     EXPECT_TRUE(model->timer().isActive());
-    model->tick();
-    EXPECT_EQ(notifier.messages.size(), 2);
-    EXPECT_EQ(seen.lamps, (QList<bool>{true, false, true, false}));
+    EXPECT_FALSE(model->requesting());
+
+    // The ticks go on while the notice is up; the same outage is not told again, a new one is.
+    const FixturePage down = FixturePage::error(500);
+    const FixturePage up = FixturePage::ok(message_page({{u("999"), u(""), u("")}}));
+    struct Step {
+        FixturePage page;
+        qsizetype notices;
+    };
+    const Step steps[] = {{down, 1}, {down, 1}, {up, 1}, {down, 2}, {down, 2}};
+    for (const Step& step : steps) {
+        const qsizetype before = server.requests.size();
+        server.serve(kPollPage, step.page);
+        model->tick();
+        EXPECT_EQ(server.requests.size(), before + 1);
+        EXPECT_EQ(notifier.notices.size(), step.notices) << before;
+    }
+    EXPECT_EQ(notifier.messages, notifier.notices);
+    EXPECT_EQ(seen.lamps.size(), 12);
+    EXPECT_EQ(seen.lamps.last(), false);
 }
 
 TEST_F(MessageWindowPollTest, ARefusedConnectionIsAnErrorBox) {
@@ -295,6 +313,21 @@ TEST_F(MessageWindowPollTest, AStopWhileTheFirstPollWaitsLeavesTheTimerOffAndThe
     EXPECT_FALSE(model->polling());
     EXPECT_FALSE(model->timer().isActive());
     EXPECT_EQ(base.rows().size(), 1);
+}
+
+TEST_F(MessageWindowPollTest, AStopWhileAPollWaitsTellsNothingOfItsFailure) {
+    follow_demo();
+    server.serve(kPollPage, FixturePage{503, "<html>error</html>", FixturePage::Mode::Slow, 300});
+    RunWhen stop([&] { return server.requests.size() == 1; }, [&] { model->start_or_stop(); });
+    model->start_or_stop();
+    EXPECT_TRUE(stop.done());
+    EXPECT_FALSE(model->requesting());
+    EXPECT_TRUE(notifier.messages.isEmpty());
+
+    // It told no outage: the first failure after polling again is told.
+    server.serve(kPollPage, FixturePage::error(503));
+    model->start_or_stop();
+    EXPECT_EQ(notifier.notices, QStringList{u("Error: 503: Service Unavailable")});
 }
 
 TEST_F(MessageWindowPollTest, AStartWhileAnEarlierPollWaitsSkipsItsPollButRunsTheTimer) {
@@ -403,13 +436,27 @@ TEST_F(MessagePanelPollTest, ASeqAlreadyStoredReplacesItsRow) {
     EXPECT_EQ(query_of(server.requests[1]).section(u'&', 3), u("seq=2"));
 }
 
-TEST_F(MessagePanelPollTest, AFailedRequestIsAnErrorBoxAndTheTableListedAgain) {
+TEST_F(MessagePanelPollTest, AFailedRequestIsAnErrorNoticeAndTheTableListedAgain) {
     base.add(author, program, kTodayKey, 3, u("0900"), u("stored"));
     server.serve(kPollPage, FixturePage::error(404));
     model->switch_receiving();
-    EXPECT_EQ(notifier.messages, QStringList{u("Error: 404: Not Found")});
+    EXPECT_EQ(notifier.notices, QStringList{u("Error: 404: Not Found")});
     EXPECT_EQ(seen.last_seqs(), QList<int>{3});
     EXPECT_EQ(seen.lamps, (QList<bool>{true, false}));
+}
+
+TEST_F(MessagePanelPollTest, SwitchedOffWhileAPollWaitsItTellsNothingOfItsFailure) {
+    server.serve(kPollPage, FixturePage{503, "<html>error</html>", FixturePage::Mode::Slow, 300});
+    RunWhen off([&] { return server.requests.size() == 1; }, [&] { model->switch_receiving(); });
+    model->switch_receiving();
+    EXPECT_TRUE(off.done());
+    EXPECT_FALSE(model->requesting());
+    EXPECT_TRUE(notifier.messages.isEmpty());
+    EXPECT_EQ(seen.lamps, (QList<bool>{true, false}));
+
+    server.serve(kPollPage, FixturePage::error(503));
+    model->switch_receiving();
+    EXPECT_EQ(notifier.notices, QStringList{u("Error: 503: Service Unavailable")});
 }
 
 TEST_F(MessagePanelPollTest, SwitchedOffWhileTheFirstPollWaitsTheTimerStaysOff) {

@@ -8,6 +8,7 @@
 
 #include "message_fixture.h"
 #include "strategy/program/program_file.h"
+#include "support/dialog_host.h"
 #include "support/loopback_http_server.h"
 #include "support/pump.h"
 #include "support/qt_app.h"
@@ -15,6 +16,7 @@
 #include "support/recording_notifier.h"
 #include "support/scripted_answers.h"
 #include "support/utf8.h"
+#include "support/window_click.h"
 #include "widgets/twips.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -75,7 +78,7 @@ protected:
         s.open_working = base.opener();
         s.flags = &flags;
         s.doorbell = [this] { ++rings; };
-        s.notifier = &notifier;
+        s.notifier = own_boxes ? nullptr : &notifier;
         s.today = [] { return kToday; };
         s.pick_program = [this](QWidget*) { return picked; };
         s.placement_refused = [this](const QString& why) { refusals << why; };
@@ -86,6 +89,7 @@ protected:
     LoopbackHttpServer server;
     WorkingBase base;
     RecordingNotifier notifier;
+    bool own_boxes = false;  // the window's own message boxes instead of the notifier
     FileDialogFlags flags;
     QString picked;
     int rings = 0;
@@ -181,6 +185,27 @@ TEST_F(InstantMessageWindowTest, PollingListsRingsAndLocksTheProgram) {
     EXPECT_TRUE(c().T_prg->isEnabled());
     EXPECT_FALSE(c().Timer1->isActive());
     EXPECT_EQ(c().List1->count(), 3);
+}
+
+TEST_F(InstantMessageWindowTest, AnOutageIsOneNoticeOverTheWindowWhileThePollsAndClicksGoOn) {
+    DialogHost dialogs;  // a modal box would fail the test here instead of waiting
+    own_boxes = true;
+    open();
+    window->show();
+    server.serve(kDownload, FixturePage::error(503));
+    c().C_start->click();
+    const QList<QMessageBox*> notices = window->findChildren<QMessageBox*>();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0]->isVisible());
+    EXPECT_EQ(notices[0]->text(), u("Error: 503: Service Unavailable"));
+    EXPECT_FALSE(window->model().requesting());
+
+    window->model().tick();  // Timer1
+    window->model().tick();  // Timer1
+    EXPECT_EQ(server.requests.size(), 3);
+    EXPECT_EQ(window->findChildren<QMessageBox*>().size(), 1);
+    window_click(*c().C_start);
+    EXPECT_EQ(c().C_start->text(), u("開始"));
 }
 
 TEST_F(InstantMessageWindowTest, TheLampIsRedWhileARequestWaits) {

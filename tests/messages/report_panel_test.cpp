@@ -279,18 +279,61 @@ TEST_F(ReportPanelTest, AFailedRequestIsToldAndKeepsWhatIsShown) {
 
     server.serve("data/onfm_data.asp", FixturePage::error(503));
     panel->refresh_tick();
-    EXPECT_EQ(notifier.messages, QStringList{"Error: 503: Service Unavailable"});
+    EXPECT_EQ(notifier.notices, QStringList{"Error: 503: Service Unavailable"});
+    EXPECT_EQ(notifier.icons, std::vector{kavo::NoticeIcon::critical});
     EXPECT_EQ(screen.tables, 1);
     EXPECT_FALSE(panel->lamp_running());
     EXPECT_FALSE(panel->busy());
     EXPECT_EQ(panel->refresh_interval(), kReportRefreshMs);  // the next tick asks again
 
-    // The names of an earlier reply are not listed again after a failed one.
+    // The names of an earlier reply are not listed again after a failed one; the server has not
+    // answered since, so its outage is not told again.
     server.serve("h1/onfm_name.asp", FixturePage::error(500));
     panel->switch_clicked();
     panel->switch_clicked();
-    EXPECT_EQ(notifier.messages.last(), "Error: 500: Internal Server Error");
+    EXPECT_EQ(notifier.messages.size(), 1);
     EXPECT_EQ(screen.names, QStringList{""});
+}
+
+TEST_F(ReportPanelTest, AnOutageIsToldOnceWhileTheTicksGoOnAndAgainAfterTheServerAnswered) {
+    serve_names({"r1"});
+    serve_data("1", "first");
+    choose("r1");
+    const FixturePage down = FixturePage::error(503);
+    const FixturePage up = FixturePage::ok(cells_page({"1", "again"}));
+    struct Step {
+        FixturePage page;
+        qsizetype notices;  // told so far
+    };
+    const Step steps[] = {{down, 1}, {down, 1}, {down, 1}, {up, 1}, {down, 2}, {down, 2}};
+    for (const Step& step : steps) {
+        const qsizetype before = server.requests.size();
+        server.serve("data/onfm_data.asp", step.page);
+        panel->refresh_tick();
+        EXPECT_EQ(server.requests.size(), before + 1) << "every tick asks, the notice up or not";
+        EXPECT_EQ(notifier.notices.size(), step.notices) << before;
+        EXPECT_FALSE(panel->busy());
+    }
+    EXPECT_EQ(notifier.messages, notifier.notices);
+    EXPECT_EQ(screen.table.text(0, 0), "again");
+}
+
+TEST_F(ReportPanelTest, ARequestInFlightWhenSwitchedOffTellsNothingOfItsFailure) {
+    serve_names({"r1"});
+    serve_data("1", "x");
+    choose("r1");
+    server.serve("data/onfm_data.asp", FixturePage{503, "<html>error</html>", FixturePage::Mode::Slow, 300});
+    RunWhen off([this] { return panel->busy(); }, [this] { panel->switch_clicked(); });
+    panel->refresh_tick();
+    EXPECT_TRUE(off.done());
+    EXPECT_FALSE(panel->receiving());
+    EXPECT_FALSE(panel->busy());
+    EXPECT_TRUE(notifier.messages.isEmpty());
+
+    // Said nothing, it told no outage: a report chosen while off that fails is told.
+    server.serve("data/onfm_data.asp", FixturePage::error(503));
+    panel->report_chosen("r1");
+    EXPECT_EQ(notifier.notices, QStringList{"Error: 503: Service Unavailable"});
 }
 
 TEST_F(ReportPanelTest, MoreCellsThanTheListHoldsAreRefusedWithAMessage) {
@@ -328,8 +371,9 @@ TEST_F(ReportPanelTest, OneRequestAtATimeAlsoWhileItsFailureIsTold) {
     EXPECT_FALSE(panel->receiving());
     EXPECT_EQ(screen.table.text(0, 0), "late");
 
-    // The box of a failure holds the next tick off until it is closed.
+    // A notifier whose notices wait: its box holds the next tick off until it is closed.
     server.serve("data/onfm_data.asp", FixturePage::error(503));
+    notifier.notices_wait = true;
     notifier.after = [this] { panel->refresh_tick(); };
     panel->refresh_tick();
     EXPECT_EQ(server.requests.size(), before + 2);
@@ -345,9 +389,10 @@ TEST_F(ReportPanelTest, APanelThatGoesWhileItWaitsLeavesNothingBehind) {
     EXPECT_TRUE(gone.done());
     EXPECT_FALSE(panel);
 
-    // And while its failure is told.
+    // And while its failure is told by a notifier whose notices wait.
     make_panel();
     server.serve("data/onfm_data.asp", FixturePage::error(503));
+    notifier.notices_wait = true;
     notifier.after = [this] { panel.reset(); };
     panel->report_chosen("r1");
     EXPECT_FALSE(panel);

@@ -7,12 +7,15 @@
 #include "support/qt_app.h"
 #include "support/qt_printers.h"
 #include "support/recording_notifier.h"
+#include "support/window_click.h"
+#include "widgets/message_box_notifier.h"
 #include "widgets/twips.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -168,6 +171,22 @@ TEST_F(PracticePanelTest, ListsTheActiveLimitsInTheirOrderFromTheFirstLine) {
         for (QLabel* l : c().L_con) shown << l->text();
         EXPECT_EQ(shown, k.lines);
     }
+}
+
+TEST_F(PracticePanelTest, ANoticeUpLeavesThePanelTakingClicks) {
+    open();
+    panel->show();
+    // A poll's failure, told while the trainee works the panel.
+    MessageBoxNotifier().notice(kavo::NoticeIcon::critical, QStringLiteral("Error: 1: 連線被拒"));
+    QPointer<QMessageBox> notice;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) notice = box;
+    }
+    ASSERT_TRUE(notice);
+    window_click(*c().C_start);
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(notice->isVisible());
+    delete notice.data();
 }
 
 TEST_F(PracticePanelTest, StartEnablesTradingAndTheCountdownRestartsForEveryBar) {

@@ -182,7 +182,8 @@ TEST_F(ReportQueueTest, AFailedSendIsSentAgainToTheHostThatMissedIt) {
     EXPECT_TRUE(round.waiting);
     EXPECT_TRUE(round.failed);
     EXPECT_EQ(queue.report_sent(), 1);
-    EXPECT_EQ(notifier.messages, QStringList{"Error: 503: Service Unavailable"});
+    EXPECT_EQ(notifier.notices, QStringList{"Error: 503: Service Unavailable"});
+    EXPECT_EQ(notifier.icons, std::vector{kavo::NoticeIcon::critical});
 
     // Still down: tried again, not told again.
     sender.during = nullptr;
@@ -198,6 +199,13 @@ TEST_F(ReportQueueTest, AFailedSendIsSentAgainToTheHostThatMissedIt) {
     EXPECT_EQ(trail(sender.sent), QStringList({"2:2", "2:3"}));
     EXPECT_FALSE(round.waiting);
     EXPECT_EQ(queue.report_sent(), 3);
+
+    // It took records again: its next failure is a new outage, told again.
+    ASSERT_TRUE(queue.queue(record()));
+    sender.down = {kHosts.base2};
+    queue.send_pending(sender, kHosts);
+    EXPECT_EQ(notifier.notices.size(), 2);
+    EXPECT_EQ(notifier.messages, notifier.notices);
 }
 
 TEST_F(ReportQueueTest, BothHostsDownKeepEveryRecord) {
