@@ -84,7 +84,7 @@ Result<QByteArray> ServerPageClient::get(const QString& address) {
 Status request_and_discard(ServerPageClient& client, const QString& address, Notifier& notifier) {
     Result<QByteArray> reply = client.get(address);
     if (reply) return {};
-    notifier.message(reply.error());
+    notifier.message_with_icon(NoticeIcon::critical, reply.error());
     return reply.failure();
 }
 

@@ -98,6 +98,7 @@ BulletinRefresh BulletinBoard::refresh() {
         if (Status stored = replace_bulletins(*settings, *downloaded); !stored) out.message = stored.error();
     } else {
         out.message = downloaded.error();
+        if (downloaded.kind() == ErrorKind::Request) out.icon = NoticeIcon::critical;
     }
     Result<QList<BulletinRecord>> rows = read_bulletins(*settings);
     if (rows) out.rows = std::move(*rows);

@@ -5,6 +5,7 @@
 // request leaves the bulletins of the last one.
 
 #include "common/code_page.h"
+#include "common/notifier.h"
 #include "common/result.h"
 #include "marketdata/server_page.h"
 #include "platform/database.h"
@@ -69,6 +70,8 @@ struct BulletinRefresh {
     End end = End::Listed;
     // Told after the list shows (a failed request, a failed store); empty when nothing is.
     QString message;
+    // Critical for a request that failed, as every "Error: " box is.
+    NoticeIcon icon = NoticeIcon::none;
     QList<BulletinRecord> rows;
 };
 

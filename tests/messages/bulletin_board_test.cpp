@@ -186,6 +186,7 @@ TEST_F(BulletinBoardTest, ARequestThatBringsNothingUsableKeepsTheOldBulletins) {
         EXPECT_EQ(got.end, BulletinRefresh::End::Listed) << c.what;
         if (c.message == "Error: ") EXPECT_TRUE(got.message.startsWith(c.message)) << c.what;
         else EXPECT_EQ(got.message, c.message) << c.what;
+        EXPECT_EQ(got.icon, c.message.startsWith("Error: ") ? kavo::NoticeIcon::critical : kavo::NoticeIcon::none) << c.what;
         EXPECT_EQ(got.rows, before) << c.what;
         EXPECT_EQ(stored(), before) << c.what;
     }
@@ -271,6 +272,7 @@ TEST_F(BulletinBoardWindowTest, AFailedRequestIsToldOverTheOldBulletinsWithTheir
     open_window();
     ASSERT_TRUE(pump_until([this] { return refreshes == 1; }));
     EXPECT_EQ(notifier.messages, QStringList{"Error: 503: Service Unavailable"});
+    EXPECT_EQ(notifier.icons, std::vector{kavo::NoticeIcon::critical});
     ASSERT_EQ(window->controls().MSF1->rowCount(), 3);
     EXPECT_EQ(row_texts(0), (QStringList{"14/05/11", "", u("一般")}));
     EXPECT_EQ(row_texts(1), (QStringList{"14/05/12", u("★"), u("重要")}));

@@ -99,11 +99,11 @@ void BulletinBoardWindow::refresh() {
     const BulletinRefresh got = board_.refresh();
     if (got.end == BulletinRefresh::End::Gone || !self) return;
     if (got.end == BulletinRefresh::End::Closes) {
-        if (tell(got.message)) close();
+        if (tell(got.message, got.icon)) close();
         return;
     }
     list(got.rows);
-    if (!got.message.isEmpty() && !tell(got.message)) return;
+    if (!got.message.isEmpty() && !tell(got.message, got.icon)) return;
     emit refreshed();
 }
 
@@ -135,10 +135,10 @@ void BulletinBoardWindow::list(const QList<BulletinRecord>& rows) {
     if (top_row_ > 1) grid.scrollToItem(grid.item(top_row_ - 1, 0), QAbstractItemView::PositionAtTop);
 }
 
-bool BulletinBoardWindow::tell(const QString& text) {
+bool BulletinBoardWindow::tell(const QString& text, NoticeIcon icon) {
     QPointer<BulletinBoardWindow> self(this);
     telling_ = true;
-    notifier_->message(text);
+    notifier_->message_with_icon(icon, text);
     if (!self) return false;
     telling_ = false;
     if (isVisible()) {

@@ -53,7 +53,7 @@ private:
     void refresh();
     void list(const QList<BulletinRecord>& rows);
     // A box of the window's own; the window stays while it is up.
-    bool tell(const QString& text);
+    bool tell(const QString& text, NoticeIcon icon = NoticeIcon::none);
 
     BulletinBoardWindowSetup setup_;
     std::unique_ptr<Notifier> own_notifier_;
