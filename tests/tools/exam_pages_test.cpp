@@ -8,10 +8,12 @@
 #include "practice/scenario_page.h"
 
 #include "feed_fixture.h"
+#include "server_process.h"
 #include "support/pump.h"
 
 #include <QProcess>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 namespace exam_pages_test {
 
@@ -350,7 +352,9 @@ TEST(ExamServerProcess, EachPortIsAHostOfItsOwnAndTheLogHoldsNoPassword) {
         ASSERT_TRUE(probe1.listen(QHostAddress::LocalHost) && probe2.listen(QHostAddress::LocalHost));
         ports = {probe1.serverPort(), probe2.serverPort()};
     }
+    QTemporaryDir root;
     QProcess server;
+    server.setProcessEnvironment(quote_server_environment(root.path()));
     server.start(QStringLiteral(QUOTE_SERVER),
                  {"--no-dde", "--verbose", "--port", QString::number(ports[0]), "--port", QString::number(ports[1]),
                   "--teacher-id", "boss", "--teacher-password", "Tpw-9137", "--test-password", "Xpw-5521"});

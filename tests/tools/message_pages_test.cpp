@@ -4,10 +4,12 @@
 #include "marketdata/table_cells.h"
 
 #include "feed_fixture.h"
+#include "server_process.h"
 #include "support/pump.h"
 
 #include <QProcess>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 namespace message_pages_test {
 
@@ -221,7 +223,9 @@ TEST(MessageServerProcess, EachPortServesTheMessageAndReportPages) {
         ASSERT_TRUE(probe1.listen(QHostAddress::LocalHost) && probe2.listen(QHostAddress::LocalHost));
         ports = {probe1.serverPort(), probe2.serverPort()};
     }
+    QTemporaryDir root;
     QProcess server;
+    server.setProcessEnvironment(quote_server_environment(root.path()));
     server.start(QStringLiteral(QUOTE_SERVER),
                  {"--no-dde", "--port", QString::number(ports[0]), "--port", QString::number(ports[1])});
     ASSERT_TRUE(server.waitForStarted());

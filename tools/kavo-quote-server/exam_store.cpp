@@ -3,8 +3,10 @@
 #include "common/code_page.h"
 #include "common/roc_date.h"
 #include "kavo-quote-server/host_page.h"
+#include "kavo-quote-server/host_state.h"
 #include "kavo-quote-server/quote_feed.h"
 
+#include <QJsonArray>
 #include <QUrl>
 #include <algorithm>
 
@@ -50,6 +52,7 @@ Status ExamStore::add_teacher(const ExamTeacher& teacher) {
     }
     if (ExamTeacher* t = find_teacher(teacher.id)) *t = teacher;
     else teachers_.append(teacher);
+    ++revision_;
     return {};
 }
 
@@ -70,6 +73,7 @@ Status ExamStore::add_test(const ExamTest& test) {
     }
     if (ExamTest* t = find_test(test.id)) *t = test;
     else tests_.append(test);
+    ++revision_;
     return {};
 }
 
@@ -122,6 +126,7 @@ PageReply ExamStore::answer(const QString& path, const QString& query_string) {
         if (id.isEmpty()) return refused_page(QStringLiteral("empty id"));
         if (find_teacher(id)) return refused_page(QStringLiteral("teacher \"%1\" already there").arg(id));
         teachers_.append({id, keys->at(1), keys->at(2), QStringLiteral("tec")});
+        ++revision_;
         return done_page(QStringLiteral("teacher \"%1\" made").arg(id));
     }
     if (page == u"test74.asp") {
@@ -130,6 +135,7 @@ PageReply ExamStore::answer(const QString& path, const QString& query_string) {
         ExamTeacher* t = find_teacher(keys->at(0));
         if (!t || t->password != keys->at(1)) return refused_page(QStringLiteral("password of \"%1\"").arg(keys->at(0)));
         t->password = keys->at(2);
+        ++revision_;
         return done_page(QStringLiteral("password of \"%1\" changed").arg(t->id));
     }
     if (page == u"test75.asp") {
@@ -147,6 +153,7 @@ PageReply ExamStore::answer(const QString& path, const QString& query_string) {
             made.owner = owner;
             made.created = today_();
             tests_.append(made);
+            ++revision_;
             table.row({QStringLiteral("create"), QString()});
             return table.reply(QStringLiteral("test \"%1\" of \"%2\" made").arg(test_id, owner));
         }
@@ -172,6 +179,7 @@ PageReply ExamStore::answer(const QString& path, const QString& query_string) {
         }
         ExamTest& test = **t;
         test.questions[*seq] = *fields;
+        ++revision_;
         if (!last) return done_page(QStringLiteral("question %1 of test \"%2\" stored").arg(*seq).arg(test.id));
         // The list ends here: questions deleted in the window since the last save go.
         test.questions.erase(test.questions.upper_bound(*seq), test.questions.end());
@@ -194,6 +202,7 @@ PageReply ExamStore::answer(const QString& path, const QString& query_string) {
         if (!keys) return refused_page(keys.error());
         if (keys->at(0).isEmpty()) return refused_page(QStringLiteral("empty id"));
         students_.insert(keys->at(0), {keys->at(1), keys->at(2), keys->at(3), keys->at(4)});
+        ++revision_;
         return done_page(QStringLiteral("student \"%1\" registered").arg(keys->at(0)));
     }
     if (page == u"test79.asp") {
@@ -209,6 +218,7 @@ PageReply ExamStore::answer(const QString& path, const QString& query_string) {
         }
         const QStringList& k = *keys;
         (*t)->records.append({k[2], k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10], k[11], k[12]});
+        ++revision_;
         return done_page(report);
     }
     if (page == u"test80.asp") {
@@ -254,6 +264,7 @@ PageReply ExamStore::answer(const QString& path, const QString& query_string) {
         const Result<ExamTest*> t = owned_test(keys->at(0), keys->at(1));
         if (!t) return refused_page(t.error());
         tests_.removeIf([&](const ExamTest& test) { return &test == *t; });
+        ++revision_;
         return done_page(QStringLiteral("test \"%1\" deleted").arg(keys->at(1)));
     }
     if (page == u"test84.asp") {
@@ -325,6 +336,117 @@ Result<ExamStore> demo_exam_store(QuoteFeed& feed, const DemoExamOptions& option
     }
     if (Status s = store.add_test(test); !s) return s.failure();
     return store;
+}
+
+namespace {
+
+// An order report's texts in the order of the page's keys, from stuid on.
+QStringList record_texts(const ExamRecord& r) {
+    return {r.student_id, r.seq, r.oseq, r.knum, r.odate, r.otme, r.op, r.prc, r.qty, r.perm, r.pos};
+}
+constexpr int kRecordTexts = 11;
+
+QJsonArray exam_texts(const QStringList& texts) { return QJsonArray::fromStringList(texts); }
+
+}  // namespace
+
+QJsonObject ExamStore::saved() const {
+    QJsonArray teachers;
+    for (const ExamTeacher& t : teachers_) {
+        teachers.append(QJsonObject{{QStringLiteral("id"), t.id},
+                                    {QStringLiteral("password"), t.password},
+                                    {QStringLiteral("name"), t.name},
+                                    {QStringLiteral("role"), t.role}});
+    }
+    QJsonArray tests;
+    for (const ExamTest& t : tests_) {
+        QJsonArray questions;
+        for (const auto& [seq, fields] : t.questions) {
+            questions.append(QJsonObject{{QStringLiteral("seq"), seq}, {QStringLiteral("fields"), exam_texts(fields)}});
+        }
+        QJsonArray records;
+        for (const ExamRecord& r : t.records) records.append(exam_texts(record_texts(r)));
+        tests.append(QJsonObject{{QStringLiteral("id"), t.id},
+                                 {QStringLiteral("password"), t.password},
+                                 {QStringLiteral("owner"), t.owner},
+                                 {QStringLiteral("description"), t.description},
+                                 {QStringLiteral("created"), t.created.toString(Qt::ISODate)},
+                                 {QStringLiteral("questions"), questions},
+                                 {QStringLiteral("records"), records}});
+    }
+    QJsonArray students;
+    for (auto it = students_.cbegin(); it != students_.cend(); ++it) {
+        students.append(exam_texts({it.key(), it->name, it->department, it->year, it->class_name}));
+    }
+    return {{QStringLiteral("teachers"), teachers}, {QStringLiteral("tests"), tests}, {QStringLiteral("students"), students}};
+}
+
+Status ExamStore::restore(const QJsonObject& saved) {
+    ExamStore read(today_);
+    const Result<QJsonArray> teachers = state_array(saved, "teachers");
+    if (!teachers) return teachers.failure();
+    for (const QJsonValue& v : *teachers) {
+        const QJsonObject o = v.toObject();
+        const Result<QString> id = state_text(o, "id"), password = state_text(o, "password"), name = state_text(o, "name"),
+                              role = state_text(o, "role");
+        for (const Result<QString>* r : {&id, &password, &name, &role}) {
+            if (!*r) return fail(QStringLiteral("a teacher's ") + r->error());
+        }
+        if (Status done = read.add_teacher({*id, *password, *name, *role}); !done) return done;
+    }
+    const Result<QJsonArray> tests = state_array(saved, "tests");
+    if (!tests) return tests.failure();
+    for (const QJsonValue& v : *tests) {
+        const QJsonObject o = v.toObject();
+        ExamTest test;
+        const Result<QString> id = state_text(o, "id"), password = state_text(o, "password"), owner = state_text(o, "owner"),
+                              description = state_text(o, "description"), created = state_text(o, "created");
+        for (const Result<QString>* r : {&id, &password, &owner, &description, &created}) {
+            if (!*r) return fail(QStringLiteral("a test's ") + r->error());
+        }
+        test.id = *id;
+        test.password = *password;
+        test.owner = *owner;
+        test.description = *description;
+        test.created = QDate::fromString(*created, Qt::ISODate);
+        if (!test.created.isValid()) return fail(QStringLiteral("test \"%1\" has no date").arg(test.id));
+        const Result<QJsonArray> questions = state_array(o, "questions");
+        if (!questions) return fail(QStringLiteral("test \"%1\": %2").arg(test.id, questions.error()));
+        for (const QJsonValue& q : *questions) {
+            const Result<int> seq = state_number(q.toObject(), "seq");
+            if (!seq) return fail(QStringLiteral("test \"%1\": %2").arg(test.id, seq.error()));
+            const Result<QStringList> fields =
+                state_texts(q.toObject().value(QStringLiteral("fields")), QStringLiteral("question %1").arg(*seq), kExamQuestionFields);
+            if (!fields) return fail(QStringLiteral("test \"%1\": %2").arg(test.id, fields.error()));
+            test.questions[*seq] = *fields;
+        }
+        const Result<QJsonArray> records = state_array(o, "records");
+        if (!records) return fail(QStringLiteral("test \"%1\": %2").arg(test.id, records.error()));
+        for (const QJsonValue& r : *records) {
+            const Result<QStringList> k = state_texts(r, QStringLiteral("a record of test \"%1\"").arg(test.id), kRecordTexts);
+            if (!k) return k.failure();
+            for (const QString& text : *k) {
+                if (Status done = carried(QStringLiteral("a record of test \"%1\"").arg(test.id), text); !done) return done;
+            }
+            test.records.append({k->at(0), k->at(1), k->at(2), k->at(3), k->at(4), k->at(5), k->at(6), k->at(7), k->at(8),
+                                 k->at(9), k->at(10)});
+        }
+        if (Status done = read.add_test(test); !done) return done;
+    }
+    const Result<QJsonArray> students = state_array(saved, "students");
+    if (!students) return students.failure();
+    for (const QJsonValue& v : *students) {
+        const Result<QStringList> s = state_texts(v, QStringLiteral("a student"), 5);
+        if (!s) return s.failure();
+        for (const QString& text : *s) {
+            if (Status done = carried(QStringLiteral("student \"%1\"").arg(s->at(0)), text); !done) return done;
+        }
+        read.students_.insert(s->at(0), {s->at(1), s->at(2), s->at(3), s->at(4)});
+    }
+    teachers_ = std::move(read.teachers_);
+    tests_ = std::move(read.tests_);
+    students_ = std::move(read.students_);
+    return {};
 }
 
 QString masked_query(const QString& query_string) {

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -84,6 +85,13 @@ public:
     const ExamTest* test(const QString& id) const;
     const ExamStudent* student(const QString& id) const;
 
+    // Counts the changes, so that the host saves its state after each one.
+    quint64 revision() const { return revision_; }
+    // Everything the pages made, for the host's state file; restore() takes it back whole, or
+    // fails on a value the pages would not have stored and changes nothing.
+    QJsonObject saved() const;
+    Status restore(const QJsonObject& saved);
+
 private:
     ExamTeacher* find_teacher(const QString& id);
     ExamTest* find_test(const QString& id);
@@ -92,6 +100,7 @@ private:
     QList<ExamTeacher> teachers_;
     QList<ExamTest> tests_;  // in the order they were made
     QMap<QString, ExamStudent> students_;
+    quint64 revision_ = 0;
 };
 
 struct DemoExamOptions {

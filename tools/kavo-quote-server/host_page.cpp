@@ -44,11 +44,19 @@ PageQuery::PageQuery(const QString& query_string) {
 }
 
 Result<QStringList> PageQuery::take(const QStringList& names) const {
+    Result<QStringList> got = take_as_sent(names);
+    if (!got) return got;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (const std::optional<QString> why = uncarried(got->at(i))) return fail(names[i] + u' ' + *why);
+    }
+    return got;
+}
+
+Result<QStringList> PageQuery::take_as_sent(const QStringList& names) const {
     QStringList got;
     for (const QString& name : names) {
         const auto it = values_.constFind(name);
         if (it == values_.cend()) return fail(QStringLiteral("no %1").arg(name));
-        if (const std::optional<QString> why = uncarried(*it)) return fail(name + u' ' + *why);
         got.append(*it);
     }
     return got;

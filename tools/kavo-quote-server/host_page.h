@@ -34,6 +34,8 @@ public:
 
     // The values of `names`, in their order; fails on the first missing or not carried.
     Result<QStringList> take(const QStringList& names) const;
+    // The same for keys whose values no page gives back: any text that came is taken.
+    Result<QStringList> take_as_sent(const QStringList& names) const;
     QString value(const QString& name) const { return values_.value(name); }
 
 private:

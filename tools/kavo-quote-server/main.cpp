@@ -3,9 +3,11 @@
 // and examinations can be tried and its message, report and bulletin panels show something, and
 // publishes the forming bars as DDE items for the text boxes linked to a quote program and for
 // the quote intake of every DDE quote source.
+#include "kavo-quote-server/host_state.h"
 #include "kavo-quote-server/quote_dde.h"
 #include "kavo-quote-server/quote_http.h"
 #include "kavo-quote-server/quote_items.h"
+#include "platform/virtual_drive.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -29,12 +31,31 @@ constexpr int kConnectionMs = 15000;
 constexpr int kMaxConnections = 128;
 constexpr int kLoggedTarget = 300;
 
+// One port: its pages' data, and the file that keeps them across a restart.
+struct Host {
+    ExamStore exams;
+    MessageStore messages;
+    QString state_path;
+    quint64 saved_exams = 0;
+    quint64 saved_messages = 0;
+
+    // After each request: written before the reply goes, so that an "ok" is on the disk.
+    void save_when_changed() {
+        if (exams.revision() == saved_exams && messages.revision() == saved_messages) return;
+        if (Status done = write_host_state(state_path, host_state(exams, messages)); !done) {
+            std::fprintf(stderr, "kavo-quote-server: cannot save %s: %s\n", qUtf8Printable(state_path),
+                         qUtf8Printable(done.error()));
+            return;
+        }
+        saved_exams = exams.revision();
+        saved_messages = messages.revision();
+    }
+};
+
 class Connection : public QObject {
 public:
-    Connection(QTcpSocket* socket, QuoteFeed& feed, ExamStore& exams, MessageStore& messages, bool verbose,
-               int& open_count)
-        : QObject(socket), socket_(socket), feed_(feed), exams_(exams), messages_(messages), verbose_(verbose),
-          open_count_(open_count) {
+    Connection(QTcpSocket* socket, QuoteFeed& feed, Host& host, bool verbose, int& open_count)
+        : QObject(socket), socket_(socket), feed_(feed), host_(host), verbose_(verbose), open_count_(open_count) {
         ++open_count_;
         // Qt stops reading from the peer once this much waits; the reader refuses long before.
         socket->setReadBufferSize(kMaxRequestLine + kMaxHeaderBytes + 4096);
@@ -57,8 +78,9 @@ private:
         if (state == HttpRequestReader::State::Reading) return;
         answered_ = true;
         const HttpAnswer reply = state == HttpRequestReader::State::Complete
-                                     ? answer_request(feed_, exams_, messages_, reader_.request())
+                                     ? answer_request(feed_, host_.exams, host_.messages, reader_.request())
                                      : refusal_reply(reader_.refusal_status());
+        host_.save_when_changed();
         socket_->write(http_reply_bytes(reply));
         if (verbose_) log(state, reply);
         socket_->disconnectFromHost();
@@ -77,8 +99,7 @@ private:
 
     QTcpSocket* socket_;
     QuoteFeed& feed_;
-    ExamStore& exams_;
-    MessageStore& messages_;
+    Host& host_;
     bool verbose_;
     int& open_count_;
     QTimer deadline_;
@@ -108,11 +129,13 @@ int main(int argc, char* argv[]) {
         "report pages onfm_name.asp and onfm_data.asp (the data site's page); and the bulletin page "
         "qup_board_wln.asp. Every port serves every page.\n\n"
         "Each port is a host of its own: its examination data (teachers, tests, students and their "
-        "order reports) and the messages sent to it are kept in memory for that port alone and are gone "
-        "when the server stops. Every host starts with a demo teacher (name 示範教師) and the demo test "
-        "\"demo\" (示範測驗) of two questions on TX5 台指期五分線 from the stored history; today's messages "
-        "of every author and program start with three samples; today has the reports 今日交易統計 and "
-        "持倉明細, whose numbers move with every request; and the board holds three bulletins."));
+        "order reports) and the messages sent to it are kept for that port alone, in "
+        "kavo-quote-server/host-<port>.json under the data root ($KAVO_ROOT, or ~/.local/share/kavo), "
+        "so that a restart goes on where the last run stopped. A host without that file starts with a "
+        "demo teacher (name 示範教師) and the demo test \"demo\" (示範測驗) of two questions on TX5 "
+        "台指期五分線 from the stored history; today's messages of every author and program start with "
+        "three samples; today has the reports 今日交易統計 and 持倉明細, whose numbers move with every "
+        "request; and the board holds three bulletins."));
     parser.addHelpOption();
     const QCommandLineOption port_option(QStringLiteral("port"),
                                          QStringLiteral("Port to listen on; may be given more than once "
@@ -177,8 +200,8 @@ int main(int argc, char* argv[]) {
     const Result<ExamStore> seed = demo_exam_store(feed, exam_options);
     if (!seed) return fail_usage(QStringLiteral("cannot make the demo test: %1").arg(seed.error()));
     // One store per port: the workstation writes every change to both hosts.
-    std::vector<std::unique_ptr<ExamStore>> stores;
-    std::vector<std::unique_ptr<MessageStore>> message_stores;
+    const QString data_root = DriveMapper::default_root();
+    std::vector<std::unique_ptr<Host>> hosts;
     int open_count = 0;
     std::vector<std::unique_ptr<QTcpServer>> servers;
     QStringList addresses;
@@ -190,16 +213,27 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         QTcpServer* raw = server.get();
-        ExamStore* exams = stores.emplace_back(std::make_unique<ExamStore>(*seed)).get();
-        MessageStore* messages = message_stores.emplace_back(std::make_unique<MessageStore>()).get();
-        QObject::connect(raw, &QTcpServer::newConnection, raw, [raw, &feed, exams, messages, verbose, &open_count] {
+        Host* host = hosts.emplace_back(std::make_unique<Host>(Host{*seed, MessageStore(), host_state_path(data_root, port)})).get();
+        // A file that cannot be read stops the server: starting afresh would write over it.
+        const Result<std::optional<QJsonObject>> state = read_host_state(host->state_path);
+        Status restored = state ? Status() : state.failure();
+        if (state && *state) restored = restore_host_state(**state, host->exams, host->messages);
+        if (!restored) {
+            std::fprintf(stderr, "kavo-quote-server: cannot take the saved state of port %u (%s): %s; move the file away "
+                                 "to start that host afresh\n",
+                         unsigned(port), qUtf8Printable(host->state_path), qUtf8Printable(restored.error()));
+            return 1;
+        }
+        host->saved_exams = host->exams.revision();
+        host->saved_messages = host->messages.revision();
+        QObject::connect(raw, &QTcpServer::newConnection, raw, [raw, &feed, host, verbose, &open_count] {
             while (QTcpSocket* socket = raw->nextPendingConnection()) {
                 if (open_count >= kMaxConnections) {
                     socket->abort();
                     socket->deleteLater();
                     continue;
                 }
-                new Connection(socket, feed, *exams, *messages, verbose, open_count);
+                new Connection(socket, feed, *host, verbose, open_count);
             }
         });
         addresses << QStringLiteral("127.0.0.1:%1").arg(port);

@@ -1,5 +1,8 @@
 #include "kavo-quote-server/message_store.h"
 
+#include "kavo-quote-server/host_state.h"
+
+#include <QJsonArray>
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -104,19 +107,70 @@ QString MessageStore::report_values(int report, int& columns) {
     return values.join(u'^');
 }
 
+QJsonObject MessageStore::saved() const {
+    QJsonArray keys;
+    for (const auto& [key, messages] : messages_) {
+        QJsonArray list;
+        for (const HostMessage& m : messages) list.append(QJsonArray{m.seq, m.time, m.text});
+        keys.append(QJsonObject{{QStringLiteral("mem"), std::get<0>(key)},
+                                {QStringLiteral("prg"), std::get<1>(key)},
+                                {QStringLiteral("dte"), std::get<2>(key)},
+                                {QStringLiteral("messages"), list}});
+    }
+    return {{QStringLiteral("keys"), keys}};
+}
+
+Status MessageStore::restore(const QJsonObject& saved) {
+    std::map<MessageKey, QList<HostMessage>> read;
+    const Result<QJsonArray> keys = state_array(saved, "keys");
+    if (!keys) return keys.failure();
+    for (const QJsonValue& v : *keys) {
+        const QJsonObject o = v.toObject();
+        const Result<QString> mem = state_text(o, "mem"), prg = state_text(o, "prg"), dte = state_text(o, "dte");
+        for (const Result<QString>* r : {&mem, &prg, &dte}) {
+            if (!*r) return fail(QStringLiteral("a message key's ") + r->error());
+        }
+        const QString which = QStringLiteral("the messages of \"%1\" \"%2\" %3").arg(*mem, *prg, *dte);
+        const Result<QJsonArray> list = state_array(o, "messages");
+        if (!list) return fail(which + QStringLiteral(": ") + list.error());
+        QList<HostMessage>& messages = read[{*mem, *prg, *dte}];
+        if (!messages.isEmpty()) return fail(which + QStringLiteral(" come twice"));
+        for (const QJsonValue& m : *list) {
+            const QJsonArray fields = m.toArray();
+            const int seq = fields.at(0).toInt(0);
+            // Numbered upwards from 1, as the upload numbers them.
+            if (fields.size() != 3 || seq < 1 || seq > kMaxMessageSeq || !fields.at(1).isString() ||
+                !fields.at(2).isString() || (!messages.isEmpty() && seq <= messages.last().seq)) {
+                return fail(which + QStringLiteral(" hold one that is no message"));
+            }
+            const HostMessage message{seq, fields.at(1).toString(), fields.at(2).toString()};
+            for (const QString& text : {message.time, message.text}) {
+                if (Status s = carried(which, text); !s) return s;
+            }
+            messages.append(message);
+        }
+        // A key without messages starts again from the samples when its day comes.
+        if (messages.isEmpty()) read.erase({*mem, *prg, *dte});
+    }
+    messages_ = std::move(read);
+    return {};
+}
+
 PageReply MessageStore::answer(const QString& path, const QString& query_string) {
     const QString page = path.mid(1).toLower();
     const PageQuery query(query_string);
-    auto take = [&query](std::initializer_list<const char*> names) {
-        QStringList list;
-        for (const char* n : names) list.append(QLatin1String(n));
-        return query.take(list);
-    };
     const QDateTime now = now_();
     const QString today = message_day_key(now.date());
 
+    // No page gives back a key's value, only the message text: any other text that came serves.
+    auto take_as_sent = [&query](std::initializer_list<const char*> names) {
+        QStringList list;
+        for (const char* n : names) list.append(QLatin1String(n));
+        return query.take_as_sent(list);
+    };
+
     if (page == u"msg_download.asp") {
-        const Result<QStringList> keys = take({"mem", "prg", "dte", "seq"});
+        const Result<QStringList> keys = take_as_sent({"mem", "prg", "dte", "seq"});
         if (!keys) return refused_page(keys.error());
         const QString& seq_text = keys->at(3);
         bool ok = false;
@@ -139,17 +193,20 @@ PageReply MessageStore::answer(const QString& path, const QString& query_string)
         return table.reply(QStringLiteral("messages of %1: %2").arg(which).arg(count));
     }
     if (page == u"msg_upload.asp") {
-        const Result<QStringList> keys = take({"mem", "prg", "dte", "msg"});
+        const Result<QStringList> keys = take_as_sent({"mem", "prg", "dte", "msg"});
         if (!keys) return refused_page(keys.error());
+        // The text comes back in the download's reply.
+        if (Status s = carried(QStringLiteral("msg"), keys->at(3)); !s) return refused_page(s.error());
         QList<HostMessage>& messages = messages_of({keys->at(0), keys->at(1), keys->at(2)});
         const int seq = messages.isEmpty() ? 1 : messages.last().seq + 1;
         const QString which = QStringLiteral("\"%1\" \"%2\" %3").arg(keys->at(0), keys->at(1), keys->at(2));
         if (seq > kMaxMessageSeq) return refused_page(QStringLiteral("%1 has %2 messages").arg(which).arg(kMaxMessageSeq));
         messages.append({seq, now.time().toString(QStringLiteral("HH:mm:ss")), keys->at(3)});
+        ++revision_;
         return done_page(QStringLiteral("message %1 of %2 stored").arg(seq).arg(which));
     }
     if (page == u"onfm_name.asp") {
-        const Result<QStringList> keys = take({"dte", "trd"});
+        const Result<QStringList> keys = take_as_sent({"dte", "trd"});
         if (!keys) return refused_page(keys.error());
         PageTable table;
         if (keys->at(0) != today) return table.reply(QStringLiteral("no reports on %1").arg(keys->at(0)));
@@ -157,7 +214,7 @@ PageReply MessageStore::answer(const QString& path, const QString& query_string)
         return table.reply(QStringLiteral("report names of \"%1\"").arg(keys->at(1)));
     }
     if (page == u"onfm_data.asp") {
-        const Result<QStringList> keys = take({"dte", "trd", "fm"});
+        const Result<QStringList> keys = take_as_sent({"dte", "trd", "fm"});
         if (!keys) return refused_page(keys.error());
         const auto known = std::find_if(std::begin(kDemoReportNames), std::end(kDemoReportNames),
                                         [&](const char16_t* name) { return keys->at(2) == QString::fromUtf16(name); });

@@ -6,6 +6,7 @@
 #include "kavo-quote-server/host_page.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
@@ -41,6 +42,13 @@ public:
     // empty table, which the workstation takes for a failed send or for nothing to show.
     PageReply answer(const QString& path, const QString& query_string);
 
+    // Counts the messages taken, so that the host saves its state after each one.
+    quint64 revision() const { return revision_; }
+    // The messages of every key, for the host's state file; restore() takes them back whole, or
+    // fails on one the pages would not have stored and changes nothing.
+    QJsonObject saved() const;
+    Status restore(const QJsonObject& saved);
+
 private:
     using MessageKey = std::tuple<QString, QString, QString>;  // mem, prg, dte
     QList<HostMessage>& messages_of(const MessageKey& key);
@@ -50,6 +58,7 @@ private:
     std::map<MessageKey, QList<HostMessage>> messages_;
     QRandomGenerator walk_;
     int price_ = 0;  // the demo position's last price, moved by every report asked
+    quint64 revision_ = 0;
 };
 
 }  // namespace kavo
