@@ -7,6 +7,27 @@
 
 namespace kavo {
 
+QString UnsendableText::message() const {
+    if (kind == Kind::TooLong) return QStringLiteral("訊息超過%1字，無法傳送").arg(kMaxMessageCharacters);
+    return QStringLiteral("訊息中的「%1」無法傳送").arg(character);
+}
+
+std::optional<UnsendableText> unsendable_text(const QString& text, const CodePage& code_page) {
+    const QList<uint> characters = text.toUcs4();
+    const bool encodes = code_page.encode(text).ok();
+    for (const uint c : characters) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+        if (c == u'<' || (!encodes && !code_page.encode(one))) {
+            // A mark that shows nothing is told by its code.
+            const bool visible = QChar::isPrint(c) && !QChar::isSpace(c) && c != QChar::ReplacementCharacter;
+            return UnsendableText{UnsendableText::Kind::Character,
+                                  visible ? one : QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper()};
+        }
+    }
+    if (characters.size() > kMaxMessageCharacters) return UnsendableText{UnsendableText::Kind::TooLong, {}};
+    return std::nullopt;
+}
+
 MessageSender::MessageSender(MessageSenderSetup setup) : setup_(std::move(setup)) {}
 
 MessageSender::~MessageSender() { *alive_ = false; }
@@ -33,6 +54,10 @@ MessageSender::Outcome MessageSender::send(const QString& program_name, const QS
     if (text.isEmpty()) {
         if (!tell(QString::fromUtf16(kNoMessageText), {})) return Outcome::Gone;
         return done(Outcome::Empty);
+    }
+    if (const std::optional<UnsendableText> why = unsendable_text(text, setup_.code_page)) {
+        if (!tell(why->message(), QString::fromUtf16(kSendFailedCaption))) return Outcome::Gone;
+        return done(Outcome::Unsendable);
     }
     const bool yes = setup_.asker &&
                      setup_.asker->ask_yes_no(QString::fromUtf16(kSendQuestion), QString::fromUtf16(kSendQuestionCaption));

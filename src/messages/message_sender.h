@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kavo {
 
@@ -20,6 +21,18 @@ inline constexpr const char16_t* kSendQuestionCaption = u"注意";
 inline constexpr const char16_t* kSentText = u"傳送完成!!";
 inline constexpr const char16_t* kSendFailedText = u"傳送失敗!!";
 inline constexpr const char16_t* kSendFailedCaption = u"注意";
+// Percent-encoded, a longer text would make a request line longer than servers take.
+inline constexpr int kMaxMessageCharacters = 500;
+
+// Why a text cannot go as it is: the pages' readers take "<" for the start of a tag, the reply
+// comes in the code page, and the request line has its limit.
+struct UnsendableText {
+    enum class Kind { Character, TooLong };
+    Kind kind = Kind::Character;
+    QString character;  // the first that cannot go, as the box shows it
+    QString message() const;
+};
+std::optional<UnsendableText> unsendable_text(const QString& text, const CodePage& code_page);
 
 struct MessageSenderSetup {
     QString server_base1;
@@ -36,6 +49,7 @@ public:
     enum class Outcome {
         Busy,      // a send was under way: nothing done
         Empty,     // 無任何訊息資料!!
+        Unsendable,  // a character or the length the message cannot carry: told, nothing asked
         Declined,  // not Yes to 送出訊息?
         Sent,      // 傳送完成!!
         Failed,    // 傳送失敗!!

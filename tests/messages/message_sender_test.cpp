@@ -93,6 +93,40 @@ TEST_F(MessageSenderTest, AnythingButOkFails) {
     }
 }
 
+// What the pages could not give back as it went is said before anything is asked or sent: the
+// first character that cannot go, or the length.
+TEST_F(MessageSenderTest, AnUnsendableTextIsToldWithItsCharacterAndNothingIsAsked) {
+    const struct {
+        const char* name;
+        QString text;
+        QString box;
+    } cases[] = {
+        {"a tag's mark", u("買進 <b>TX</b>"), u("訊息中的「<」無法傳送")},
+        {"outside Big5", u("停損 ") + QString::fromUtf8("\xF0\x9F\x98\x80") + u(" 出場"),
+         u("訊息中的「") + QString::fromUtf8("\xF0\x9F\x98\x80") + u("」無法傳送")},
+        {"the first of two", u("a é then <"), u("訊息中的「é」無法傳送")},
+        {"a mark that shows nothing", u("a") + QChar(0x2028) + u("b"), u("訊息中的「U+2028」無法傳送")},
+        {"one character too many", QString(kMaxMessageCharacters + 1, QChar(0x570B)), u("訊息超過500字，無法傳送")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        notifier.clear();
+        EXPECT_EQ(sender->send(u("p"), c.text), MessageSender::Outcome::Unsendable);
+        EXPECT_EQ(notifier.messages, QStringList{c.box});
+        EXPECT_EQ(notifier.captions, QStringList{u("注意")});
+        EXPECT_FALSE(sender->busy());
+    }
+    EXPECT_TRUE(asker.questions.isEmpty());
+    EXPECT_TRUE(server.requests.isEmpty());
+
+    // As long as it may be, and with every other mark of a query or a page, it goes.
+    reply(u("ok"));
+    asker.answers = {ScriptedAsker::Answer::yes, ScriptedAsker::Answer::yes};
+    EXPECT_EQ(sender->send(u("p"), QString(kMaxMessageCharacters, QChar(0x570B))), MessageSender::Outcome::Sent);
+    EXPECT_EQ(sender->send(u("p"), u("> & % + # ? = ; \"'\t「」")), MessageSender::Outcome::Sent);
+    EXPECT_EQ(server.requests.size(), 2);
+}
+
 TEST_F(MessageSenderTest, ASecondClickWhileASendWaitsDoesNothing) {
     server.serve(kUploadPage, FixturePage::slow(message_page({{u("ok")}}), 300));
     asker.answers = {ScriptedAsker::Answer::yes};

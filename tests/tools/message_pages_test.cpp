@@ -2,10 +2,13 @@
 #include "kavo-quote-server/quote_http.h"
 #include "marketdata/page_cells.h"
 #include "marketdata/table_cells.h"
+#include "messages/message_sender.h"
 
 #include "feed_fixture.h"
 #include "server_process.h"
 #include "support/pump.h"
+#include "support/recording_notifier.h"
+#include "support/scripted_answers.h"
 
 #include <QProcess>
 #include <QTcpServer>
@@ -260,6 +263,41 @@ TEST(MessageServerProcess, EachPortServesTheMessageAndReportPages) {
 
     server.terminate();
     if (!server.waitForFinished()) server.kill();
+}
+
+// Whatever the program lets go, the server takes and gives back: the longest text, every mark of
+// a query, line breaks (which the page reader drops) and a program name outside Big5.
+TEST(MessageServerProcess, TakesEveryTextTheSenderLetsGo) {
+    const QList<quint16> ports = free_ports(1);
+    ASSERT_EQ(ports.size(), 1);
+    QTemporaryDir root;
+    QuoteServerProcess server(root.path());
+    ASSERT_TRUE(server.start({"--no-dde", "--port", QString::number(ports[0])})) << server.said();
+    const QString host = QStringLiteral("http://127.0.0.1:%1/").arg(ports[0]);
+    const QDate today = QDate::currentDate();
+    RecordingNotifier notifier;
+    ScriptedAsker asker;
+    kavo::MessageSender sender({host, kavo::CodePage::big5(), kAuthor, [today] { return today; }, &notifier, &asker});
+    const QString program = QStringLiteral("策略") + QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString marks = QStringLiteral("> & %20 + # ? = ; \"' 　「」\r\n第二行");
+    const QStringList texts = {QString(kavo::kMaxMessageCharacters, QChar(0x570B)),
+                               marks + QString(kavo::kMaxMessageCharacters - marks.size(), QChar(0x4E2D))};
+    kavo::ServerPageClient client;
+    for (int i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(kavo::unsendable_text(texts[i], kavo::CodePage::big5()));
+        asker.answers = {ScriptedAsker::Answer::yes};
+        EXPECT_EQ(sender.send(program, texts[i]), kavo::MessageSender::Outcome::Sent) << notifier.messages.join(" ").toStdString();
+        const QStringList got =
+            kavo::request_page_cells(client, kavo::CodePage::big5(),
+                                     kavo::plain_page_address(host + "msg_download.asp",
+                                                              download_keys(kAuthor, program, today.toString("yyyyMMdd"),
+                                                                            QString::number(3 + i))))
+                .cells;
+        ASSERT_EQ(got.size(), 4);
+        EXPECT_EQ(got[0], QString::number(4 + i));
+        EXPECT_EQ(got[2], QString(texts[i]).remove(u'\r').remove(u'\n'));
+    }
 }
 
 // Without --port the server is both hosts and the data site.
