@@ -26,6 +26,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <QUrl>
 #include <QtEndian>
 #include <cmath>
 #include <cstdio>
@@ -60,11 +61,15 @@ QString random_key() {
     return QString::fromLatin1(bytes.toHex());
 }
 
-InstallConfig new_config(int password_iterations) {
+QString demo_address(int port_base, int offset) {
+    return QStringLiteral("http://127.0.0.1:%1/").arg(port_base + offset);
+}
+
+InstallConfig new_config(int password_iterations, int demo_port) {
     InstallConfig config;
     config.db_key = random_key();
     config.code_page = QStringLiteral("Big5");
-    config.data_site = QStringLiteral("http://127.0.0.1:18083/");
+    config.data_site = demo_address(demo_port, 2);
     // The remote SQL hosts of a demo installation are on this machine.
     for (int host = 1; host <= 4; ++host) {
         config.default_connection_codes[host - 1] =
@@ -76,9 +81,9 @@ InstallConfig new_config(int password_iterations) {
     config.default_sms_account = QStringLiteral("kavo_user");
     config.default_sms_password = random_digits(6);
     config.default_mobile = QStringLiteral("0900000000");
-    config.sms_gateway = QStringLiteral("http://127.0.0.1:18084/");
+    config.sms_gateway = demo_address(demo_port, 3);
     // The demo's quote server answers the training site's pages too.
-    config.training_site = QStringLiteral("http://127.0.0.1:18081/");
+    config.training_site = demo_address(demo_port, 0);
     config.member_code = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     return config;
 }
@@ -90,7 +95,7 @@ Status create_tables(Database& database, const QList<QPair<QString, QList<Column
     return {};
 }
 
-Status fill_settings(Database& database) {
+Status fill_settings(Database& database, int demo_port) {
     if (Status done = SettingsTable::create(database); !done) return done;
     SettingsTable table(database);
     for (int i = 1; i <= 3; ++i) {
@@ -98,10 +103,10 @@ Status fill_settings(Database& database) {
             return done;
         }
     }
-    if (Status done = table.save(QStringLiteral("site1"), {QStringLiteral("http://127.0.0.1:18081/"), {}, {}, {}}); !done) {
+    if (Status done = table.save(QStringLiteral("site1"), {demo_address(demo_port, 0), {}, {}, {}}); !done) {
         return done;
     }
-    if (Status done = table.save(QStringLiteral("site2"), {QStringLiteral("http://127.0.0.1:18082/"), {}, {}, {}}); !done) {
+    if (Status done = table.save(QStringLiteral("site2"), {demo_address(demo_port, 1), {}, {}, {}}); !done) {
         return done;
     }
     // The custom DDE source reads the simulator's items of the near TX contract.
@@ -255,7 +260,7 @@ Status build_folder(const QString& folder, const InstallConfig& config, const In
     say(QStringLiteral("建立 qupon.fan"));
     Result<Database> settings = create("qupon.fan");
     if (!settings) return settings.failure();
-    if (Status done = fill_settings(*settings); !done) return done;
+    if (Status done = fill_settings(*settings, options.demo_port); !done) return done;
     for (const char* table : {"tx5", "te5", "tf5", "mtx5"}) {
         if (Status done = create_history_table(*settings, QLatin1String(table)); !done) return done;
     }
@@ -716,7 +721,10 @@ public:
         const QString staged = staging_->path() + QStringLiteral("/c/mirvap");
         if (!QDir().mkpath(staged)) return fail(QStringLiteral("無法建立資料夾：%1").arg(staged));
 
-        const InstallConfig config = new_config(options_.password_iterations);
+        if (options_.demo_port < 1 || options_.demo_port > kMaxDemoPort) {
+            return fail(QStringLiteral("埠號必須是 1 到 %1 的整數：%2").arg(kMaxDemoPort).arg(options_.demo_port));
+        }
+        const InstallConfig config = new_config(options_.password_iterations, options_.demo_port);
         Status built = build_folder(staged, config, options_);
         db::Database::close_cached();
         if (!built) return built;
@@ -866,6 +874,34 @@ QList<QPair<QString, QByteArray>> generated_sounds() {
          wave_file({{700, 0.0, 0.25, 0}, {950, 0.25, 0.25, 0}, {700, 0.5, 0.25, 0}, {950, 0.75, 0.25, 0}}, 1.0)},
         {QStringLiteral("ding.wav"), wave_file({{1320, 0.0, 0.8, 5}}, 0.8)},
     };
+}
+
+Result<int> demo_port_base(const QString& text) {
+    bool digits = !text.isEmpty() && text.size() <= 5;
+    for (QChar c : text) digits = digits && c >= u'0' && c <= u'9';
+    const int port = digits ? text.toInt() : 0;
+    if (port < 1 || port > kMaxDemoPort) {
+        return fail(QStringLiteral("埠號必須是 1 到 %1 的整數：%2").arg(kMaxDemoPort).arg(text));
+    }
+    return port;
+}
+
+Result<int> installation_demo_port(const QString& data_root) {
+    const Result<InstallConfig> config = InstallConfig::load(data_root);
+    if (!config) return config.failure();
+    const QString file = QString::fromUtf16(kInstallFolder) + QStringLiteral("\\qupon.fan");
+    const Result<QString> host = DriveMapper(data_root).host_path(file);
+    if (!host) return host.failure();
+    Result<Database> settings = Database::open(*host, config->db_key, Database::Mode::Existing, file);
+    if (!settings) return settings.failure();
+    SettingsTable table(std::move(*settings));
+    const Result<std::optional<SettingRow>> site1 = table.read(QStringLiteral("site1"));
+    if (!site1) return site1.failure();
+    const QUrl url(*site1 ? (*site1)->url : QString());
+    if (url.host() != u"127.0.0.1" || url.port() < 1) {
+        return fail(QStringLiteral("伺服器位址不在本機：%1").arg(*site1 ? (*site1)->url : QString()));
+    }
+    return url.port();
 }
 
 bool installation_exists(const QString& data_root) {
