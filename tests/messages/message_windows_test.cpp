@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 using namespace kavo;
@@ -54,6 +56,22 @@ QStringList combo_items(const QComboBox* box) {
     QStringList out;
     for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
     return out;
+}
+
+// The demo's messages of a day: the longest runs over several lines of either list.
+QList<QStringList> demo_messages() {
+    return {{u("1"), u("08:45:00"), u("早安！均線交叉範例今日照常運作，開盤前請確認報價連線正常。")},
+            {u("2"), u("09:05:00"), u("5 根均線向上穿越 20 根均線，策略轉為多單，停損 30 點。")},
+            {u("3"), u("10:30:00"),
+             u("盤中震盪加劇，均線可能反覆交叉，策略會在短時間內多空來回進出；若今日已連續停損兩次，"
+               "建議先暫停自動下單，收盤後再檢討參數，明早開盤前會再發送通知。")}};
+}
+
+// A line shows whole when its text, at the list's font and with the item's margins, is no wider
+// than the list's viewport.
+int line_width(const QListWidget* list, const QString& line) {
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    return QFontMetrics(list->font()).horizontalAdvance(line) + margins;
 }
 
 void choose(QComboBox* box, const QString& text) {
@@ -136,6 +154,30 @@ TEST_F(InstantMessageWindowTest, TheShownListSettles) {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(c().List1->horizontalScrollBar()->isVisible());
     EXPECT_GE(c().List1->horizontalScrollBar()->maximum(), 1000 - c().List1->viewport()->width());
+}
+
+// At its first size the window shows each line of the default wrap width and size whole; for a
+// wider choice the list scrolls sideways to the end of the longest.
+TEST_F(InstantMessageWindowTest, TheLinesShowWholeAtTheFirstSizeAndScrollToTheirEndWhenWider) {
+    open();
+    window->show();
+    server.serve(kDownload, FixturePage::ok(message_page(demo_messages())));
+    c().C_start->click();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(c().List1->count(), 4);
+    EXPECT_EQ(c().List1->font().pointSize(), 10);
+    EXPECT_GE(window->width(), to_pixels(8025 - 130));
+    for (const QString& line : list_lines(c().List1)) {
+        EXPECT_LE(line_width(c().List1, line), c().List1->viewport()->width()) << line.toStdString();
+    }
+    choose(c().Cb_tnum, u("80"));
+    choose(c().Cb_size, u("20"));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    int widest = 0;
+    for (const QString& line : list_lines(c().List1)) widest = std::max(widest, line_width(c().List1, line));
+    ASSERT_GT(widest, c().List1->viewport()->width());
+    EXPECT_TRUE(c().List1->horizontalScrollBar()->isVisible());
+    EXPECT_GE(c().List1->horizontalScrollBar()->maximum() + c().List1->viewport()->width(), widest);
 }
 
 TEST_F(InstantMessageWindowTest, TheChosenFileShowsItsNameCutToFortySix) {
@@ -395,6 +437,30 @@ TEST_F(MessagePanelViewTest, ReceivingListsInThirtyEightColumnsAndClearKeepsTheT
     c().C_start->click();
     EXPECT_EQ(c().C_start->text(), u("接  收  即  時  訊  息"));
     EXPECT_FALSE(c().Timer5->isActive());
+}
+
+// The panel at its width in the main window, its list at the height that makes its vertical scroll
+// bar show: every line whole, and no sideways scroll bar. The widest lines the wrap makes are among
+// them: 37 single-byte characters and a double-byte one, and 38 of the widest single-byte one.
+TEST_F(MessagePanelViewTest, EveryLineShowsWholeBesideTheScrollBar) {
+    view->enable_start(true);
+    QList<QStringList> messages = demo_messages();
+    messages << QStringList{u("4"), u("11:00:00"), QString(37, u'W') + QChar(0x570B) + u("x")}
+             << QStringList{u("5"), u("11:01:00"), QString(38, u'@') + u("x")};
+    server.serve(kDownload, FixturePage::ok(message_page(messages)));
+    frame.show();
+    c().C_start->click();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    ASSERT_GT(c().List1->count(), 10);
+    EXPECT_TRUE(c().List1->verticalScrollBar()->isVisible());
+    EXPECT_EQ(c().List1->width(), to_pixels(3915, PixelFraction::dropped));
+    for (const QString& line : list_lines(c().List1)) {
+        EXPECT_LE(line_width(c().List1, line), c().List1->viewport()->width()) << line.toStdString();
+    }
+    EXPECT_EQ(c().List1->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(c().List1->horizontalScrollBar()->isVisible());
+    // Narrowed, not made smaller, while that does.
+    EXPECT_EQ(c().List1->font().pointSize(), 9);
 }
 
 }  // namespace message_windows_test

@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -119,6 +122,60 @@ TEST_F(ReportPanelViewTest, SwitchChoiceAndRefreshThroughTheControls) {
     c.C_rep->click();
     EXPECT_EQ(c.C_rep->text(), u("接收報表資料"));
     EXPECT_FALSE(c.Timer6->isActive());
+}
+
+// The demo server's two reports at the panel's size: each text whole in its column at the grid's
+// font, and every column inside the grid. A table wider than the grid scrolls sideways, its
+// scroll bar inside the panel.
+TEST_F(ReportPanelViewTest, EveryTextShowsWholeAndAWiderTableScrollsVisibly) {
+    const ReportPanelControls& c = view->controls();
+    frame.show();
+    view->place_grid(5755);
+    const struct {
+        const char* name;
+        QString columns;
+        QString values;
+        bool scrolls;
+    } cases[] = {
+        {"持倉明細", "6", u("商品^方向^口數^均價^現價^損益^TX^多單^1^17235^17243^8^MTX^空單^2^17260^17243^34"), false},
+        {"今日交易統計", "4",
+         u("項目^多單^空單^合計^交易次數^3^2^5^已實現點數^42^-15^27^未實現點數^8^34^42^總點數^50^19^69"), false},
+        {"a wide table", "8", QStringList(8 * 3, u("未實現損益點數")).join(u'^'), true},
+    };
+    server.serve("onfm_name.asp", FixturePage::ok(view_page({u("r")})));
+    view->enable_report_button(true);
+    c.C_rep->click();
+    const int margins = 2 * (c.MSF1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, c.MSF1) + 1);
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        server.serve("onfm_data.asp", FixturePage::ok(view_page({t.columns, t.values})));
+        emit c.Cb_rep->activated(1);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QTableWidget& grid = *c.MSF1;
+        ASSERT_EQ(grid.columnCount(), t.columns.toInt());
+        const QFontMetrics metrics(grid.font());
+        int total = 0;
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            total += grid.columnWidth(column);
+            for (int row = 0; row < grid.rowCount(); ++row) {
+                const QTableWidgetItem* item = grid.item(row, column);
+                if (!item) continue;
+                EXPECT_LE(metrics.horizontalAdvance(item->text()) + margins, grid.columnWidth(column))
+                    << item->text().toStdString();
+            }
+        }
+        QScrollBar* bar = grid.horizontalScrollBar();
+        if (t.scrolls) {
+            EXPECT_TRUE(bar->isVisible());
+            EXPECT_GT(total, grid.viewport()->width());
+            EXPECT_GT(bar->maximum(), 0);
+            // The bar lies inside the grid, and the grid inside the panel.
+            EXPECT_LE(grid.geometry().bottom(), frame.height());
+        } else {
+            EXPECT_LE(total, grid.viewport()->width());
+            EXPECT_FALSE(bar->isVisible());
+        }
+    }
 }
 
 }  // namespace report_panel_view_test

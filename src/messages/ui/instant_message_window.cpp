@@ -11,12 +11,14 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -32,6 +34,16 @@ constexpr int kInstantListTop = 360;
 constexpr int kInstantRowHeight = 300;
 // How far the list scrolls sideways, in pixels, whatever its lines hold.
 constexpr int kInstantScrollExtent = 1000;
+
+// The list's width for a first line of `wrap` double-byte characters in its font, beside its
+// vertical scroll bar: "#", a number of three digits, the time and the text.
+int instant_list_width(const QListWidget& list, int wrap) {
+    const QString widest = QStringLiteral("#998  00:00:00  ") + QString(wrap, QChar(0x570B));
+    const QStyle* style = list.style();
+    return QFontMetrics(list.font()).horizontalAdvance(widest) +
+           2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1) + 2 * list.frameWidth() +
+           style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list.verticalScrollBar());
+}
 
 // A list that scrolls sideways over a fixed extent, as the message lines wrap at a chosen width
 // rather than at the list's.
@@ -88,6 +100,9 @@ InstantMessageWindow::InstantMessageWindow(InstantMessageWindowSetup setup, QWid
     m.base_folder = setup_.base_folder;
     model_ = std::make_unique<MessageWindowModel>(std::move(m));
     build();
+    // Wide enough that the lines of the first wrap width and size show whole; the list scrolls
+    // sideways for wider choices.
+    if (const int needed = instant_list_width(*c_.List1, wrap_width()); needed > width()) resize(needed, height());
     connect(model_.get(), &MessageWindowModel::polling_changed, this, &InstantMessageWindow::show_polling);
     connect(model_.get(), &MessageWindowModel::lamp_changed, c_.Shp1, &MessageLamp::set_requesting);
     // Closed while a poll waited: the window goes once the poll has ended.
@@ -129,6 +144,7 @@ void InstantMessageWindow::build() {
     auto* list = new InstantMessageList(this);
     list->setObjectName(QStringLiteral("List1"));
     c_.List1 = list;
+    apply_font_size();
     c_.Timer1 = &model_->timer();
 
     connect(c_.T_prg, &QLineEdit::textChanged, model_.get(), &MessageWindowModel::set_program_name);
@@ -172,10 +188,14 @@ void InstantMessageWindow::show_polling(bool polling) {
     c_.T_prg->setEnabled(!polling);
 }
 
-void InstantMessageWindow::show_messages(const QList<MessageRecord>& newest_first) {
+void InstantMessageWindow::apply_font_size() {
     QFont font = c_.List1->font();
     if (const int size = font_size(); size > 0) font.setPointSize(size);
     c_.List1->setFont(font);
+}
+
+void InstantMessageWindow::show_messages(const QList<MessageRecord>& newest_first) {
+    apply_font_size();
     layout_list();
     c_.List1->clear();
     const int width = wrap_width();

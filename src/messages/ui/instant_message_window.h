@@ -87,6 +87,8 @@ protected:
 private:
     void build();
     void layout_list();
+    // The list's font at the size chosen in Cb_size.
+    void apply_font_size();
     void choose_program();
     void show_polling(bool polling);
     void show_messages(const QList<MessageRecord>& newest_first);

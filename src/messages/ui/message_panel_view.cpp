@@ -5,10 +5,15 @@
 #include "widgets/form_look.h"
 #include "widgets/twips.h"
 
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace kavo {
 
@@ -16,6 +21,41 @@ namespace {
 
 constexpr double kPanelControlsTop = 1620;
 constexpr double kPanelListTop = 1980;
+constexpr int kPanelPoints = 9;
+constexpr int kNarrowestStretch = 70;  // per cent; narrower is hard to read
+
+// The widest line the list can be given: six blanks and 39 columns, the last a double-byte
+// character begun at column 38; or 19 of those, or 38 single-byte ones.
+int widest_panel_line(const QFontMetrics& metrics) {
+    QChar widest = u'W';
+    for (char16_t c = 0x21; c < 0x7F; ++c) {
+        if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(widest)) widest = QChar(c);
+    }
+    const QString blanks(6, u' ');
+    const QChar wide(0x570B);  // 國: every double-byte character of the face is as wide
+    const int columns = kPanelMessageColumns;
+    return std::max({metrics.horizontalAdvance(blanks + QString(columns - 1, widest) + wide),
+                     metrics.horizontalAdvance(blanks + QString(columns / 2, wide)),
+                     metrics.horizontalAdvance(blanks + QString(columns, widest))});
+}
+
+// The Ming face narrowed as little as needed (made smaller only when that does not do) for every
+// line to show whole beside the list's vertical scroll bar.
+QFont panel_list_face(const QListWidget& list) {
+    const QStyle* style = list.style();
+    const int text_margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+    const int bar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list.verticalScrollBar());
+    const int room = list.width() - 2 * list.frameWidth() - bar - text_margins;
+    QFont face = ming_font(kPanelPoints);
+    for (int points = kPanelPoints; points >= 6; --points) {
+        for (int stretch = 100; stretch >= kNarrowestStretch; stretch -= 5) {
+            face = ming_font(points);
+            face.setStretch(stretch);
+            if (widest_panel_line(QFontMetrics(face)) <= room) return face;
+        }
+    }
+    return face;
+}
 
 }  // namespace
 
@@ -38,8 +78,8 @@ MessagePanelView::MessagePanelView(MessagePanelSetup setup, QWidget& panel) : se
     c_.List1->setStyleSheet(
         QStringLiteral("QListWidget { background: black; color: white; border: 1px solid rgb(64,64,64); }"));
     // Lines wrap at 38 columns of the code page: a face whose Latin letters are half a Chinese
-    // character wide keeps them inside the list.
-    c_.List1->setFont(ming_font(9));
+    // character wide, narrowed to the list's width (place), keeps them inside it.
+    c_.List1->setFont(ming_font(kPanelPoints));
     c_.Timer5 = &model_->timer();
     for (QWidget* w : {static_cast<QWidget*>(c_.C_start), static_cast<QWidget*>(c_.C_msgclr),
                        static_cast<QWidget*>(c_.Shp2), static_cast<QWidget*>(c_.List1)}) {
@@ -64,6 +104,7 @@ void MessagePanelView::place(double panel_width, double list_bottom) {
     c_.C_msgclr->setGeometry(twips_dropped(2820, kPanelControlsTop, 615, 315));
     c_.Shp2->setGeometry(twips_dropped(3540, 1680, 255, 195));
     c_.List1->setGeometry(twips_dropped(0, kPanelListTop, panel_width, std::max(list_bottom - kPanelListTop, 15.0)));
+    c_.List1->setFont(panel_list_face(*c_.List1));
 }
 
 void MessagePanelView::close() { model_->close(); }

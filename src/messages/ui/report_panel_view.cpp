@@ -4,13 +4,15 @@
 #include "widgets/twips.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 namespace kavo {
 
@@ -28,6 +30,21 @@ constexpr int kColumnWidth = 900;
 QString lamp_style(bool running) {
     return running ? QStringLiteral("QLabel { background: rgb(255,0,0); border: 1px solid black; border-radius: 6px; }")
                    : QStringLiteral("QLabel { background: rgb(255,255,255); border: 1px solid black; border-radius: 6px; }");
+}
+
+// Every column as wide as its widest text; what the grid has left beside its vertical scroll bar
+// goes to the columns evenly, and a table wider than the grid scrolls sideways.
+void fit_columns(QTableWidget& grid) {
+    grid.resizeColumnsToContents();
+    const int room = grid.width() - 2 * grid.frameWidth() -
+                     grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid.verticalScrollBar());
+    int total = 0;
+    for (int column = 0; column < grid.columnCount(); ++column) total += grid.columnWidth(column);
+    if (grid.columnCount() == 0 || total >= room) return;
+    const int extra = (room - total) / grid.columnCount();
+    for (int column = 0; column < grid.columnCount(); ++column) {
+        grid.setColumnWidth(column, grid.columnWidth(column) + extra);
+    }
 }
 
 }  // namespace report_panel_view_detail
@@ -72,6 +89,7 @@ void ReportPanelView::build(QWidget& frame) {
     c_.MSF1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     c_.MSF1->setStyleSheet(QStringLiteral("QTableWidget { background: white; color: black; border: 1px solid gray; }"));
     c_.MSF1->setGeometry(twips_dropped(kGridLeft, kGridTop, kGridWidth, kGridDesignHeight));
+    fit_columns(*c_.MSF1);
 
     c_.Timer6 = new QTimer(this);
     c_.Timer6->setObjectName(QStringLiteral("Timer6"));
@@ -116,6 +134,7 @@ void ReportPanelView::show_table(const ReportTable& table) {
             grid.setItem(row, column, item);
         }
     }
+    fit_columns(grid);
 }
 
 void ReportPanelView::set_refresh_interval(int milliseconds) {
