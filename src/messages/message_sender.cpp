@@ -16,7 +16,8 @@ std::optional<UnsendableText> unsendable_text(const QString& text, const CodePag
     const QList<uint> characters = text.toUcs4();
     const bool encodes = code_page.encode(text).ok();
     for (const uint c : characters) {
-        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+        const char32_t code = c;
+        const QString one = QString::fromUcs4(&code, 1);
         if (c == u'<' || (!encodes && !code_page.encode(one))) {
             // A mark that shows nothing is told by its code.
             const bool visible = QChar::isPrint(c) && !QChar::isSpace(c) && c != QChar::ReplacementCharacter;
