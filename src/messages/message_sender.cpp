@@ -43,8 +43,8 @@ MessageSender::Outcome MessageSender::send(const QString& program_name, const QS
     const std::shared_ptr<bool> alive = alive_;
     busy_ = true;
     // Each box waits in an event loop of its own, in which the window may go.
-    auto tell = [this, &alive](const QString& message, const QString& caption) {
-        if (setup_.notifier) setup_.notifier->message(message, caption);
+    auto tell = [this, &alive](const QString& message, const QString& caption, NoticeIcon icon = NoticeIcon::none) {
+        if (setup_.notifier) setup_.notifier->message_with_icon(icon, message, caption);
         return *alive;
     };
     auto done = [this](Outcome outcome) {
@@ -57,7 +57,7 @@ MessageSender::Outcome MessageSender::send(const QString& program_name, const QS
         return done(Outcome::Empty);
     }
     if (const std::optional<UnsendableText> why = unsendable_text(text, setup_.code_page)) {
-        if (!tell(why->message(), QString::fromUtf16(kSendFailedCaption))) return Outcome::Gone;
+        if (!tell(why->message(), QString::fromUtf16(kSendFailedCaption), NoticeIcon::exclamation)) return Outcome::Gone;
         return done(Outcome::Unsendable);
     }
     const bool yes = setup_.asker &&
@@ -73,7 +73,7 @@ MessageSender::Outcome MessageSender::send(const QString& program_name, const QS
     if (!*alive) return Outcome::Gone;
     if (abandoned_) return done(Outcome::Failed);
     if (!body) {
-        if (!tell(body.error(), {})) return Outcome::Gone;
+        if (!tell(body.error(), {}, NoticeIcon::critical)) return Outcome::Gone;
     } else if (const Result<QString> page = setup_.code_page.decode(*body); page) {
         const Result<QStringList> cells = read_table_cells(*page, kSenderCellCapacity);
         // A page of more cells than are held is no answer the sender can trust.
@@ -83,7 +83,9 @@ MessageSender::Outcome MessageSender::send(const QString& program_name, const QS
         if (!tell(QString::fromUtf16(kSentText), {})) return Outcome::Gone;
         return done(Outcome::Sent);
     }
-    if (!tell(QString::fromUtf16(kSendFailedText), QString::fromUtf16(kSendFailedCaption))) return Outcome::Gone;
+    if (!tell(QString::fromUtf16(kSendFailedText), QString::fromUtf16(kSendFailedCaption), NoticeIcon::exclamation)) {
+        return Outcome::Gone;
+    }
     return done(Outcome::Failed);
 }
 

@@ -67,6 +67,7 @@ TEST_F(MessageSenderTest, KeysInOrderUnderTheMemberCodeTheWholeTextInOneRequest)
     EXPECT_EQ(query_of(server.requests[1]), u("mem=77-AB&prg=demo&dte=") + kTodayKey + u("&msg=x"));
     EXPECT_EQ(notifier.messages, (QStringList{u("傳送完成!!"), u("傳送完成!!")}));
     EXPECT_EQ(notifier.captions, (QStringList{QString(), QString()}));
+    EXPECT_EQ(notifier.icons, std::vector(2, kavo::NoticeIcon::none));
     EXPECT_EQ(sender->send_result(), u("ok"));
 }
 
@@ -89,6 +90,10 @@ TEST_F(MessageSenderTest, AnythingButOkFails) {
         EXPECT_EQ(sender->send(u("p"), u("m")), MessageSender::Outcome::Failed) << c.name;
         EXPECT_EQ(notifier.messages, c.boxes) << c.name;
         EXPECT_EQ(notifier.captions.last(), u("注意")) << c.name;
+        // "Error: " with the critical icon, 傳送失敗!! with the exclamation.
+        std::vector<kavo::NoticeIcon> icons(size_t(c.boxes.size() - 1), kavo::NoticeIcon::critical);
+        icons.push_back(kavo::NoticeIcon::exclamation);
+        EXPECT_EQ(notifier.icons, icons) << c.name;
         EXPECT_FALSE(sender->busy());
     }
 }
