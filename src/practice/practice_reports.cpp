@@ -32,7 +32,7 @@ QString report_op_code(ReportOp op) {
 
 PracticeReportRecord report_record_of(const PracticeOrderReport& order, const ExamIdentity& exam) {
     PracticeReportRecord r;
-    r.teacher_id = exam.teacher_id;
+    r.teacher_id = exam.owner_id;
     r.test_id = exam.test_id;
     r.student_id = exam.student_id;
     r.question_no = exam.question_no;

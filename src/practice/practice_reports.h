@@ -49,7 +49,7 @@ struct PracticeReportRecord {
 
 // Who answers which question of which test: the examination fills it.
 struct ExamIdentity {
-    QString teacher_id;
+    QString owner_id;  // the teacher who set the test
     QString test_id;
     QString student_id;
     int question_no = 0;

@@ -116,9 +116,10 @@ void StudentExam::load(const StudentBoxes& boxes) {
         reply = request(exam_page_address(setup_.hosts.base2, QStringLiteral("test77.asp"), test));
         if (!reply) return;
     }
-    exam().test_id = boxes.test_id;
-    exam().student_id = boxes.stu_id;
-    exam().teacher_id = reply->cell(2);
+    ExamIdentity& taken = exam().examination;
+    taken.test_id = boxes.test_id;
+    taken.student_id = boxes.stu_id;
+    taken.owner_id = reply->cell(2);
     read_test(*reply);
     emit changed();
     if (!*alive) return;
@@ -134,9 +135,9 @@ void StudentExam::load(const StudentBoxes& boxes) {
         return;
     }
 
-    const QList<QueryKey> records{{QStringLiteral("id"), exam().teacher_id},
-                                  {QStringLiteral("testid"), exam().test_id},
-                                  {QStringLiteral("stuid"), exam().student_id}};
+    const QList<QueryKey> records{{QStringLiteral("id"), taken.owner_id},
+                                  {QStringLiteral("testid"), taken.test_id},
+                                  {QStringLiteral("stuid"), taken.student_id}};
     reply = request(exam_page_address(setup_.hosts.base1, QStringLiteral("test81.asp"), records));
     if (!reply) return;
     // Only the text after the last cell: no table at all.
@@ -251,7 +252,7 @@ void StudentExam::run_next() {
         tell(QString::fromUtf16(kExamQuestionStopMessage).arg(i));
         return;
     }
-    exam().question_no = i;
+    exam().examination.question_no = i;
     current_ = i;
     const std::shared_ptr<bool> alive = alive_;
     emit changed();

@@ -7,6 +7,7 @@
 #include "chart/ui/chart_area.h"
 #include "common/roc_date.h"
 #include "practice/ui/practice_panel.h"
+#include "practice/ui/listing_grid.h"
 #include "practice/ui/practice_settings_dialog.h"
 #include "practice/ui/student_exam_window.h"
 #include "practice/ui/teacher_login_dialog.h"
@@ -199,10 +200,7 @@ TEST_F(PracticeAreaTest, AnExaminationsOrdersGoToBothHostsInOrder) {
     ASSERT_NE(area.panel(), nullptr) << notifier.messages.join(u'|').toStdString();
     kavo::ExamState& exam = area.exam();
     exam.exam_running = true;
-    exam.teacher_id = QStringLiteral("t01");
-    exam.test_id = QStringLiteral("x1");
-    exam.student_id = QStringLiteral("s9");
-    exam.question_no = 3;
+    exam.examination = {QStringLiteral("t01"), QStringLiteral("x1"), QStringLiteral("s9"), 3};
     area.reports().start_exam(12);
 
     const kavo::PracticePanelControls& c = area.panel()->controls();
@@ -294,7 +292,7 @@ TEST_F(PracticeAreaTest, AStudentTakesATestQuestionByQuestion) {
     c.C_test->click();
     const kavo::ExamState& exam = practice().exam();
     EXPECT_TRUE(exam.exam_running);
-    EXPECT_EQ(exam.question_no, 1);
+    EXPECT_EQ(exam.examination.question_no, 1);
     EXPECT_EQ(practice().question_banner()->text(), QStringLiteral("試題1/1"));
     QPointer<kavo::PracticePanelWindow> panel = practice().panel();
     ASSERT_NE(panel, nullptr) << notifier.messages.join(u'|').toStdString();
@@ -313,6 +311,100 @@ TEST_F(PracticeAreaTest, AStudentTakesATestQuestionByQuestion) {
     EXPECT_TRUE(sent[0].contains(QStringLiteral("&op=B&")));
     EXPECT_TRUE(sent[3].startsWith(QStringLiteral("h2/")) && sent[3].contains(QStringLiteral("&oseq=2&")));
     EXPECT_TRUE(sent[3].contains(QStringLiteral("&op=Z&")));
+}
+
+// Logged in as t01, switched to the new identity t02, then a student takes t01's test: the
+// test's owner is the student's affair, and the menu still acts for t02, the teacher logged in.
+TEST_F(PracticeAreaTest, TheTeachersMenuActsForTheLoggedInTeacherAfterAStudentsTestOfAnotherOwner) {
+    serve_scenario();
+    const QStringList question{"1", "B50302", "0850", "TX5 TXF", "600", "60", "0", "0", "0", "0", "9999", "0"};
+    for (const char* host : {"h1/", "h2/"}) {
+        const QString h = QLatin1String(host);
+        server.serve(h + QStringLiteral("test72.asp"), FixturePage::ok(bar_page({{"tec", "Lin"}})));
+        for (const char* page : {"test73.asp", "test74.asp", "test83.asp"}) {
+            server.serve(h + QLatin1String(page), FixturePage::ok(bar_page({{"ok"}})));
+        }
+        server.serve(h + QStringLiteral("test82.asp"),
+                     FixturePage::ok(bar_page({{"x9", "pw9", "Mine", "1", "2026-03-01"}})));
+        server.serve(h + QStringLiteral("test78.asp"), FixturePage::ok(bar_page({})));
+        server.serve(h + QStringLiteral("test77.asp"),
+                     FixturePage::ok(bar_page({QStringList{"1", "t01", "Demo"} + question})));
+        server.serve(h + QStringLiteral("test81.asp"), FixturePage::ok(bar_page({{"0"}})));
+    }
+    start_window();
+    DialogHost dialogs;
+    dialogs.answer([](kavo::TeacherLoginDialog& d) {
+        d.controls().T_id->setText(QStringLiteral("t01"));
+        d.controls().T_pass->setText(QStringLiteral("demo"));
+        d.controls().C_ok->click();
+    });
+    tools().practice->click();
+    practice().menu().C_teacher->click();
+    QPointer<kavo::TeacherMenuWindow> menu = practice().teacher_menu();
+    ASSERT_NE(menu, nullptr);
+    dialogs.answer([](QDialog& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("T_name"))->setText(QStringLiteral("Chen"));
+        d.findChild<QLineEdit*>(QStringLiteral("T_id"))->setText(QStringLiteral("t02"));
+        d.findChild<QLineEdit*>(QStringLiteral("T_pass1"))->setText(QStringLiteral("pw2"));
+        d.findChild<QLineEdit*>(QStringLiteral("T_pass2"))->setText(QStringLiteral("pw2"));
+        d.findChild<QPushButton*>(QStringLiteral("C_ok"))->click();
+    });
+    menu->controls().C_newID->click();
+    const kavo::ExamState& exam = practice().exam();
+    ASSERT_EQ(exam.teacher_id, "t02");
+
+    tools().practice->click();
+    practice().menu().C_test20->click();
+    QPointer<kavo::StudentExamWindow> student = practice().student_window();
+    ASSERT_NE(student, nullptr);
+    const kavo::StudentExamControls& s = student->controls();
+    s.T_stuID->setText(QStringLiteral("s9"));
+    s.T_testID->setText(QStringLiteral("x1"));
+    s.T_testPass->setText(QStringLiteral("pw"));
+    s.C_ok->click();
+    ASSERT_TRUE(s.C_test->isEnabled()) << notifier.messages.join(u'|').toStdString();
+    s.C_test->click();
+    QPointer<kavo::PracticePanelWindow> panel = practice().panel();
+    ASSERT_NE(panel, nullptr) << notifier.messages.join(u'|').toStdString();
+    panel->controls().C_start->click();
+    panel->controls().C_buy->click();
+    panel->close();
+    ASSERT_TRUE(pump_until([&] { return !exam.exam_running; }));
+    // The student's records belong to the test's owner.
+    ASSERT_TRUE(pump_until([&] { return server.requests.filter(QStringLiteral("test79.asp")).size() == 4; }));
+    EXPECT_TRUE(server.requests.filter(QStringLiteral("test79.asp"))[0].startsWith(QStringLiteral("h1/test79.asp?id=t01&testid=x1&")));
+    EXPECT_EQ(server.requests.filter(QStringLiteral("test81.asp?id=t01&testid=x1&stuid=s9&")).size(), 1);
+
+    EXPECT_EQ(exam.teacher_id, "t02");
+    EXPECT_EQ(menu->controls().L_name->text(), QStringLiteral("登入者身份: Chen"));
+    menu->controls().C_view->click();
+    QPointer<kavo::TestListWindow> list = practice().test_list_window();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(pump_until([&] { return list->list().count() == 1; }));
+    const QStringList lists = server.requests.filter(QStringLiteral("test82.asp"));
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_TRUE(lists[0].startsWith(QStringLiteral("h1/test82.asp?id=t02&")));
+    emit list->controls().MSF1->cellClicked(0, 0);
+    dialogs.click(QStringLiteral("是"));
+    list->controls().C_del->click();
+    EXPECT_EQ(list->list().count(), 0);
+    const QStringList deletions = server.requests.filter(QStringLiteral("test83.asp"));
+    ASSERT_EQ(deletions.size(), 2);
+    EXPECT_TRUE(deletions[0].startsWith(QStringLiteral("h1/test83.asp?id=t02&testid=x9&")));
+    EXPECT_TRUE(deletions[1].startsWith(QStringLiteral("h2/test83.asp?id=t02&testid=x9&")));
+
+    dialogs.answer([](QDialog& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("T_pass0"))->setText(QStringLiteral("pw2"));
+        d.findChild<QLineEdit*>(QStringLiteral("T_pass1"))->setText(QStringLiteral("new"));
+        d.findChild<QLineEdit*>(QStringLiteral("T_pass2"))->setText(QStringLiteral("new"));
+        d.findChild<QPushButton*>(QStringLiteral("C_ok"))->click();
+    });
+    menu->controls().C_chgPW->click();
+    const QStringList changes = server.requests.filter(QStringLiteral("test74.asp"));
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_TRUE(changes[0].startsWith(QStringLiteral("h1/test74.asp?id=t02&pass0=pw2&pass1=new&")));
+    EXPECT_TRUE(changes[1].startsWith(QStringLiteral("h2/test74.asp?id=t02&")));
+    EXPECT_TRUE(notifier.messages.contains(QStringLiteral("變更成功!!")));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ struct RecordingHost : kavo::ExamHost {
         events << QStringLiteral("run %1/%2").arg(question).arg(count);
         run_settings << settings;
         running_at_run << state.exam_running;
-        question_no_at_run << state.question_no;
+        question_no_at_run << state.examination.question_no;
         const bool loads = !failing_question || question != failing_question;
         if (during_run) during_run(question);
         return loads;
@@ -171,6 +171,7 @@ TEST_F(StudentExamTest, ConfirmRegistersLoadsTheTestAndReadsTheRecordsInThatOrde
     StudentExam& m = make();
     serve_test(test_page(3));
     serve_records(cells_page({"0"}));
+    host.state.teacher_id = "T01";
     m.confirm(typed("p&w"));
 
     const QString student = "id=S01&name=Wang&maj=Finance&gra=3&cla=A";
@@ -181,9 +182,11 @@ TEST_F(StudentExamTest, ConfirmRegistersLoadsTheTestAndReadsTheRecordsInThatOrde
     EXPECT_EQ(sent("test77.asp"), QStringList{"h1/test77.asp?testid=E12&pass=p%26w"});
     EXPECT_EQ(sent("test81.asp"), QStringList{"h1/test81.asp?id=T07&testid=E12&stuid=S01"});
 
-    EXPECT_EQ(host.state.test_id, "E12");
-    EXPECT_EQ(host.state.student_id, "S01");
-    EXPECT_EQ(host.state.teacher_id, "T07");
+    EXPECT_EQ(host.state.examination.test_id, "E12");
+    EXPECT_EQ(host.state.examination.student_id, "S01");
+    EXPECT_EQ(host.state.examination.owner_id, "T07");
+    // The test's owner is no login: the teacher logged in stays who they are.
+    EXPECT_EQ(host.state.teacher_id, "T01");
     EXPECT_EQ(m.title_text(), "期中考");
     EXPECT_EQ(m.count_text(), "本次測驗共有 3 題");
     EXPECT_EQ(label_texts().mid(0, 4), (QStringList{"試題1", "試題2", "試題3", ""}));

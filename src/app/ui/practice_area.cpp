@@ -43,7 +43,7 @@ public:
     void queue_report(const PracticeOrderReport& report) override {
         const ExamState& exam = area_.context_.exam;
         if (!exam.exam_running) return;
-        if (area_.reports_.queue(report_record_of(report, exam.identity()))) area_.report_timer_.start(kReportTickMs);
+        if (area_.reports_.queue(report_record_of(report, exam.examination))) area_.report_timer_.start(kReportTickMs);
     }
 
     void stop_live_feed() override {
