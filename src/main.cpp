@@ -16,11 +16,14 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("KAVO"));
     // A Ming face for the Traditional Chinese captions.
-    app.setFont(kavo::ming_font(10));
+    app.setFont(kavo::program_font());
+    // Before any window: every widget takes its locale when it is made, and the calendars name
+    // their months and days in it.
+    QLocale::setDefault(kavo::program_locale());
     // The standard buttons and dialogs in Traditional Chinese, as the messages are: 是 and 否.
     QTranslator standard_texts;
-    if (standard_texts.load(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), QStringLiteral("qtbase"),
-                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (standard_texts.load(kavo::program_locale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         app.installTranslator(&standard_texts);
     }
 

@@ -15,6 +15,10 @@ QFont ming_font(int point_size, bool bold) {
     return font;
 }
 
+QFont program_font() { return ming_font(10); }
+
+QLocale program_locale() { return QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan); }
+
 Qt::WindowFlags form_flags(FormBorder border) {
     switch (border) {
     case FormBorder::fixed_dialog:

@@ -3,6 +3,7 @@
 // the blue borderless form, and the borders that decide which windows have a task-bar button.
 
 #include <QFont>
+#include <QLocale>
 #include <QRect>
 #include <QString>
 #include <Qt>
@@ -17,6 +18,12 @@ namespace kavo {
 // A Ming face standing in for the forms' 新細明體.
 inline constexpr char16_t kMingFace[] = u"AR PL UMing TW";
 QFont ming_font(int point_size, bool bold = false);
+
+// Set once at start-up for the whole program: the face of every window that sets none of its
+// own, and Traditional Chinese as written in Taiwan for calendars, month and day names and every
+// other text a widget takes from its locale.
+QFont program_font();
+QLocale program_locale();
 
 enum class FormBorder {
     fixed_dialog,    // a title with a close box, a size the user cannot change

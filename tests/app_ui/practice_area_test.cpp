@@ -18,14 +18,21 @@
 #include "support/dialog_host.h"
 #include "support/loopback_http_server.h"
 #include "support/main_window_fixture.h"
+#include "support/program_look.h"
 #include "support/pump.h"
 #include "support/qt_app.h"
 
+#include <QAbstractItemModel>
+#include <QCalendarWidget>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
 
 namespace {
 
@@ -190,6 +197,75 @@ TEST_F(PracticeAreaTest, AScenarioIsTradedOnTheChartAndTheProductsBarsComeBack) 
     tools().next_bar->click();
     EXPECT_EQ(bars.base_bars.count, product_bars);
     EXPECT_TRUE(tools().reload->isEnabled());
+}
+
+// The settings dialog's 查 opens the calendar in the program's locale: Chinese month and day
+// names; the day clicked goes into the day box.
+TEST_F(PracticeAreaTest, TheDatePickerNamesMonthsAndDaysInChinese) {
+    ProgramLook look;
+    start_window();
+    DialogHost dialogs;
+    QString picked;
+    dialogs.answer([&](kavo::PracticeSettingsDialog& d) {
+        d.controls().C_date->click();
+        picked = d.controls().T_day->text();
+        d.controls().C_cancle->click();
+    });
+    dialogs.answer([](QDialog& d) {
+        auto* calendar = d.findChild<QCalendarWidget*>(QStringLiteral("MV1"));
+        ASSERT_NE(calendar, nullptr);
+        calendar->setFirstDayOfWeek(Qt::Monday);
+        calendar->setSelectedDate(QDate(2026, 3, 2));
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(month->text(), QStringLiteral("3月"));
+        const QAbstractItemModel* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))->model();
+        QStringList names;
+        for (int column = 0; column < days->columnCount(); ++column) names << days->index(0, column).data().toString();
+        EXPECT_EQ(names.mid(names.size() - 7), (QStringList{"週一", "週二", "週三", "週四", "週五", "週六", "週日"}));
+        emit calendar->clicked(QDate(2026, 3, 2));
+    });
+    tools().practice->click();
+    practice().menu().C_test10->click();
+    EXPECT_EQ(picked, QStringLiteral("1150302"));
+}
+
+// A scenario's order lines, the flatten with its profit the longest, each show whole: the list
+// lays every line out as wide as its text and scrolls across to the end of the longest.
+TEST_F(PracticeAreaTest, EveryOrderLineShowsWholeOrTheListScrollsToIt) {
+    ProgramLook look;
+    serve_scenario();
+    start_window();
+    open_scenario();
+    QPointer<kavo::PracticePanelWindow> panel = practice().panel();
+    ASSERT_NE(panel, nullptr) << notifier.messages.join(u'|').toStdString();
+    const kavo::PracticePanelControls& c = panel->controls();
+    c.C_start->click();
+    c.C_buy->click();
+    for (int i = 0; i < 30; ++i) c.C_skip->click();
+    c.C_zero->click();
+    c.C_buy->click();
+    QListWidget* list = window->order_list();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_TRUE(list->item(1)->text().endsWith(QStringLiteral("  獲利: 30 點"))) << list->item(1)->text().toStdString();
+    window->show();
+    window->findChild<QPushButton*>(QStringLiteral("C_ord"))->click();
+    ASSERT_TRUE(pump_until([&] { return list->isVisible(); }));
+    QApplication::processEvents();
+
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem* item = list->item(i);
+        SCOPED_TRACE(item->text().toStdString());
+        const QRect shown = list->visualItemRect(item);
+        EXPECT_GE(shown.width(), metrics.horizontalAdvance(item->text()));
+        widest = std::max(widest, shown.width());
+    }
+    QScrollBar* across = list->horizontalScrollBar();
+    EXPECT_GE(across->maximum() + list->viewport()->width(), widest);
+    EXPECT_EQ(across->isVisible(), widest > list->viewport()->width());
+    panel->close();
 }
 
 TEST_F(PracticeAreaTest, AnExaminationsOrdersGoToBothHostsInOrder) {

@@ -113,7 +113,8 @@ TEST_F(RunOutputsTest, OrderLinesAreStampedListedScrolledAndSavedOnlyWhenTicked)
     window->show();  // a hidden list keeps its old viewport
     QCoreApplication::processEvents();
     const QRect placed = list->geometry();
-    list->resize(placed.width(), 17 * list->visualItemRect(list->item(0)).height() + 2 * list->frameWidth());
+    // Wide enough for its longest line: no scroll bar across takes a row.
+    list->resize(2 * placed.width(), 17 * list->visualItemRect(list->item(0)).height() + 2 * list->frameWidth());
     QCoreApplication::processEvents();
     for (int n = list->count() + 1; n <= 18; ++n) host().log_order(QString::number(n));
     ASSERT_EQ(list->count(), 18);
@@ -129,7 +130,9 @@ TEST_F(RunOutputsTest, OrderLinesAreStampedListedScrolledAndSavedOnlyWhenTicked)
     QCoreApplication::processEvents();
     host().log_order(QStringLiteral("31"));
     const QRect newest = list->visualItemRect(list->item(30));
-    EXPECT_TRUE(list->viewport()->rect().contains(newest)) << newest.y() << " in " << list->viewport()->height();
+    // In view from top to bottom; across, the list scrolls to the end of its longest line.
+    EXPECT_TRUE(newest.top() >= 0 && newest.bottom() < list->viewport()->height())
+        << newest.y() << " in " << list->viewport()->height();
 }
 
 // A full disk: the order file keeps no part of the line, and the user is told once, not at every

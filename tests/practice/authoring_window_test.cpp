@@ -2,9 +2,13 @@
 // grid's selection, the confirmation and the saving on two page servers, and the preview.
 #include "practice/ui/test_authoring_window.h"
 
+#include "practice/teacher_account.h"
+
 #include "common/code_page.h"
 #include "support/dialog_host.h"
+#include "support/label_fit.h"
 #include "support/loopback_http_server.h"
+#include "support/program_look.h"
 #include "support/pump.h"
 #include "support/qt_app.h"
 #include "support/qt_printers.h"
@@ -51,7 +55,7 @@ protected:
         server.serve("h2/test75.asp", FixturePage::ok(reply_page("create", "", 0)));
         server.serve("h1/test76.asp", FixturePage::ok("<html></html>"));
         server.serve("h2/test76.asp", FixturePage::ok("<html></html>"));
-        TestAuthoringSetup s;
+        TestAuthoringSetup& s = authoring;
         s.exam = &exam;
         s.hosts.base1 = server.base() + QStringLiteral("h1/");
         s.hosts.base2 = server.base() + QStringLiteral("h2/");
@@ -82,6 +86,7 @@ protected:
         return d.findChild<Box*>(QLatin1String(name));
     }
 
+    TestAuthoringSetup authoring;
     ExamState exam;
     RecordingNotifier notifier;
     PracticeSettings settings;
@@ -245,6 +250,31 @@ TEST_F(AuthoringWindowTest, SavesUnderTheConfirmedTestWhateverTheBoxHoldsLater) 
     EXPECT_EQ(progress, QStringList({"正在儲存 1/1 資料.."}));
     EXPECT_EQ(c().L_save->text(), "");
     EXPECT_EQ(notifier.messages, QStringList({QString::fromUtf16(kSaveDoneMessage)}));
+}
+
+// In the program's own face: the name line with the longest names, and the status line while
+// the last of a hundred questions is saved.
+TEST_F(AuthoringWindowTest, EveryLabelShowsWholeWithLongNamesAndTheLastQuestionsSave) {
+    ProgramLook look;
+    for (const QString& name : long_teacher_names()) {
+        SCOPED_TRACE(name.toStdString());
+        delete window.data();
+        exam.teacher_name = name;
+        window = new TestAuthoringWindow(authoring);
+        EXPECT_EQ(c().L_name->text(), teacher_name_line(name));
+        expect_labels_whole(*window);
+    }
+    for (const char* host : {"h1/test75.asp", "h2/test75.asp"}) server.serve(host, FixturePage::ok(reply_page("load", "d", 100)));
+    c().T_testID->setText("X1");
+    c().C_ok->click();
+    ASSERT_EQ(window->questions().count(), 100);
+    bool seen = false;
+    RunWhen last([&] { return c().L_save->text() == "正在儲存 100/100 資料.."; }, [&] {
+        seen = true;
+        expect_labels_whole(*window);
+    });
+    c().C_save->click();
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(AuthoringWindowTest, AFailedConfirmationKeepsTheSaveHidden) {

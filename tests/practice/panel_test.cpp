@@ -3,6 +3,9 @@
 // and lists that follow them, and the closing.
 #include "practice/ui/practice_panel.h"
 
+#include "practice/practice_session.h"
+#include "support/label_fit.h"
+#include "support/program_look.h"
 #include "support/pump.h"
 #include "support/qt_app.h"
 #include "support/qt_printers.h"
@@ -132,6 +135,38 @@ TEST_F(PracticePanelTest, OpensWithTheDesignValuesOnTopAtItsPlace) {
     EXPECT_EQ(c().Lst_agn->count(), 0);
     EXPECT_FALSE(c().Timer1->isActive());
     for (QLabel* l : c().L_con) EXPECT_TRUE(l->text().isEmpty());
+}
+
+// In the program's own face, every limit at its largest and the figures as long as the trading
+// makes them: a short of the most contracts the panel holds, at a loss and a fee per contract.
+TEST_F(PracticePanelTest, EveryLabelShowsItsWholeTextWithTheLongestFigures) {
+    ProgramLook look;
+    settings.practice_max_on = true;
+    settings.practice_max_lots = INT16_MAX;
+    settings.practice_fee_on = true;
+    settings.practice_fee_points = INT16_MAX;
+    settings.practice_end_on = true;
+    settings.practice_end_time = QStringLiteral("1345");
+    settings.practice_strategy_allowed = true;
+    settings.practice_think_on = true;
+    settings.practice_think_secs = INT16_MAX;
+    orders.rules = order_rules_of(settings);
+    open();
+    expect_labels_whole(*panel);
+
+    bar_at(17000.5f);
+    c().C_start->click();
+    c().C_sell->click();
+    bar_at(17000);
+    c().T_sell->setText(QString::number(kOpenContractCapacity - 1));
+    c().C_sell->click();
+    bar_at(17100);
+    EXPECT_EQ(c().L_pos->text(), QStringLiteral("-%1").arg(kOpenContractCapacity));
+    EXPECT_EQ(c().L_sec->text(), QString::number(INT16_MAX));
+    expect_labels_whole(*panel);
+    c().C_zero->click();
+    EXPECT_EQ(c().L_perm->text(), QStringLiteral("-6573400"));
+    expect_labels_whole(*panel);
 }
 
 TEST_F(PracticePanelTest, ListsTheActiveLimitsInTheirOrderFromTheFirstLine) {
@@ -265,13 +300,13 @@ TEST_F(PracticePanelTest, MarketOrdersMoveTheFiguresAndTheirColour) {
     c().T_sell->setText(QStringLiteral("1"));
     c().C_sell->click();
     EXPECT_EQ(c().L_perm->text(), QStringLiteral("10"));
-    EXPECT_EQ(c().L_perm->styleSheet(), QStringLiteral("color: rgb(255,0,0);"));
+    EXPECT_EQ(c().L_perm->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(c().L_pos->text(), QStringLiteral("1"));
 
     bar_at(80);
     c().C_zero->click();
     EXPECT_EQ(c().L_perm->text(), QStringLiteral("-10"));
-    EXPECT_EQ(c().L_perm->styleSheet(), QStringLiteral("color: rgb(0,128,0);"));
+    EXPECT_EQ(c().L_perm->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     EXPECT_EQ(c().L_pos->text(), QStringLiteral("0"));
     EXPECT_EQ(c().Lst_test->count(), 0);
     EXPECT_EQ(window.reports, (QStringList{"B", "S", "Z"}));

@@ -4,7 +4,9 @@
 #include "practice/student_exam.h"
 #include "practice/ui/student_exam_window.h"
 
+#include "support/label_fit.h"
 #include "support/loopback_http_server.h"
+#include "support/program_look.h"
 #include "support/pump.h"
 #include "support/qt_app.h"
 #include "support/qt_printers.h"
@@ -636,6 +638,33 @@ TEST_F(StudentExamWindowTest, HoldsTheControlsAndHidesThePassword) {
     EXPECT_EQ(c().L_test[49]->geometry().topLeft(), kavo::twips(10440, 720 + 9 * 300, 1, 1).topLeft());
 }
 
+// In the program's own face: the design texts, then a test of 50 questions with a long title,
+// 49 answered at -19999.5 points each and the last ending at -19999.5 too.
+TEST_F(StudentExamWindowTest, EveryLabelShowsItsWholeTextWithTheLongestScoresAndTitle) {
+    ProgramLook look;
+    open();
+    expect_labels_whole(*window);
+
+    const QString title = "一百一十五學年度第二學期期貨交易實務與程式交易策略期末考試題";
+    serve_test(test_page(50, 1, "T07", title));
+    QList<QStringList> records;
+    for (int q = 49; q >= 1; --q) records << QStringList{QString::number(q), QString::number(q), "-19999.5"};
+    serve_records(records_page(records));
+    c().T_stuID->setText("S01");
+    c().T_testID->setText("E12");
+    c().C_ok->click();
+    ASSERT_TRUE(c().C_test->isEnabled()) << notifier.messages.join(u'|').toStdString();
+    c().C_test->click();
+    window->question_ended(-19999.5f);
+    ASSERT_EQ(c().L_test[49]->text(), done(50, "-19999.5"));
+    EXPECT_EQ(c().L_test[0]->text(), done(1, "-19999.5"));
+    EXPECT_EQ(c().L_title->text(), title);
+    EXPECT_EQ(c().L_score->text(), "統計績效: -999975");
+    expect_labels_whole(*window);
+    // As wide as the labels are, no wider: they stay in their columns.
+    EXPECT_EQ(c().L_test[0]->geometry().right(), kavo::twips(2280, 720, 1980, 225).right());
+}
+
 TEST_F(StudentExamWindowTest, TheStudentTypesLooksUpConfirmsAndTakesTheTest) {
     server.serve("tr/test80.asp", FixturePage::ok(cells_page({"王小明", "財金系", "3", "甲"})));
     serve_test(test_page(25));
@@ -663,7 +692,7 @@ TEST_F(StudentExamWindowTest, TheStudentTypesLooksUpConfirmsAndTakesTheTest) {
     EXPECT_EQ(sent("test77.asp"), QStringList{"h1/test77.asp?testid=E12&pass=pw"});
     EXPECT_EQ(c().L_testn->text(), "本次測驗共有 25 題");
     EXPECT_EQ(c().L_test[0]->text(), done(1, "2"));
-    EXPECT_TRUE(c().L_test[0]->styleSheet().contains("rgb(0,128,0)"));
+    EXPECT_EQ(c().L_test[0]->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     EXPECT_EQ(c().L_test[24]->text(), "試題25");
     EXPECT_EQ(c().L_test[25]->text(), "");
     EXPECT_EQ(c().L_score->text(), "統計績效: 2");

@@ -8,7 +8,9 @@
 
 #include "practice/practice_session.h"
 #include "support/dialog_host.h"
+#include "support/label_fit.h"
 #include "support/loopback_http_server.h"
+#include "support/program_look.h"
 #include "support/pump.h"
 #include "support/qt_app.h"
 #include "support/qt_printers.h"
@@ -83,6 +85,25 @@ TEST_F(TeacherWindowsTest, LoginWindowHasItsBoxesWithThePasswordHidden) {
     EXPECT_EQ(c.T_pass->echoMode(), QLineEdit::Password);
     for (const char* name : {"Label1", "T_id", "Label2", "T_pass", "C_ok"})
         EXPECT_TRUE(d.findChild<QWidget*>(name)) << name;
+}
+
+// In the program's own face, with the longest names the name lines show.
+TEST_F(TeacherWindowsTest, EveryLabelOfTheLoginMenuIdentityAndPasswordWindowsShowsWhole) {
+    ProgramLook look;
+    for (const QString& name : long_teacher_names()) {
+        SCOPED_TRACE(name.toStdString());
+        exam.teacher_name = name;
+        TeacherLoginDialog login(setup());
+        expect_labels_whole(login);
+        TeacherMenuWindow menu(setup());
+        EXPECT_EQ(menu.controls().L_name->text(), teacher_name_line(name));
+        expect_labels_whole(menu);
+        NewIdentityDialog identity(setup());
+        expect_labels_whole(identity);
+        TeacherPasswordDialog password(setup());
+        EXPECT_EQ(password.controls().L_name->text(), teacher_name_line(name));
+        expect_labels_whole(password);
+    }
 }
 
 TEST_F(TeacherWindowsTest, EnterInTheIdBoxMovesOnAndInThePasswordBoxLogsIn) {

@@ -1,11 +1,14 @@
 // F_inp9 and F_inp10 offscreen against two loopback hosts: their captions, sizes and grids, the
 // one load after showing, the selection colour, the deletion on both hosts, the results window
 // a double click opens, and windows closed while their request waits.
+#include "practice/teacher_account.h"
 #include "practice/ui/listing_grid.h"
 #include "practice/ui/test_list_window.h"
 #include "practice/ui/test_results_window.h"
 
+#include "support/label_fit.h"
 #include "support/loopback_http_server.h"
+#include "support/program_look.h"
 #include "support/pump.h"
 #include "support/qt_app.h"
 #include "support/qt_printers.h"
@@ -136,6 +139,29 @@ TEST_F(ExamWindowsTest, TheTestListLoadsOnceAfterItShows) {
     EXPECT_EQ(show_test_list(list_setup()), w);
     EXPECT_FALSE(c.Timer1->isActive());
     EXPECT_EQ(server.requests.size(), 1);
+}
+
+// In the program's own face: the list with the longest names, while it waits and after, and the
+// results window while it waits.
+TEST_F(ExamWindowsTest, EveryLabelOfTheListAndTheResultsShowsWhole) {
+    ProgramLook look;
+    for (const QString& name : long_teacher_names()) {
+        SCOPED_TRACE(name.toStdString());
+        exam.teacher_name = name;
+        server.serve("h1/test82.asp", FixturePage::slow(table_page(tests_of(3)), 200));
+        TestListWindow* w = show_test_list(list_setup());
+        EXPECT_EQ(w->controls().L_name->text(), teacher_name_line(name));
+        ASSERT_TRUE(w->controls().P_wait->isVisible());
+        expect_labels_whole(*w);
+        ASSERT_TRUE(pump_until([w] { return w->controls().P_wait->isHidden(); }));
+        expect_labels_whole(*w);
+        delete w;
+    }
+    server.serve("h1/test84.asp", FixturePage::slow(table_page({}), 200));
+    TestResultsWindow* results = show_test_results({&exam, hosts, &notifier});
+    ASSERT_TRUE(results->controls().P_wait->isVisible());
+    expect_labels_whole(*results);
+    ASSERT_TRUE(pump_until([results] { return results->controls().P_wait->isHidden(); }));
 }
 
 TEST_F(ExamWindowsTest, TheGridGrowsWithTheList) {

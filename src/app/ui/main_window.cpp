@@ -33,9 +33,41 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
 
 namespace kavo {
+
+namespace {
+
+// The order list's lines are all as high as one (the list scrolls by whole lines, a page of 17)
+// and all as wide as the longest one, so that the list scrolls across to the end of every line.
+// The list sizes its lines by one of them: each line is measured as it comes.
+class OrderLineSizes : public QStyledItemDelegate {
+public:
+    explicit OrderLineSizes(QListWidget* list) : QStyledItemDelegate(list), list_(list) {
+        QAbstractItemModel* lines = list->model();
+        connect(lines, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+            QStyleOptionViewItem option;
+            option.initFrom(list_);
+            for (int row = first; row <= last; ++row) sizeHint(option, list_->model()->index(row, 0));
+        });
+        connect(lines, &QAbstractItemModel::modelReset, this, [this] { widest_ = 0; });
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        widest_ = std::max(widest_, size.width());
+        size.setWidth(widest_);
+        return size;
+    }
+
+private:
+    QListWidget* list_;
+    mutable int widest_ = 0;
+};
+
+}  // namespace
 
 MainWindow::MainWindow(const QString& data_root, const InstallConfig& config, Notifier& notifier, QWidget* parent)
     : QMainWindow(parent), context_(std::make_unique<MainContext>(data_root, config, notifier)) {
@@ -163,6 +195,7 @@ void MainWindow::build_right_column() {
     orders->setStyleSheet(QStringLiteral("QListWidget { background: black; color: white; border: 1px solid rgb(64,64,64); }"));
     orders->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     orders->setUniformItemSizes(true);
+    orders->setItemDelegate(new OrderLineSizes(orders));
     order_list_ = orders;
     auto* broker_caption = new QLabel(QStringLiteral("券商"), order_panel_);
     broker_caption->setStyleSheet(QStringLiteral("color: white; border: none;"));

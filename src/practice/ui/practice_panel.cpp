@@ -1,6 +1,7 @@
 #include "practice/ui/practice_panel.h"
 
 #include "common/basic_number.h"
+#include "practice/ui/whole_text.h"
 #include "widgets/form_look.h"
 #include "widgets/message_box_notifier.h"
 #include "widgets/placement.h"
@@ -38,9 +39,8 @@ QLabel* panel_label(QWidget* parent, const QString& text, int left, int top, int
     return l;
 }
 
-QString panel_colour_style(uint32_t rgb) {
-    return QStringLiteral("color: rgb(%1,%2,%3);").arg((rgb >> 16) & 0xFF).arg((rgb >> 8) & 0xFF).arg(rgb & 0xFF);
-}
+// The figures' face: their points and positions are as long as the trading makes them.
+QFont figure_face() { return ming_font(18, true); }
 
 QPushButton* panel_button(QWidget* parent, const char* name, const QString& text, const QRect& place) {
     auto* b = new QPushButton(text, parent);
@@ -75,7 +75,9 @@ PracticePanelWindow::PracticePanelWindow(PracticePanelSetup setup, QWidget* pare
     build();
     if (setup_.settings) {
         const QStringList limits = practice_limit_lines(*setup_.settings);
-        for (int i = 0; i < limits.size() && i < int(c_.L_con.size()); ++i) c_.L_con[size_t(i)]->setText(limits[i]);
+        for (int i = 0; i < limits.size() && i < int(c_.L_con.size()); ++i) {
+            show_whole(*c_.L_con[size_t(i)], limits[i], ming_font(9));
+        }
     }
     place_on_top_at(*this, kPanelScreenPlace, setup_.placement_refused);
 }
@@ -88,12 +90,12 @@ void PracticePanelWindow::build() {
     auto figure = [this](const char* name, int top) {
         auto* l = new QLabel(QStringLiteral("0"), this);
         l->setObjectName(QLatin1String(name));
-        l->setFont(ming_font(18, true));
+        l->setFont(figure_face());
         l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         l->setGeometry(twips(60, top, 1440, 450));
-        l->setStyleSheet(panel_colour_style(kEvenRgb));
+        set_text_colour(*l, kEvenRgb);
         return l;
     };
     c_.L_perm = figure("L_perm", 300);
@@ -125,7 +127,7 @@ void PracticePanelWindow::build() {
     c_.L_sec = new QLabel(QString::number(PracticeCountdown::kDesignSeconds), this);
     c_.L_sec->setObjectName(QStringLiteral("L_sec"));
     c_.L_sec->setAlignment(Qt::AlignCenter);
-    c_.L_sec->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
+    set_text_colour(*c_.L_sec, 0xFF0000);
     c_.L_sec->setGeometry(twips(1800, 1620, 480, kPanelCaptionHeight));
     panel_label(this, QStringLiteral("秒思考時間"), 2280, 1620, 1320);
 
@@ -191,9 +193,9 @@ void PracticePanelWindow::build() {
 void PracticePanelWindow::show_panel() {
     if (!setup_.orders) return;
     const PracticePanel& p = setup_.orders->panel();
-    c_.L_perm->setText(p.points);
-    c_.L_perm->setStyleSheet(panel_colour_style(p.points_colour));
-    c_.L_pos->setText(p.position);
+    show_whole(*c_.L_perm, p.points, figure_face());
+    set_text_colour(*c_.L_perm, p.points_colour);
+    show_whole(*c_.L_pos, p.position, figure_face());
     c_.Lst_test->clear();
     c_.Lst_test->addItems(p.open_contracts);
     c_.Lst_agn->clear();
@@ -206,7 +208,7 @@ void PracticePanelWindow::show_bars_left(int bars_left) {
 }
 
 void PracticePanelWindow::show_seconds() {
-    c_.L_sec->setText(QString::number(countdown_.seconds_left()));
+    show_whole(*c_.L_sec, QString::number(countdown_.seconds_left()), ming_font(9));
     QCoreApplication::processEvents();
 }
 
@@ -220,8 +222,8 @@ void PracticePanelWindow::start() {
         c_.Timer1->start(kPanelTickMs);
     }
     for (QLabel* l : {c_.L_perm, c_.L_pos}) {
-        l->setText(QStringLiteral("0"));
-        l->setStyleSheet(panel_colour_style(kEvenRgb));
+        show_whole(*l, QStringLiteral("0"), figure_face());
+        set_text_colour(*l, kEvenRgb);
     }
     for (QPushButton* b : {c_.C_buy, c_.C_zero, c_.C_sell, c_.C_skip}) b->setEnabled(true);
     emit start_requested();

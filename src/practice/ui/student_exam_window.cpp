@@ -1,5 +1,6 @@
 #include "practice/ui/student_exam_window.h"
 
+#include "practice/ui/whole_text.h"
 #include "widgets/form_look.h"
 #include "widgets/message_box_notifier.h"
 #include "widgets/placement.h"
@@ -29,10 +30,6 @@ constexpr int kExamLabelRow = 300;
 constexpr int kExamLabelsPerColumn = 10;
 
 QString exam_element(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
-
-QString exam_colour_style(uint32_t rgb) {
-    return QStringLiteral("color: rgb(%1,%2,%3);").arg((rgb >> 16) & 0xFF).arg((rgb >> 8) & 0xFF).arg(rgb & 0xFF);
-}
 
 }  // namespace
 
@@ -99,7 +96,6 @@ void StudentExamWindow::build() {
 
     c_.L_title = new QLabel(this);
     c_.L_title->setObjectName(QStringLiteral("L_title"));
-    c_.L_title->setFont(ming_font(9, true));
     c_.L_title->setAlignment(Qt::AlignCenter);
     c_.L_testn = new QLabel(this);
     c_.L_testn->setObjectName(QStringLiteral("L_testn"));
@@ -136,19 +132,21 @@ void StudentExamWindow::show_model() {
     const StudentExam& m = *model_;
     c_.C_ok->setEnabled(m.ok_enabled());
     c_.C_test->setEnabled(m.test_enabled());
-    c_.L_title->setText(m.title_text());
-    c_.L_testn->setText(m.count_text());
-    c_.L_score->setText(m.score_text());
-    for (int i = 0; i < kExamQuestionCapacity; ++i) {
-        const QuestionLabel& label = m.labels()[size_t(i)];
-        c_.L_test[size_t(i)]->setText(label.text);
-        c_.L_test[size_t(i)]->setStyleSheet(exam_colour_style(label.rgb));
-    }
     const QRect form = twips(0, 0, m.width_twips(), kStudentExamHeight);
     if (size() != form.size()) setFixedSize(form.size());
     const int heading_width = int(m.width_twips()) - kExamLabelsLeft - 120;
     c_.L_title->setGeometry(twips(kExamLabelsLeft, 120, heading_width, kExamCaptionHeight));
     c_.L_testn->setGeometry(twips(kExamLabelsLeft, 420, heading_width, kExamCaptionHeight));
+    // Titles, totals and scores are as long as the test makes them.
+    const QFont face = ming_font(9);
+    show_whole(*c_.L_title, m.title_text(), ming_font(9, true));
+    show_whole(*c_.L_testn, m.count_text(), face);
+    show_whole(*c_.L_score, m.score_text(), face);
+    for (int i = 0; i < kExamQuestionCapacity; ++i) {
+        const QuestionLabel& label = m.labels()[size_t(i)];
+        show_whole(*c_.L_test[size_t(i)], label.text, face);
+        set_text_colour(*c_.L_test[size_t(i)], label.rgb);
+    }
     if (m.left_twips()) {
         const int left = to_pixels(*m.left_twips());
         if (frameGeometry().left() != left) move(left, y());

@@ -3,6 +3,7 @@
 #include "practice/teacher_account.h"
 #include "practice/ui/new_identity_dialog.h"
 #include "practice/ui/teacher_password_dialog.h"
+#include "practice/ui/whole_text.h"
 #include "widgets/form_look.h"
 #include "widgets/twips.h"
 
@@ -58,7 +59,7 @@ void TeacherMenuWindow::build() {
     c_.Label1 = new QLabel(QString::fromUtf16(kTeacherBackupHint), this);
     c_.Label1->setObjectName(QStringLiteral("Label1"));
     c_.Label1->setWordWrap(true);
-    c_.Label1->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
+    set_text_colour(*c_.Label1, 0xFF0000);
     c_.Label1->setGeometry(twips(kMenuLeft, top, kMenuWidth, 480));
 
     connect(c_.C_newID, &QPushButton::clicked, this, &TeacherMenuWindow::open_new_identity);
@@ -67,7 +68,9 @@ void TeacherMenuWindow::build() {
     connect(c_.C_view, &QPushButton::clicked, this, &TeacherMenuWindow::test_list_requested);
 }
 
-void TeacherMenuWindow::refresh_name() { c_.L_name->setText(teacher_name_line(setup_.exam->teacher_name)); }
+void TeacherMenuWindow::refresh_name() {
+    show_whole(*c_.L_name, teacher_name_line(setup_.exam->teacher_name), ming_font(9));
+}
 
 void TeacherMenuWindow::open_new_identity() {
     if (open_dialog_) return;

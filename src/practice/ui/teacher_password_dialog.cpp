@@ -1,5 +1,6 @@
 #include "practice/ui/teacher_password_dialog.h"
 
+#include "practice/ui/whole_text.h"
 #include "widgets/form_look.h"
 #include "widgets/message_box_notifier.h"
 #include "widgets/twips.h"
@@ -36,9 +37,10 @@ TeacherPasswordDialog::TeacherPasswordDialog(TeacherWindowSetup setup, QWidget* 
 TeacherPasswordDialog::~TeacherPasswordDialog() = default;
 
 void TeacherPasswordDialog::build() {
-    c_.L_name = new QLabel(teacher_name_line(setup_.exam->teacher_name), this);
+    c_.L_name = new QLabel(this);
     c_.L_name->setObjectName(QStringLiteral("L_name"));
     c_.L_name->setGeometry(twips(120, 120, 3480, kPasswordRowHeight));
+    show_whole(*c_.L_name, teacher_name_line(setup_.exam->teacher_name), ming_font(9));
 
     int top = 540;
     auto row = [this, &top](const QString& text, const char* label_name, const char* box_name, QLabel*& label,

@@ -1,5 +1,7 @@
 #include "practice/ui/test_authoring_window.h"
 
+#include "practice/teacher_account.h"
+#include "practice/ui/whole_text.h"
 #include "widgets/form_look.h"
 #include "widgets/message_box_notifier.h"
 #include "widgets/placement.h"
@@ -58,7 +60,7 @@ TestAuthoringWindow::TestAuthoringWindow(TestAuthoringSetup setup, QWidget* pare
 
     build();
     const QString teacher = setup_.exam ? setup_.exam->teacher_name : QString();
-    c_.L_name->setText(QStringLiteral("登入者身份: ") + teacher);
+    show_whole(*c_.L_name, teacher_name_line(teacher), ming_font(9));
     redraw_question_grid();
 }
 
@@ -218,7 +220,7 @@ void TestAuthoringWindow::show_question_bars() {
 void TestAuthoringWindow::save_questions() {
     QPointer<TestAuthoringWindow> self(this);
     model_->save(c_.T_desc->toPlainText(), [self](const QString& text) {
-        if (self) self->c_.L_save->setText(text);
+        if (self) show_whole(*self->c_.L_save, text, ming_font(9));
     });
 }
 

@@ -1,8 +1,10 @@
 #include "practice/ui/test_list_window.h"
 
+#include "practice/teacher_account.h"
 #include "practice/ui/exam_window_parts.h"
 #include "practice/ui/listing_grid.h"
 #include "practice/ui/test_results_window.h"
+#include "practice/ui/whole_text.h"
 #include "widgets/form_look.h"
 #include "widgets/message_box_asker.h"
 #include "widgets/message_box_notifier.h"
@@ -53,9 +55,10 @@ TestListWindow::~TestListWindow() = default;
 
 void TestListWindow::build() {
     const QString teacher = setup_.exam ? setup_.exam->teacher_name : QString();
-    c_.L_name = new QLabel(QStringLiteral("登入者身份: ") + teacher, this);
+    c_.L_name = new QLabel(this);
     c_.L_name->setObjectName(QStringLiteral("L_name"));
     c_.L_name->setGeometry(twips(120, 120, 6000, 300));
+    show_whole(*c_.L_name, teacher_name_line(teacher), ming_font(9));
 
     c_.C_del = new QPushButton(QStringLiteral("刪除此筆資料"), this);
     c_.C_del->setObjectName(QStringLiteral("C_del"));
@@ -74,7 +77,7 @@ void TestListWindow::build() {
     c_.Label1 = new QLabel(QStringLiteral("快按兩下測驗選項可開啟測驗成績表"), this);
     c_.Label1->setObjectName(QStringLiteral("Label1"));
     c_.Label1->setAlignment(Qt::AlignCenter);
-    c_.Label1->setStyleSheet(QStringLiteral("color: rgb(64,64,64);"));
+    set_text_colour(*c_.Label1, 0x404040);
     c_.Label1->setGeometry(twips(120, 7740, 11640, 300));
 
     c_.P_wait = exam_wait_box(this, twips(3900, 3500, 4100, 900));
