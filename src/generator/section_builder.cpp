@@ -4,7 +4,14 @@
 #include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
 
+#include <algorithm>
+
 namespace kavo {
+
+QString too_deep_message(const QString& rows_name, const QString& block, int levels) {
+    const QString whose = rows_name.isEmpty() ? QStringLiteral("策略") : QStringLiteral("「%1」").arg(rows_name);
+    return QStringLiteral("%1的%2巢狀超過%3層，無法編譯!!").arg(whose, block).arg(levels);
+}
 
 void CompileLines::add(const LinePiece& line) {
     if (fault_) return;
@@ -16,7 +23,33 @@ void CompileLines::add(const LinePiece& line) {
         fault_ = fail(QString::fromUtf16(kTooManyLinesMessage), ErrorKind::InvalidArgument);
         return;
     }
+    // The depths the runner meets going down the lines; only rows can take them past its levels.
+    const int c = statement_code(*line);
+    if (c == fn::If && ++if_depth_ > kFlowLevels) {
+        fault_ = fail(too_deep_message(rows_name_, QStringLiteral("If"), kFlowLevels - rows_depth_), ErrorKind::InvalidArgument);
+        return;
+    }
+    if (c == fn::For && ++for_depth_ > kFlowLevels) {
+        fault_ = fail(too_deep_message(rows_name_, QStringLiteral("For"), kFlowLevels), ErrorKind::InvalidArgument);
+        return;
+    }
+    if (c == fn::EndIf) --if_depth_;
+    if (c == fn::Next) --for_depth_;
     lines_.append(*line);
+}
+
+void CompileLines::begin_rows(const QString& name, int depth) {
+    rows_name_ = name;
+    rows_depth_ = depth;
+}
+
+void CompileLines::replace(int index, const LinePiece& line) {
+    if (fault_ || index < 1 || index > lines_.size()) return;
+    if (!line) {
+        fault_ = line.failure();
+        return;
+    }
+    lines_[index - 1] = *line;
 }
 
 void CompileLines::add(const LinePieces& lines) {
@@ -253,21 +286,86 @@ QList<TokenLine> replay_rows(const QList<TokenLine>& rows, const GridCopy& copy)
 
 // ---- Sections
 
+namespace {
+
+// The deepest the rows take the If blocks below where they start; nothing when a row closes a
+// block it did not open, stands beside the block around the rows (an ElseIf or Else at their own
+// level) or leaves a block open.
+std::optional<int> closed_depth(const QList<TokenLine>& rows) {
+    int depth = 0;
+    int deepest = 0;
+    for (const TokenLine& r : rows) {
+        const int c = statement_code(r);
+        if (c == fn::If) {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == fn::EndIf) {
+            if (--depth < 0) return std::nullopt;
+        } else if ((c == fn::ElseIf || c == fn::Else) && depth == 0) {
+            return std::nullopt;
+        }
+    }
+    if (depth != 0) return std::nullopt;
+    return deepest;
+}
+
+// Of the condition's leading If rows, the first `nested` nest as they stand and the next `alone`
+// each stand in a block of their own.
+struct ConditionSplit {
+    int nested = 0;
+    int alone = 0;
+};
+
+ConditionSplit split_condition(const QList<TokenLine>& rows, const GridCopy& copy, int depth) {
+    int leading = 0;
+    while (leading < rows.size() && statement_code(rows[leading]) == fn::If) ++leading;
+    const ConditionSplit as_they_stand{leading, 0};
+    const std::optional<int> after = closed_depth(rows.mid(leading));
+    if (!after || depth + leading + *after <= kFlowLevels) return as_they_stand;
+    // The replay branch takes the rows after the leading ones, as it always has.
+    if (copy.open_if_depth != leading || copy.replay_start_row != (leading < rows.size() ? leading + 1 : 0))
+        return as_they_stand;
+    // A row standing alone takes one level below the nested ones; so do the rows after them.
+    const int nested = kFlowLevels - depth - std::max(1, *after);
+    if (nested < 0) return as_they_stand;
+    return {nested, leading - nested};
+}
+
+LinePiece goto_line(int index) {
+    return line({payload::encode(fn::Goto, payload::LineNumber{QString::number(StrategyProgram::line_number(index))})});
+}
+
+}  // namespace
+
 void write_latched_section(CompileLines& out, const LatchedSection& s) {
     if (s.blank_before) out.blank();
     out.add(comment_line(s.comment));
     out.add(s.guards);
     out.add(bar_latch(s.slot));
     out.add(s.prelude);
-    out.add_rows(s.condition);
+    const int depth = int(s.guards.size()) + 1;
+    out.begin_rows(s.rows_name, depth);
     const GridCopy copy = grid_copy(s.condition);
+    const ConditionSplit split = split_condition(s.condition, copy, depth);
+    std::vector<int> leaves;  // the Goto lines of the rows standing alone, for a row that fails
+    for (int r = 0; r < s.condition.size(); ++r) {
+        out.add(s.condition[r]);
+        if (r < split.nested || r >= split.nested + split.alone) continue;
+        out.add(else_line());
+        out.add(goto_line(0));
+        leaves.push_back(out.count());
+        out.add(end_if());
+    }
     out.add(s.variables);
     out.add(price_line(s.price));
     out.add(s.signal_lines);
     out.add(s.mark);
     out.add(s.outputs);
     out.add(latch_set(s.slot, s.never_zero_latch));
-    for (int i = 0; i < copy.open_if_depth; ++i) out.add(end_if());
+    // The End Ifs of the nested rows, or the Else when there are none: from there the pass goes on
+    // as after a nested row that failed.
+    for (int line_index : leaves) out.replace(line_index, goto_line(out.count() + 1));
+    const int open = split.alone > 0 ? split.nested : copy.open_if_depth;
+    for (int i = 0; i < open; ++i) out.add(end_if());
     out.add(else_line());
     if (s.replay_condition_rows) out.add_rows(replay_rows(s.condition, copy));
     out.add(s.variables);
@@ -289,6 +387,7 @@ LinePieces exit_outputs(const Outputs& o, const ExitSection& e) {
 LatchedSection exit_shape(const Outputs& o, const ExitSection& e, int slot) {
     LatchedSection s;
     s.comment = e.comment;
+    s.rows_name = e.rows_name;
     s.guards = {held_guard(e.side)};
     s.slot = slot;
     s.signal_lines = {close_all_line(e.side)};

@@ -23,18 +23,27 @@ namespace kavo {
 
 inline constexpr const char16_t* kTooManyLinesMessage = u"策略超過2000行，無法編譯!!";
 inline constexpr const char16_t* kBadReferencePriceMessage = u"參考價位必須是價格或變數!!";
+// «「多單建倉」的If巢狀超過18層，無法編譯!!»: the condition list and the levels its rows have;
+// «策略的If巢狀超過20層，無法編譯!!» outside every list.
+QString too_deep_message(const QString& rows_name, const QString& block, int levels);
 
 using LinePiece = Result<TokenLine>;
 using LinePieces = std::vector<LinePiece>;
 
-// The program being written. Room for 2000 lines: a line past them, or a piece that failed,
-// ends the writing, and lines() then gives that fault.
+// The program being written. Room for 2000 lines: a line past them, a line that opens a 21st If
+// block or For loop inside the others (the runner stops there), or a piece that failed, ends the
+// writing, and lines() then gives that fault.
 class CompileLines {
 public:
     void add(const LinePiece& line);
     void add(const LinePieces& lines);
     void add_rows(const QList<TokenLine>& rows);  // as they stand
     void blank();
+    // The rows of the condition list `name` follow, inside `depth` If blocks of their section: a
+    // block too deep is refused in the list's name, with the levels its rows have.
+    void begin_rows(const QString& name, int depth);
+    // Line `index` (from 1) written again.
+    void replace(int index, const LinePiece& line);
     int count() const { return int(lines_.size()); }
     bool failed() const { return fault_.has_value(); }
     Result<QList<TokenLine>> lines() const;
@@ -42,6 +51,10 @@ public:
 private:
     QList<TokenLine> lines_;
     std::optional<Error> fault_;
+    int if_depth_ = 0;
+    int for_depth_ = 0;
+    QString rows_name_;
+    int rows_depth_ = 0;
 };
 
 namespace section {
@@ -161,9 +174,14 @@ QList<TokenLine> replay_rows(const QList<TokenLine>& rows, const GridCopy& copy)
 // Comment, guards, latch, [prelude], condition, variables, price, signals, mark, outputs, latch
 // set, End Ifs the condition left open, Else, [rows again], variables, remembered price, signals,
 // mark, End Ifs of the latch and the guards.
+// A condition of If rows followed by rows that close their own blocks may hold more If rows than
+// the runner nests: the If rows past the levels left each stand in a block of their own whose
+// Else leaves for the End Ifs after the latch set (row, Else, Goto, End If). Each row is still
+// tested only when every row before it held, and the actions still run only when all of them did.
 struct LatchedSection {
     bool blank_before = true;
     QString comment;
+    QString rows_name;           // the condition list as its window names it
     LinePieces guards;           // If lines: the position, then the time window
     int slot = 0;
     LinePieces prelude;          // between the latch and the condition
@@ -185,7 +203,8 @@ struct ExitSection {
     QString mark;
     bool sound = false;
     QString sound_file;
-    QString message;  // the SMS text
+    QString message;    // the SMS text
+    QString rows_name;  // the condition list of a conditional exit
 };
 // Stop-loss or take-profit: 條件觸發 on the position at the close.
 void write_position_exit(CompileLines& out, const Outputs& o, QChar letter, const ExitSection& e, int slot,

@@ -16,6 +16,19 @@ const QString kAtMarket = QStringLiteral("1");
 const QString kAtLimit = QStringLiteral("0");
 
 QString side_name(Side side) { return side == Side::Long ? QStringLiteral("多單") : QStringLiteral("空單"); }
+// The grid as its frame is captioned.
+QString grid_name(GeneratorGrid g) {
+    switch (g) {
+        case LongEntryGrid: return QStringLiteral("多單建倉");
+        case LongAddOnGrid: return QStringLiteral("多單加碼");
+        case LongExitGrid: return QStringLiteral("多單平倉");
+        case ShortEntryGrid: return QStringLiteral("空單建倉");
+        case ShortAddOnGrid: return QStringLiteral("空單加碼");
+        case ShortExitGrid: return QStringLiteral("空單平倉");
+        case PrefixGrid: break;
+    }
+    return QStringLiteral("前置程式");
+}
 QString signed_lots(Side side, const QString& lots) { return side == Side::Long ? lots : u'-' + lots; }
 Side other(Side side) { return side == Side::Long ? Side::Short : Side::Long; }
 
@@ -35,6 +48,7 @@ public:
     Result<QList<TokenLine>> run() {
         if (has(PrefixGrid)) {
             out_.add(comment_line(QStringLiteral("前置程式")));
+            out_.begin_rows(grid_name(PrefixGrid), 0);
             out_.add_rows(grids_[PrefixGrid]);
             out_.blank();
         }
@@ -70,7 +84,9 @@ public:
             if (!has(grid)) continue;
             const QString& price = s_.side(side).exit.reference_price;
             // The conditional exits share the take-profit slots: whichever fires first holds the bar.
-            write_conditional_exit(out_, outputs_, exit(side, u"條件出場", QString()), take_profit_slot(side), grids_[grid], true,
+            ExitSection e = exit(side, u"條件出場", QString());
+            e.rows_name = grid_name(grid);
+            write_conditional_exit(out_, outputs_, e, take_profit_slot(side), grids_[grid], true,
                                    reference_price_token(price, letter_), is_variable_price(price));
         }
         return out_.lines();
@@ -111,6 +127,7 @@ private:
         LatchedSection s;
         s.blank_before = blank;
         s.comment = side_name(side) + (add_on ? QStringLiteral("加碼進場") : QStringLiteral("進場"));
+        s.rows_name = side_name(side) + (add_on ? QStringLiteral("加碼") : QStringLiteral("建倉"));
         s.guards.push_back(std::move(guard));
         if (o.time_window) s.guards.push_back(time_window_guard(letter_, o.window_from.trimmed(), o.window_to.trimmed()));
         s.slot = slot;

@@ -30,8 +30,8 @@ inline constexpr const char16_t* kNoEntryMessage = u"無進場策略，為無效
 inline constexpr int kMaxCompiledLines = 2000;
 
 // The lines of the program, or why there are none: no entry grid holds a row, a reference price
-// that names no price and no variable (fewer than two characters), more than 2000 lines. The
-// error's text is the message to show.
+// that names no price and no variable (fewer than two characters), more than 2000 lines, a grid
+// whose blocks nest deeper than the runner goes. The error's text is the message to show.
 Result<QList<TokenLine>> compile_strategy(const GeneratorSettings& settings, const GeneratorGridLines& grids);
 
 }  // namespace kavo

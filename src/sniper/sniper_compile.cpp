@@ -41,9 +41,12 @@ public:
             write_trailing_exit(out_, outputs_, letter_, exit(u"浮動停利", u"浮", s_.trailing_points + u'點'), kTrailingSlot[i],
                                 s_.trailing_points.trimmed());
         if (s_.tail_exit) write_end_of_day_exit(out_, outputs_, letter_, exit(u"尾盤平倉", u"尾", QString()), s_.tail_exit_time);
-        if (!exit_rows_.isEmpty())
-            write_conditional_exit(out_, outputs_, exit(u"條件出場", u"◎", QString()), kConditionalExitSlot, exit_rows_, false,
-                                   series(fn::ClosePrice, letter_), false);
+        if (!exit_rows_.isEmpty()) {
+            ExitSection e = exit(u"條件出場", u"◎", QString());
+            e.rows_name = QStringLiteral("平倉條件");
+            write_conditional_exit(out_, outputs_, e, kConditionalExitSlot, exit_rows_, false, series(fn::ClosePrice, letter_),
+                                   false);
+        }
         return out_.lines();
     }
 
@@ -64,6 +67,7 @@ private:
         LatchedSection e;
         e.blank_before = false;
         e.comment = side_name() + QStringLiteral("進場");
+        e.rows_name = QStringLiteral("建倉條件");
         e.guards = {position_guard(fn::Equal)};
         e.slot = kEntrySlot[index()];
         e.condition = entry_rows_;

@@ -208,5 +208,35 @@ TEST(CompiledRun, AReferencePriceOfZeroSendsNothingTwiceOnARerun) {
     }
 }
 
+// An entry grid of more If rows than the runner nests, then a statement: the long entry comes
+// only when every row holds, whichever does not, and the statement runs once with it and once
+// more on the rerun's replay, as with a grid the runner nests as it stands.
+TEST(CompiledRun, EveryRowOfAGridPastTheLevelsHasToHold) {
+    for (const int n : {10, 30}) {
+        for (const int failing : {0, 1, 18, 19, n}) {
+            if (failing > n) continue;
+            SCOPED_TRACE(std::to_string(n) + " rows, row " + std::to_string(failing) + " false");
+            std::vector<std::string> words(size_t(n), "If Vx = 1 Then");  // Vx is the bar
+            if (failing > 0) words[size_t(failing - 1)] = "If Vx = 2 Then";
+            words.push_back("Vb = Vb + 1");
+            const QList<TokenLine> lines = compiled(plain_settings(), [&] {
+                GeneratorGridLines g;
+                g[LongEntryGrid] = rows(words);
+                return g;
+            }());
+            RunnerFixture f(1);
+            set_bars(f, {{100, 101, 99, 100}});
+            run_over(f, lines, 2, 1);
+            const bool enters = failing == 0;
+            EXPECT_EQ(f.runner.runtime.positions.count, enters ? 1 : 0);
+            EXPECT_EQ(f.runner.runtime.variables.numeric[1], enters ? 1 : 0);
+            f.run_again();
+            expect_normal(f);
+            EXPECT_EQ(f.runner.runtime.positions.count, enters ? 1 : 0);
+            EXPECT_EQ(f.runner.runtime.variables.numeric[1], enters ? 2 : 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kavo::testing

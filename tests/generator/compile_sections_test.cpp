@@ -3,10 +3,18 @@
 
 #include "compile_fixture.h"
 
+#include "generator/generator_files.h"
 #include "generator/section_builder.h"
+#include "strategy/program/program_file.h"
 #include "strategy/program/token_payload.h"
+#include "support/scripted_file_dialogs.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
 
 namespace kavo::testing {
 namespace {
@@ -118,6 +126,132 @@ TEST(CompileStrategy, RefusesWithoutAnEntryABadReferencePriceAndPastTheRoom) {
     }());
     ASSERT_TRUE(full.ok());
     EXPECT_EQ(full->size(), 2000);
+}
+
+// A grid takes 500 rows: If rows, with or without a statement after them. Each count makes a
+// program file that the runner loads and runs, or is refused before anything is written: the
+// compile past 2000 lines, the file past the items it holds. Within the If levels the runner
+// nests, the rows stand as they always have.
+TEST(CompileStrategy, EveryRowCountAGridTakesRunsOrIsRefused) {
+    const auto time_window = [](GeneratorSettings& s) {
+        s.long_side.entry.time_window = true;
+        s.short_side.add_on.time_window = true;
+    };
+    const struct {
+        const char* what;
+        GeneratorGrid grid;
+        Change change;
+        bool statement;  // the last row is S
+        int levels;      // the If levels left for the rows
+    } grid_cases[] = {
+        {"long entry", LongEntryGrid, nullptr, false, 18},
+        {"long entry in a time window, then a statement", LongEntryGrid, time_window, true, 17},
+        {"short add-on in a time window", ShortAddOnGrid, time_window, false, 17},
+        {"long exit, then a statement replayed", LongExitGrid, nullptr, true, 18},
+        {"short exit", ShortExitGrid, nullptr, false, 18},
+    };
+    const std::string too_long = QString::fromUtf16(kTooManyLinesMessage).toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("c/mirvap")));
+    const DriveMapper drives{dir.path()};
+    const QString file = QStringLiteral("c:\\mirvap\\gen.rda");
+    const QByteArray old_file = "\"old\"\r\n";
+    const auto on_disk = [&] {
+        QFile f(dir.path() + QStringLiteral("/c/mirvap/gen.rda"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const auto& g : grid_cases) {
+        bool refused_before = false;
+        for (const int n : {1, 16, 17, 18, 19, 20, 21, 22, 50, 100, 200, 300, 400, 450, 499, 500}) {
+            SCOPED_TRACE(std::string(g.what) + ", " + std::to_string(n) + " rows");
+            std::vector<std::string> words(size_t(n), A);
+            if (g.statement) words.back() = S;
+            GeneratorGridLines filled = grids({{LongEntryGrid, {A}}, {ShortEntryGrid, {A}}});
+            filled[g.grid] = rows(words);
+            const GeneratorSettings settings = settings_with(g.change);
+            const Result<QList<TokenLine>> lines = compile_strategy(settings, filled);
+            if (!lines) {
+                EXPECT_EQ(lines.error().toStdString(), too_long);
+                refused_before = true;
+                continue;
+            }
+            const bool any_goto = std::any_of(lines->begin(), lines->end(),
+                                              [](const TokenLine& l) { return l.startsWith(QStringLiteral("022")); });
+            EXPECT_EQ(any_goto, (g.statement ? n - 1 : n) > g.levels);
+
+            QFile(dir.path() + QStringLiteral("/c/mirvap/gen.rda")).remove();
+            {
+                QFile f(dir.path() + QStringLiteral("/c/mirvap/gen.rda"));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(old_file);
+            }
+            QRandomGenerator random(1);
+            const Status written = write_compiled_program(drives, file, QStringLiteral("產生"), settings.general.period, *lines,
+                                                          QStringLiteral("0123-ABCD"), CodePage::big5(), random);
+            if (!written) {
+                EXPECT_TRUE(written.error().startsWith(QStringLiteral("策略程式有"))) << written.error().toStdString();
+                EXPECT_EQ(on_disk(), old_file);
+                refused_before = true;
+                continue;
+            }
+            EXPECT_FALSE(refused_before) << "a larger grid written after a smaller one was refused";
+            StrategyProgram program;
+            TitleWindow window;
+            ASSERT_TRUE(read_program_file(drives, file, CodePage::big5(), program, window).ok());
+            EXPECT_EQ(program.program_lines.mid(0, program.line_count), *lines);
+            expect_runner_accepts(*lines, program.program_period);
+        }
+        EXPECT_TRUE(refused_before) << g.what;
+    }
+}
+
+// Where the If rows cannot be set apart (rows after them that are not closed blocks) or are not
+// the grid's (the prefix program's own blocks), a block past the levels is refused in the grid's
+// name with the levels it has; so is a 21st loop inside the others.
+TEST(CompileStrategy, BlocksPastTheLevelsOfAnotherShapeAreRefused) {
+    const auto deep = [](int ifs, std::vector<std::string> after) {
+        std::vector<std::string> words(size_t(ifs), A);
+        words.insert(words.end(), after.begin(), after.end());
+        return words;
+    };
+    std::vector<std::string> prefix_21 = deep(21, {});
+    prefix_21.insert(prefix_21.end(), 21, E);
+    std::vector<std::string> prefix_20 = deep(20, {});
+    prefix_20.insert(prefix_20.end(), 20, E);
+    const struct {
+        const char* what;
+        Change change;
+        GeneratorGridLines grids;
+        std::string refusal;  // empty: compiled
+    } cases[] = {
+        {"an Else after 19 If rows", nullptr, grids({{LongEntryGrid, deep(19, {"Else", S})}}), "「多單建倉」的If巢狀超過18層，無法編譯!!"},
+        {"an Else after 18", nullptr, grids({{LongEntryGrid, deep(18, {"Else", S})}}), ""},
+        {"an Else after 18 in a time window", [](GeneratorSettings& s) { s.short_side.entry.time_window = true; },
+         grids({{ShortEntryGrid, deep(18, {"Else", S})}}), "「空單建倉」的If巢狀超過17層，無法編譯!!"},
+        {"an End If of a block before the rows", nullptr, grids({{LongEntryGrid, {A}}, {LongAddOnGrid, deep(19, {E, E})}}),
+         "「多單加碼」的If巢狀超過18層，無法編譯!!"},
+        {"a prefix 21 deep", nullptr, [&] { auto g = grids({{LongEntryGrid, {A}}}); g[PrefixGrid] = rows(prefix_21); return g; }(),
+         "「前置程式」的If巢狀超過20層，無法編譯!!"},
+        {"a prefix 20 deep", nullptr, [&] { auto g = grids({{LongEntryGrid, {A}}}); g[PrefixGrid] = rows(prefix_20); return g; }(), ""},
+        {"21 loops in a statement after the rows", nullptr, [&] {
+             std::vector<std::string> loops(21, "For:a:1/2/1");
+             loops.insert(loops.end(), 21, "Next");
+             return grids({{LongEntryGrid, deep(1, loops)}});
+         }(),
+         "「多單建倉」的For巢狀超過20層，無法編譯!!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result<QList<TokenLine>> lines = compile_strategy(settings_with(c.change), c.grids);
+        if (c.refusal.empty()) {
+            ASSERT_TRUE(lines.ok()) << lines.error().toStdString();
+            expect_runner_accepts(*lines, period_index_of(plain_settings()));
+            continue;
+        }
+        ASSERT_FALSE(lines.ok());
+        EXPECT_EQ(lines.error().toStdString(), c.refusal);
+        EXPECT_EQ(lines.kind(), ErrorKind::InvalidArgument);
+    }
 }
 
 TEST(CompileStrategy, SectionsStandInTheirOrderWithTheirBlankLines) {

@@ -141,6 +141,40 @@ TEST_F(GeneratorModelTest, CompileWritesAProgramTheRunnerReads) {
     EXPECT_EQ(program.program_lines[3], u("017|0340D|009|0310D|021"));
 }
 
+// A grid nested deeper than the runner goes is told before the file dialog; one whose program
+// the file cannot hold, after it. Neither touches the old program.
+TEST_F(GeneratorModelTest, CompileRefusesWhatTheProgramCannotHoldAndKeepsTheOldOne) {
+    send_entry();
+    dialogs_.choices = {{path("gen.rda"), u("gen.rda"), u("第一版")}};
+    model_.compile();
+    ASSERT_EQ(notifier_.messages, QStringList{u("編譯完畢!!")});
+    const auto bytes = [&] {
+        QFile f(dir_.path() + QStringLiteral("/c/mirvap/gen.rda"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const QByteArray first = bytes();
+    const ConditionRow entry = model_.grids().grid(0).rows[0];
+
+    QList<ConditionRow> deep(19, entry);
+    deep.append(ConditionRow{u("019"), u("Else")});
+    model_.grids().fill(0, deep);
+    notifier_.clear();
+    dialogs_.asked.clear();
+    model_.compile();
+    EXPECT_EQ(notifier_.messages, QStringList{u("「多單建倉」的If巢狀超過18層，無法編譯!!")});
+    EXPECT_TRUE(dialogs_.asked.empty());
+    EXPECT_EQ(bytes(), first);
+
+    model_.grids().fill(0, QList<ConditionRow>(480, entry));
+    notifier_.clear();
+    dialogs_.choices = {{path("gen.rda"), u("gen.rda"), u("第二版")}};
+    asker_.answers = {Asker::Answer::yes};
+    model_.compile();
+    ASSERT_EQ(notifier_.messages.size(), 1);
+    EXPECT_TRUE(notifier_.messages[0].startsWith(u("策略程式有"))) << notifier_.messages[0].toStdString();
+    EXPECT_EQ(bytes(), first);
+}
+
 TEST_F(GeneratorModelTest, CancelAndNoToTheOverwriteQuestionWriteNothing) {
     send_entry();
     model_.compile();  // the dialog cancelled

@@ -360,6 +360,59 @@ TEST(DayTradeCompile, LineCountsFollowTheSectionsAndOutputs) {
     }
 }
 
+// Each list takes 100 rows; the flat or held guard and the latch leave the runner 18 levels of If
+// for them. Up to 18 rows the lines are the ones they always were; every count, in either list,
+// makes a program that the runner loads and runs.
+TEST(DayTradeCompile, EveryRowCountEitherListTakesMakesAProgramThatRuns) {
+    for (int n = 1; n <= 100; ++n) {
+        SCOPED_TRACE(n);
+        const std::vector<std::string> many(size_t(n), A);
+        const size_t entry = compiled(long_side(), many).size();
+        const size_t exits = compiled(plain(), {A}, many).size();
+        if (n <= 18) {
+            EXPECT_EQ(entry, size_t(18 + 2 * n));
+            EXPECT_EQ(exits, size_t(20 + 15 + 2 * n));
+        } else {
+            // The rows past the 17th take four lines each.
+            EXPECT_EQ(entry, size_t(18 + 2 * 17 + 4 * (n - 17)));
+            EXPECT_EQ(exits, size_t(20 + 15 + 2 * 17 + 4 * (n - 17)));
+        }
+    }
+}
+
+// The 18th and 19th rows each in a block of their own, whose Else leaves for the End Ifs of the
+// seventeen rows before them (line 36).
+TEST(DayTradeCompile, RowsPastTheLevelsStandInBlocksOfTheirOwn) {
+    const std::vector<std::string> rows19(19, A);
+    const Strings lines = compiled(long_side(), rows19);
+    ASSERT_EQ(lines.size(), 60u);
+    const Strings alone = {tokens(A), "019", "022360", "020"};
+    EXPECT_EQ(Strings(lines.begin() + 3, lines.begin() + 20), Strings(17, tokens(A)));
+    EXPECT_EQ(Strings(lines.begin() + 20, lines.begin() + 24), alone);
+    EXPECT_EQ(Strings(lines.begin() + 24, lines.begin() + 28), alone);
+    EXPECT_EQ(lines[28], "270口數|008|0251");
+    EXPECT_EQ(lines[34], latch_set(0));
+    EXPECT_EQ(Strings(lines.begin() + 35, lines.begin() + 52), Strings(17, "020"));
+    EXPECT_EQ(lines[52], "019");
+}
+
+// Rows restored from a file edited elsewhere that are not a chain of If lines cannot be set
+// apart; past the levels they are refused before any line is written, in the list's words.
+TEST(DayTradeCompile, RowsOfAnotherShapePastTheLevelsAreRefused) {
+    std::vector<std::string> entry(19, A);
+    entry.push_back("Else");
+    const Result<QList<TokenLine>> deep = compile_day_trade(long_side(), rows(entry), {});
+    ASSERT_FALSE(deep.ok());
+    EXPECT_EQ(deep.error(), QString::fromUtf8("「建倉條件」的If巢狀超過18層，無法編譯!!"));
+    EXPECT_EQ(deep.kind(), ErrorKind::InvalidArgument);
+    const Result<QList<TokenLine>> exit = compile_day_trade(long_side(), rows({A}), rows(entry));
+    ASSERT_FALSE(exit.ok());
+    EXPECT_EQ(exit.error(), QString::fromUtf8("「平倉條件」的If巢狀超過18層，無法編譯!!"));
+    // Within the levels such rows are written as they stand.
+    entry.erase(entry.begin());
+    EXPECT_EQ(compiled(long_side(), entry).size(), size_t(18 + 2 * 18 + 1));
+}
+
 TEST(DayTradeCompile, ExitsAloneMakeNoProgram) {
     SniperSettings s = long_side();
     s.stop_loss = s.take_profit = s.trailing = s.tail_exit = true;

@@ -196,13 +196,14 @@ TEST_F(SniperModelTest, CompileWritesQtrdUnderTheTitleOfTheLastSave) {
     EXPECT_EQ(model_.program_title(), u("早盤狙擊"));
 }
 
-// Rows restored from a file edited elsewhere can outgrow the program file: refused before the
-// file is opened. A folder that cannot be written fails the same way.
+// Rows restored from a file edited elsewhere can outgrow the program file or nest too deep:
+// refused before the file is opened. A folder that cannot be written fails the same way.
 TEST_F(SniperModelTest, AFailedCompileIsToldAndLeavesTheOldProgram) {
     send_golden_cross();
     model_.compile();
     const QByteArray before = bytes("qtrd.rda");
     ASSERT_NE(before, "<missing>");
+    const ConditionRow cross = model_.grids().grid(0).rows[0];
     const QString wide = QStringList(200, u("0251")).join(u'|');
     model_.grids().fill(0, QList<ConditionRow>(30, ConditionRow{wide, u("數")}));
     notifier_.clear();
@@ -210,6 +211,16 @@ TEST_F(SniperModelTest, AFailedCompileIsToldAndLeavesTheOldProgram) {
     EXPECT_EQ(notifier_.messages, QStringList{u("策略編譯失敗!!")});
     EXPECT_EQ(notifier_.captions, QStringList{u("錯誤")});
     EXPECT_EQ(notifier_.icons, std::vector{NoticeIcon::information});
+    EXPECT_EQ(bytes("qtrd.rda"), before);
+
+    // Rows past the runner's If levels that cannot be set apart: told in the list's words.
+    QList<ConditionRow> deep(19, cross);
+    deep.append(ConditionRow{u("019"), u("Else")});
+    model_.grids().fill(1, deep);
+    model_.grids().fill(0, {cross});
+    notifier_.clear();
+    model_.compile();
+    EXPECT_EQ(notifier_.messages, QStringList{u("「平倉條件」的If巢狀超過18層，無法編譯!!")});
     EXPECT_EQ(bytes("qtrd.rda"), before);
 
     SniperModel elsewhere{{&drives_, CodePage::big5(), u("c:\\nofolder"), u("0123-ABCD"), &random_}, dialogs_, notifier_, asker_};

@@ -110,6 +110,27 @@ TEST(DayTradeRun, TheTailExitActsOnTheBarOfItsTime) {
     }
 }
 
+// However long the list, the entry comes only on a bar on which every row holds, whichever row
+// does not; and it is put back on a rerun over that bar.
+TEST(DayTradeRun, EveryRowOfALongListHasToHold) {
+    for (const int n : {18, 19, 40, 100}) {
+        for (const int failing : {0, 1, 17, 18, 19, n}) {
+            if (failing > n) continue;
+            SCOPED_TRACE(std::to_string(n) + " rows, row " + std::to_string(failing) + " false");
+            std::vector<std::string> entry(size_t(n), "If Vx = 1 Then");  // Vx is the bar
+            if (failing > 0) entry[size_t(failing - 1)] = "If Vx = 2 Then";
+            RunnerFixture f(1);
+            set_bars(f, {{100, 101, 99, 100}});
+            run_over(f, day_trade(setup(true), entry), 1);
+            EXPECT_EQ(f.runner.runtime.positions.count, failing == 0 ? 1 : 0);
+            f.run_again();
+            expect_normal(f);
+            EXPECT_EQ(f.runner.runtime.positions.count, failing == 0 ? 1 : 0);
+            EXPECT_EQ(log_of(f, 1).size(), failing == 0 ? 1u : 0u);
+        }
+    }
+}
+
 // The bar that fired is run again as the quotes come in: the position and the mark are put back,
 // the order, the message and the sound are not sent again.
 TEST(DayTradeRun, ARerunOverTheBarSendsNothingTwice) {

@@ -16,6 +16,8 @@ using TokenLine = QString;
 
 inline constexpr int kMaxProgramLines = 2000;
 inline constexpr int kMaxLineTokens = 200;
+// The If blocks, For loops and open GoSub calls a run holds inside each other, each kind apart.
+inline constexpr int kFlowLevels = 20;
 inline constexpr QChar kTokenSeparator = u'|';
 
 struct StrategyProgram {

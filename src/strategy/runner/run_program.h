@@ -17,7 +17,6 @@
 
 namespace kavo {
 
-inline constexpr int kFlowLevels = 20;
 inline constexpr int kNoLine = -1;
 
 enum class LineKind : uint8_t {
