@@ -108,6 +108,10 @@ std::optional<Token> CatalogueCall::line_jump() {
     if (!reads_as_number(answer)) return refuse(not_a_number(answer));
     const std::optional<int> line = whole16(answer);
     if (!line || *line % 10 != 0) return refuse(QStringLiteral("行號必須是10的倍數!!"));
+    // Rounded as the runner reads it: 0.5, -0 and 1e-400 are line 0, which no program has.
+    const int last = StrategyProgram::line_number(kMaxProgramLines);
+    if (*line < StrategyProgram::line_number(1) || *line > last)
+        return refuse(QStringLiteral("行號必須在%1到%2之間!!").arg(StrategyProgram::line_number(1)).arg(last));
     return encoded(payload::encode(fn::Goto, payload::LineNumber{answer}));
 }
 
