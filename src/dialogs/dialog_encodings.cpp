@@ -6,6 +6,7 @@
 #include "strategy/program/token_payload.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace kavo {
 
@@ -147,10 +148,35 @@ FieldAnswer whole32(const QString& text) {
     return QString::number(*whole);
 }
 
+namespace {
+
+bool is_control(QChar c) { return c.category() == QChar::Other_Control; }
+
+// A control character by the name it has on a keyboard or in the character tables, since it
+// shows as nothing.
+QString control_name(QChar c) {
+    static const char* const kNames[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "Tab", "LF",
+                                         "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+                                         "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+    if (c.unicode() < std::size(kNames)) return QString::fromLatin1(kNames[c.unicode()]);
+    if (c.unicode() == 0x7f) return QStringLiteral("DEL");
+    return QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+}  // namespace
+
 QString forbidden_character_message(QChar c) {
     if (c == u'"') return QStringLiteral("文字不可含有雙引號!!");
     if (c == u'\r' || c == u'\n') return QStringLiteral("文字不可換行!!");
+    if (is_control(c)) return QStringLiteral("文字不可含有控制字元「%1」!!").arg(control_name(c));
     return QStringLiteral("文字不可含有「%1」符號!!").arg(c);
+}
+
+std::optional<QChar> control_character(const QString& text) {
+    for (QChar c : text) {
+        if (is_control(c)) return c;
+    }
+    return std::nullopt;
 }
 
 std::optional<Refusal> text_refusal(const QString& text, TextRule rule) {
@@ -160,12 +186,18 @@ std::optional<Refusal> text_refusal(const QString& text, TextRule rule) {
         if (const std::optional<QChar> c = forbidden_token_character(without_bar)) {
             return Refusal{RefusalKind::forbidden_char, forbidden_character_message(*c)};
         }
+        if (const std::optional<QChar> c = control_character(text)) {
+            return Refusal{RefusalKind::forbidden_char, forbidden_character_message(*c)};
+        }
         for (QChar c : text) {
             if (c == kDeclaredListSeparator || c == u'=') return Refusal{RefusalKind::forbidden_char, forbidden_character_message(c)};
         }
         return std::nullopt;
     }
     if (const std::optional<QChar> c = forbidden_token_character(text)) {
+        return Refusal{RefusalKind::forbidden_char, forbidden_character_message(*c)};
+    }
+    if (const std::optional<QChar> c = control_character(text)) {
         return Refusal{RefusalKind::forbidden_char, forbidden_character_message(*c)};
     }
     for (QChar c : text) {

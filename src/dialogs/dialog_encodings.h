@@ -91,15 +91,19 @@ FieldAnswer whole16_or_variable(const QString& text);
 FieldAnswer whole32(const QString& text);
 
 // What a typed text that goes into a token may not hold: the token's own forbidden characters,
-// and "/" where the caller joins the answer with it.
+// the control characters (Tab, ESC, NUL..., which show as nothing), and
+// "/" where the caller joins the answer with it.
 enum class TextRule : uint8_t {
-    token,          // "|", "~", "～", double quote, line break
+    token,          // "|", "~", "～", double quote, line break, control characters
     slash_joined,   // those and "/"
     declared_name,  // those, "/", "[" and "#", at most kDeclaredNameLength characters
     dde_topic,      // "program|topic": "|" allowed, turned into "=" in the token; "=" and "/" refused
 };
 std::optional<Refusal> text_refusal(const QString& text, TextRule rule);
-// «文字不可含有「|」符號!!», the refusal of one character a text cannot carry.
+// «文字不可含有「|」符號!!», the refusal of one character a text cannot carry; a control
+// character by its name: «文字不可含有控制字元「ESC」!!».
 QString forbidden_character_message(QChar c);
+// The first control character of the text (Tab, ESC, NUL...; line breaks too).
+std::optional<QChar> control_character(const QString& text);
 
 }  // namespace kavo

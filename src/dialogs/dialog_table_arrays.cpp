@@ -212,12 +212,15 @@ void add_array_dialog_rows(std::vector<DialogForm>& t) {
                                u"外盤量", u"融資增減", u"融券增減", u"當沖量", u"外資買賣超", u"投信買賣超", u"自營商買賣超",
                                u"進出貨量"},
                               slot::value2, 16);
+        // The bars and the values are typed freely and stored as typed.
         FieldForm bars = code_box("Cb_par(0)", u"K線數", 2, u"40", A::text, slot::param(0));
+        bars.rule = TextRule::token;
         FieldForm first_cmp = list("Cb_par(3)", u"條件", 3, comparisons, slot::param(1));
         first_cmp.answer = A::item_code;
         first_cmp.codes = comparison_codes;
         FieldForm first_value = code_box("Cb_par(1)", nullptr, 3, u"0", A::text, slot::param(1));
         first_value.append = true;
+        first_value.rule = TextRule::token;
         FieldForm join = options("Opt_join", 4, {u"And", u"Or"}, {u"0", u"1"}, slot::param(3));
         FieldForm second_cmp = first_cmp;
         second_cmp.name = "Cb_par(4)";
@@ -228,6 +231,7 @@ void add_array_dialog_rows(std::vector<DialogForm>& t) {
         FieldForm second_value = code_box("Cb_par(2)", nullptr, 5, u" ", A::text, slot::param(2));
         second_value.fixed = FixedItems::variables_then_blank;
         second_value.append = true;
+        second_value.rule = TextRule::token;
         FieldForm order = options("Opt_order", 6, {u"遞增", u"遞減"}, {u"0", u"1"}, slot::param(3), 1);
         order.append = true;
         order.label = u"排序";

@@ -155,5 +155,69 @@ TEST(Insertion, AFullLineOrAnEleventhRowRefusesTheTokenAndKeepsTheLine) {
     }
 }
 
+// Every free text a member takes refuses the control characters, which show as nothing: where it
+// is typed, naming the character, and nothing goes in. Each case types one of them between "a"
+// and "b", through the member's dialog or its input box.
+TEST(Insertion, EveryFreeTextRefusesControlCharacters) {
+    const struct {
+        QChar c;
+        const char* name;
+    } chars[] = {{QChar(0), "NUL"}, {QChar(1), "SOH"}, {QChar(0x1b), "ESC"}, {QChar(0x0b), "VT"}, {QChar(u'\t'), "Tab"}};
+    const auto typed = [](QChar c) { return u("a") + c + u("b"); };
+    // The dialog's answers for the typed text, or nothing when the member asks in an input box.
+    using Answers = std::function<std::vector<ScriptedDialogHost::Answer>(const QString&)>;
+    const auto in = [](const char* field, Acts more = {}) -> Answers {
+        return [=](const QString& text) {
+            return std::vector<ScriptedDialogHost::Answer>{ok(more ? all_of({type_in(field, text), more}) : type_in(field, text))};
+        };
+    };
+    const Answers prompted;
+    const struct {
+        int code;
+        Answers answers;
+        std::vector<HostKind> hosts = kBothHosts;
+    } cases[] = {
+        {fn::Show, [](const QString& t) { return std::vector<ScriptedDialogHost::Answer>{ok(type_in("Cb_mark", t.mid(1)))}; }},
+        {fn::Print, in("Text1", pick("Cb1", u("Vc")))},
+        {fn::Comment, prompted},
+        {fn::Sub, prompted},
+        {fn::GoSub, prompted},
+        {fn::For, in("Cb3")},
+        {fn::InputBox, prompted},
+        {fn::PlaySound, in("Text1"), kEditorHost},
+        {fn::PlaySound, prompted, kGeneratorHost},
+        {fn::Shell, prompted},
+        {fn::WriteFile, in("T_path")},
+        {fn::DeleteFile, prompted},
+        {fn::RangeRank, [](const QString& t) { return std::vector<ScriptedDialogHost::Answer>{ok(type_in("Cb_par(1)", u("V") + t))}; }},
+        {fn::DataCount, prompted},
+        {fn::ProgramIndicator, in("Text1")},
+        {fn::SystemIndicator, in("T_par(0)")},
+        {fn::Text, in("Text1")},
+        {fn::WriteTextFile, in("T_path")},
+        {fn::Debug, in("T_title")},
+        {fn::Named, in("Cb1")},
+        {fn::PriceMarker, in("Cb1")},
+        {fn::BlockStart, in("T_desc")},
+        {fn::SharedInfo, in("T_code")},
+        {fn::Parameter, in("T_title", pick("Cb1", u("2")))},
+    };
+    int next = 0;
+    for (const auto& c : cases) {
+        for (HostKind h : c.hosts) {
+            const auto& [ch, name] = chars[size_t(next++ % std::size(chars))];
+            SCOPED_TRACE(std::string(host_name(h)) + ": code " + std::to_string(c.code) + ", " + name);
+            CatalogueFixture f;
+            f.set_program({u("100|008|0251")});
+            const QString text = typed(ch);
+            if (!c.answers) f.prompter_.answers.push_back(text);
+            const QStringList before = f.tokens(h);
+            EXPECT_FALSE(f.press(h, c.code, c.answers ? c.answers(text) : std::vector<ScriptedDialogHost::Answer>{}));
+            EXPECT_EQ(f.tokens(h), before);
+            EXPECT_EQ(f.notifier_.messages, QStringList{u("文字不可含有控制字元「") + QString::fromLatin1(name) + u("」!!")});
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kavo::testing_catalogue

@@ -169,4 +169,28 @@ TEST(DialogTexts, WhatATokenCannotCarryIsRefusedOneMessageAKind) {
     EXPECT_EQ(text_refusal(QString(21, u'x'), TextRule::declared_name)->kind, RefusalKind::name_too_long);
 }
 
+// A control character shows as nothing, so the message names it; every rule refuses it.
+TEST(DialogTexts, AControlCharacterIsRefusedByItsName) {
+    const struct {
+        QChar c;
+        const char* name;
+    } cases[] = {
+        {QChar(0), "NUL"},       {QChar(1), "SOH"},     {QChar(u'\t'), "Tab"},   {QChar(0x0b), "VT"},
+        {QChar(0x1b), "ESC"},    {QChar(0x1f), "US"},   {QChar(0x7f), "DEL"},    {QChar(0x85), "U+0085"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString message = u("文字不可含有控制字元「") + QString::fromLatin1(c.name) + u("」!!");
+        EXPECT_EQ(forbidden_character_message(c.c), message);
+        for (TextRule rule : {TextRule::token, TextRule::slash_joined, TextRule::declared_name, TextRule::dde_topic}) {
+            const std::optional<Refusal> r = text_refusal(u("a") + c.c + u("b"), rule);
+            ASSERT_TRUE(r.has_value());
+            EXPECT_EQ(r->kind, RefusalKind::forbidden_char);
+            EXPECT_EQ(r->message, message);
+        }
+    }
+    // A blank and the full-width blank are no control characters.
+    EXPECT_FALSE(text_refusal(u("a b　c"), TextRule::token).has_value());
+}
+
 }  // namespace
