@@ -56,6 +56,7 @@ void PositionItemModel::load(DialogExchange& block) {
     names_ = offered_names(block);
     chosen_ = 0;
     boxes_.fill(QStringLiteral("1"));
+    reopen_entries(block, id(), chosen_, boxes_);
     block.value1.clear();
     block.params[1] = QStringLiteral("1");
 }
@@ -79,6 +80,7 @@ bool PositionItemModel::ok(DialogExchange& block, Notifier& notifier) {
         block.params[1] = text;
     }
     block.value1 = code(chosen_) + caption(chosen_);
+    keep_entries(block, id(), chosen_, boxes_);
     return true;
 }
 
@@ -122,6 +124,7 @@ void CommandTemplateModel::load(DialogExchange& block) {
     path_.clear();
     count_ = count_items().front();
     path_refused_ = false;
+    reopen_entries(block, id(), pieces_, path_, count_);
     block.value1.clear();
 }
 
@@ -165,6 +168,7 @@ bool CommandTemplateModel::ok(DialogExchange& block, Notifier& notifier) {
     block.value1 = template_text();
     block.value2 = QString(path_).replace(u'/', u'\\');
     block.value3 = count_;
+    keep_entries(block, id(), pieces_, path_, count_);
     return true;
 }
 
@@ -206,6 +210,7 @@ void TriggerModel::load(DialogExchange& block) {
     names_ = offered_names(block);
     row_ = 0;
     for (int b = 0; b < kBoxes; ++b) boxes_[size_t(b)] = box_default(b);
+    reopen_entries(block, id(), row_, boxes_);
     block.value1.clear();
 }
 
@@ -242,6 +247,7 @@ bool TriggerModel::ok(DialogExchange& block, Notifier& notifier) {
         block.params[k + 1] = k < boxes.size() ? boxes_[size_t(boxes[k])] : QStringLiteral("0");
     }
     block.value1 = QString::number(row_);
+    keep_entries(block, id(), row_, boxes_);
     return true;
 }
 
@@ -268,6 +274,7 @@ void ImportSourceModel::load(DialogExchange& block) {
             store_failure_ = read.error();
         }
     }
+    reopen_entries(block, id(), bar_, name_, topic_, item_);
     block.value1.clear();
     block.value2.clear();
     block.value3.clear();
@@ -326,6 +333,7 @@ bool ImportSourceModel::ok(DialogExchange& block, Notifier& notifier) {
     block.value2 = topic_;
     block.value3 = item_;
     block.value4 = name_;
+    keep_entries(block, id(), bar_, name_, topic_, item_);
     return true;
 }
 

@@ -128,6 +128,7 @@ public:
 
     bool choose_bar(int index);
     const QString& bar() const { return bars_[bar_]; }
+    int chosen_bar() const { return bar_; }
     // Picking a listed name fills topic and item from the first source of that name.
     void pick_name(int index);
     void type_name(const QString& name) { name_ = name; }

@@ -5,10 +5,13 @@
 // dialog reads before each show.
 
 #include <QString>
+#include <any>
 #include <array>
 #include <cstdint>
 
 namespace kavo {
+
+enum class DialogId : uint8_t;
 
 inline constexpr int kDialogParamCount = 21;
 
@@ -21,6 +24,14 @@ struct DialogExchange {
     QString value4;
     std::array<QString, kDialogParamCount> params;  // dialog_params(0) to (20)
     int16_t ema_mode = 0;  // -1: the indicator dialog offers its "EMA" box
+    // What the last dialog closed by OK showed, in its model's own terms.
+    struct Entries {
+        DialogId dialog{};
+        std::any state;
+    } entries;
+    // Set by a caller that refused what was answered: the next load shows that dialog's entries
+    // instead of its defaults, so that they can be corrected. Every load clears it.
+    bool reopen = false;
 };
 
 // A member of the block, as the dialog table names where an answer goes.

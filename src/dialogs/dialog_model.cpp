@@ -127,6 +127,7 @@ void TableDialogModel::load(DialogExchange& block) {
         fields_[0].text = block.preset;
     }
     refresh_active();
+    reopened_ = reopen_entries(block, id(), fields_);
     if (!form_.load_keeps_value1) block.value1.clear();
     for (ExchangeSlot at : form_.load_empties) write(block, at, {});
     write_marks(block, form_.load_marks);
@@ -361,7 +362,10 @@ FieldAnswer TableDialogModel::answer(int field, Answer kind) const {
 
 bool TableDialogModel::ok(DialogExchange& block, Notifier& notifier) {
     refused_field_ = -1;
-    if (form_.writes_when_filled >= 0 && fields_[size_t(form_.writes_when_filled)].text.isEmpty()) return true;
+    if (form_.writes_when_filled >= 0 && fields_[size_t(form_.writes_when_filled)].text.isEmpty()) {
+        keep_entries(block, id(), fields_);
+        return true;
+    }
     std::vector<int> order = form_.check_order;
     for (int i = 0; i < int(form_.fields.size()); ++i) {
         if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
@@ -411,6 +415,7 @@ bool TableDialogModel::ok(DialogExchange& block, Notifier& notifier) {
         if (QString* member = exchange_member(block, w.at)) *member = w.append ? *member + w.text : w.text;
     }
     write_marks(block, form_.ok_marks);
+    keep_entries(block, id(), fields_);
     return true;
 }
 
@@ -434,6 +439,7 @@ void MaxMinModel::load(DialogExchange& block) {
     const int columns = std::max(3, (entries_ + kRows - 1) / kRows);
     width_ = kColumnWidth * (columns - 1);
     for (int k = columns * kRows; k < kBoxes; ++k) boxes_[size_t(k)].visible = false;
+    reopen_entries(block, id(), boxes_);
     block.value1.clear();
     block.params[1].clear();
 }
@@ -458,6 +464,7 @@ bool MaxMinModel::ok(DialogExchange& block, Notifier&) {
     }
     block.value1 = pieces;
     block.params[1] = names;
+    keep_entries(block, id(), boxes_);
     return true;
 }
 
@@ -484,6 +491,7 @@ void IndicatorModel::load(DialogExchange& block) {
     ema_shown_ = block.ema_mode == -1;
     rows_[kRows - 1].visible = !ema_shown_;
     ema_ = false;
+    reopen_entries(block, id(), position_, kind_, rows_, ema_);
     block.value1.clear();
     block.value2.clear();
 }
@@ -513,6 +521,7 @@ bool IndicatorModel::ok(DialogExchange& block, Notifier&) {
     block.value2 = kind_;
     for (int j = 0; j < kRows; ++j) block.params[size_t(j)] = rows_[size_t(j)].enabled ? marked(rows_[size_t(j)].text) : QString();
     block.params[kRows] = ema_ ? QStringLiteral("1") : QString();
+    keep_entries(block, id(), position_, kind_, rows_, ema_);
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace kavo {
@@ -27,6 +29,21 @@ public:
     // Writes only the marks the dialog leaves on Cancel.
     virtual void cancel(DialogExchange& block) = 0;
 };
+
+// A model closed by OK keeps what it shows in the block; a load asked to reopen with them takes
+// them back after its own load (true), so the dialog shows what the user had entered.
+template <typename... Entries>
+void keep_entries(DialogExchange& block, DialogId dialog, const Entries&... entries) {
+    block.entries = {dialog, std::tuple<Entries...>(entries...)};
+}
+template <typename... Entries>
+bool reopen_entries(DialogExchange& block, DialogId dialog, Entries&... entries) {
+    if (!std::exchange(block.reopen, false) || block.entries.dialog != dialog) return false;
+    const auto* kept = std::any_cast<std::tuple<Entries...>>(&block.entries.state);
+    if (!kept) return false;
+    std::tie(entries...) = *kept;
+    return true;
+}
 
 // A sample text's font.
 struct FontChoice {
@@ -89,6 +106,8 @@ public:
     QStringList offered(int field) const;
     // The field that takes the focus after the last refused OK; -1 none.
     int refused_field() const { return refused_field_; }
+    // The last load showed the entries the dialog was accepted with.
+    bool reopened() const { return reopened_; }
 
 private:
     FieldAnswer answer(int field) const { return answer(field, form_.fields[size_t(field)].answer); }
@@ -102,6 +121,7 @@ private:
 
     const DialogEnvironment* environment_ = nullptr;
     int refused_field_ = -1;
+    bool reopened_ = false;
 
     const DialogForm& form_;
     std::vector<FieldState> fields_;

@@ -81,6 +81,7 @@ void LoadArrayModel::load(DialogExchange& block) {
     }
     // Va renamed: the list opens on its first entry.
     variable_ = std::max(0, int(variables_.indexOf(QStringLiteral("Va"))));
+    reopen_entries(block, id(), series_, enabled_, parameters_, kind_, kind_enabled_, outputs_, shown_, labels_, variable_);
 }
 
 bool LoadArrayModel::choose_series(int i) {
@@ -153,6 +154,7 @@ bool LoadArrayModel::ok(DialogExchange& block, Notifier& notifier) {
     block.value3 = arrays;
     // A kind none of the thirteen closes the dialog as a Cancel.
     block.value1 = code > 0 ? QString::number(code) : QString();
+    keep_entries(block, id(), series_, enabled_, parameters_, kind_, kind_enabled_, outputs_, shown_, labels_, variable_);
     return true;
 }
 

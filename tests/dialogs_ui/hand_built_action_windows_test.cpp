@@ -1,6 +1,7 @@
 // The hand-built action windows: Enter and Esc in their key controls only, the template shown as
 // it is built, the occurrence boxes over their captions' blanks, the trigger rows' boxes, and the
-// DDE sources offered by name; and every dialog's window: its controls in place, its typed text kept.
+// DDE sources offered by name; and every dialog's window: its controls in place, its typed text kept,
+// its entries shown again when it is reopened with them.
 #include "dialogs/ui/command_template_dialog.h"
 #include "dialogs/ui/import_source_dialog.h"
 #include "dialogs/ui/indicator_dialog.h"
@@ -14,11 +15,14 @@
 #include "support/qt_app.h"
 #include "support/recording_notifier.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -271,6 +275,127 @@ TEST(HandBuiltActionWindows, EveryWindowKeepsItsControlsInsideAndClearOfTheButto
             EXPECT_FALSE(w->geometry().intersects(cancel));
         }
     }
+}
+
+// A window accepted and then reopened with its entries shows what was entered, not its defaults.
+TEST(HandBuiltActionWindows, AReopenedWindowShowsItsEntries) {
+    QTemporaryDir dir;
+    const DialogEnvironment env{.sound_files = [] { return QStringList{"CHARGE.WAV", "DOORBEL2.WAV"}; },
+                                .play_sound = {},
+                                .import_file = dir.filePath("import.inf")};
+    using Acts = std::function<void(DialogFrame&)>;
+    const auto combo = [](DialogFrame& d, const QString& name) { return d.findChild<QComboBox*>(name); };
+    struct Case {
+        DialogId id;
+        Acts enter;
+        Acts shows;
+    };
+    const Case cases[] = {
+        {DialogId::Input7,
+         [&](DialogFrame& d) {
+             combo(d, "Cb1")->setCurrentText("前2");
+             combo(d, "Cb2")->setCurrentText("15分");
+             combo(d, "Cb_par")->setEditText("181");
+             d.findChild<QCheckBox*>("Chk1")->setChecked(true);
+         },
+         [&](DialogFrame& d) {
+             EXPECT_EQ(combo(d, "Cb1")->currentText(), "前2");
+             EXPECT_EQ(combo(d, "Cb2")->currentText(), "15分");
+             EXPECT_EQ(combo(d, "Cb_par")->currentText(), "181");
+             EXPECT_TRUE(d.findChild<QCheckBox*>("Chk1")->isChecked());
+         }},
+        {DialogId::Input5, [](DialogFrame& d) { d.findChild<QCheckBox*>("Chk_var(1)")->setChecked(true); },
+         [](DialogFrame& d) {
+             EXPECT_FALSE(d.findChild<QCheckBox*>("Chk_var(0)")->isChecked());
+             EXPECT_TRUE(d.findChild<QCheckBox*>("Chk_var(1)")->isChecked());
+         }},
+        {DialogId::Input60,
+         [&](DialogFrame& d) {
+             d.findChild<QPushButton*>("C_op(13)")->click();
+             d.findChild<QLineEdit*>("T_path")->setText("c:/orders/out.txt");
+             combo(d, "Cb1")->setCurrentIndex(1);
+         },
+         [&](DialogFrame& d) {
+             EXPECT_EQ(d.findChild<QPlainTextEdit*>("L_format")->toPlainText(), "[hh]");
+             EXPECT_EQ(d.findChild<QLineEdit*>("T_path")->text(), "c:/orders/out.txt");
+             EXPECT_EQ(combo(d, "Cb1")->currentText(), "不限");
+         }},
+        {DialogId::Input69,
+         [&](DialogFrame& d) {
+             combo(d, "Cb1")->setCurrentIndex(3);
+             d.findChild<QLineEdit*>("T_topic")->setText("srv|quote");
+             d.findChild<QLineEdit*>("T_item")->setText("price");
+             combo(d, "Cb2")->setEditText("收盤");
+         },
+         [&](DialogFrame& d) {
+             EXPECT_EQ(combo(d, "Cb1")->currentIndex(), 3);
+             EXPECT_EQ(d.findChild<QLineEdit*>("T_topic")->text(), "srv|quote");
+             EXPECT_EQ(d.findChild<QLineEdit*>("T_item")->text(), "price");
+             EXPECT_EQ(combo(d, "Cb2")->currentText(), "收盤");
+         }},
+        {DialogId::Input64,
+         [&](DialogFrame& d) {
+             d.findChild<QRadioButton*>("Opt1(2)")->setChecked(true);
+             combo(d, "Cb8")->setEditText("25");
+         },
+         [&](DialogFrame& d) {
+             EXPECT_TRUE(d.findChild<QRadioButton*>("Opt1(2)")->isChecked());
+             EXPECT_TRUE(combo(d, "Cb8")->isEnabled());
+             EXPECT_EQ(combo(d, "Cb8")->currentText(), "25");
+         }},
+        // A name typed after the pick stays; the pick stays marked.
+        {DialogId::Input70,
+         [&](DialogFrame& d) {
+             d.findChild<QListWidget*>("File1")->setCurrentRow(1);
+             d.findChild<QLineEdit*>("Text1")->setText("c:/snd/DOORBEL3.WAV");
+             combo(d, "Cb_tms")->setCurrentIndex(1);
+         },
+         [&](DialogFrame& d) {
+             EXPECT_EQ(d.findChild<QListWidget*>("File1")->currentRow(), 1);
+             EXPECT_EQ(d.findChild<QLineEdit*>("Text1")->text(), "c:/snd/DOORBEL3.WAV");
+             EXPECT_EQ(combo(d, "Cb_tms")->currentIndex(), 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(dialog_name(c.id).toStdString());
+        RecordingNotifier notes;
+        DialogExchange block;
+        block.preset = c.id == DialogId::Input7 ? "a09KD" : "Va|Vb|Vc";
+        block.ema_mode = -1;
+        const auto open = [&] {
+            if (c.id == DialogId::Input69) return std::unique_ptr<DialogFrame>(std::make_unique<ImportSourceDialog>(block, notes, nullptr, &env));
+            if (c.id == DialogId::Input70) return std::unique_ptr<DialogFrame>(std::make_unique<ParameterDialog>(c.id, block, notes, nullptr, &env));
+            return dialog_window(c.id, block, notes);
+        };
+        {
+            std::unique_ptr<DialogFrame> first = open();
+            first->show();
+            c.enter(*first);
+            first->findChild<QPushButton*>("C_ok")->click();
+            ASSERT_EQ(first->result(), QDialog::Accepted) << notes.messages.join(u'\n').toStdString();
+        }
+        block.preset = c.id == DialogId::Input7 ? "a09KD" : "Va|Vb|Vc";
+        block.reopen = true;
+        std::unique_ptr<DialogFrame> again = open();
+        again->show();
+        c.shows(*again);
+        EXPECT_FALSE(block.reopen);
+    }
+
+    // The font has no control of its own to set here: its entries come from the model.
+    RecordingNotifier notes;
+    DialogExchange block;
+    TableDialogModel text(dialog_form(DialogId::Input39));
+    text.load(block);
+    text.set_font(text.field_index("C_font"), {"Courier", 14, true, false});
+    ASSERT_TRUE(text.ok(block, notes));
+    block.reopen = true;
+    ParameterDialog again(DialogId::Input39, block, notes);
+    const QFont sample = again.findChild<QLabel*>("L_sample")->font();
+    EXPECT_EQ(sample.family(), "Courier");
+    EXPECT_EQ(sample.pointSize(), 14);
+    EXPECT_TRUE(sample.bold());
+    EXPECT_EQ(again.model().field(again.model().field_index("C_font")).font.family, "Courier");
 }
 
 // A name typed in lower case is kept as typed, though the lists offer it capitalised: the

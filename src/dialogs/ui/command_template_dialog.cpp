@@ -67,10 +67,11 @@ CommandTemplateDialog::CommandTemplateDialog(DialogExchange& block, Notifier& no
     format_->setWordWrapMode(QTextOption::WrapAnywhere);
     format_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     format_->setGeometry(twips(kMarginTwips + kLabelWidth, top, inner - kLabelWidth, 2 * kControlHeightTwips + 90));
+    format_->setPlainText(model_.template_text());
     top += 2 * kControlHeightTwips + 90 + 90;
 
     label(QStringLiteral("命令檔路徑"), kLabelWidth, "Label2");
-    path_ = new QLineEdit(this);
+    path_ = new QLineEdit(model_.path(), this);
     path_->setObjectName(QStringLiteral("T_path"));
     path_->setGeometry(twips(kMarginTwips + kLabelWidth, top, inner - kLabelWidth, kControlHeightTwips));
     connect(path_, &QLineEdit::textChanged, this, [this](const QString& text) { model_.type_path(text); });

@@ -36,20 +36,20 @@ ImportSourceDialog::ImportSourceDialog(DialogExchange& block, Notifier& notifier
     bar_->setGeometry(place(0));
     bar_->setMaxVisibleItems(12);
     bar_->addItems(model_.bars());
-    bar_->setCurrentIndex(0);
+    bar_->setCurrentIndex(model_.chosen_bar());
     connect(bar_, &QComboBox::currentIndexChanged, this, [this](int i) { model_.choose_bar(i); });
 
-    auto line = [&](int row, const char* name) {
-        auto* box = new QLineEdit(this);
+    auto line = [&](int row, const char* name, const QString& text) {
+        auto* box = new QLineEdit(text, this);
         box->setObjectName(QLatin1String(name));
         box->setGeometry(place(row));
         return box;
     };
     label(QStringLiteral("LinkTopic"), 1, "Label2");
-    topic_ = line(1, "T_topic");
+    topic_ = line(1, "T_topic", model_.topic());
     connect(topic_, &QLineEdit::textChanged, this, [this](const QString& t) { model_.type_topic(t); });
     label(QStringLiteral("LinkItem"), 2, "Label3");
-    item_ = line(2, "T_item");
+    item_ = line(2, "T_item", model_.item());
     connect(item_, &QLineEdit::textChanged, this, [this](const QString& t) { model_.type_item(t); });
 
     label(QStringLiteral("資訊名稱"), 3, "Label4");
@@ -61,7 +61,7 @@ ImportSourceDialog::ImportSourceDialog(DialogExchange& block, Notifier& notifier
     name_->setInsertPolicy(QComboBox::NoInsert);
     name_->addItems(model_.source_names());
     name_->setCurrentIndex(-1);
-    name_->setEditText(QString());
+    name_->setEditText(model_.name());
     connect(name_, &QComboBox::editTextChanged, this, [this](const QString& t) { model_.type_name(t); });
     // A pick, unlike typing, fills the link from the first source of that name.
     connect(name_, &QComboBox::activated, this, [this](int index) {

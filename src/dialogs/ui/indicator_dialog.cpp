@@ -38,9 +38,11 @@ IndicatorDialog::IndicatorDialog(DialogExchange& block, Notifier& notifier, QWid
     };
     label(QStringLiteral("K線位置"), 0, "Label1");
     position_ = list(model_.positions(), 0, "Cb1");
+    position_->setCurrentText(model_.position());
     connect(position_, &QComboBox::currentTextChanged, this, [this](const QString& t) { model_.choose_position(t); });
     label(QStringLiteral("K線"), 1, "Label2");
     kind_ = list(model_.kinds(), 1, "Cb2");
+    kind_->setCurrentText(model_.kind());
     connect(kind_, &QComboBox::currentTextChanged, this, [this](const QString& t) { model_.choose_kind(t); });
     for (int i = 0; i < IndicatorModel::kRows; ++i) {
         const IndicatorModel::Row& row = model_.rows()[size_t(i)];
@@ -62,6 +64,7 @@ IndicatorDialog::IndicatorDialog(DialogExchange& block, Notifier& notifier, QWid
     ema_->setGeometry(twips(box_left, row_top(5), box_width, kControlHeightTwips));
     family_toggle_look(ema_);
     ema_->setVisible(model_.ema_shown());
+    ema_->setChecked(model_.ema());
     connect(ema_, &QCheckBox::toggled, this, [this](bool on) { model_.tick_ema(on); });
 
     const FamilyButtons buttons = family_buttons(*this, form.width, form.height - kButtonHeightTwips - 165);

@@ -33,6 +33,7 @@ MaxMinDialog::MaxMinDialog(DialogExchange& block, Notifier& notifier, QWidget* p
         family_toggle_look(box);
         box->setEnabled(state.enabled);
         box->setVisible(state.visible);
+        box->setChecked(state.ticked);
         connect(box, &QCheckBox::toggled, this, [this, k](bool on) { model_.tick(k, on); });
         enter_confirms(box);
         escape_cancels(box);

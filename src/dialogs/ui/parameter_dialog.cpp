@@ -179,13 +179,20 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
         sample_->setAutoFillBackground(true);
         sample_->setGeometry(twips(left + 1080, top, width - 1080, tall));
         sample_->setFont(font());
+        if (model_.reopened()) {
+            QFont kept(st.font.family);
+            kept.setPointSizeF(st.font.points);
+            kept.setBold(st.font.bold);
+            kept.setItalic(st.font.italic);
+            sample_->setFont(kept);
+        }
         // A light-grey band unless a back colour of its own is chosen.
         QPalette band = sample_->palette();
         band.setColor(QPalette::Window, QColor(192, 192, 192));
         band.setColor(QPalette::WindowText, Qt::white);
         sample_->setPalette(band);
         const QFont initial = sample_->font();
-        model_.set_font(field, {initial.family(), initial.pointSizeF(), initial.bold(), initial.italic()});
+        if (!model_.reopened()) model_.set_font(field, {initial.family(), initial.pointSizeF(), initial.bold(), initial.italic()});
         connect(button, &QPushButton::clicked, this, [this, field] { choose_font(field); });
         controls.push_back(button);
     } else if (f.kind == FieldKind::file_list) {
@@ -193,6 +200,7 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
         list->setObjectName(name);
         list->setGeometry(twips(left, top, f.width > 0 ? f.width : width, tall));
         list->addItems(st.items);
+        if (st.index >= 0) list->setCurrentRow(st.index);
         connect(list, &QListWidget::currentRowChanged, this, [this, field](int row) {
             model_.pick_file(field, row);
             refresh();
