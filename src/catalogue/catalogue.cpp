@@ -49,17 +49,32 @@ constexpr int kTextVariableItemShift = 14;  // S1$ is item 314 of a Print token
 CatalogueCall::CatalogueCall(Catalogue& catalogue, const CatalogueHost& host, const QString& key_preset)
     : c_(catalogue), host_(host), x_(catalogue.exchange_), lines_(host.declaring_lines()), key_preset_(key_preset) {}
 
-bool CatalogueCall::show(DialogId id) { return c_.dialogs_.show(id, x_); }
+bool CatalogueCall::show(DialogId id) {
+    x_.reopen = reopen_;
+    const bool ok = c_.dialogs_.show(id, x_);
+    x_.reopen = false;
+    answered_ = answered_ || ok;
+    return ok;
+}
 
 std::optional<QString> CatalogueCall::prompt(const QString& text) {
-    std::optional<QString> answer = c_.prompter_.ask(text);
+    std::optional<QString> answer = c_.prompter_.ask(text, reopen_ ? typed_ : QString());
     if (!answer || answer->isEmpty()) return std::nullopt;
+    answered_ = true;
+    typed_ = *answer;
     return answer;
 }
 
 std::optional<Token> CatalogueCall::refuse(const QString& text) {
     c_.notifier_.message(text, QString::fromUtf16(kCatalogueCaption));
+    refused_ = true;
     return std::nullopt;
+}
+
+bool CatalogueCall::reopen_after_refusal() {
+    reopen_ = refused_ && answered_;
+    refused_ = answered_ = false;
+    return reopen_;
 }
 
 std::optional<Token> CatalogueCall::encoded(const Result<Token>& token) {
@@ -315,28 +330,37 @@ std::optional<Token> CatalogueCall::indicator(const CatalogueMember& m) {
     return *token;
 }
 
+std::optional<Composed> CatalogueCall::compose(const CatalogueMember& m) {
+    x_.ema_mode = 0;
+    c_.name_suffix_.clear();
+    std::optional<Token> token = run(m);
+    if (!token) return std::nullopt;
+    if (const std::optional<QChar> c = host_.uncarried_character(*token)) {
+        refuse(forbidden_character_message(*c));
+        return std::nullopt;
+    }
+    const QSet<QString> declared(lines_.isEmpty() ? QSet<QString>() : declared_variable_names(lines_));
+    Token rendered = *token;
+    const Result<QString> text = render_token(rendered, RenderContext{host_.captions(), &declared, &c_.notifier_});
+    if (!text) {
+        refuse(text.failure().message);
+        return std::nullopt;
+    }
+    return Composed{rendered, *text};
+}
+
 std::optional<Composed> Catalogue::compose(int code, const CatalogueHost& host, const QString& key_preset) {
     const CatalogueMember* member = catalogue_member(code);
     if (!member) return std::nullopt;
     busy_ = true;
-    exchange_.ema_mode = 0;
-    name_suffix_.clear();
     CatalogueCall call(*this, host, key_preset);
-    std::optional<Token> token = call.run(*member);
+    std::optional<Composed> composed;
+    // A refused answer is corrected where it was typed, until it composes or is cancelled.
+    do {
+        composed = call.compose(*member);
+    } while (!composed && call.reopen_after_refusal());
     busy_ = false;
-    if (!token) return std::nullopt;
-    if (const std::optional<QChar> c = host.uncarried_character(*token)) {
-        notifier_.message(forbidden_character_message(*c), QString::fromUtf16(kCatalogueCaption));
-        return std::nullopt;
-    }
-    const QSet<QString> declared(call.lines().isEmpty() ? QSet<QString>() : declared_variable_names(call.lines()));
-    Token rendered = *token;
-    const Result<QString> text = render_token(rendered, RenderContext{host.captions(), &declared, &notifier_});
-    if (!text) {
-        notifier_.message(text.failure().message, QString::fromUtf16(kCatalogueCaption));
-        return std::nullopt;
-    }
-    return Composed{rendered, *text};
+    return composed;
 }
 
 bool Catalogue::insert_builtin(int code, CatalogueHost& host, const QString& key_preset) {

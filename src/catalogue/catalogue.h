@@ -53,7 +53,8 @@ public:
     static bool has_member(int code);
 
     // Asks the arguments and gives the token with its text; nothing when cancelled or refused (the
-    // refusal told). `key_preset` is the digit a key types into the number dialog.
+    // refusal told). A refusal of what the user answered shows the dialog or the input box again
+    // with the entries. `key_preset` is the digit a key types into the number dialog.
     std::optional<Composed> compose(int code, const CatalogueHost& host, const QString& key_preset = {});
     // compose, then the host's insertion and the focus back on its line; true when a token went in.
     bool insert_builtin(int code, CatalogueHost& host, const QString& key_preset = {});

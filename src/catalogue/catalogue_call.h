@@ -21,6 +21,12 @@ class CatalogueCall {
 public:
     CatalogueCall(Catalogue& catalogue, const CatalogueHost& host, const QString& key_preset);
 
+    // The member's token checked against the host and rendered; nothing when cancelled or refused.
+    std::optional<Composed> compose(const CatalogueMember& m);
+    // After a refusal of what a dialog or the input box was answered: the next compose shows
+    // them again with the user's entries.
+    bool reopen_after_refusal();
+
     std::optional<Token> run(const CatalogueMember& m);
 
     DialogExchange& exchange() { return x_; }
@@ -32,6 +38,7 @@ public:
     const QString& key_preset() const { return key_preset_; }
 
     // The dialog shown modally on the exchange; its answers are read from exchange() after it.
+    // Each member shows one dialog or one input box.
     bool show(DialogId id);
     // The input box's answer; nothing when cancelled or left empty.
     std::optional<QString> prompt(const QString& text);
@@ -64,6 +71,10 @@ private:
     DialogExchange& x_;
     QList<TokenLine> lines_;
     QString key_preset_;
+    bool answered_ = false;  // a dialog closed by OK, or the input box answered
+    bool refused_ = false;
+    bool reopen_ = false;
+    QString typed_;  // the input box's last answer
 };
 
 // The checks the members share, messages included.

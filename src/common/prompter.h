@@ -9,9 +9,9 @@ namespace kavo {
 class Prompter {
 public:
     virtual ~Prompter() = default;
-    // A modal input box showing `prompt`, with an empty answer field, OK and Cancel: the answer
-    // as typed, or none on Cancel.
-    virtual std::optional<QString> ask(const QString& prompt) = 0;
+    // A modal input box showing `prompt`, with its answer field holding `initial`, OK and Cancel:
+    // the answer as typed, or none on Cancel.
+    virtual std::optional<QString> ask(const QString& prompt, const QString& initial = {}) = 0;
 };
 
 }  // namespace kavo

@@ -5,11 +5,11 @@
 
 namespace kavo {
 
-std::optional<QString> InputBoxPrompter::ask(const QString& prompt) {
+std::optional<QString> InputBoxPrompter::ask(const QString& prompt, const QString& initial) {
     QInputDialog box(parent_);
     box.setWindowTitle(QApplication::applicationName());
     box.setLabelText(prompt);
-    box.setTextValue(QString());
+    box.setTextValue(initial);
     box.setInputMode(QInputDialog::TextInput);
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     return box.textValue();

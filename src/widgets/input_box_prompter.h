@@ -10,7 +10,7 @@ namespace kavo {
 class InputBoxPrompter : public Prompter {
 public:
     explicit InputBoxPrompter(QWidget* parent = nullptr) : parent_(parent) {}
-    std::optional<QString> ask(const QString& prompt) override;
+    std::optional<QString> ask(const QString& prompt, const QString& initial = {}) override;
 
 private:
     QWidget* parent_;

@@ -187,7 +187,9 @@ TEST(DataCount, AsksThePathInTheInputBox) {
             f.set_program({});
             f.prompter_.answers.push_back(c.answer);
             const bool inserted = f.press(h, fn::DataCount, {});
-            ASSERT_EQ(f.prompter_.prompts, QStringList{u("輸入欲查詢之檔案路徑")});
+            // A refused path is asked again as typed; the user gives up.
+            const QString prompt = u("輸入欲查詢之檔案路徑");
+            ASSERT_EQ(f.prompter_.prompts, (c.message.isEmpty() ? QStringList{prompt} : QStringList{prompt, prompt}));
             EXPECT_TRUE(f.dialogs_.shown.empty());
             EXPECT_EQ(inserted, !c.token.isEmpty());
             if (inserted) {

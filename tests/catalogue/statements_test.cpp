@@ -133,7 +133,8 @@ struct PromptedCase {
     QString prompt;
 };
 
-// Each case in the hosts: the one prompt asked, no dialog shown, and the token, text or message.
+// Each case in the hosts: the one prompt asked (a refused answer asked again with what was typed,
+// then given up), no dialog shown, and the token, text or message.
 void run_typed_cases(const std::vector<PromptedCase>& cases, const std::vector<HostKind>& hosts) {
     for (HostKind h : hosts) {
         for (const auto& [c, prompt] : cases) {
@@ -143,7 +144,12 @@ void run_typed_cases(const std::vector<PromptedCase>& cases, const std::vector<H
             f.prompter_.answers.push_back(c.typed);
             const QStringList before = f.tokens(h);
             const bool inserted = f.press(h, c.code, {});
-            EXPECT_EQ(f.prompter_.prompts, QStringList{prompt});
+            if (c.message.isEmpty()) {
+                EXPECT_EQ(f.prompter_.prompts, QStringList{prompt});
+            } else {
+                EXPECT_EQ(f.prompter_.prompts, (QStringList{prompt, prompt}));
+                EXPECT_EQ(f.prompter_.initials, (QStringList{QString(), c.typed.value_or(QString())}));
+            }
             EXPECT_TRUE(f.dialogs_.shown.empty());
             if (c.token.isEmpty()) {
                 EXPECT_FALSE(inserted);

@@ -3,12 +3,15 @@
 
 #include "dialogs/dialog_exchange.h"
 #include "strategy/program/function_codes.h"
+#include "support/dialog_host.h"
 #include "support/palette_fit.h"
 #include "support/qt_app.h"
 #include "support/recording_notifier.h"
 #include "support/utf8.h"
 
 #include <QDir>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <memory>
@@ -73,6 +76,38 @@ TEST_F(EditorPaletteTest, EveryCaptionIsWholeOnItsButton) {
         if (const QPushButton* b = window_->palette_button(code)) expect_caption_fits(b);
     }
     EXPECT_TRUE(window_->testAttribute(Qt::WA_AlwaysShowToolTips));
+}
+
+// A refused entry comes back in the window it was typed in: the number dialog and the comment's
+// input box, each cancelled once it is seen.
+TEST_F(EditorPaletteTest, ARefusedEntryOpensItsWindowAgainWithTheText) {
+    const QString digits21 = u("123456789012345678901");
+    ::DialogHost dialogs;
+    dialogs.answer([&](QDialog& d) {
+        d.findChild<QLineEdit*>(u("Text1"))->setText(digits21);
+        d.findChild<QPushButton*>(u("C_ok"))->click();
+    });
+    dialogs.answer([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), u("F_input1"));
+        EXPECT_EQ(d.findChild<QLineEdit*>(u("Text1"))->text(), digits21);
+        d.reject();
+    });
+    dialogs.answer([](QInputDialog& d) {
+        d.setTextValue(u("買|進"));
+        d.accept();
+    });
+    dialogs.answer([](QInputDialog& d) {
+        EXPECT_EQ(d.labelText(), u("請輸入註解文字"));
+        EXPECT_EQ(d.textValue(), u("買|進"));
+        d.reject();
+    });
+    window_->show();
+    window_->palette_button(fn::Number)->click();
+    window_->palette_button(fn::Comment)->click();
+    EXPECT_EQ(notifier_.messages, (QStringList{u("「數」的參數格式不對：數字超過 20 個字"), u("文字不可含有「|」符號!!")}));
+    EXPECT_EQ(dialogs.waiting(), 0);
+    window_->model().load_current_line();
+    EXPECT_TRUE(window_->model().program().line_tokens.isEmpty());
 }
 
 }  // namespace

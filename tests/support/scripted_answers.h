@@ -1,6 +1,7 @@
 #pragma once
 // Input and question boxes answered from a queue the test fills, the questions kept in order. A
-// question with no answer left fails the test and is answered as Cancel.
+// question with no answer left fails the test and is answered as Cancel, but for an input box
+// shown again with its text, which is cancelled as a user who gives up would.
 
 #include "common/asker.h"
 #include "common/prompter.h"
@@ -13,8 +14,10 @@
 #include <optional>
 
 struct ScriptedPrompter : kavo::Prompter {
-    std::optional<QString> ask(const QString& prompt) override {
+    std::optional<QString> ask(const QString& prompt, const QString& initial = {}) override {
         prompts << prompt;
+        initials << initial;
+        if (answers.empty() && !initial.isEmpty()) return std::nullopt;
         if (answers.empty()) {
             ADD_FAILURE() << "no answer left for the input box " << prompt.toStdString();
             return std::nullopt;
@@ -25,6 +28,7 @@ struct ScriptedPrompter : kavo::Prompter {
     }
     std::deque<std::optional<QString>> answers;  // none: Cancel
     QStringList prompts;
+    QStringList initials;  // the text each box opened with
 };
 
 struct ScriptedAsker : kavo::Asker {
