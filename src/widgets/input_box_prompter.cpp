@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QTimer>
 
 namespace kavo {
 
@@ -11,6 +13,15 @@ std::optional<QString> InputBoxPrompter::ask(const QString& prompt, const QStrin
     box.setLabelText(prompt);
     box.setTextValue(initial);
     box.setInputMode(QInputDialog::TextInput);
+    // A text handed back for correcting opens with the caret after it, not selected to be typed over.
+    if (!initial.isEmpty()) {
+        QTimer::singleShot(0, &box, [&box] {
+            if (auto* line = box.findChild<QLineEdit*>()) {
+                line->deselect();
+                line->end(false);
+            }
+        });
+    }
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     return box.textValue();
 }

@@ -99,6 +99,9 @@ TEST_F(EditorPaletteTest, ARefusedEntryOpensItsWindowAgainWithTheText) {
     dialogs.answer([](QInputDialog& d) {
         EXPECT_EQ(d.labelText(), u("請輸入註解文字"));
         EXPECT_EQ(d.textValue(), u("買|進"));
+        auto* line = d.findChild<QLineEdit*>();
+        EXPECT_FALSE(line->hasSelectedText());
+        EXPECT_EQ(line->cursorPosition(), 3);
         d.reject();
     });
     window_->show();
