@@ -382,6 +382,9 @@ TEST_F(OnlineWindowTest, TheButtonGoesOnlineAndTheFeedTickPolls) {
     button->click();
     ASSERT_TRUE(window->online()->online());
     EXPECT_FALSE(window->chart().product_combo()->isEnabled());
+    // Yellow by its palette: a style sheet would fill the pixmap cache at every poll's repaint.
+    EXPECT_TRUE(button->styleSheet().isEmpty());
+    EXPECT_EQ(button->palette().color(QPalette::Button), QColor(255, 255, 0));
 
     ASSERT_TRUE(pump_until([&] { return window->bars().base_bars.count == 121; }));
     ASSERT_FALSE(server.requests.isEmpty());
@@ -390,6 +393,7 @@ TEST_F(OnlineWindowTest, TheButtonGoesOnlineAndTheFeedTickPolls) {
 
     button->click();  // offline: the new bar is stored
     EXPECT_FALSE(window->online()->online());
+    EXPECT_EQ(button->palette(), window->chart().tools().settings->palette()) << "the button's own colours again";
     EXPECT_TRUE(window->chart().product_combo()->isEnabled());
     auto count = open("qupon1.fan").prepare(QStringLiteral("SELECT count(*) FROM ts5"));
     ASSERT_TRUE(*count->step());

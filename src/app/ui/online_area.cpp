@@ -23,6 +23,7 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 namespace kavo {
@@ -36,7 +37,11 @@ public:
     void product_changed(const InstanceProduct& product) override { parts_.strategy.take_product(product); }
     void show_online_colour(bool online) override {
         chart_.online_mode = online;
-        chart_.tools().online->setStyleSheet(online ? QStringLiteral("background: rgb(255,255,0);") : QString());
+        // By its palette: a style sheet would draw the button through a new cached image at every
+        // repaint, and it repaints at every poll.
+        QPalette colours;
+        if (online) colours.setColor(QPalette::Button, QColor(255, 255, 0));
+        chart_.tools().online->setPalette(colours);
     }
     void show_online_picture(bool online) override {
         QPushButton* button = chart_.tools().online;
