@@ -2,6 +2,7 @@
 
 #include "app/instance_slots.h"
 #include "common/code_page.h"
+#include "common/replace_file.h"
 #include "common/text_file.h"
 #include "marketdata/connection_code.h"
 #include "marketdata/products.h"
@@ -122,6 +123,11 @@ Status StartupStageOne::run_steps(MainState& state) {
 
     step_ = QStringLiteral("step1:diskf.inf");
     if (Status found = find_install_folder(state); !found) return found;
+    // What saves that were killed left where the program writes.
+    remove_left_replacements(drives_.root());
+    for (const QString& folder : {state.drive_root, state.base_folder}) {
+        if (const Result<QString> host = drives_.host_path(folder)) remove_left_replacements(*host);
+    }
     SettingsTable table(*settings_db_);
     Settings& s = state.settings;
     SettingsLoader loader(table, config_, s);

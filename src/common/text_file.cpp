@@ -2,8 +2,14 @@
 
 #include "common/basic_text.h"
 #include "common/regular_file.h"
+#include "common/replace_file.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kavo {
 
@@ -25,13 +31,31 @@ Error write_error(const QString& path, const QString& why = {}, ErrorKind kind =
 Result<QByteArray> read_bytes(const QString& path) { return read_regular_file(path); }
 
 Status write_bytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return write_error(path);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return write_error(path);
+    // A link's file is replaced, not the link.
+    const QFileInfo info(path);
+    QString target = path;
+    if (info.isSymLink()) {
+        const QString resolved = info.canonicalFilePath();
+        target = resolved.isEmpty() ? info.symLinkTarget() : resolved;
     }
-    if (!file.commit()) return write_error(path);
+    // A file that is there keeps its permissions; a new one is an ordinary file.
+    struct stat old {};
+    const QByteArray native = QFile::encodeName(target);
+    const bool exists = ::stat(native.constData(), &old) == 0;
+    // A file made read-only stays as it is.
+    if (exists && ::access(native.constData(), W_OK) != 0) return write_error(path);
+    Result<ReplacementFile> file = ReplacementFile::create(target, exists ? 0600 : 0666);
+    if (!file) return write_error(path);
+    if (exists && ::fchmod(file->fd(), old.st_mode & 07777) != 0) return write_error(path);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(file->fd(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return write_error(path);
+        done += n;
+    }
+    if (::fsync(file->fd()) != 0) return write_error(path);
+    if (!file->commit()) return write_error(path);
     return {};
 }
 

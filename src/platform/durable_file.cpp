@@ -1,11 +1,11 @@
 #include "platform/durable_file.h"
 
+#include "common/replace_file.h"
 #include "platform/native_path.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -107,69 +107,34 @@ Status sync_tree(const QString& folder) {
 }
 
 Status write_private_file(const QString& path, const QByteArray& bytes) {
-    const QFileInfo target(path);
-    const QString folder = target.absolutePath();
-    QString temp;
-    int fd = -1;
-    // The name is new each time: O_EXCL refuses a file or link that is already there, so the mode
-    // given here is the mode the file has from its first moment (the umask can only take bits away).
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = QStringLiteral("%1.tmp-%2")
-                   .arg(target.absoluteFilePath())
-                   .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-        fd = ::open(native_path(temp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd < 0 && errno != EEXIST) return write_error(path, errno);
-    }
-    if (fd < 0) return write_error(path, EEXIST);
-
-    bool written = fill(fd, bytes);
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && ::rename(native_path(temp).constData(), native_path(path).constData()) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ::unlink(native_path(temp).constData());
-        return write_error(path, error);
-    }
+    const QString folder = QFileInfo(path).absolutePath();
+    Result<ReplacementFile> file = ReplacementFile::create(path, S_IRUSR | S_IWUSR);
+    if (!file) return file.failure();
+    if (!fill(file->fd(), bytes)) return write_error(path, errno);
+    if (Status placed = file->commit(); !placed) return placed;
     return sync_path(folder);
 }
 
 Result<PendingFile> PendingFile::create(const QString& target) {
     const QFileInfo info(target);
     if (info.fileName().isEmpty()) return write_error(target, EISDIR);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString temp = QStringLiteral("%1.tmp-%2")
-                                 .arg(info.absoluteFilePath())
-                                 .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-        // Reserved here so that no other file of that name is overwritten; the mode is an ordinary
-        // file's, since the user chose where it goes.
-        const int fd = ::open(native_path(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return write_error(target, errno);
-        ::close(fd);
-        return PendingFile(info.absoluteFilePath(), temp);
-    }
-    return write_error(target, EEXIST);
+    // Reserved so that no other file of that name is overwritten; the mode is an ordinary file's,
+    // since the user chose where it goes.
+    Result<ReplacementFile> file = ReplacementFile::create(info.absoluteFilePath(), 0666);
+    if (!file) return file.failure();
+    return PendingFile(std::make_unique<ReplacementFile>(std::move(*file)));
 }
 
-PendingFile::PendingFile(PendingFile&& other) noexcept
-    : target_(std::move(other.target_)), temp_(std::exchange(other.temp_, QString())) {}
+PendingFile::PendingFile(PendingFile&& other) noexcept = default;
 
-PendingFile::~PendingFile() {
-    if (!temp_.isEmpty()) ::unlink(native_path(temp_).constData());
-}
+PendingFile::~PendingFile() = default;
 
 Status PendingFile::commit() {
-    if (temp_.isEmpty()) return write_error(target_, EINVAL);
-    if (Status synced = sync_path(temp_); !synced) return synced;
-    if (::rename(native_path(temp_).constData(), native_path(target_).constData()) != 0) return write_error(target_, errno);
-    temp_.clear();
-    return sync_path(QFileInfo(target_).absolutePath());
+    if (!file_) return write_error(QString(), EINVAL);
+    if (Status synced = sync_path(file_->path()); !synced) return synced;
+    const QString folder = QFileInfo(file_->target()).absolutePath();
+    if (Status placed = file_->commit(); !placed) return placed;
+    return sync_path(folder);
 }
 
 }  // namespace kavo

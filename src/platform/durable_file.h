@@ -2,10 +2,12 @@
 // Files that must survive a full disk, a killed program and a power cut: a whole file is either
 // the old one or the new one, and a reported success means the bytes are on the disk.
 
+#include "common/replace_file.h"
 #include "common/result.h"
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 namespace kavo {
 
@@ -34,15 +36,14 @@ public:
     PendingFile(const PendingFile&) = delete;
     ~PendingFile();
 
-    const QString& temp_path() const { return temp_; }
-    const QString& target() const { return target_; }
+    const QString& temp_path() const { return file_->path(); }
+    const QString& target() const { return file_->target(); }
     // Flushes the written file, renames it over the target and flushes the folder.
     Status commit();
 
 private:
-    PendingFile(QString target, QString temp) : target_(std::move(target)), temp_(std::move(temp)) {}
-    QString target_;
-    QString temp_;  // empty once committed or moved from
+    explicit PendingFile(std::unique_ptr<ReplacementFile> file) : file_(std::move(file)) {}
+    std::unique_ptr<ReplacementFile> file_;
 };
 
 }  // namespace kavo

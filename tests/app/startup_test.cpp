@@ -141,6 +141,22 @@ TEST_F(StartupTest, AnExistingProductFileIsLeftAlone) {
     EXPECT_EQ(file_bytes(folder() + QStringLiteral("/prod1.inf")), QByteArray("\"TE\"\r\n"));
 }
 
+TEST_F(StartupTest, StartRemovesWhatKilledSavesLeftWhereTheProgramWrites) {
+    const QString drive = root.path() + QStringLiteral("/c");
+    const QStringList left = {root.path() + QStringLiteral("/kavo.ini.tmp-0a1b2c3d"), drive + QStringLiteral("/cmd.txt.tmp-00000001"),
+                              folder() + QStringLiteral("/killed.sda.tmp-89abcdef")};
+    // Not the program's temporary files, or in a folder it does not sweep.
+    const QStringList kept = {folder() + QStringLiteral("/killed.sda.zsaSBl"), folder() + QStringLiteral("/notes.tmp-draft"),
+                              folder() + QStringLiteral("/wav/x.wav.tmp-89abcdef")};
+    for (const QString& path : left + kept) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    }
+    ASSERT_EQ(start().outcome, Outcome::Started);
+    for (const QString& path : left) EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    for (const QString& path : kept) EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+}
+
 TEST_F(StartupTest, InstallFolderOnTheFirstDriveThatHoldsIt) {
     ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("E")));
     ASSERT_TRUE(QDir().rename(root.path() + QStringLiteral("/c/mirvap"), root.path() + QStringLiteral("/E/MIRVAP")));

@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <vector>
 
@@ -186,6 +189,31 @@ TEST_F(TextFileTest, WriteIntoMissingFolderFailsNamingTheFile) {
         ASSERT_FALSE(status.ok());
         EXPECT_EQ(status.error(), u("無法寫入檔案：") + target);
     }
+}
+
+// A file is replaced as itself: a link keeps linking to it, its permissions stay, and one made
+// read-only is not replaced at all.
+TEST_F(TextFileTest, ReplacingKeepsALinkThePermissionsAndAReadOnlyFile) {
+    put("old", QStringLiteral("real.txt"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("real.txt")), path(QStringLiteral("link.txt"))));
+    ASSERT_TRUE(write_text_file(path(QStringLiteral("link.txt")), u("new"), big5_).ok());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.txt"))).isSymLink());
+    EXPECT_EQ(bytes(QStringLiteral("real.txt")), QByteArray("new"));
+
+    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("real.txt")), shared));
+    ASSERT_TRUE(write_lines(path(QStringLiteral("real.txt")), {u("a")}, big5_).ok());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path(QStringLiteral("real.txt"))).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+
+    // The super-user may write any file.
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("real.txt")), QFile::ReadOwner));
+        EXPECT_FALSE(write_text_file(path(QStringLiteral("real.txt")), u("x"), big5_).ok());
+        EXPECT_EQ(bytes(QStringLiteral("real.txt")), QByteArray("a\r\n"));
+    }
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("link.txt"), QStringLiteral("real.txt")}));
 }
 
 using Reader = std::function<QString(const QString& path, const CodePage& cp)>;
