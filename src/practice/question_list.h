@@ -32,7 +32,8 @@ inline constexpr const char16_t* kQuestionListFullMessage = u"考題已達 100 �
 inline constexpr const char16_t* kBadQuestionMessage = u"考題資料有誤!!";
 inline constexpr const char16_t* kBadSeqMessage = u"考題序號不在 1 到 100 之間，未載入: ";
 inline constexpr const char16_t* kPartQuestionMessage = u"最後一題的資料不完整，未載入!!";
-inline constexpr const char16_t* kTooManyCellsMessage = u"伺服器回應的資料過多，未能讀取!!";
+// A reply of more cells than the window holds: a test of hundreds of questions.
+inline constexpr const char16_t* kTooManyCellsMessage = u"此測驗的考題過多（遠超過本視窗可處理的 100 題），未能讀取!!";
 inline constexpr const char16_t* kSaveFailedMessage = u"下列考題未能儲存:";
 
 // The grid's column heads and widths in twips.

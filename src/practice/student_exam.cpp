@@ -112,9 +112,11 @@ void StudentExam::load(const StudentBoxes& boxes) {
     const QList<QueryKey> test{{QStringLiteral("testid"), boxes.test_id}, {QStringLiteral("pass"), boxes.test_pass}};
     std::optional<PageCells> reply = request(exam_page_address(setup_.hosts.base1, QStringLiteral("test77.asp"), test));
     if (!reply) return;
+    bool too_large = reply->outcome == PageCells::Outcome::TooMany;
     if (reply->count() < kTestReplyCells) {
         reply = request(exam_page_address(setup_.hosts.base2, QStringLiteral("test77.asp"), test));
         if (!reply) return;
+        too_large = too_large || reply->outcome == PageCells::Outcome::TooMany;
     }
     ExamIdentity& taken = exam().examination;
     taken.test_id = boxes.test_id;
@@ -131,7 +133,7 @@ void StudentExam::load(const StudentBoxes& boxes) {
         loading_ = false;
         ok_enabled_ = true;
         emit changed();
-        if (*alive) tell(QString::fromUtf16(kNoTestMessage));
+        if (*alive) tell(QString::fromUtf16(too_large ? kTestTooLargeMessage : kNoTestMessage));
         return;
     }
 

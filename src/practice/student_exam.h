@@ -29,6 +29,8 @@ inline constexpr const char16_t* kNoTestMessage = u"查無測驗資料";
 inline constexpr const char16_t* kTestCompletedMessage = u"此學生已完成此測驗，不可重複做答";
 inline constexpr const char16_t* kExamOverMessage = u"測驗結束";
 inline constexpr const char16_t* kTooManyQuestionsMessage = u"本次測驗超過 50 題，只載入前 50 題";
+// A reply of more cells than a page holds: a test of hundreds of questions.
+inline constexpr const char16_t* kTestTooLargeMessage = u"本次測驗題數過多（遠超過本視窗可載入的 50 題），無法載入";
 // %1: the question number.
 inline constexpr const char16_t* kExamQuestionStopMessage = u"試題%1的設定有誤，測驗中止";
 

@@ -533,6 +533,24 @@ TEST_F(TestAuthoringModelTest, RefusesSeqsOutsideTheList) {
                                               QString::fromUtf16(kTestConfirmedMessage)}));
 }
 
+// 10 000 questions are far more cells than the window holds: it says so, and takes nothing of it.
+TEST_F(TestAuthoringModelTest, ATestOfTenThousandQuestionsSaysItHasMoreThanTheWindowTakes) {
+    QList<QStringList> questions;
+    for (int i = 1; i <= 10000; ++i) questions << served(QByteArray::number(i).constData(), "11");
+    const QByteArray huge = test_page("load", "d", questions);
+    serve("h1", FixturePage::ok(huge));
+    serve("h2", FixturePage::ok(huge));
+    TestAuthoringModel model(setup());
+    ASSERT_TRUE(model.list().add(numbered(7)).ok());
+    const auto done = model.confirm(QStringLiteral("X1"), QStringLiteral("pw"));
+    ASSERT_TRUE(done.has_value());
+    EXPECT_FALSE(done->confirmed);
+    EXPECT_FALSE(done->loaded);
+    EXPECT_EQ(prek_order(model), QStringList({"7"}));
+    EXPECT_EQ(notifier.messages, QStringList({"此測驗的考題過多（遠超過本視窗可處理的 100 題），未能讀取!!",
+                                              QString::fromUtf16(kTestRefusedMessage)}));
+}
+
 TEST_F(TestAuthoringModelTest, TheLastSeqReadSetsTheCount) {
     serve("h1", FixturePage::ok(test_page("load", "d", {served("1", "11"), served("3", "13")})));
     serve("h2", FixturePage::error(500));

@@ -320,6 +320,28 @@ TEST_F(StudentExamTest, ATestOfMoreThanFiftyQuestionsIsCutToFiftyWithAMessage) {
     EXPECT_TRUE(m.test_enabled());
 }
 
+// 10 000 questions are far more cells than a page holds: the test is not there for the window,
+// but it is not missing either.
+TEST_F(StudentExamTest, ATestOfTenThousandQuestionsSaysItHasMoreThanTheWindowTakes) {
+    struct Case {
+        const char* what;
+        bool second_too_large;  // else the second host has no such test
+    } cases[] = {{"both hosts", true}, {"the first host", false}};
+    const QByteArray huge = test_page(10000);
+    for (const Case& c : cases) {
+        serve_test(huge);
+        serve_test(c.second_too_large ? huge : cells_page({"密碼錯誤"}), "h2");
+        notifier.clear();
+        StudentExam& m = make();
+        m.confirm(typed());
+        EXPECT_EQ(notifier.messages, QStringList{QString::fromUtf16(kavo::kTestTooLargeMessage)}) << c.what;
+        EXPECT_TRUE(m.questions().empty()) << c.what;
+        EXPECT_TRUE(m.ok_enabled()) << c.what;
+        EXPECT_FALSE(m.test_enabled()) << c.what;
+    }
+    EXPECT_EQ(QString::fromUtf16(kavo::kTestTooLargeMessage), "本次測驗題數過多（遠超過本視窗可載入的 50 題），無法載入");
+}
+
 TEST_F(StudentExamTest, RecordsOfTheFirstThreeQuestionsResumeAtTheFourth) {
     serve_test(test_page(5));
     serve_records(records_page({{"3", "14", "2.5"}, {"3", "13", "1"}, {"2", "9", "-1.5"}, {"1", "4", "3"}, {"1", "2", "0"}}));
