@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -33,9 +34,12 @@ inline QByteArray bytes(const uint8_t* data, size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
-// Removed when the run ends normally; a crashed run leaves it in the temporary folder.
+// Removed when the run ends normally; a crashed run leaves it in the temporary folder. In memory
+// where the machine has a memory file system: the writers flush every file they replace.
 inline const QString& scratch() {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kavo-fuzz-XXXXXX"));
+    static const QString shm = QStringLiteral("/dev/shm");
+    static const QString parent = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
+    static QTemporaryDir dir(parent + QStringLiteral("/kavo-fuzz-XXXXXX"));
     static const QString path = dir.path();
     KAVO_FUZZ_REQUIRE(dir.isValid());
     return path;

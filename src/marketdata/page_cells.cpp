@@ -17,10 +17,14 @@ QString plain_page_address(const QString& page_url, const QList<QueryKey>& keys)
 
 PageCells request_page_cells(ServerPageClient& client, const CodePage& code_page, const QString& address,
                              int capacity) {
-    PageCells got;
     const Result<QByteArray> reply = client.get(address);
-    if (!reply) return got;
-    const Result<QString> text = code_page.decode(*reply);
+    if (!reply) return {};
+    return page_cells_of_reply(*reply, code_page, capacity);
+}
+
+PageCells page_cells_of_reply(const QByteArray& reply, const CodePage& code_page, int capacity) {
+    PageCells got;
+    const Result<QString> text = code_page.decode(reply);
     if (!text) return got;
     Result<QStringList> cells = read_table_cells(*text, capacity);
     if (!cells) {

@@ -28,6 +28,8 @@ struct PageCells {
 
 PageCells request_page_cells(ServerPageClient& client, const CodePage& code_page, const QString& address,
                              int capacity = kPageCellCapacity);
+// The cells of a reply that came: one that does not decode brings none, as a failed request.
+PageCells page_cells_of_reply(const QByteArray& reply, const CodePage& code_page, int capacity = kPageCellCapacity);
 
 // base + page + "?" + the keys, each value percent-encoded, without NoCache and dmp.
 QString plain_page_address(const QString& page_url, const QList<QueryKey>& keys);

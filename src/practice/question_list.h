@@ -141,9 +141,12 @@ public:
     // while busy or when the model went during a wait.
     bool save(const QString& description, const std::function<void(const QString&)>& progress);
 
+    // The questions of the test75.asp reply that confirm() uses replace the list; a seq outside 1
+    // to 100 and a question the reply cuts short are told.
+    void read_questions(const PageCells& reply);
+
 private:
     PageCells request_test(const QString& base, const QString& test_id, const QString& password);
-    void read_questions(const PageCells& reply);
 
     TestAuthoringModelSetup setup_;
     ServerPageClient client_;

@@ -101,6 +101,10 @@ public:
     void confirm(const StudentBoxes& boxes);
     // 開始測驗.
     void start();
+    // What 輸入確認 takes of the test77.asp reply (the questions, the title, the count and the
+    // labels) and then of the test81.asp reply (the answered questions and the score).
+    void read_test(const PageCells& test);
+    void read_answered(const PageCells& records);
     // The running question's panel has closed with these points.
     void question_ended(float question_score);
 
@@ -134,8 +138,6 @@ private:
     std::optional<PageCells> request(const QString& address);
     bool tell(const QString& text);
     void load(const StudentBoxes& boxes);
-    void read_test(const PageCells& test);
-    void read_answered(const PageCells& records);
     void mark_done(int question, float points);
     void show_score();
     void run_next();
