@@ -74,19 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (n == 0 || n > book.base_bars.capacity()) return 0;
 
     book.practice_trades.clear();
-    for (int i = 0; i < n; ++i) {
-        const ScenarioBar& b = (*bars)[i];
-        BarTable::Row& row = book.base_bars.row(i + 1);
-        row.fill(0);
-        row[kBarDate] = b.date;
-        row[kBarOpen] = b.open;
-        row[kBarHigh] = b.high;
-        row[kBarLow] = b.low;
-        row[kBarClose] = b.close;
-        row[kBarChange] = b.change;
-        row[kBarTime] = b.time;
-        row[kBarVolume] = b.volume;
-    }
+    for (int i = 1; i <= n; ++i) book.base_bars.row(i).fill(0);
+    place_scenario_bars(*bars, book.base_bars);
     const int shown = std::max(1, n - kTradeBars);
     book.base_bars.count = int16_t(shown);
     show_folded(book);

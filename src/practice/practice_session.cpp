@@ -40,6 +40,21 @@ private:
     PracticeSession& session_;
 };
 
+void place_scenario_bars(const QList<ScenarioBar>& bars, BarTable& table) {
+    for (int i = 0; i < int(bars.size()); ++i) {
+        const ScenarioBar& b = bars[i];
+        BarTable::Row& row = table.row(i + 1);
+        row[kBarDate] = b.date;
+        row[kBarOpen] = b.open;
+        row[kBarHigh] = b.high;
+        row[kBarLow] = b.low;
+        row[kBarClose] = b.close;
+        row[kBarChange] = b.change;
+        row[kBarTime] = b.time;
+        row[kBarVolume] = b.volume;
+    }
+}
+
 Result<QList<ScenarioBar>> scenario_bars(const QStringList& cells) {
     QList<ScenarioBar> bars;
     for (qsizetype g = 0; g + kBarCells <= cells.size(); g += kBarCells) {
@@ -196,18 +211,7 @@ ScenarioOutcome PracticeSession::load(const PracticeSettings& settings, bool pre
         return ScenarioOutcome::TooFew;
     }
 
-    for (int i = 0; i < n; ++i) {
-        const ScenarioBar& b = got.bars[i];
-        BarTable::Row& row = book_.base_bars.row(i + 1);
-        row[kBarDate] = b.date;
-        row[kBarOpen] = b.open;
-        row[kBarHigh] = b.high;
-        row[kBarLow] = b.low;
-        row[kBarClose] = b.close;
-        row[kBarChange] = b.change;
-        row[kBarTime] = b.time;
-        row[kBarVolume] = b.volume;
-    }
+    place_scenario_bars(got.bars, book_.base_bars);
     bar_total_ = n;
     book_.base_bars.count = int16_t(preview ? n : n - settings.practice_trade_bars);
     book_.practice_trades.clear();
