@@ -7,8 +7,8 @@
 // at least; 30 give the figure worth quoting): e.g.
 //   KAVO_SOAK_MINUTES=30 xvfb-run -a build/bench/bench_soak_running_window
 // The programs are the build's kavo-setup and kavo-quote-server beside bench/, or
-// $KAVO_SETUP_BIN and $KAVO_QUOTE_SERVER_BIN; the server listens on the demo installation's
-// ports, which must be free.
+// $KAVO_SETUP_BIN and $KAVO_QUOTE_SERVER_BIN; the installation and its server take the port base
+// $KAVO_DEMO_PORT (default 18081) and the two ports after it, which must be free.
 
 #include "app/online_mode.h"
 #include "app/strategy_control.h"
@@ -112,16 +112,25 @@ void BM_SoakRunningWindow(benchmark::State& state) {
 
     QTemporaryDir root;
     int setup_status = -1;
-    waitpid(spawn(program("KAVO_SETUP_BIN", "kavo-setup"), root.path(), {"--if-missing"}), &setup_status, 0);
+    const char* base_text = std::getenv("KAVO_DEMO_PORT");
+    const int base = base_text ? std::atoi(base_text) : 18081;
+    if (base < 1 || base > 65533) {
+        state.SkipWithError("KAVO_DEMO_PORT is no port base");
+        return;
+    }
+    waitpid(spawn(program("KAVO_SETUP_BIN", "kavo-setup"), root.path(), {"--if-missing", "--port-base", std::to_string(base)}),
+            &setup_status, 0);
     const kavo::Result<kavo::InstallConfig> config = kavo::InstallConfig::load(root.path());
     if (setup_status != 0 || !config) {
         state.SkipWithError("the demo installation was not made");
         return;
     }
-    const pid_t server = spawn(program("KAVO_QUOTE_SERVER_BIN", "kavo-quote-server"), root.path(), {"--bar-seconds", "2"});
+    const pid_t server = spawn(program("KAVO_QUOTE_SERVER_BIN", "kavo-quote-server"), root.path(),
+                               {"--bar-seconds", "2", "--port", std::to_string(base), "--port", std::to_string(base + 1),
+                                "--port", std::to_string(base + 2)});
     run_for(1000);
     if (waitpid(server, nullptr, WNOHANG) == server) {
-        state.SkipWithError("the quote server did not start (are the demo's ports free?)");
+        state.SkipWithError("the quote server did not start (are the ports of the port base free?)");
         return;
     }
     {
