@@ -16,19 +16,7 @@ const QString kAtMarket = QStringLiteral("1");
 const QString kAtLimit = QStringLiteral("0");
 
 QString side_name(Side side) { return side == Side::Long ? QStringLiteral("多單") : QStringLiteral("空單"); }
-// The grid as its frame is captioned.
-QString grid_name(GeneratorGrid g) {
-    switch (g) {
-        case LongEntryGrid: return QStringLiteral("多單建倉");
-        case LongAddOnGrid: return QStringLiteral("多單加碼");
-        case LongExitGrid: return QStringLiteral("多單平倉");
-        case ShortEntryGrid: return QStringLiteral("空單建倉");
-        case ShortAddOnGrid: return QStringLiteral("空單加碼");
-        case ShortExitGrid: return QStringLiteral("空單平倉");
-        case PrefixGrid: break;
-    }
-    return QStringLiteral("前置程式");
-}
+QString grid_name(GeneratorGrid g) { return QString::fromUtf16(kGeneratorGridCaptions[size_t(g)]); }
 QString signed_lots(Side side, const QString& lots) { return side == Side::Long ? lots : u'-' + lots; }
 Side other(Side side) { return side == Side::Long ? Side::Short : Side::Long; }
 
@@ -127,7 +115,8 @@ private:
         LatchedSection s;
         s.blank_before = blank;
         s.comment = side_name(side) + (add_on ? QStringLiteral("加碼進場") : QStringLiteral("進場"));
-        s.rows_name = side_name(side) + (add_on ? QStringLiteral("加碼") : QStringLiteral("建倉"));
+        s.rows_name = side == Side::Long ? grid_name(add_on ? LongAddOnGrid : LongEntryGrid)
+                                         : grid_name(add_on ? ShortAddOnGrid : ShortEntryGrid);
         s.guards.push_back(std::move(guard));
         if (o.time_window) s.guards.push_back(time_window_guard(letter_, o.window_from.trimmed(), o.window_to.trimmed()));
         s.slot = slot;

@@ -25,6 +25,9 @@ enum GeneratorGrid : int {
     PrefixGrid = 6,      // 前置程式
 };
 using GeneratorGridLines = std::array<QList<TokenLine>, kGeneratorGridCount>;
+// The grid's frame caption, which also names it in the compile's messages.
+inline constexpr std::array<const char16_t*, kGeneratorGridCount> kGeneratorGridCaptions = {
+    u"多單建倉", u"多單加碼", u"多單平倉", u"空單建倉", u"空單加碼", u"空單平倉", u"前置程式"};
 
 inline constexpr const char16_t* kNoEntryMessage = u"無進場策略，為無效的策略!!";
 inline constexpr int kMaxCompiledLines = 2000;

@@ -1,6 +1,6 @@
 #include "messages/message_poll.h"
 
-#include "marketdata/table_cells.h"
+#include "marketdata/page_cells.h"
 #include "messages/day_key.h"
 #include "messages/message_program.h"
 
@@ -92,15 +92,7 @@ MessagePoll::End MessagePoll::poll(const MessageKey& key) {
     } else {
         server_outage_.worked();
         // A reply that does not decode is passed over without a word, as one that cannot be read.
-        if (const Result<QString> text = setup_.code_page.decode(*body); text) {
-            Result<QStringList> read = read_table_cells(*text, kMessageCellCapacity);
-            if (read) {
-                cells.outcome = PageCells::Outcome::Cells;
-                cells.cells = std::move(*read);
-            } else {
-                cells.outcome = PageCells::Outcome::TooMany;
-            }
-        }
+        cells = page_cells_of_reply(*body, setup_.code_page, kMessageCellCapacity);
     }
 
     const MessageReply reply = read_message_reply(cells);

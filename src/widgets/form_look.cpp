@@ -15,6 +15,18 @@ QFont ming_font(int point_size, bool bold) {
     return font;
 }
 
+FittedFace fitted_face(QFont face, int narrowest_stretch, int smallest_points,
+                       const std::function<bool(const QFont&)>& fits) {
+    for (int points = face.pointSize(); points >= smallest_points; --points) {
+        face.setPointSize(points);
+        for (int stretch = 100; stretch >= narrowest_stretch; stretch -= 5) {
+            face.setStretch(stretch);
+            if (fits(face)) return {face, true};
+        }
+    }
+    return {face, false};
+}
+
 QFont program_font() { return ming_font(10); }
 
 QLocale program_locale() { return QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan); }

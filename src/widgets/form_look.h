@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <Qt>
+#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -18,6 +19,16 @@ namespace kavo {
 // A Ming face standing in for the forms' 新細明體.
 inline constexpr char16_t kMingFace[] = u"AR PL UMing TW";
 QFont ming_font(int point_size, bool bold = false);
+
+// The first face that `fits`: `face` narrowed in steps of 5 per cent of its width down to
+// `narrowest_stretch`, then a point smaller and narrowed again, down to `smallest_points`. When none
+// fits, the last one tried.
+struct FittedFace {
+    QFont face;
+    bool fits = false;
+};
+FittedFace fitted_face(QFont face, int narrowest_stretch, int smallest_points,
+                       const std::function<bool(const QFont&)>& fits);
 
 // Set once at start-up for the whole program: the face of every window that sets none of its
 // own, and Traditional Chinese as written in Taiwan for calendars, month and day names and every

@@ -60,15 +60,7 @@ void PaletteButton::paintEvent(QPaintEvent*) {
 
 QFont palette_face(const std::vector<CaptionRoom>& captions, int points) {
     constexpr int kNarrowest = 60;  // per cent of the face's own width; narrower is hard to read
-    QFont face = ming_font(points);
-    for (int size = points; size >= 6; --size) {
-        face = ming_font(size);
-        for (int stretch = 100; stretch >= kNarrowest; stretch -= 5) {
-            face.setStretch(stretch);
-            if (all_fit(face, captions)) return face;
-        }
-    }
-    return face;
+    return fitted_face(ming_font(points), kNarrowest, 6, [&](const QFont& face) { return all_fit(face, captions); }).face;
 }
 
 }  // namespace kavo

@@ -32,7 +32,7 @@ QString QtReportDialogs::save_path(const QString& title, const QString& file_nam
     QList<QUrl> drive_folders;
     for (QChar letter : drives.drive_letters()) drive_folders << QUrl::fromLocalFile(drives.drive_folder(letter));
     const Result<QString> install = drives.host_path(where_.folder);
-    QString folder = install ? *install : drives.drive_folder(u'c');
+    const QString folder = install ? *install : drives.drive_folder(u'c');
     for (;;) {
         QFileDialog dialog(parent_, title, folder, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -44,7 +44,6 @@ QString QtReportDialogs::save_path(const QString& title, const QString& file_nam
         const QString chosen = dialog.selectedFiles().constFirst();
         if (drives.system_path(chosen)) return chosen;
         notifier_.message(off_the_drives_message(chosen), QStringLiteral("注意"));
-        folder = install ? *install : drives.drive_folder(u'c');
     }
 }
 

@@ -235,15 +235,15 @@ void GeneratorWindow::build_general() {
 }
 
 void GeneratorWindow::build_frames() {
-    struct Frame { int grid; const char16_t* caption; int left; int top; int width; int height; };
+    struct Frame { int grid; int left; int top; int width; int height; };
     const Frame frames[] = {
-        {LongEntryGrid, u"多單建倉", 60, 60, 5355, 3315},    {ShortEntryGrid, u"空單建倉", 5460, 60, 5355, 3315},
-        {LongAddOnGrid, u"多單加碼", 60, 3420, 5355, 3075},  {ShortAddOnGrid, u"空單加碼", 5460, 3420, 5355, 3075},
-        {LongExitGrid, u"多單平倉", 60, 6540, 5355, 3555},   {ShortExitGrid, u"空單平倉", 5460, 6540, 5355, 3555},
-        {PrefixGrid, u"前置程式", 10920, 2880, 5055, 2115},
+        {LongEntryGrid, 60, 60, 5355, 3315},    {ShortEntryGrid, 5460, 60, 5355, 3315},
+        {LongAddOnGrid, 60, 3420, 5355, 3075},  {ShortAddOnGrid, 5460, 3420, 5355, 3075},
+        {LongExitGrid, 60, 6540, 5355, 3555},   {ShortExitGrid, 5460, 6540, 5355, 3555},
+        {PrefixGrid, 10920, 2880, 5055, 2115},
     };
     for (const Frame& f : frames) {
-        auto* box = new QGroupBox(QString::fromUtf16(f.caption), this);
+        auto* box = new QGroupBox(QString::fromUtf16(kGeneratorGridCaptions[size_t(f.grid)]), this);
         box->setObjectName(element("Frame", f.grid));
         box->setGeometry(twips(f.left, f.top, f.width, f.height));
         c_.frames[size_t(f.grid)] = box;

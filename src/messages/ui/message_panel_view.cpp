@@ -46,15 +46,9 @@ QFont panel_list_face(const QListWidget& list) {
     const int text_margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
     const int bar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list.verticalScrollBar());
     const int room = list.width() - 2 * list.frameWidth() - bar - text_margins;
-    QFont face = ming_font(kPanelPoints);
-    for (int points = kPanelPoints; points >= 6; --points) {
-        for (int stretch = 100; stretch >= kNarrowestStretch; stretch -= 5) {
-            face = ming_font(points);
-            face.setStretch(stretch);
-            if (widest_panel_line(QFontMetrics(face)) <= room) return face;
-        }
-    }
-    return face;
+    return fitted_face(ming_font(kPanelPoints), kNarrowestStretch, 6,
+                       [&](const QFont& face) { return widest_panel_line(QFontMetrics(face)) <= room; })
+        .face;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "practice/ui/whole_text.h"
 
+#include "widgets/form_look.h"
+
 #include <QFontMetrics>
 #include <algorithm>
 #include <QLabel>
@@ -10,7 +12,6 @@ namespace kavo {
 namespace {
 
 constexpr int kNarrowestStretch = 60;  // per cent of the face's width; narrower is hard to read
-constexpr int kNarrowStep = 5;
 constexpr int kSmallestPoints = 7;
 
 }  // namespace
@@ -40,18 +41,11 @@ bool fits_label(const QLabel& label, const QFont& face, const QString& text) {
 }
 
 void show_whole(QLabel& label, const QString& text, const QFont& face) {
-    QFont chosen = face;
-    bool fits = false;
-    for (int points = face.pointSize(); !fits && points >= std::min(kSmallestPoints, face.pointSize()); --points) {
-        chosen.setPointSize(points);
-        for (int stretch = 100; stretch >= kNarrowestStretch; stretch -= kNarrowStep) {
-            chosen.setStretch(stretch);
-            if ((fits = fits_label(label, chosen, text))) break;
-        }
-    }
-    label.setFont(chosen);
+    const FittedFace chosen = fitted_face(face, kNarrowestStretch, std::min(kSmallestPoints, face.pointSize()),
+                                          [&](const QFont& f) { return fits_label(label, f, text); });
+    label.setFont(chosen.face);
     label.setText(text);
-    label.setToolTip(fits ? QString() : text);
+    label.setToolTip(chosen.fits ? QString() : text);
 }
 
 void set_text_colour(QLabel& label, uint32_t rgb) {
