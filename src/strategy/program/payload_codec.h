@@ -103,5 +103,7 @@ Result<Token> recode(QStringView token);
 }  // namespace kavo::payload
 
 #include "strategy/program/payload_arrays.h"
+#include "strategy/program/payload_items.h"
+#include "strategy/program/payload_lists.h"
 #include "strategy/program/payload_statements.h"
 #include "strategy/program/payload_values.h"

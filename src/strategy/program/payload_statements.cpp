@@ -1,5 +1,7 @@
 #include "strategy/program/payload_statements.h"
 
+#include "strategy/program/payload_lists.h"
+
 #include "strategy/program/token_payload.h"
 
 namespace kavo::payload {
@@ -290,7 +292,12 @@ std::optional<Result<Token>> recode_statements(int code, QStringView token) {
     case PayloadFamily::FreeText: return statements_recoded(code, decode_free_text(token));
     case PayloadFamily::SoundPath: return statements_recoded(code, decode_sound_path(token));
     case PayloadFamily::ForLoop: return statements_recoded(code, decode_for_loop(token));
-    case PayloadFamily::SlashArgs: return statements_recoded(code, decode_slash_args(token));
+    case PayloadFamily::SlashArgs:
+        return *with_list_type(code, [&](auto type) -> Result<Token> {
+            const auto list = decode_list<typename decltype(type)::type>(token);
+            if (!list) return list.failure();
+            return encode(*list);
+        });
     case PayloadFamily::ClockSelector: return statements_recoded(code, decode_clock_selector(token));
     case PayloadFamily::CommandTemplate: return statements_recoded(code, decode_command_template(token));
     case PayloadFamily::DigitAndText: return statements_recoded(code, decode_digit_and_text(token));
