@@ -92,8 +92,6 @@ bool CatalogueCall::carriable(const QString& text, TextPlace place) {
 
 QString CatalogueCall::user_variables() const { return user_variable_list(lines_); }
 
-void CatalogueCall::add_name(const QString& name) { c_.name_suffix_ += u'[' + name; }
-
 std::optional<Token> CatalogueCall::run(const CatalogueMember& m) {
     switch (m.family) {
     case MemberFamily::Word: return payload::encode_code_alone(m.code);
@@ -322,7 +320,6 @@ std::optional<Token> CatalogueCall::indicator(const CatalogueMember& m) {
         default: p.fields << a.text; break;
         }
     }
-    for (const QString& name : names) add_name(name);
     if (!names.isEmpty()) p.names = names;
     const Result<Token> token = payload::encode(m.code, p);
     // A value too wide for its field is out of the member's range.
@@ -332,7 +329,6 @@ std::optional<Token> CatalogueCall::indicator(const CatalogueMember& m) {
 
 std::optional<Composed> CatalogueCall::compose(const CatalogueMember& m) {
     x_.ema_mode = 0;
-    c_.name_suffix_.clear();
     std::optional<Token> token = run(m);
     if (!token) return std::nullopt;
     if (const std::optional<QChar> c = host_.uncarried_character(*token)) {

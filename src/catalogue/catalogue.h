@@ -61,8 +61,6 @@ public:
 
     // True while a call runs.
     bool busy() const { return busy_; }
-    // The names of the token being composed, "[" before each; emptied at every call.
-    const QString& name_suffix() const { return name_suffix_; }
 
 private:
     friend class CatalogueCall;
@@ -71,7 +69,6 @@ private:
     Notifier& notifier_;
     Prompter& prompter_;
     bool busy_ = false;
-    QString name_suffix_;
 };
 
 }  // namespace kavo

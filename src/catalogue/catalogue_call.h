@@ -51,8 +51,6 @@ public:
 
     // The names the host's lines declare, "/"-joined, as the dialogs take them.
     QString user_variables() const;
-    // A named argument's name (without its "#") joins the token's suffix, in argument order.
-    void add_name(const QString& name);
 
 private:
     std::optional<Token> line_jump();

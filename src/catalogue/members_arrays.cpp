@@ -232,7 +232,6 @@ std::optional<Token> money_flow(CatalogueCall& call, const CatalogueMember&) {
     } else {
         return call.refuse(not_a_number(bars));
     }
-    for (const QString& name : names) call.add_name(name);
     if (!names.isEmpty()) p.names = names;
     return call.encoded(payload::encode(fn::Mfi, p));
 }
