@@ -2,6 +2,7 @@
 
 #include "common/basic_number.h"
 #include "strategy/program/function_codes.h"
+#include "strategy/program/payload_items.h"
 #include "strategy/program/token_payload.h"
 
 #include <optional>
@@ -36,8 +37,9 @@ QString variable_by_letter(const PaletteCaptions& captions, const QString& answe
 }
 
 QString picked_by_letter(const PaletteCaptions& captions, const QString& answer) {
-    if (!answer.startsWith(u'&')) return answer;
-    return u'&' + variable_by_letter(captions, answer.mid(1));
+    const payload::PickedItem item = payload::decode_picked_item(answer);
+    if (!item.picked) return answer;
+    return payload::encode_picked_item(variable_by_letter(captions, item.name.toString()));
 }
 
 QString pad_right(const QString& text, int width) { return text.leftJustified(width, u' ', false); }

@@ -56,19 +56,14 @@ bool ask(CatalogueCall& call, DialogId id, Offer offer = Offer::nothing, const Q
     return !x.value1.isEmpty();
 }
 
-std::optional<Token> slash_list(CatalogueCall& call, int code, const QStringList& pieces) {
-    return call.encoded(payload::encode(code, payload::SlashArgs{pieces}));
-}
-
-
 // ---- Outputs, orders and position actions
 
 // The dialog lists the variables' names of its title before the declared ones.
-std::optional<Token> debug(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> debug(CatalogueCall& call, const CatalogueMember&) {
     if (!ask(call, DialogId::Input59, Offer::placeholder, variable_list(call.captions()))) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    const QString& item = x.params[2];
-    return slash_list(call, m.code, {x.params[1], picked_by_letter(call.captions(), item)});
+    return call.encoded(
+        payload::encode(payload::Debug<>{.label = x.params[1], .item = picked_by_letter(call.captions(), x.params[2])}));
 }
 
 std::optional<Token> command_file(CatalogueCall& call, const CatalogueMember& m) {
@@ -78,64 +73,85 @@ std::optional<Token> command_file(CatalogueCall& call, const CatalogueMember& m)
         m.code, payload::CommandTemplate{x.value1, stored_path(x.value2), x.value3 == QStringLiteral("單次")}));
 }
 
-std::optional<Token> show_row(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> show_row(CatalogueCall& call, const CatalogueMember&) {
     if (!ask(call, DialogId::Input63, Offer::all_names)) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    return slash_list(call, m.code,
-                      {x.params[1], x.params[2], x.params[3], variable_by_letter(call.captions(), x.params[4]), variable_by_letter(call.captions(), x.params[5]),
-                       x.params[6], x.value2});
+    const PaletteCaptions& captions = call.captions();
+    return call.encoded(payload::encode(payload::ShowRow<>{.pane = x.params[1],
+                                                           .row = x.params[2],
+                                                           .name = x.params[3],
+                                                           .x = variable_by_letter(captions, x.params[4]),
+                                                           .text = variable_by_letter(captions, x.params[5]),
+                                                           .colour = x.params[6],
+                                                           .last_bar_only = x.value2}));
 }
 
-// The fields of each row that hold a value, not a choice.
-std::optional<Token> trigger(CatalogueCall& call, const CatalogueMember& m) {
+// The arguments of each row that hold a value, not a choice.
+std::optional<Token> trigger(CatalogueCall& call, const CatalogueMember&) {
     if (!ask(call, DialogId::Input64, Offer::numeric)) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    static const std::vector<int> kValues[] = {{3}, {2}, {1, 3}, {2}};
-    QStringList fields{x.params[1], x.params[2], x.params[3]};
+    using T = payload::Trigger<>;
+    static const std::vector<QString T::*> kValues[] = {{&T::third}, {&T::second}, {&T::first, &T::third}, {&T::second}};
+    T trigger{.kind = x.value1, .first = x.params[1], .second = x.params[2], .third = x.params[3]};
     const qsizetype row = x.value1.toInt();
     if (row >= 0 && row < qsizetype(std::size(kValues))) {
-        for (int i : kValues[row]) fields[i - 1] = variable_by_letter(call.captions(), fields[i - 1]);
+        for (QString T::*value : kValues[row]) trigger.*value = variable_by_letter(call.captions(), trigger.*value);
     }
-    return slash_list(call, m.code, QStringList{x.value1} + fields);
+    return call.encoded(payload::encode(trigger));
 }
 
 // The dialog asks for nine digits; the catalogue's own floor is lower.
 constexpr int kShortestMobile = 7;
 
-std::optional<Token> send_sms(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> send_sms(CatalogueCall& call, const CatalogueMember&) {
     ask(call, DialogId::Input65);
     const DialogExchange& x = call.exchange();
     if (x.value1.size() < kShortestMobile || !reads_as_number(x.value1)) return std::nullopt;
-    return slash_list(call, m.code, {x.value1, x.value2, x.value3});
+    return call.encoded(payload::encode(payload::SendSms<>{.mobile = x.value1, .message = x.value2, .mode = x.value3}));
 }
 
-std::optional<Token> order(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> order(CatalogueCall& call, const CatalogueMember&) {
     if (!ask(call, DialogId::Input66, Offer::numeric)) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    return slash_list(call, m.code,
-                      {x.value1, variable_by_letter(call.captions(), x.params[1]), x.params[2], variable_by_letter(call.captions(), x.params[3]), x.params[4]});
+    const PaletteCaptions& captions = call.captions();
+    return call.encoded(payload::encode(payload::Order<>{.product = x.value1,
+                                                         .price = variable_by_letter(captions, x.params[1]),
+                                                         .market = x.params[2],
+                                                         .final_position = variable_by_letter(captions, x.params[3]),
+                                                         .day_trade = x.params[4]}));
 }
 
-std::optional<Token> price_marker(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> price_marker(CatalogueCall& call, const CatalogueMember&) {
     if (!ask(call, DialogId::Input72, Offer::numeric)) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    return slash_list(call, m.code, {x.params[1], x.params[2], x.params[3], x.params[4], variable_by_letter(call.captions(), x.params[5])});
+    return call.encoded(payload::encode(payload::PriceMarker<>{.style = x.params[1],
+                                                               .line = x.params[2],
+                                                               .price_text = x.params[3],
+                                                               .colour = x.params[4],
+                                                               .price = variable_by_letter(call.captions(), x.params[5])}));
 }
 
 // The colour stands before the command-file flag in the token, not where the dialog answers it.
-std::optional<Token> position_change(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> position_change(CatalogueCall& call, const CatalogueMember&) {
     if (!ask(call, DialogId::Input76, Offer::numeric)) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    return slash_list(call, m.code,
-                      {variable_by_letter(call.captions(), x.value1), x.value2, variable_by_letter(call.captions(), x.params[1]),
-                       variable_by_letter(call.captions(), x.params[2]), x.params[3], x.params[8], x.params[4],
-                       stored_path(x.params[5]), x.params[6], stored_path(x.params[7])});
+    const PaletteCaptions& captions = call.captions();
+    return call.encoded(payload::encode(payload::PositionChange<>{.id = variable_by_letter(captions, x.value1),
+                                                                  .action = x.value2,
+                                                                  .quantity = variable_by_letter(captions, x.params[1]),
+                                                                  .price = variable_by_letter(captions, x.params[2]),
+                                                                  .mark = x.params[3],
+                                                                  .colour = x.params[8],
+                                                                  .command = x.params[4],
+                                                                  .command_file = stored_path(x.params[5]),
+                                                                  .sound = x.params[6],
+                                                                  .sound_file = stored_path(x.params[7])}));
 }
 
-std::optional<Token> block_start(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> block_start(CatalogueCall& call, const CatalogueMember&) {
     if (!ask(call, DialogId::Input77)) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    return slash_list(call, m.code, {x.value1, x.value2});
+    return call.encoded(payload::encode(payload::BlockStart<>{.id = x.value1, .caption = x.value2}));
 }
 
 // ---- System parameters, history values and information functions
@@ -146,10 +162,13 @@ std::optional<Token> one_answer(CatalogueCall& call, const CatalogueMember& m) {
     return call.encoded(payload::encode(m.code, payload::FreeText{call.exchange().value1}));
 }
 
-std::optional<Token> history_quote(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> history_quote(CatalogueCall& call, const CatalogueMember&) {
     if (!ask(call, DialogId::Input58)) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    return slash_list(call, m.code, {offset_code_of_position(x.value1), letter_of_period(x.value2), x.value3, x.value4});
+    return call.encoded(payload::encode(payload::HistoryQuote<>{.days_back = offset_code_of_position(x.value1),
+                                                                .letter = letter_of_period(x.value2),
+                                                                .time = x.value3,
+                                                                .item = x.value4}));
 }
 
 std::optional<Token> history_variable(CatalogueCall& call, const CatalogueMember& m) {
@@ -167,10 +186,10 @@ std::optional<Token> array_statistic(CatalogueCall& call, const CatalogueMember&
                                                                          payload::range_cell_text(x.value3), x.value4}));
 }
 
-std::optional<Token> day_quote(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> day_quote(CatalogueCall& call, const CatalogueMember&) {
     if (!ask(call, DialogId::Input67)) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    return slash_list(call, m.code, {offset_code_of_position(x.value1), x.value2});
+    return call.encoded(payload::encode(payload::DayQuote<>{.days_back = offset_code_of_position(x.value1), .item = x.value2}));
 }
 
 std::optional<Token> named_variable(CatalogueCall& call, const CatalogueMember& m) {
@@ -179,7 +198,7 @@ std::optional<Token> named_variable(CatalogueCall& call, const CatalogueMember& 
 }
 
 // The bar position leads the list: its offset character and, for a declared one, the name.
-std::optional<Token> imported(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> imported(CatalogueCall& call, const CatalogueMember&) {
     ask(call, DialogId::Input69, Offer::declared);
     const DialogExchange& x = call.exchange();
     if (x.value1.isEmpty() || x.value2.isEmpty()) return std::nullopt;
@@ -188,7 +207,8 @@ std::optional<Token> imported(CatalogueCall& call, const CatalogueMember& m) {
     // "|" parts the tokens of a line; the readers take "=" for it.
     QString topic = x.value2;
     topic.replace(u'|', u'=');
-    return slash_list(call, m.code, {position, topic, x.value3, x.value4});
+    return call.encoded(
+        payload::encode(payload::Imported<>{.bars_back = position, .topic = topic, .item = x.value3, .caption = x.value4}));
 }
 
 // The line's number stands where a period letter would.
@@ -201,12 +221,15 @@ std::optional<Token> drawn_line(CatalogueCall& call, const CatalogueMember& m) {
     return call.encoded(payload::encode(m.code, p));
 }
 
-std::optional<Token> wave_point(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> wave_point(CatalogueCall& call, const CatalogueMember&) {
     if (!ask(call, DialogId::Input80, Offer::numeric)) return std::nullopt;
     const DialogExchange& x = call.exchange();
-    return slash_list(call, m.code,
-                      {x.value1, variable_by_letter(call.captions(), x.params[1]), variable_by_letter(call.captions(), x.params[2]), x.params[3],
-                       letter_of_period(x.params[4])});
+    const PaletteCaptions& captions = call.captions();
+    return call.encoded(payload::encode(payload::WavePoint<>{.side = x.value1,
+                                                             .wave = variable_by_letter(captions, x.params[1]),
+                                                             .neighbourhood = variable_by_letter(captions, x.params[2]),
+                                                             .item = x.params[3],
+                                                             .letter = letter_of_period(x.params[4])}));
 }
 
 CatalogueMember composed(int code, ComposeFn compose, int variant = 0, const char16_t* title = nullptr) {

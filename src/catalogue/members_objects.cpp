@@ -14,31 +14,92 @@ namespace objects {
 
 using F = MemberFamily;
 
-
-
-// Where a field of a chart object comes from.
-constexpr int kFixedInp2 = -1;  // the information row's fixed second field
-constexpr int kValue2 = -2;     // the information row's last-bar flag
+// A chart object's dialog and its token from the answers.
+using ChartToken = Result<Token> (*)(const PaletteCaptions& captions, const DialogExchange& x);
 
 struct ChartObject {
     int code;
     DialogId dialog;
     bool names_all_variables;  // the text box lists every variable (the dialog reads the title)
-    std::vector<int> sources;  // params(n) for n > 0
-    std::vector<int> values;   // the fields (1-based) that hold a position, size or angle
-    int text = 0;              // the field of the text, if any
+    ChartToken token;
 };
+
+// Each position, size or angle written from the caption the dialog answered.
+template <class L>
+Result<Token> chart_token(const PaletteCaptions& captions, L list) {
+    for (auto value : L::value_arguments()) list.*value = variable_by_letter(captions, list.*value);
+    return payload::encode(list);
+}
+
+Result<Token> draw_line(const PaletteCaptions& captions, const DialogExchange& x) {
+    return chart_token(captions, payload::DrawLine<>{.x1 = x.params[1], .y1 = x.params[2], .extend1 = x.params[3],
+                                                     .x2 = x.params[4], .y2 = x.params[5], .extend2 = x.params[6],
+                                                     .pen = x.params[7], .style = x.params[8], .colour = x.params[9],
+                                                     .pane = x.params[10], .show_value = x.params[11],
+                                                     .value_order = x.params[12], .value_name = x.params[13]});
+}
+
+Result<Token> draw_rectangle(const PaletteCaptions& captions, const DialogExchange& x) {
+    return chart_token(captions, payload::DrawRectangle<>{.x1 = x.params[1], .y1 = x.params[2], .x2 = x.params[3],
+                                                          .y2 = x.params[4], .fill = x.params[5], .pen = x.params[6],
+                                                          .style = x.params[7], .colour = x.params[8],
+                                                          .pane = x.params[10]});
+}
+
+Result<Token> draw_step_line(const PaletteCaptions& captions, const DialogExchange& x) {
+    return chart_token(captions, payload::DrawStepLine<>{.value = x.params[1], .previous = x.params[2], .pen = x.params[3],
+                                                         .style = x.params[4], .colour = x.params[5], .pane = x.params[10],
+                                                         .show_value = x.params[11], .value_order = x.params[12],
+                                                         .value_name = x.params[13]});
+}
+
+Result<Token> draw_circle(const PaletteCaptions& captions, const DialogExchange& x) {
+    return chart_token(captions, payload::DrawCircle<>{.x = x.params[1], .y = x.params[2], .radius = x.params[3],
+                                                       .shape = x.params[4], .start_angle = x.params[5],
+                                                       .end_angle = x.params[6], .pen = x.params[7], .style = x.params[8],
+                                                       .colour = x.params[9], .pane = x.params[10]});
+}
+
+Result<Token> draw_ellipse(const PaletteCaptions& captions, const DialogExchange& x) {
+    return chart_token(captions, payload::DrawEllipse<>{.x = x.params[1], .y = x.params[2], .radius = x.params[3],
+                                                        .shape = x.params[4], .start_angle = x.params[5],
+                                                        .end_angle = x.params[6], .ratio = x.params[7], .pen = x.params[8],
+                                                        .style = x.params[9], .colour = x.params[10],
+                                                        .pane = x.params[11]});
+}
+
+Result<Token> draw_text(const PaletteCaptions& captions, const DialogExchange& x) {
+    return chart_token(captions, payload::DrawText<>{.x = x.params[1], .y = x.params[2], .size = x.params[3],
+                                                     .bold = x.params[4], .italic = x.params[5],
+                                                     .text = picked_by_letter(captions, x.params[6]), .font = x.params[7],
+                                                     .colour = x.params[8], .pane = x.params[10]});
+}
+
+Result<Token> draw_bar_line(const PaletteCaptions& captions, const DialogExchange& x) {
+    return chart_token(captions, payload::DrawBarLine<>{.value1 = x.params[1], .value2 = x.params[2], .fill = x.params[3],
+                                                        .colour = x.params[4], .pane = x.params[10],
+                                                        .show_value = x.params[11], .value_order = x.params[12],
+                                                        .value_name = x.params[13]});
+}
+
+Result<Token> show_info(const PaletteCaptions& captions, const DialogExchange& x) {
+    return chart_token(captions, payload::ShowInfo<>{.row = x.params[1], .filler = QStringLiteral("inp2"),
+                                                     .size = x.params[3], .bold = x.params[4], .italic = x.params[5],
+                                                     .text = picked_by_letter(captions, x.params[6]), .font = x.params[7],
+                                                     .text_colour = x.params[8], .back_colour = x.params[9],
+                                                     .align = x.params[10], .last_bar_only = x.value2});
+}
 
 const std::vector<ChartObject>& chart_objects() {
     static const std::vector<ChartObject> t = {
-        {fn::DrawLine, DialogId::Input34, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {1, 2, 4, 5}},
-        {fn::DrawRectangle, DialogId::Input35, false, {1, 2, 3, 4, 5, 6, 7, 8, 10}, {1, 2, 3, 4}},
-        {fn::DrawStepLine, DialogId::Input36, false, {1, 2, 3, 4, 5, 10, 11, 12, 13}, {1, 2}},
-        {fn::DrawCircle, DialogId::Input37, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 5, 6}},
-        {fn::DrawEllipse, DialogId::Input38, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {1, 2, 3, 5, 6, 7}},
-        {fn::DrawText, DialogId::Input39, true, {1, 2, 3, 4, 5, 6, 7, 8, 10}, {1, 2}, 6},
-        {fn::DrawBarLine, DialogId::Input42, false, {1, 2, 3, 4, 10, 11, 12, 13}, {1, 2}},
-        {fn::ShowInfo, DialogId::Input43, true, {1, kFixedInp2, 3, 4, 5, 6, 7, 8, 9, 10, kValue2}, {1}, 6},
+        {fn::DrawLine, DialogId::Input34, false, draw_line},
+        {fn::DrawRectangle, DialogId::Input35, false, draw_rectangle},
+        {fn::DrawStepLine, DialogId::Input36, false, draw_step_line},
+        {fn::DrawCircle, DialogId::Input37, false, draw_circle},
+        {fn::DrawEllipse, DialogId::Input38, false, draw_ellipse},
+        {fn::DrawText, DialogId::Input39, true, draw_text},
+        {fn::DrawBarLine, DialogId::Input42, false, draw_bar_line},
+        {fn::ShowInfo, DialogId::Input43, true, show_info},
     };
     return t;
 }
@@ -53,16 +114,7 @@ std::optional<Token> chart_object(CatalogueCall& call, const CatalogueMember& m)
     else if (m.title) x.title = QString::fromUtf16(m.title);
     call.show(o.dialog);
     if (x.value1.isEmpty()) return std::nullopt;
-
-    payload::SlashArgs p;
-    for (int source : o.sources) {
-        if (source == kFixedInp2) p.arguments << QStringLiteral("inp2");
-        else if (source == kValue2) p.arguments << x.value2;
-        else p.arguments << x.params[size_t(source)];
-    }
-    for (int field : o.values) p.arguments[field - 1] = variable_by_letter(captions, p.arguments[field - 1]);
-    if (o.text > 0) p.arguments[o.text - 1] = picked_by_letter(captions, p.arguments[o.text - 1]);
-    return call.encoded(payload::encode(m.code, p));
+    return call.encoded(o.token(captions, x));
 }
 
 std::optional<Token> data_count(CatalogueCall& call, const CatalogueMember& m) {
@@ -81,13 +133,13 @@ std::optional<Token> program_indicator(CatalogueCall& call, const CatalogueMembe
     return call.encoded(payload::encode(m.code, payload::DigitAndText{row.isEmpty() ? QChar() : row[0], x.params[2]}));
 }
 
-std::optional<Token> system_indicator(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> system_indicator(CatalogueCall& call, const CatalogueMember&) {
     DialogExchange& x = call.exchange();
     call.show(DialogId::Input45);
     if (x.value1.isEmpty()) return std::nullopt;
-    payload::SlashArgs p;
-    for (int i = 1; i <= 5; ++i) p.arguments << x.params[size_t(i)];
-    return call.encoded(payload::encode(m.code, p));
+    return call.encoded(payload::encode(payload::SystemIndicator<>{.pane = x.params[1], .indicator = x.params[2],
+                                                                   .parameter1 = x.params[3], .parameter2 = x.params[4],
+                                                                   .parameter3 = x.params[5]}));
 }
 
 std::optional<Token> text_literal(CatalogueCall& call, const CatalogueMember& m) {
@@ -129,9 +181,15 @@ std::optional<Token> text_function(CatalogueCall& call, const CatalogueMember& m
     if (answer.isEmpty()) return std::nullopt;
     switch (m.variant) {
     case kPicked: return call.encoded(payload::encode(m.code, payload::FreeText{answer}));
-    case kCounted: return call.encoded(payload::encode(m.code, payload::SlashArgs{{answer, x.params[1]}}));
+    case kCounted:
+        if (m.code == fn::Left) return call.encoded(payload::encode(payload::Left<>{.variable = answer, .count = x.params[1]}));
+        return call.encoded(payload::encode(payload::Right<>{.variable = answer, .count = x.params[1]}));
     case kPart:
-    case kSearched: return call.encoded(payload::encode(m.code, payload::SlashArgs{{answer, x.params[1], x.params[2]}}));
+        return call.encoded(
+            payload::encode(payload::Mid<>{.variable = answer, .start = x.params[1], .length = x.params[2]}));
+    case kSearched:
+        return call.encoded(
+            payload::encode(payload::Instr<>{.variable = answer, .start = x.params[1], .sought = x.params[2]}));
     default: break;
     }
     return call.encoded(payload::encode(m.code, payload::FreeText{numeric ? variable_by_letter(captions, answer) : answer}));

@@ -55,18 +55,18 @@ std::optional<Token> write_file(CatalogueCall& call, const CatalogueMember& m) {
     x.preset = variable_list(call.captions());
     call.show(DialogId::Input31);
     if (x.value1.isEmpty()) return std::nullopt;
-    const QString data = picked_by_letter(call.captions(), x.value1);
-    return call.encoded(payload::encode(m.code, payload::SlashArgs{{data, x.value2}}));
+    return call.encoded(
+        payload::encode(payload::WriteFile<>{.item = picked_by_letter(call.captions(), x.value1), .path = x.value2}));
 }
 
-std::optional<Token> read_file(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> read_file(CatalogueCall& call, const CatalogueMember&) {
     DialogExchange& x = call.exchange();
     x.value1 = call.user_variables();
     x.preset = numeric_variable_list(call.captions());
     call.show(DialogId::Input32);
     if (x.value1.isEmpty()) return std::nullopt;
-    const QString record = variable_by_letter(call.captions(), x.value1);
-    return call.encoded(payload::encode(m.code, payload::SlashArgs{{record, x.value2}}));
+    return call.encoded(
+        payload::encode(payload::ReadFile<>{.record = variable_by_letter(call.captions(), x.value1), .path = x.value2}));
 }
 
 std::optional<Token> clock(CatalogueCall& call, const CatalogueMember& m) {
@@ -78,7 +78,7 @@ std::optional<Token> clock(CatalogueCall& call, const CatalogueMember& m) {
     return call.encoded(payload::encode(m.code, payload::ClockSelector{answer.left(part), answer.mid(part)}));
 }
 
-std::optional<Token> find_data(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> find_data(CatalogueCall& call, const CatalogueMember&) {
     DialogExchange& x = call.exchange();
     x.value1 = call.user_variables();
     x.preset = numeric_variable_list(call.captions());
@@ -86,8 +86,8 @@ std::optional<Token> find_data(CatalogueCall& call, const CatalogueMember& m) {
     x.title = text_variable_list(call.captions());
     call.show(DialogId::Input33);
     if (x.value1.isEmpty()) return std::nullopt;
-    const QString record = variable_by_letter(call.captions(), x.value1);
-    return call.encoded(payload::encode(m.code, payload::SlashArgs{{record, x.value3, x.value2}}));
+    return call.encoded(payload::encode(payload::FindData<>{
+        .occurrence = variable_by_letter(call.captions(), x.value1), .sought = x.value3, .path = x.value2}));
 }
 
 void composed(std::vector<CatalogueMember>& t, int code, ComposeFn fn, const char16_t* title = nullptr, int variant = 0) {

@@ -10,16 +10,12 @@ namespace {
 
 using F = MemberFamily;
 
-
-std::optional<Token> slash_list(CatalogueCall& call, int code, const QStringList& arguments) {
-    return call.encoded(payload::encode(code, payload::SlashArgs{arguments}));
-}
-
-std::optional<Token> hot_key(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> hot_key(CatalogueCall& call, const CatalogueMember&) {
     DialogExchange& x = call.exchange();
     call.show(DialogId::Input49);
     if (x.value1.isEmpty()) return std::nullopt;
-    return slash_list(call, m.code, {x.value1, x.params[1], x.params[2]});
+    return call.encoded(
+        payload::encode(payload::HotKey<>{.modifier = x.value1, .key_caption = x.params[1], .keys = x.params[2]}));
 }
 
 // The delay, the bar counter and the bar index ask their values from the variables, the names and
@@ -44,10 +40,14 @@ std::optional<Token> bar_lookup(CatalogueCall& call, const CatalogueMember& m) {
     offer_values(call, m);
     call.show(DialogId::Input51);
     if (x.value1.isEmpty()) return std::nullopt;
-    QStringList arguments{variable_by_letter(call.captions(), x.value1), variable_by_letter(call.captions(), x.params[1])};
-    if (m.code == fn::BarCounter) arguments << variable_by_letter(call.captions(), x.params[2]);
-    arguments << x.params[3];
-    return slash_list(call, m.code, arguments);
+    const PaletteCaptions& captions = call.captions();
+    const QString date = variable_by_letter(captions, x.value1);
+    const QString time = variable_by_letter(captions, x.params[1]);
+    if (m.code == fn::BarCounter) {
+        return call.encoded(payload::encode(payload::BarCounter<>{
+            .date = date, .time = time, .slot = variable_by_letter(captions, x.params[2]), .current_bar = x.params[3]}));
+    }
+    return call.encoded(payload::encode(payload::BarIndex<>{.date = date, .time = time, .current_bar = x.params[3]}));
 }
 
 std::optional<Token> array_cell(CatalogueCall& call, const CatalogueMember& m) {
@@ -61,20 +61,22 @@ std::optional<Token> array_cell(CatalogueCall& call, const CatalogueMember& m) {
                                          x.value4}));
 }
 
-std::optional<Token> position(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> position(CatalogueCall& call, const CatalogueMember&) {
     DialogExchange& x = call.exchange();
     x.value1 = call.user_variables();
     x.preset = numeric_variable_list(call.captions());
     call.show(DialogId::Input54);
     if (x.value1.isEmpty()) return std::nullopt;
-    return slash_list(call, m.code, {x.value1, variable_by_letter(call.captions(), x.params[1])});
+    return call.encoded(
+        payload::encode(payload::Position<>{.item = x.value1, .occurrence = variable_by_letter(call.captions(), x.params[1])}));
 }
 
-std::optional<Token> bar_colour(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> bar_colour(CatalogueCall& call, const CatalogueMember&) {
     DialogExchange& x = call.exchange();
     call.show(DialogId::Input55);
     if (x.value1.isEmpty()) return std::nullopt;
-    return slash_list(call, m.code, {x.value1, x.params[1], x.params[2], x.params[3]});
+    return call.encoded(payload::encode(
+        payload::BarColour<>{.body = x.value1, .outline = x.params[1], .outline_colour = x.params[2], .wick = x.params[3]}));
 }
 
 std::optional<Token> background_colour(CatalogueCall& call, const CatalogueMember& m) {
@@ -90,20 +92,20 @@ std::optional<Token> text_file(CatalogueCall& call, const CatalogueMember& m) {
     x.title = QString::fromUtf16(m.title);
     x.preset = variable_list(call.captions());
     call.show(DialogId::Input31);
-    QString item = x.value1;
-    if (item.isEmpty()) return std::nullopt;
-    // A picked variable comes with "&" before its caption.
-    item = picked_by_letter(call.captions(), item);
-    return slash_list(call, m.code, {item, stored_path(x.value2)});
+    if (x.value1.isEmpty()) return std::nullopt;
+    return call.encoded(payload::encode(
+        payload::WriteTextFile<>{.item = picked_by_letter(call.captions(), x.value1), .path = stored_path(x.value2)}));
 }
 
-std::optional<Token> signal(CatalogueCall& call, const CatalogueMember& m) {
+std::optional<Token> signal(CatalogueCall& call, const CatalogueMember&) {
     DialogExchange& x = call.exchange();
     x.value1 = call.user_variables();
     x.preset = numeric_variable_list(call.captions());
     call.show(DialogId::Input41);
     if (x.value1.isEmpty()) return std::nullopt;
-    return slash_list(call, m.code, {x.value1, variable_by_letter(call.captions(), x.params[1]), variable_by_letter(call.captions(), x.params[2])});
+    return call.encoded(payload::encode(payload::Signal<>{.action = x.value1,
+                                                          .quantity = variable_by_letter(call.captions(), x.params[1]),
+                                                          .price = variable_by_letter(call.captions(), x.params[2])}));
 }
 
 CatalogueMember composed(int code, ComposeFn compose, const char16_t* title = nullptr) {

@@ -2,7 +2,11 @@
 // one out of use inserts nothing and asks nothing.
 #include "catalogue_fixture.h"
 
+#include "dialogs/action_models.h"
 #include "strategy/program/payload_codec.h"
+#include "support/written_lists.h"
+
+#include <set>
 
 namespace kavo::testing_catalogue {
 namespace {
@@ -38,6 +42,34 @@ TEST(CatalogueWalkTest, EveryCodeInUseReachesItsMemberAndNoOtherInsertsAnything)
         if (back) EXPECT_EQ(*back, token);
         else ADD_FAILURE() << token.toStdString() << ": " << back.failure().message.toStdString();
     }
+}
+
+// Each "/"-list member writes its code's whole list: on its dialog's defaults, and with the
+// mobile number and the DDE source that have none.
+TEST(CatalogueWalkTest, EveryListComposedIsItsCodesWholeList) {
+    const auto answers = [](int code) -> std::vector<ScriptedDialogHost::Answer> {
+        if (code == fn::SendSms) return {ok(type_in("T_mobil", QStringLiteral("0912345678")))};
+        if (code != fn::Imported) return {};
+        return {ok([](DialogModel& m) {
+            auto& source = dynamic_cast<ImportSourceModel&>(m);
+            ASSERT_TRUE(source.choose_bar(int(source.bars().indexOf(QStringLiteral(" ")))));
+            source.type_topic(QStringLiteral("ABC|Quote"));
+            source.type_item(QStringLiteral("TX.Price"));
+            source.type_name(QStringLiteral("台指"));
+        })};
+    };
+    std::set<int> lists, composed;
+    for (const FunctionCodeInfo& info : kFunctionCodes) {
+        if (info.family != PayloadFamily::SlashArgs) continue;
+        SCOPED_TRACE(info.code);
+        lists.insert(info.code);
+        CatalogueFixture f;
+        f.set_program({});
+        if (!f.press(HostKind::editor, info.code, answers(info.code))) continue;
+        const std::set<int> written = testing::expect_whole_lists({f.tokens(HostKind::editor).join(kTokenSeparator)});
+        composed.insert(written.begin(), written.end());
+    }
+    EXPECT_EQ(composed, lists);
 }
 
 // 編輯 on a token of each code in use composes it again in its place.
