@@ -2,6 +2,7 @@
 
 #include "common/basic_number.h"
 #include "dialogs/dialog_encodings.h"
+#include "strategy/program/payload_items.h"
 
 #include <algorithm>
 
@@ -24,10 +25,6 @@ QStringList offered_names(const DialogExchange& block) {
 }
 
 // Position items.
-
-QString PositionItemModel::code(int item) {
-    return item < 10 ? QString::number(item) : QString(QChar(u'A' + (item - 10)));
-}
 
 QString PositionItemModel::caption(int item) {
     switch (item) {
@@ -79,7 +76,7 @@ bool PositionItemModel::ok(DialogExchange& block, Notifier& notifier) {
         }
         block.params[1] = text;
     }
-    block.value1 = code(chosen_) + caption(chosen_);
+    block.value1 = payload::encode_position_item(chosen_, caption(chosen_));
     keep_entries(block, id(), chosen_, boxes_);
     return true;
 }

@@ -92,14 +92,14 @@ const QString kSmsOnce = QStringLiteral("單次");
 
 QString caption_of(int c) { return QString::fromUtf16(function_code_info(c)->caption); }
 
-Result<Token> slash(int c, const QStringList& arguments) { return payload::encode(c, payload::SlashArgs{arguments}); }
-
 Result<Token> position_item(int item) {
-    return slash(fn::Position, {PositionItemModel::code(item) + PositionItemModel::caption(item), kFirstOccurrence});
+    return payload::encode(payload::Position<>{
+        .item = payload::encode_position_item(item, PositionItemModel::caption(item)), .occurrence = kFirstOccurrence});
 }
 
 Result<Token> bar_counter(int slot) {
-    return slash(fn::BarCounter, {kUnreadDate, kUnreadTime, QString::number(slot), kCurrentBarFlag});
+    return payload::encode(payload::BarCounter<>{
+        .date = kUnreadDate, .time = kUnreadTime, .slot = QString::number(slot), .current_bar = kCurrentBarFlag});
 }
 
 Result<Token> cstr(const QString& argument_text) { return payload::encode(fn::Cstr, payload::FreeText{argument_text}); }
@@ -168,7 +168,8 @@ LinePiece lots_held_line(Side side) {
 
 LinePiece bars_since_entry_line() {
     return line({named(kBarsSinceEntry), code(fn::Equal),
-                 slash(fn::BarIndex, {kUnreadDate, kUnreadTime, kCurrentBarFlag}), code(fn::Minus),
+                 payload::encode(payload::BarIndex<>{.date = kUnreadDate, .time = kUnreadTime, .current_bar = kCurrentBarFlag}),
+                 code(fn::Minus),
                  position_item(kEntryBarItem)});
 }
 
@@ -208,18 +209,23 @@ LinePiece latch_set(int slot, bool never_zero) {
 LinePiece replay_price_line(int slot) { return line({named(kReferencePrice), code(fn::Equal), bar_counter(slot)}); }
 
 LinePiece position_trigger_line(const QString& scope, const QString& word, const QString& points) {
-    return if_line({slash(fn::Trigger, {kPositionTrigger, scope, word, points}), code(fn::Equal), code(fn::Yes)});
+    return if_line(
+        {payload::encode(payload::Trigger<>{.kind = kPositionTrigger, .first = scope, .second = word, .third = points}),
+         code(fn::Equal), code(fn::Yes)});
 }
 
 LinePiece extreme_trigger_line(const QString& word, const QString& points) {
-    return if_line({slash(fn::Trigger, {kExtremeTrigger, argument(kBarsSinceEntry), word, points}), code(fn::Equal),
-                    code(fn::Yes)});
+    return if_line({payload::encode(payload::Trigger<>{
+                        .kind = kExtremeTrigger, .first = argument(kBarsSinceEntry), .second = word, .third = points}),
+                    code(fn::Equal), code(fn::Yes)});
 }
 
 // ---- Signals, the mark and what leaves the program
 
-LinePiece signal_line(const char16_t* kind, const QString& quantity) {
-    return line({slash(fn::Signal, {QString::fromUtf16(kind), quantity, argument(kReferencePrice)})});
+LinePiece signal_line(SignalAction action, const QString& quantity) {
+    return line({payload::encode(payload::Signal<>{.action = payload::encode_numbered_option(action.number, action.caption),
+                                                   .quantity = quantity,
+                                                   .price = argument(kReferencePrice)})});
 }
 
 LinePiece close_all_line(Side side) {
@@ -235,7 +241,8 @@ LinePiece mark_line(Side side, const QString& mark) {
 }
 
 LinePiece order_line(const Outputs& o, const QString& price, const QString& market, const QString& final_position) {
-    return line({slash(fn::Order, {o.product, price, market, final_position, kNotDayTrade})});
+    return line({payload::encode(payload::Order<>{
+        .product = o.product, .price = price, .market = market, .final_position = final_position, .day_trade = kNotDayTrade})});
 }
 
 LinePieces command_file_lines(const Outputs& o, const Result<Token>& s1_value) {
@@ -252,7 +259,7 @@ LinePieces exit_order_lines(const Outputs& o) {
 LinePieces sms_lines(const Outputs& o, const QString& message) {
     if (!o.sms) return {};
     return {line({code(fn::S3), code(fn::Equal), text(message)}),
-            line({slash(fn::SendSms, {o.mobile, caption_of(fn::S3), kSmsOnce})})};
+            line({payload::encode(payload::SendSms<>{.mobile = o.mobile, .message = caption_of(fn::S3), .mode = kSmsOnce})})};
 }
 
 LinePieces sound_lines(bool on, const QString& file) {

@@ -127,13 +127,18 @@ LinePiece extreme_trigger_line(const QString& word, const QString& points);
 
 // ---- Signals, the mark and what leaves the program
 
-// 操作訊號: "1.多單建倉" .. "4.空單平倉", a quantity ("口數#", "全數"), at 參考價位.
-inline constexpr const char16_t* kOpenLong = u"1.多單建倉";
-inline constexpr const char16_t* kOpenShort = u"2.空單建倉";
-inline constexpr const char16_t* kCloseLong = u"3.多單平倉";
-inline constexpr const char16_t* kCloseShort = u"4.空單平倉";
+// 操作訊號: the action, its dialog's numbered option ("1.多單建倉" .. "4.空單平倉"), a quantity
+// ("口數#", "全數"), at 參考價位.
+struct SignalAction {
+    int number;
+    const char16_t* caption;
+};
+inline constexpr SignalAction kOpenLong{1, u"多單建倉"};
+inline constexpr SignalAction kOpenShort{2, u"空單建倉"};
+inline constexpr SignalAction kCloseLong{3, u"多單平倉"};
+inline constexpr SignalAction kCloseShort{4, u"空單平倉"};
 inline constexpr const char16_t* kAllLots = u"全數";
-LinePiece signal_line(const char16_t* kind, const QString& quantity);
+LinePiece signal_line(SignalAction action, const QString& quantity);
 LinePiece close_all_line(Side side);
 // The first character of `mark` below (long) or above (short) the bar, in white.
 LinePiece mark_line(Side side, const QString& mark);

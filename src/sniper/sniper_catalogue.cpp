@@ -90,9 +90,10 @@ TokenRow drawn_line(Place line) {
     t.places = {line};
     return t;
 }
-TokenRow previous_day(const char16_t* field) {
+// The day quote's field is its dialog's numbered option: "4.收盤價".
+TokenRow previous_day(int field, const char16_t* caption) {
     TokenRow t = row(Layout::DayQuote, fn::DayQuote, kPreviousBar);
-    t.text = QString::fromUtf16(field);
+    t.text = payload::encode_numbered_option(field, caption);
     return t;
 }
 
@@ -260,9 +261,9 @@ Table catalogue_table() {
     t.add(u"最高價大於區間最高價", {u"K線數"}, {u"If　", kM, u"分_最高價　>　前1_", kM, u"分_區間最高價( ", kV1, u" )　Then"},
           {series(HighPrice), op(Greater), indicator(RangeHigh, {plain(1)}, kPreviousBar)});
     t.add(u"最高價大於前一日最高價", {}, {u"If　", kM, u"分_最高價　>　前1_日_最高價　Then"},
-          {series(HighPrice), op(Greater), previous_day(u"2.最高價")});
+          {series(HighPrice), op(Greater), previous_day(2, u"最高價")});
     t.add(u"最高價大於前一日收盤價", {}, {u"If　", kM, u"分_最高價　>　前1_日_收盤價　Then"},
-          {series(HighPrice), op(Greater), previous_day(u"4.收盤價")});
+          {series(HighPrice), op(Greater), previous_day(4, u"收盤價")});
     t.add(u"最高價大於前一根K線最高價", {}, {u"If　", kM, u"分_最高價　>　前1_", kM, u"分_最高價　Then"},
           {series(HighPrice), op(Greater), previous(HighPrice)});
     t.add(u"最高價大於保歷加上限", {u"K線數"}, {u"If　", kM, u"分_最高價　>　", kM, u"分_保歷加上限( ", kV1, u" )　Then"},
@@ -286,9 +287,9 @@ Table catalogue_table() {
     t.add(u"最低價小於區間最高價", {u"K線數"}, {u"If　", kM, u"分_最低價　<　前1_", kM, u"分_區間最低價( ", kV1, u" )　Then"},
           {series(LowPrice), op(Less), indicator(RangeLow, {plain(1)}, kPreviousBar)});
     t.add(u"最低價小於前一日最低價", {}, {u"If　", kM, u"分_最低價　<　前1_日_最低價　Then"},
-          {series(LowPrice), op(Less), previous_day(u"3.最低價")});
+          {series(LowPrice), op(Less), previous_day(3, u"最低價")});
     t.add(u"最低價小於前一日收盤價", {}, {u"If　", kM, u"分_最低價　<　前1_日_收盤價　Then"},
-          {series(LowPrice), op(Less), previous_day(u"4.收盤價")}, u"If　?分_最低價　<　前1_日__收盤價　Then");
+          {series(LowPrice), op(Less), previous_day(4, u"收盤價")}, u"If　?分_最低價　<　前1_日__收盤價　Then");
     t.add(u"最低價小於前一根K線最低價", {}, {u"If　", kM, u"分_最低價　<　前1_", kM, u"分_最低價　Then"},
           {series(LowPrice), op(Less), previous(LowPrice)});
     t.add(u"最低價小於保歷加下限", {u"K線數"}, {u"If　", kM, u"分_最低價　<　", kM, u"分_保歷加下限( ", kV1, u" )　Then"},
@@ -468,7 +469,7 @@ public:
             if (!line) return line.failure();
             return payload::encode(t.code, payload::BarSeriesNamed{{t.offset, *line}, QString()});
         }
-        case Layout::DayQuote: return payload::encode(t.code, payload::SlashArgs{{QString(t.offset), t.text}});
+        case Layout::DayQuote: return payload::encode(payload::DayQuote<>{.days_back = QString(t.offset), .item = t.text});
         }
         return fail(QStringLiteral("沒有這種寫法的代碼"), ErrorKind::InvalidArgument);
     }

@@ -8,6 +8,7 @@
 #include "strategy/program/program_file.h"
 #include "strategy/program/token_payload.h"
 #include "support/scripted_file_dialogs.h"
+#include "support/written_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,28 @@ TEST(CompileStrategy, SectionsStandInTheirOrderWithTheirBlankLines) {
     EXPECT_EQ(comments, (Strings{"114前置程式", "114多單加碼進場", "114空單加碼進場", "114多單進場", "114空單進場", "114多單停損",
                                  "114空單停損", "114多單停利", "114空單停利", "114多單浮動停利", "114空單浮動停利", "114多單尾盤平倉",
                                  "114空單尾盤平倉", "114多單條件出場", "114空單條件出場"}));
+}
+
+// Every section on, by either route and with the SMS: each "/" list written is its code's whole
+// list and reads back as written.
+TEST(CompileStrategy, EveryListWrittenIsItsCodesWholeList) {
+    std::set<int> codes;
+    for (const bool system_route : {true, false}) {
+        SCOPED_TRACE(system_route);
+        const GeneratorSettings all = settings_with([&](GeneratorSettings& s) {
+            s.general.system_route = system_route;
+            s.general.sms = true;
+            for (SideSettings* side : {&s.long_side, &s.short_side}) {
+                side->exit.stop_loss = side->exit.take_profit = side->exit.trailing = side->exit.end_of_day = true;
+            }
+        });
+        const std::set<int> written = expect_whole_lists(
+            compiled(all, grids({{LongAddOnGrid, {A}}, {ShortAddOnGrid, {A}}, {LongEntryGrid, {A}}, {ShortEntryGrid, {A}},
+                                 {LongExitGrid, {A}}, {ShortExitGrid, {A}}})));
+        codes.insert(written.begin(), written.end());
+    }
+    EXPECT_EQ(codes, (std::set<int>{fn::BarCounter, fn::BarIndex, fn::Position, fn::Signal, fn::Trigger, fn::SendSms,
+                                    fn::Order}));
 }
 
 TEST(CompileStrategy, EveryPeriodBearingTokenCarriesTheProgramsLetter) {

@@ -2,8 +2,10 @@
 
 #include "sniper/sniper_catalogue.h"
 
+#include "strategy/program/function_codes.h"
 #include "strategy/program/line_check.h"
 #include "support/utf8.h"
+#include "support/written_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -485,6 +487,20 @@ TEST(SniperCatalogue, EveryRowIsALineThatPassesTheLineCheck) {
             }
         }
     }
+}
+
+// The day quotes of the rows are their code's whole list and read back as written.
+TEST(SniperCatalogue, EveryListOfARowIsItsCodesWholeList) {
+    const QStringList values{u("5"), u("20"), u("9"), u("30"), u("1.5")};
+    std::set<int> codes;
+    for (const SniperCondition* c : sniper_conditions()) {
+        SCOPED_TRACE(sniper_condition_label(*c).toStdString());
+        const Result<ConditionRow> row = compose_sniper_condition(*c, u("5分線"), values);
+        ASSERT_TRUE(row.ok()) << row.error().toStdString();
+        const std::set<int> written = testing::expect_whole_lists({row_tokens(*row).join(kTokenSeparator)});
+        codes.insert(written.begin(), written.end());
+    }
+    EXPECT_EQ(codes, std::set<int>{fn::DayQuote});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include "sniper/sniper_compile.h"
+#include "support/written_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -420,6 +421,28 @@ TEST(DayTradeCompile, ExitsAloneMakeNoProgram) {
     ASSERT_FALSE(lines.ok());
     EXPECT_EQ(lines.error(), QString::fromUtf16(kNoEntryMessage));
     EXPECT_EQ(lines.kind(), ErrorKind::InvalidArgument);
+}
+
+// Every section on, for either side, by either route and with the SMS: each "/" list written is
+// its code's whole list and reads back as written.
+TEST(DayTradeCompile, EveryListWrittenIsItsCodesWholeList) {
+    std::set<int> codes;
+    for (const bool long_program : {false, true}) {
+        for (const bool system_route : {true, false}) {
+            SCOPED_TRACE(std::to_string(long_program) + " " + std::to_string(system_route));
+            SniperSettings s = long_program ? long_side() : plain();
+            s.system_route = system_route;
+            s.sms = true;
+            s.mobile = QStringLiteral("0912345678");
+            s.stop_loss = s.take_profit = s.trailing = s.tail_exit = true;
+            const Result<QList<TokenLine>> lines = compile_day_trade(s, rows({A}), rows({B}));
+            ASSERT_TRUE(lines.ok()) << lines.error().toStdString();
+            const std::set<int> written = expect_whole_lists(*lines);
+            codes.insert(written.begin(), written.end());
+        }
+    }
+    EXPECT_EQ(codes, (std::set<int>{fn::BarCounter, fn::BarIndex, fn::Position, fn::Signal, fn::Trigger, fn::SendSms,
+                                    fn::Order}));
 }
 
 }  // namespace
