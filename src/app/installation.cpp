@@ -13,6 +13,7 @@
 #include "sniper/sniper_compile.h"
 #include "sniper/sniper_files.h"
 #include "strategy/program/function_codes.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/program/program_file.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/render/token_renderer.h"
@@ -334,15 +335,24 @@ Error already_there(const QString& data_root) {
 TokenLine line(std::initializer_list<Token> tokens) { return QStringList(tokens).join(kTokenSeparator); }
 Token word(int code) { return code_text(code); }
 Token number(const char* n) { return make_token(fn::Number, QLatin1String(n)); }
+// Every demo list fits its code's window; the installation's tests read the demos back.
+template <payload::SlashList L>
+Token list_token(const L& list) {
+    const Result<Token> token = payload::encode(list);
+    Q_ASSERT(token.ok());
+    return token ? *token : Token();
+}
 
 QList<TokenLine> demo_lines() {
     // The average of the asked length as a step line with its value beside the chart; Vc counts
     // the bars in a row whose close stands above it, shown in the information rows.
     const Token is = word(fn::Equal);
     auto info_row = [](const char* row, const QString& text, const char* colour) {
-        return statement_token(fn::ShowInfo, {QLatin1String(row), QStringLiteral("inp2"), QStringLiteral("10"), QStringLiteral("1"),
-                                              QStringLiteral("0"), text, QStringLiteral("細明體"), QLatin1String(colour),
-                                              QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")});
+        return list_token(payload::ShowInfo<>{.row = QLatin1String(row), .filler = QStringLiteral("inp2"),
+                                              .size = QStringLiteral("10"), .bold = QStringLiteral("1"),
+                                              .italic = QStringLiteral("0"), .text = text, .font = QStringLiteral("細明體"),
+                                              .text_colour = QLatin1String(colour), .back_colour = QStringLiteral("0"),
+                                              .align = QStringLiteral("0"), .last_bar_only = QStringLiteral("1")});
     };
     return {
         line({make_token(fn::Parameter, QStringLiteral("1均線長度")), is, number_literal_token(QStringLiteral("20"))}),
@@ -351,16 +361,18 @@ QList<TokenLine> demo_lines() {
         line({word(fn::Va), is, make_token(fn::ClosePrice, QStringLiteral("0D"))}),
         line({word(fn::Vb), is, make_token(fn::AveragePrice, QStringLiteral("0DVd"))}),
         line({word(fn::Ve), is, make_token(fn::AveragePrice, QStringLiteral("1DVd"))}),
-        line({statement_token(fn::DrawStepLine, {QStringLiteral("Vb"), QStringLiteral("Ve"), QStringLiteral("1"), QStringLiteral("0"),
-                                                 QStringLiteral("16776960"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
-                                                 QStringLiteral("均線")})}),
+        line({list_token(payload::DrawStepLine<>{.value = QStringLiteral("Vb"), .previous = QStringLiteral("Ve"),
+                                                 .pen = QStringLiteral("1"), .style = QStringLiteral("0"),
+                                                 .colour = QStringLiteral("16776960"), .pane = QStringLiteral("0"),
+                                                 .show_value = QStringLiteral("1"), .value_order = QStringLiteral("1"),
+                                                 .value_name = QStringLiteral("均線")})}),
         line({word(fn::If), word(fn::Va), word(fn::Greater), word(fn::Vb), word(fn::Then)}),
         line({word(fn::Vc), is, word(fn::Vc), word(fn::Plus), number_literal_token(QStringLiteral("1"))}),
         line({word(fn::Else)}),
         line({word(fn::Vc), is, number_literal_token(QStringLiteral("0"))}),
         line({word(fn::EndIf)}),
         line({info_row("0", QStringLiteral("站上均線根數"), "16777215")}),
-        line({info_row("1", QStringLiteral("&Vc"), "65535")}),
+        line({info_row("1", payload::encode_picked_item(u"Vc"), "65535")}),
     };
 }
 
@@ -370,9 +382,11 @@ QList<TokenLine> demo_cross_lines() {
     // command file for an order program, lists its order and plays its sound.
     auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
     auto turn = [](const char* id, const QString& action, const QString& mark, const char* colour, const char* sound) {
-        return statement_token(fn::PositionChange, {QLatin1String(id), action, QStringLiteral("1"), QStringLiteral("收盤價"),
-                                                    mark, QLatin1String(colour), QStringLiteral("1"), QStringLiteral("c:\\cmd.txt"),
-                                                    QStringLiteral("1"), QLatin1String(sound)});
+        return list_token(payload::PositionChange<>{.id = QLatin1String(id), .action = action, .quantity = QStringLiteral("1"),
+                                                    .price = QStringLiteral("收盤價"), .mark = mark,
+                                                    .colour = QLatin1String(colour), .command = QStringLiteral("1"),
+                                                    .command_file = QStringLiteral("c:\\cmd.txt"), .sound = QStringLiteral("1"),
+                                                    .sound_file = QLatin1String(sound)});
     };
     const Token is = word(fn::Equal);
     return {
@@ -383,11 +397,11 @@ QList<TokenLine> demo_cross_lines() {
         line({word(fn::Vd), is, average("1D020")}),
         line({word(fn::If), word(fn::Va), word(fn::Greater), word(fn::Vb), word(fn::And), word(fn::Vc), word(fn::LessEqual),
               word(fn::Vd), word(fn::Then)}),
-        line({turn("1", QStringLiteral("1.多單建倉"), QStringLiteral("多"), "65535", "CHARGE.WAV")}),
+        line({turn("1", payload::encode_numbered_option(1, u"多單建倉"), QStringLiteral("多"), "65535", "CHARGE.WAV")}),
         line({word(fn::EndIf)}),
         line({word(fn::If), word(fn::Va), word(fn::Less), word(fn::Vb), word(fn::And), word(fn::Vc), word(fn::GreaterEqual),
               word(fn::Vd), word(fn::Then)}),
-        line({turn("2", QStringLiteral("2.空單建倉"), QStringLiteral("空"), "16776960", "DOORBEL2.WAV")}),
+        line({turn("2", payload::encode_numbered_option(2, u"空單建倉"), QStringLiteral("空"), "16776960", "DOORBEL2.WAV")}),
         line({word(fn::EndIf)}),
     };
 }
@@ -397,22 +411,25 @@ QList<TokenLine> demo_cross_lines() {
 // (1 long, 2 short), so that a touch of the two lines never asks for the side already held; a
 // turn closes the other side first. With `marks` each turn also shows its mark.
 QList<TokenLine> demo_turn_lines(bool marks, const QStringList& long_also = {}, const QStringList& short_also = {}) {
-    auto side = [&](int compare, const QStringList& also, const char* held, const char* id, const char* action,
-                    const char* mark) {
+    auto side = [&](int compare, const QStringList& also, const char* held, const char* id, int action,
+                    const char16_t* action_caption, const char* mark) {
         QStringList condition{word(fn::If), word(fn::Va), word(compare), word(fn::Vb)};
         if (!also.isEmpty()) condition << word(fn::And) << also;
         condition << word(fn::And) << word(fn::Ve) << word(fn::NotEqual) << number(held) << word(fn::Then);
         QList<TokenLine> lines{
             condition.join(kTokenSeparator),
-            line({statement_token(fn::PositionChange, {QLatin1String(id), QString::fromUtf8(action), QStringLiteral("1"),
-                                                       QStringLiteral("收盤價")})}),
+            // The list stops at the price, as the demos have always written it.
+            line({list_token(payload::PositionChange<>{
+                .id = QLatin1String(id), .action = payload::encode_numbered_option(action, action_caption),
+                .quantity = QStringLiteral("1"), .price = QStringLiteral("收盤價"),
+                .rest = {.pieces = payload::argument_number(&payload::PositionChange<>::price)}})}),
         };
         if (marks) lines << line({make_token(fn::Show, QString::fromUtf8(mark))});
         lines << line({word(fn::Ve), word(fn::Equal), number(held)}) << line({word(fn::EndIf)});
         return lines;
     };
-    return side(fn::Greater, long_also, "1", "1", "1.多單建倉", "D▲255") +
-           side(fn::Less, short_also, "2", "2", "2.空單建倉", "U▼65280");
+    return side(fn::Greater, long_also, "1", "1", 1, u"多單建倉", "D▲255") +
+           side(fn::Less, short_also, "2", "2", 2, u"空單建倉", "U▼65280");
 }
 
 QList<TokenLine> demo_indicator_lines() {
@@ -528,18 +545,20 @@ QList<TokenLine> demo_draw_lines() {
     // shown step line, a ray and a word where they cross; in pane 1, switched to the program's
     // indicator, their gap as bars and a step line with its value read out.
     auto average = [](const char* field) { return make_token(fn::AveragePrice, QLatin1String(field)); };
-    auto draw = [](int code, std::initializer_list<const char16_t*> args) {
-        QStringList list;
-        for (const char16_t* a : args) list << QString::fromUtf16(a);
-        return statement_token(code, list);
-    };
     const Token is = word(fn::Equal);
     auto cross = [&](int compare_now, int compare_before, const char16_t* colour, const char16_t* text) {
         return QList<TokenLine>{
             line({word(fn::If), word(fn::Va), word(compare_now), word(fn::Vb), word(fn::And), word(fn::Vc), word(compare_before),
                   word(fn::Vd), word(fn::Then)}),
-            line({draw(fn::DrawLine, {u"-1", u"Vc", u"0", u"0", u"Va", u"1", u"2", u"0", colour, u"0", u"0", u"1", u""})}),
-            line({draw(fn::DrawText, {u"0", u"Va", u"12", u"1", u"0", text, u"細明體", colour, u"0"})}),
+            line({list_token(payload::DrawLine<>{
+                .x1 = QStringLiteral("-1"), .y1 = QStringLiteral("Vc"), .extend1 = QStringLiteral("0"),
+                .x2 = QStringLiteral("0"), .y2 = QStringLiteral("Va"), .extend2 = QStringLiteral("1"),
+                .pen = QStringLiteral("2"), .style = QStringLiteral("0"), .colour = QString::fromUtf16(colour),
+                .pane = QStringLiteral("0"), .show_value = QStringLiteral("0"), .value_order = QStringLiteral("1")})}),
+            line({list_token(payload::DrawText<>{
+                .x = QStringLiteral("0"), .y = QStringLiteral("Va"), .size = QStringLiteral("12"), .bold = QStringLiteral("1"),
+                .italic = QStringLiteral("0"), .text = QString::fromUtf16(text), .font = QStringLiteral("細明體"),
+                .colour = QString::fromUtf16(colour), .pane = QStringLiteral("0")})}),
             line({word(fn::EndIf)}),
         };
     };
@@ -551,10 +570,22 @@ QList<TokenLine> demo_draw_lines() {
         line({word(fn::Vd), is, average("1D020")}),
         line({word(fn::Ve), is, word(fn::Va), word(fn::Minus), word(fn::Vb)}),
         line({word(fn::Vf), is, word(fn::Vc), word(fn::Minus), word(fn::Vd)}),
-        line({draw(fn::DrawRectangle, {u"-0.4", u"Va", u"0.4", u"Vb", u"0", u"1", u"2", u"8421504", u"0"})}),
-        line({draw(fn::DrawStepLine, {u"Va", u"Vc", u"1", u"0", u"65535", u"0", u"1", u"1", u"5均"})}),
-        line({draw(fn::DrawBarLine, {u"Ve", u"0", u"1", u"4210752", u"1", u"0", u"1", u""})}),
-        line({draw(fn::DrawStepLine, {u"Ve", u"Vf", u"2", u"0", u"255", u"1", u"1", u"1", u"差值"})}),
+        line({list_token(payload::DrawRectangle<>{
+            .x1 = QStringLiteral("-0.4"), .y1 = QStringLiteral("Va"), .x2 = QStringLiteral("0.4"), .y2 = QStringLiteral("Vb"),
+            .fill = QStringLiteral("0"), .pen = QStringLiteral("1"), .style = QStringLiteral("2"),
+            .colour = QStringLiteral("8421504"), .pane = QStringLiteral("0")})}),
+        line({list_token(payload::DrawStepLine<>{
+            .value = QStringLiteral("Va"), .previous = QStringLiteral("Vc"), .pen = QStringLiteral("1"),
+            .style = QStringLiteral("0"), .colour = QStringLiteral("65535"), .pane = QStringLiteral("0"),
+            .show_value = QStringLiteral("1"), .value_order = QStringLiteral("1"), .value_name = QStringLiteral("5均")})}),
+        line({list_token(payload::DrawBarLine<>{
+            .value1 = QStringLiteral("Ve"), .value2 = QStringLiteral("0"), .fill = QStringLiteral("1"),
+            .colour = QStringLiteral("4210752"), .pane = QStringLiteral("1"), .show_value = QStringLiteral("0"),
+            .value_order = QStringLiteral("1")})}),
+        line({list_token(payload::DrawStepLine<>{
+            .value = QStringLiteral("Ve"), .previous = QStringLiteral("Vf"), .pen = QStringLiteral("2"),
+            .style = QStringLiteral("0"), .colour = QStringLiteral("255"), .pane = QStringLiteral("1"),
+            .show_value = QStringLiteral("1"), .value_order = QStringLiteral("1"), .value_name = QStringLiteral("差值")})}),
         // Pane 1 shows the program's own indicator from the newest bar on.
         line({make_token(fn::ProgramIndicator, QStringLiteral("1均線差值"))}),
     };
