@@ -2,6 +2,7 @@
 
 #include "render_fixture.h"
 
+#include "strategy/program/payload_statements.h"
 #include "strategy/render/render_rules.h"
 
 namespace kavo::testing {
@@ -89,27 +90,28 @@ protected:
     RenderCall call{context_, token};
 };
 
+// The loop's bounds, a list as slash_list cuts it, are taken from entry 1.
 TEST_F(SplitTest, SlashesSplitIntoNumberedEntriesWithEmptyPiecesKept) {
-    Result<int> three = call.split_at_slash(u"10/20/Va");
+    Result<int> three = call.take_list(payload::slash_list(u"10/20/Va"));
     ASSERT_TRUE(three);
     EXPECT_EQ(*three, 3);
     EXPECT_EQ(call.slash_parts[1], "10");
     EXPECT_EQ(call.slash_parts[3], "Va");
 
-    Result<int> trailing = call.split_at_slash(u"a/b/");
+    Result<int> trailing = call.take_list(payload::slash_list(u"a/b/"));
     ASSERT_TRUE(trailing);
     EXPECT_EQ(*trailing, 3);
     EXPECT_EQ(call.slash_parts[3], "");
 
-    Result<int> empty = call.split_at_slash(u"");
+    Result<int> empty = call.take_list(payload::slash_list(u""));
     ASSERT_TRUE(empty);
     EXPECT_EQ(*empty, 1);
     EXPECT_EQ(call.slash_parts[1], "");
 }
 
 TEST_F(SplitTest, MoreThanTwentyPiecesIsARangeFailure) {
-    ASSERT_TRUE(call.split_at_slash(QString(19, u'/')));  // 20 pieces
-    Result<int> over = call.split_at_slash(QString(20, u'/'));
+    ASSERT_TRUE(call.take_list(payload::slash_list(QString(19, u'/'))));  // 20 pieces
+    Result<int> over = call.take_list(payload::slash_list(QString(20, u'/')));
     ASSERT_FALSE(over);
     EXPECT_EQ(over.kind(), ErrorKind::Subscript);
 }

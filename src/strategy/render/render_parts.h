@@ -3,6 +3,7 @@
 // handed a token whose code is of its family and returns its text; the empty text for a code of
 // the family it does not show.
 
+#include "strategy/program/payload_lists.h"
 #include "strategy/render/render_rules.h"
 
 namespace kavo::render {
@@ -45,12 +46,28 @@ Result<QString> render_for_loop(int code, RenderCall& call);
 Result<QString> render_clock_selector(int code, RenderCall& call);
 Result<QString> render_command_template(int code, RenderCall& call);
 
-// render_lists.cpp: the "/" lists; the chart's drawings and displays among them are shown by
-// render_displays.cpp, from the entries the list was taken into.
+// render_lists.cpp: the "/" lists, each decoded once into its code's struct and shown by its
+// list_text; the chart's drawings and displays among them are shown by render_displays.cpp.
 Result<QString> render_slash_args(int code, RenderCall& call);
-Result<QString> display_text(int code, const RenderCall& call);
-// The statement's "/" entries with the numeric variables of its value entries shown by caption.
-SlashParts shown_entries(int code, const RenderCall& call);
+Result<QString> list_text(const payload::DrawLine<>& line, const RenderCall& call);
+Result<QString> list_text(const payload::DrawRectangle<>& rectangle, const RenderCall& call);
+Result<QString> list_text(const payload::DrawStepLine<>& step, const RenderCall& call);
+Result<QString> list_text(const payload::DrawCircle<>& circle, const RenderCall& call);
+Result<QString> list_text(const payload::DrawEllipse<>& ellipse, const RenderCall& call);
+Result<QString> list_text(const payload::DrawText<>& drawn, const RenderCall& call);
+Result<QString> list_text(const payload::DrawBarLine<>& bar, const RenderCall& call);
+Result<QString> list_text(const payload::ShowInfo<>& info, const RenderCall& call);
+Result<QString> list_text(const payload::SystemIndicator<>& indicator, const RenderCall& call);
+Result<QString> list_text(const payload::BarColour<>& colour, const RenderCall& call);
+Result<QString> list_text(const payload::ShowRow<>& row, const RenderCall& call);
+Result<QString> list_text(const payload::PriceMarker<>& marker, const RenderCall& call);
+
+// The list with the numeric variables among its value arguments shown by their current captions.
+template <payload::SlashList L>
+L with_value_captions(L list, const RenderCall& call) {
+    for (auto argument : L::value_arguments()) list.*argument = call.letter_variable_text(list.*argument);
+    return list;
+}
 
 // render_arrays.cpp: the array range with a value and the turning points.
 Result<QString> render_array_range_value(int code, RenderCall& call);

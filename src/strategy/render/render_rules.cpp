@@ -123,13 +123,16 @@ int split_walk(QStringView text, QChar separator, int limit, Store store, bool& 
 
 }  // namespace
 
+Status slash_pieces_fit(int pieces) {
+    if (pieces > kMaxSlashParts) return range_failure(QStringLiteral("/ > %1").arg(kMaxSlashParts));
+    return {};
+}
+
 Result<int> RenderCall::take_list(const QStringList& entries) {
-    if (entries.size() > kMaxSlashParts) return range_failure(QStringLiteral("/ > %1").arg(kMaxSlashParts));
+    if (Status fits = slash_pieces_fit(int(entries.size())); !fits) return fits.failure();
     for (qsizetype i = 0; i < entries.size(); ++i) slash_parts[std::size_t(i + 1)] = entries[i];
     return int(entries.size());
 }
-
-Result<int> RenderCall::split_at_slash(QStringView text) { return take_list(payload::slash_list(text)); }
 
 Status RenderCall::split_at_bracket(QStringView text) {
     bool overflow = false;
@@ -216,6 +219,11 @@ QString RenderCall::letter_variable_text(const QString& entry) const {
     return caption ? *caption : entry;
 }
 
+QString RenderCall::picked_variable_text(const QString& item, int width) const {
+    const payload::PickedItem picked = payload::decode_picked_item(item);
+    return picked.picked ? letter_variable_text(picked.name.toString()).left(width) : item;
+}
+
 bool RenderCall::is_declared(const QString& name) const {
     return context_.declared_names && context_.declared_names->contains(name);
 }
@@ -249,7 +257,10 @@ QString pane_name(const QString& pane) {
     return QStringLiteral("技術3");
 }
 
-QString picked_item_text(const QString& item, int width) { return item.startsWith(u'&') ? item.mid(1, width) : item; }
+QString picked_item_text(const QString& item, int width) {
+    const payload::PickedItem picked = payload::decode_picked_item(item);
+    return picked.picked ? picked.name.left(width).toString() : item;
+}
 
 Result<QString> array_statistic_text(const QString& name, QStringView token) {
     const Result<payload::ArrayRangeValue> p = payload::decode_array_range_value(token);

@@ -71,6 +71,8 @@ Error conversion_failure(QStringView text);
 // A number past what its field can hold.
 Error overflow_failure(QStringView text);
 Error range_failure(const QString& what);
+// A "/" list of more than 20 pieces fails as a range failure.
+Status slash_pieces_fit(int pieces);
 
 class RenderCall {
 public:
@@ -86,11 +88,9 @@ public:
     // The next entry of name_parts that a "#" field shows.
     int name_counter = 1;
 
-    // The entries of a decoded "/" list into slash_parts from entry 1; how many there are. More
-    // than 20 fail.
+    // The For loop's bounds, a decoded "/" list, into slash_parts from entry 1; how many there are.
+    // More than 20 fail.
     Result<int> take_list(const QStringList& entries);
-    // A text split at "/" and taken so.
-    Result<int> split_at_slash(QStringView text);
     // Split at "[" into name_parts; more than 255 pieces fail.
     Status split_at_bracket(QStringView text);
     // Split at "#", every piece keeping a "#" at its end.
@@ -122,6 +122,9 @@ public:
     // An entry that names a numeric variable as "V" and its letter, as the runner reads it, shows
     // by the variable's current caption; any other entry as it stands.
     QString letter_variable_text(const QString& entry) const;
+    // A picked item shown without its "&", a numeric variable by its current caption, cut to
+    // `width` characters; anything else is shown whole.
+    QString picked_variable_text(const QString& item, int width) const;
 
     // True when `name` (without "#") is one of the program's declared variables.
     bool is_declared(const QString& name) const;
