@@ -48,7 +48,7 @@ TEST(FunctionCodes, EveryRowAgreesWithItself) {
         if (row.letter != LetterAt::None) {
             EXPECT_TRUE(row.kind == CodeKind::Value || row.kind == CodeKind::Statement);
         }
-        if (row.shape == PayloadShape::CodeAlone) {
+        if (row.family == PayloadFamily::CodeAlone) {
             EXPECT_EQ(row.letter, LetterAt::None);
         }
         EXPECT_NE(row.meaning[0], '\0');

@@ -59,11 +59,6 @@ std::optional<QChar> forbidden_token_character(QStringView text) {
     return std::nullopt;
 }
 
-PayloadShape payload_shape(int code) {
-    const FunctionCodeInfo* info = function_code_info(code);
-    return info ? info->shape : PayloadShape::Other;
-}
-
 Token number_literal_token(const QString& typed) { return make_token(fn::Number, typed); }
 
 Token text_literal_token(const QString& text) { return make_token(fn::Text, payload::kTextLiteralMark + text); }

@@ -37,8 +37,6 @@ QStringView token_field(QStringView token, int first, int width);
 // file line cannot hold (a double quote, a line break).
 std::optional<QChar> forbidden_token_character(QStringView text);
 
-PayloadShape payload_shape(int code);
-
 Token number_literal_token(const QString& typed);
 Token text_literal_token(const QString& text);
 // The text of a fn::Text token, "^" removed; nothing for another token.
