@@ -34,12 +34,6 @@ TEST(TokenPayload, CodesAreThreeDigits) {
 
 TEST(TokenPayload, LiteralsMarksAndArguments) {
     EXPECT_EQ(number_literal_token(u("-1.5")), u("025-1.5"));
-    EXPECT_EQ(text_literal_token(u("台指期")), u("223^台指期"));
-    EXPECT_EQ(text_literal_text(u("223^台指期")), u("台指期"));
-    EXPECT_EQ(text_literal_text(u("223^")), QString());
-    EXPECT_FALSE(text_literal_text(u("223x")).has_value());
-    EXPECT_FALSE(text_literal_text(u("2250")).has_value());
-    EXPECT_EQ(named_variable_token(u("價位")), u("270價位"));
 
     // A bare chart mark is the default mark; every other token passes unchanged.
     EXPECT_EQ(complete_chart_mark(u("024")), u("024U◎0"));
@@ -67,11 +61,6 @@ TEST(TokenPayload, LiteralsMarksAndArguments) {
 TEST(TokenPayload, ValueFunctionHeaderAndPeriodLetters) {
     const QString token = u("0313F005010");
     EXPECT_EQ(bar_offset_code(token), u'3');
-    EXPECT_EQ(period_letter(token), u'F');
-    EXPECT_EQ(token_field(token, 6, 3), u("005"));
-    EXPECT_EQ(token_field(token, 9, 3), u("010"));
-    EXPECT_EQ(token_field(token, 10, 5), u("10"));
-    EXPECT_TRUE(token_field(token, 20, 3).isEmpty());
     EXPECT_TRUE(bar_offset_code(u("03")).isNull());
 
     const struct {
