@@ -85,6 +85,8 @@ QString roc_emmdd(const QDate& date) {
 
 int roc_year(const QDate& date) { return date.year() - kYearOffset; }
 
+int gregorian_year(int year) { return year + kYearOffset; }
+
 QString roc_calendar_text(const QDate& date) { return roc_emmdd(RocDate{roc_year(date), date.month(), date.day()}); }
 
 }  // namespace kavo

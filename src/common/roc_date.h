@@ -36,6 +36,8 @@ QString roc_emmdd(const QDate& date);
 
 // The ROC year of a Gregorian day of any year: 0 and below before the ROC calendar.
 int roc_year(const QDate& date);
+// The Gregorian year of an ROC year of any number.
+int gregorian_year(int year);
 // The date boxes' text of a day: roc_emmdd's form ("991231", "1000101"), for any day a calendar
 // can show, so the year may be 0, negative or past 359.
 QString roc_calendar_text(const QDate& date);

@@ -106,7 +106,7 @@ QString draw_random_date(const QDate& today, const Fractions& fractions) {
     if (year * 10000 + month * 100 + day >= today_number(today)) --year;
 
     // A day the month has, on a weekday: the scenario page has bars only for trading days.
-    QDate drawn(year + 1911, month, 1);
+    QDate drawn(gregorian_year(year), month, 1);
     drawn = drawn.addDays(std::min(day, drawn.daysInMonth()) - 1);
     if (drawn.dayOfWeek() > 5) drawn = drawn.addDays(5 - drawn.dayOfWeek());
     return roc_emmdd(drawn);

@@ -157,6 +157,7 @@ TEST(RocDate, YearAndCalendarTextOfAnyDay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
         EXPECT_EQ(roc_year(c.day), c.year);
+        EXPECT_EQ(gregorian_year(c.year), c.day.year());
         EXPECT_EQ(roc_calendar_text(c.day).toStdString(), c.calendar);
         EXPECT_EQ(roc_emmdd(c.day).toStdString(), c.stamp);
     }

@@ -48,8 +48,13 @@ TEST(FunctionCodes, EveryRowAgreesWithItself) {
         if (row.letter != LetterAt::None) {
             EXPECT_TRUE(row.kind == CodeKind::Value || row.kind == CodeKind::Statement);
         }
-        if (row.shape == PayloadShape::CodeAlone) {
+        if (row.family == PayloadFamily::CodeAlone) {
             EXPECT_EQ(row.letter, LetterAt::None);
+        }
+        // A line runs by its first token: a statement, an If word, a store or a value written before "=".
+        if (row.runs_as != RunsAs::Nothing) {
+            EXPECT_TRUE(row.kind == CodeKind::Statement || row.kind == CodeKind::Keyword ||
+                        row.kind == CodeKind::Array || row.syntax == TokenClass::Assignable);
         }
         EXPECT_NE(row.meaning[0], '\0');
     }
@@ -116,6 +121,39 @@ TEST(FunctionCodes, VariableSlotsAreOneToOne) {
     ASSERT_EQ(arrays.size(), 10u);
     EXPECT_EQ(*arrays.begin(), 1);
     EXPECT_EQ(*arrays.rbegin(), 10);
+}
+
+TEST(FunctionCodes, WhatALineThatTheCodeStartsDoes) {
+    const struct {
+        int code;
+        RunsAs runs_as;
+    } cases[] = {
+        {fn::If, RunsAs::If},
+        {fn::Then, RunsAs::Nothing},
+        {fn::Plus, RunsAs::Nothing},
+        {fn::ClosePrice, RunsAs::Nothing},
+        {fn::Va, RunsAs::Assignment},
+        {fn::S10, RunsAs::Assignment},
+        {fn::Named, RunsAs::Assignment},
+        {fn::A1, RunsAs::Assignment},
+        {fn::Text, RunsAs::Nothing},
+        {fn::Parameter, RunsAs::Nothing},  // a declaration
+        {fn::BarCounter, RunsAs::Action},  // values that store what follows their "="
+        {fn::SharedInfo, RunsAs::Output},
+        {fn::Comment, RunsAs::Nothing},
+        {fn::BlockEnd, RunsAs::Nothing},
+        {fn::Signal, RunsAs::PositionSignal},
+        {fn::PositionChange, RunsAs::PositionAction},
+        {fn::BlockStart, RunsAs::ActionBlock},
+        {fn::LoadArray, RunsAs::Action},
+        {fn::Debug, RunsAs::Output},
+        {fn::DrawBarLine, RunsAs::Drawing},
+        {fn::SystemIndicator, RunsAs::ChartSide},
+        {fn::Unused099, RunsAs::Nothing},
+        {-1, RunsAs::Nothing},
+        {kFunctionCodeCount, RunsAs::Nothing},
+    };
+    for (const auto& c : cases) EXPECT_EQ(runs_as(c.code), c.runs_as) << c.code;
 }
 
 TEST(FunctionCodes, ListingsOfTheBacktestAndTheGenerator) {

@@ -123,8 +123,6 @@ TEST(StatementPayloads, TextLiteralsKeepTheirTextAfterTheMark) {
         {u("223^") + longest + u("zz"), {longest}},
         {u("223abc"), {u("abc")}},
     });
-    EXPECT_EQ(text_literal_token(u("台指期")), u("223^台指期"));
-    EXPECT_EQ(text_literal_field(u("223^") + longest + u("zz")), u("^") + longest);
 }
 
 TEST(StatementPayloads, NamedVariablesAndPrintItems) {
@@ -196,7 +194,6 @@ TEST(StatementPayloads, FreeTextsAreOneTextCutAtTheirCodesWidth) {
         const Result<Token> wider = encode(w.code, FreeText{text + u("x")});
         EXPECT_EQ(wider.kind(), ErrorKind::InvalidArgument);
     }
-    EXPECT_EQ(system_parameter_field(u("254123")), u("12"));
 }
 
 TEST(StatementPayloads, SoundPathsPlayOnceWithTheirLastCharacter) {
@@ -317,8 +314,6 @@ TEST(StatementPayloads, SlashListsAreCutFromTheirCodesWindow) {
         const Result<Token> wider = encode(w.code, SlashArgs{{u("1"), tail + u("x")}});
         EXPECT_EQ(wider.kind(), ErrorKind::InvalidArgument);
     }
-    // The evaluator's older entry point reads its lists from the same window.
-    EXPECT_EQ(argument_list_field(u("2424") + QString(120, u'x')), u("4") + QString(99, u'x'));
     EXPECT_EQ(statement_token(fn::Signal, {u("1.多單建倉"), u("口數#"), u("參考價位#")}), u("2501.多單建倉/口數#/參考價位#"));
 }
 
@@ -402,8 +397,6 @@ TEST(StatementPayloads, ClockPartsCommandFilesAndDigitTexts) {
     });
     // The prompt and the name are read to ten characters.
     expect_parts(decode_digit_and_text, {{u("3261") + repeated(u("提示"), 12), {u("1"), repeated(u("提示"), 10)}}});
-    EXPECT_EQ(strategy_parameter_number(u("3263")), 3);
-    EXPECT_FALSE(strategy_parameter_number(u("326x")).has_value());
 
     // A declaration's default is the third token's payload to ten characters, whatever its code.
     const struct {

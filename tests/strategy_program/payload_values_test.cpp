@@ -262,33 +262,22 @@ TEST(IndicatorPayload, GeneratedTokensOfEveryCodeComeBack) {
     }
 }
 
-// Where the readers take a field as it stands, the codec ends it at the names.
-TEST(IndicatorPayload, ReadersKeepTheirPlacesWhileTheCodecEndsFieldsAtTheNames) {
+// A field ends at the names, and a flag's place that holds a name's character is no flag.
+TEST(IndicatorPayload, FieldsEndAtTheNames) {
     const struct {
         const char* token;
-        const char* as_they_stand;
         const char* field;
-        bool flag_as_it_stands;
     } cases[] = {
-        {"059#D80[變數1", "80[", "80", false},
-        {"060#DVc[1bc", "Vc[", "Vc", true},
-        {"0800D#  [abc", "#  ", "#", false},
+        {"059#D80[變數1", "80"},
+        {"060#DVc[1bc", "Vc"},
+        {"0800D#  [abc", "#"},
     };
     for (const auto& c : cases) {
-        const QString token = u(c.token);
-        const int code = *function_code(token);
-        const IndicatorPayload places = indicator_payload(code, token);
-        EXPECT_EQ(places.fields[0], u(c.as_they_stand)) << c.token;
-        EXPECT_EQ(places.exponential, c.flag_as_it_stands) << c.token;
-        const Result<p::Indicator> d = p::decode_indicator(token);
+        const Result<p::Indicator> d = p::decode_indicator(u(c.token));
         ASSERT_TRUE(d.ok());
         EXPECT_EQ(d->fields.front(), u(c.field)) << c.token;
         EXPECT_FALSE(d->exponential) << c.token;
     }
-    // 209's bar count comes after its variant; codes of no indicator family have no fields.
-    EXPECT_EQ(indicator_payload(fn::Mfi, u("2090D1014")).fields[0], u("014"));
-    EXPECT_EQ(indicator_payload(fn::RangeRank, u("1870A進出貨量")).field_count, 0);
-    EXPECT_EQ(indicator_payload(fn::AccumulationChange, u("0910D")).field_count, 0);
 }
 
 // Blanks that pad a field go; blanks where the form writes none are the field's own and stay,

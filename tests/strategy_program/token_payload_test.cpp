@@ -32,33 +32,8 @@ TEST(TokenPayload, CodesAreThreeDigits) {
     EXPECT_TRUE(token_payload(u("017")).isEmpty());
 }
 
-TEST(TokenPayload, ShapesOfTheCodes) {
-    const struct {
-        int code;
-        PayloadShape shape;
-    } cases[] = {
-        {0, PayloadShape::CodeAlone},       {16, PayloadShape::CodeAlone},      {21, PayloadShape::CodeAlone},
-        {23, PayloadShape::CodeAlone},      {26, PayloadShape::CodeAlone},      {27, PayloadShape::CodeAlone},
-        {105, PayloadShape::CodeAlone},     {120, PayloadShape::CodeAlone},     {121, PayloadShape::CodeAlone},
-        {309, PayloadShape::CodeAlone},     {325, PayloadShape::CodeAlone},     {25, PayloadShape::NumberLiteral},
-        {223, PayloadShape::TextLiteral},   {270, PayloadShape::NamedVariable}, {24, PayloadShape::ChartMark},
-        {250, PayloadShape::Statement},     {22, PayloadShape::Statement},      {127, PayloadShape::Statement},
-        {31, PayloadShape::ValueFunction},  {282, PayloadShape::ValueFunction}, {238, PayloadShape::Other},
-        {140, PayloadShape::Other},         {99, PayloadShape::Other},          {326, PayloadShape::Other},
-        {217, PayloadShape::ValueFunction}, {239, PayloadShape::CodeAlone},     {240, PayloadShape::Statement},
-        {242, PayloadShape::Statement},
-    };
-    for (const auto& c : cases) EXPECT_EQ(payload_shape(c.code), c.shape) << c.code;
-}
-
 TEST(TokenPayload, LiteralsMarksAndArguments) {
     EXPECT_EQ(number_literal_token(u("-1.5")), u("025-1.5"));
-    EXPECT_EQ(text_literal_token(u("台指期")), u("223^台指期"));
-    EXPECT_EQ(text_literal_text(u("223^台指期")), u("台指期"));
-    EXPECT_EQ(text_literal_text(u("223^")), QString());
-    EXPECT_FALSE(text_literal_text(u("223x")).has_value());
-    EXPECT_FALSE(text_literal_text(u("2250")).has_value());
-    EXPECT_EQ(named_variable_token(u("價位")), u("270價位"));
 
     // A bare chart mark is the default mark; every other token passes unchanged.
     EXPECT_EQ(complete_chart_mark(u("024")), u("024U◎0"));
@@ -86,11 +61,6 @@ TEST(TokenPayload, LiteralsMarksAndArguments) {
 TEST(TokenPayload, ValueFunctionHeaderAndPeriodLetters) {
     const QString token = u("0313F005010");
     EXPECT_EQ(bar_offset_code(token), u'3');
-    EXPECT_EQ(period_letter(token), u'F');
-    EXPECT_EQ(token_field(token, 6, 3), u("005"));
-    EXPECT_EQ(token_field(token, 9, 3), u("010"));
-    EXPECT_EQ(token_field(token, 10, 5), u("10"));
-    EXPECT_TRUE(token_field(token, 20, 3).isEmpty());
     EXPECT_TRUE(bar_offset_code(u("03")).isNull());
 
     const struct {

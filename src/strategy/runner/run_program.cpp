@@ -13,67 +13,44 @@ namespace kavo {
 
 namespace {
 
-LineKind kind_of(int code) {
+// The store of an assignment line: the operand its code is, or an array.
+LineKind assignment_kind(int code) {
     switch (operand_kind(code)) {
     case OperandKind::NumericVariable: return LineKind::AssignNumeric;
     case OperandKind::TextVariable: return LineKind::AssignText;
     case OperandKind::NamedVariable: return LineKind::AssignNamed;
-    default: break;
+    default: return LineKind::AssignArray;
     }
-    if (code_kind(code) == CodeKind::Array) return LineKind::AssignArray;
-    switch (code) {
-    case fn::If: return LineKind::If;
-    case fn::ElseIf: return LineKind::ElseIf;
-    case fn::Else: return LineKind::Else;
-    case fn::EndIf: return LineKind::EndIf;
-    case fn::Goto: return LineKind::Goto;
-    case fn::Exit: return LineKind::Exit;
-    case fn::For: return LineKind::For;
-    case fn::Next: return LineKind::Next;
-    case fn::ExitFor: return LineKind::ExitFor;
-    case fn::Sub: return LineKind::Sub;
-    case fn::EndSub: return LineKind::EndSub;
-    case fn::GoSub: return LineKind::GoSub;
-    case fn::ExitSub: return LineKind::ExitSub;
-    case fn::PriceMarker: return LineKind::PriceMarker;
-    case fn::Signal: return LineKind::PositionSignal;
-    case fn::PositionChange: return LineKind::PositionAction;
-    case fn::BlockStart: return LineKind::ActionBlock;
-    case fn::Show:
-    case fn::PlaySound:
-    case fn::Shell:
-    case fn::WriteFile:
-    case fn::DeleteFile:
-    case fn::LoadArray:
-    case fn::HotKey:
-    case fn::Delay:
-    case fn::BarCounter:
-    case fn::SetArrayCell:
-    case fn::BarColour:
-    case fn::BackgroundColour:
-    case fn::WriteTextFile: return LineKind::Action;
-    // Statements that do nothing here.
-    case fn::Print:
-    case fn::Comment:
-    case fn::Order:
-    case fn::BlockEnd: return LineKind::Nothing;
-    case fn::Debug:
-    case fn::CommandFile:
-    case fn::ShowRow:
-    case fn::SendSms:
-    case fn::SharedInfo: return LineKind::Output;  // a value that stores when it starts a line
-    case fn::DrawLine:
-    case fn::DrawRectangle:
-    case fn::DrawStepLine:
-    case fn::DrawCircle:
-    case fn::DrawEllipse:
-    case fn::DrawText:
-    case fn::DrawBarLine: return LineKind::Drawing;
-    case fn::ShowInfo:
-    case fn::ProgramIndicator:
-    case fn::SystemIndicator: return LineKind::ChartSide;
-    default: return code_kind(code) == CodeKind::Statement ? LineKind::Deferred : LineKind::Nothing;
+}
+
+LineKind kind_of(int code) {
+    switch (runs_as(code)) {
+    case RunsAs::Nothing: return LineKind::Nothing;
+    case RunsAs::Assignment: return assignment_kind(code);
+    case RunsAs::If: return LineKind::If;
+    case RunsAs::ElseIf: return LineKind::ElseIf;
+    case RunsAs::Else: return LineKind::Else;
+    case RunsAs::EndIf: return LineKind::EndIf;
+    case RunsAs::Goto: return LineKind::Goto;
+    case RunsAs::Exit: return LineKind::Exit;
+    case RunsAs::For: return LineKind::For;
+    case RunsAs::Next: return LineKind::Next;
+    case RunsAs::ExitFor: return LineKind::ExitFor;
+    case RunsAs::Sub: return LineKind::Sub;
+    case RunsAs::EndSub: return LineKind::EndSub;
+    case RunsAs::GoSub: return LineKind::GoSub;
+    case RunsAs::ExitSub: return LineKind::ExitSub;
+    case RunsAs::PriceMarker: return LineKind::PriceMarker;
+    case RunsAs::PositionSignal: return LineKind::PositionSignal;
+    case RunsAs::PositionAction: return LineKind::PositionAction;
+    case RunsAs::ActionBlock: return LineKind::ActionBlock;
+    case RunsAs::Action: return LineKind::Action;
+    case RunsAs::Output: return LineKind::Output;
+    case RunsAs::Drawing: return LineKind::Drawing;
+    case RunsAs::ChartSide: return LineKind::ChartSide;
+    case RunsAs::Deferred: return LineKind::Deferred;
     }
+    return LineKind::Nothing;
 }
 
 QStringList token_range(const QStringList& tokens, int first, int last) {
