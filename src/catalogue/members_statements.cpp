@@ -45,7 +45,7 @@ std::optional<Token> for_loop(CatalogueCall& call, const CatalogueMember& m) {
     x.preset = numeric_variable_list(call.captions());
     call.show(DialogId::Input29);
     if (x.value1.isEmpty()) return std::nullopt;
-    return call.encoded(payload::encode(m.code, payload::ForLoop{x.value1, {x.value2, x.value3, x.value4}}));
+    return call.encoded(payload::encode(m.code, payload::ForLoop{.variable = x.value1, .start = x.value2, .end = x.value3, .step = x.value4}));
 }
 
 std::optional<Token> write_file(CatalogueCall& call, const CatalogueMember& m) {

@@ -23,7 +23,7 @@ QStringList parts(const NamedVariable& p) { return {p.name}; }
 QStringList parts(const PrintItem& p) { return {p.item, p.text}; }
 QStringList parts(const FreeText& p) { return {p.text}; }
 QStringList parts(const SoundPath& p) { return {p.path, p.once ? u("once") : u("every")}; }
-QStringList parts(const ForLoop& p) { return QStringList{p.variable} + p.bounds; }
+QStringList parts(const ForLoop& p) { return QStringList{p.variable} + p.bound_pieces(); }
 QStringList parts(const SlashArgs& p) { return p.arguments; }
 QStringList parts(const ClockSelector& p) { return {p.part, p.caption}; }
 QStringList parts(const CommandTemplate& p) { return {p.output, p.path.value_or(u("<none>")), p.once ? u("once") : u("every")}; }
@@ -468,9 +468,9 @@ TEST(StatementPayloads, EncodingRefusesWhatWouldNotComeBack) {
         {"free text of a code of another family", encode(fn::PlaySound, FreeText{u("ding.wav")})},
         {"a sound played every time ending in the once mark", encode(fn::PlaySound, SoundPath{u("ding單"), false})},
         {"a sound path wider than the runner reads", encode(fn::PlaySound, SoundPath{repeated(u("a"), 81), false})},
-        {"a loop variable short of three digits before its bounds", encode(fn::For, ForLoop{u("12"), {u("1"), u("5"), u("1")}})},
-        {"a loop bound holding a slash", encode(fn::For, ForLoop{u("100"), {u("1/2"), u("5"), u("1")}})},
-        {"loop bounds wider than the runner reads", encode(fn::For, ForLoop{u("100"), {repeated(u("9"), 51)}})},
+        {"a loop variable short of three digits before its bounds", encode(fn::For, ForLoop{.variable = u("12"), .start = u("1"), .end = u("5"), .step = u("1")})},
+        {"a loop bound holding a slash", encode(fn::For, ForLoop{.variable = u("100"), .start = u("1/2"), .end = u("5"), .step = u("1")})},
+        {"loop bounds wider than the runner reads", encode(fn::For, ForLoop{.variable = u("100"), .start = repeated(u("9"), 51), .bounds = 1})},
         {"an argument holding a slash", encode(fn::Debug, SlashArgs{{u("成本"), u("a/b")}})},
         {"a separator in an argument", encode(fn::Debug, SlashArgs{{u("成本"), u("a|b")}})},
         {"arguments of a code of another family", encode(fn::For, SlashArgs{{u("100")}})},

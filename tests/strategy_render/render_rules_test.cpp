@@ -90,28 +90,9 @@ protected:
     RenderCall call{context_, token};
 };
 
-// The loop's bounds, a list as slash_list cuts it, are taken from entry 1.
-TEST_F(SplitTest, SlashesSplitIntoNumberedEntriesWithEmptyPiecesKept) {
-    Result<int> three = call.take_list(payload::slash_list(u"10/20/Va"));
-    ASSERT_TRUE(three);
-    EXPECT_EQ(*three, 3);
-    EXPECT_EQ(call.slash_parts[1], "10");
-    EXPECT_EQ(call.slash_parts[3], "Va");
-
-    Result<int> trailing = call.take_list(payload::slash_list(u"a/b/"));
-    ASSERT_TRUE(trailing);
-    EXPECT_EQ(*trailing, 3);
-    EXPECT_EQ(call.slash_parts[3], "");
-
-    Result<int> empty = call.take_list(payload::slash_list(u""));
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(*empty, 1);
-    EXPECT_EQ(call.slash_parts[1], "");
-}
-
 TEST_F(SplitTest, MoreThanTwentyPiecesIsARangeFailure) {
-    ASSERT_TRUE(call.take_list(payload::slash_list(QString(19, u'/'))));  // 20 pieces
-    Result<int> over = call.take_list(payload::slash_list(QString(20, u'/')));
+    ASSERT_TRUE(kavo::render::slash_pieces_fit(20).ok());
+    kavo::Status over = kavo::render::slash_pieces_fit(21);
     ASSERT_FALSE(over);
     EXPECT_EQ(over.kind(), ErrorKind::Subscript);
 }

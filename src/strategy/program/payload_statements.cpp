@@ -183,16 +183,27 @@ Result<Token> encode(int code, const SoundPath& p) {
 
 // ---- ForLoop
 
+QStringList ForLoop::bound_pieces() const {
+    QStringList pieces{start, end, step};
+    pieces += more;
+    if (bounds >= 0) pieces.resize(bounds);
+    return pieces;
+}
+
 Result<ForLoop> decode_for_loop(QStringView token) {
     if (Result<int> code = code_of_family(token, PayloadFamily::ForLoop); !code) return code.failure();
-    return ForLoop{kForVariableField.text(token), slash_list(kForBoundsField.in(token))};
+    const QStringList pieces = slash_list(kForBoundsField.in(token));
+    ForLoop loop{kForVariableField.text(token), pieces.value(0), pieces.value(1), pieces.value(2), pieces.mid(3),
+                 int(pieces.size())};
+    return loop;
 }
 
 Result<Token> encode(int code, const ForLoop& p) {
     if (Status ok = statement_family(code, PayloadFamily::ForLoop); !ok) return ok.failure();
-    const QString bounds = slash_text(p.bounds);
+    const QStringList pieces = p.bound_pieces();
+    const QString bounds = slash_text(pieces);
     if (Status ok = statement_fills(code, p.variable, kForVariableField, !bounds.isEmpty(), "迴圈變數"); !ok) return ok.failure();
-    if (Status ok = statement_list_fits(code, p.bounds, kForBoundsField.width, "起止與間距"); !ok) return ok.failure();
+    if (Status ok = statement_list_fits(code, pieces, kForBoundsField.width, "起止與間距"); !ok) return ok.failure();
     return code_text(code) + p.variable + bounds;
 }
 

@@ -148,10 +148,15 @@ Result<SoundPath> decode_sound_path(QStringView token);
 Result<Token> encode(int code, const SoundPath& p);
 
 // ---- ForLoop (fn::For): the loop variable's number 100-125 in three digits, then start, end and
-// step joined by "/", each a number, "V" and a letter, or "<name>#".
+// step joined by "/", each a number, "V" and a letter, or "<name>#". A bound the token lacks is
+// empty; the pieces past the step are kept, so that the token encodes back as it was.
 struct ForLoop {
     QString variable;
-    QStringList bounds;  // start, end, step; the pieces past them as the token has them
+    QString start, end, step;
+    QStringList more;  // the pieces past the step
+    int bounds = -1;   // how many "/" pieces the bounds are; -1 for a loop built to be encoded
+    // Every bound piece, in token order.
+    QStringList bound_pieces() const;
 };
 inline constexpr Field kForVariableField{4, 3};
 inline constexpr Field kForBoundsField{7, 50};

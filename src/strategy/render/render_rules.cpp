@@ -128,12 +128,6 @@ Status slash_pieces_fit(int pieces) {
     return {};
 }
 
-Result<int> RenderCall::take_list(const QStringList& entries) {
-    if (Status fits = slash_pieces_fit(int(entries.size())); !fits) return fits.failure();
-    for (qsizetype i = 0; i < entries.size(); ++i) slash_parts[std::size_t(i + 1)] = entries[i];
-    return int(entries.size());
-}
-
 Status RenderCall::split_at_bracket(QStringView text) {
     bool overflow = false;
     name_part_count = 0;

@@ -18,8 +18,6 @@ namespace kavo::render {
 
 inline constexpr int kMaxSlashParts = 20;
 inline constexpr int kMaxNameParts = 255;
-// Entry 0 is never written; a list starts at entry 1.
-using SlashParts = std::array<QString, kMaxSlashParts + 1>;
 
 // Where a bar prefix finds the name of a declared bar offset ("#").
 enum class NameSource {
@@ -82,15 +80,11 @@ public:
     // The caller's token; only a bare fn::Show is ever rewritten.
     Token& token() { return token_; }
 
-    SlashParts slash_parts;
     std::array<QString, kMaxNameParts + 1> name_parts;
     int name_part_count = 0;
     // The next entry of name_parts that a "#" field shows.
     int name_counter = 1;
 
-    // The For loop's bounds, a decoded "/" list, into slash_parts from entry 1; how many there are.
-    // More than 20 fail.
-    Result<int> take_list(const QStringList& entries);
     // Split at "[" into name_parts; more than 255 pieces fail.
     Status split_at_bracket(QStringView text);
     // Split at "#", every piece keeping a "#" at its end.

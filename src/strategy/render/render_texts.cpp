@@ -93,11 +93,11 @@ Result<QString> render_sound_path(int, RenderCall& call) {
 Result<QString> render_for_loop(int, RenderCall& call) {
     const Result<payload::ForLoop> p = payload::decode_for_loop(call.token());
     if (!p) return p.failure();
-    if (Result<int> bounds = call.take_list(p->bounds); !bounds) return bounds.failure();
+    if (Status fits = slash_pieces_fit(p->bounds); !fits) return fits.failure();
     Result<QString> name = call.variable_caption(QStringView(p->variable));
     if (!name) return name;
-    return QStringLiteral("For  ") + *name + QStringLiteral("  =  ") + call.slash_parts[1] + QStringLiteral("  To  ") +
-           call.slash_parts[2] + QStringLiteral("  Step  ") + call.slash_parts[3];
+    return QStringLiteral("For  ") + *name + QStringLiteral("  =  ") + p->start + QStringLiteral("  To  ") + p->end +
+           QStringLiteral("  Step  ") + p->step;
 }
 
 // The clock item's caption only, not its number.

@@ -99,16 +99,16 @@ void decode_for(RunLine& line) {
         return;
     }
     line.target = slot;
-    // start/end/step; missing pieces read as empty texts, which are no numbers.
-    const QStringList& parts = loop->bounds;
     // The argument table holds 19 pieces and the empty one after them.
-    if (parts.size() > kArgListLast - 1) {
+    if (loop->bounds > kArgListLast - 1) {
         line.run_fault = QStringLiteral("a For line of more than 19 arguments: ") + token;
         return;
     }
+    // A missing bound reads as the empty text, which is no number.
+    const QString* bounds[] = {&loop->start, &loop->end, &loop->step};
     for (int i = 0; i < 3; ++i) {
         QString fault;
-        line.for_operands[size_t(i)] = for_operand(i < parts.size() ? parts[i] : QString(), fault);
+        line.for_operands[size_t(i)] = for_operand(*bounds[i], fault);
         if (!fault.isEmpty() && line.run_fault.isEmpty()) line.run_fault = fault;
     }
 }
