@@ -6,8 +6,6 @@
 #include "strategy/program/periods.h"
 #include "strategy/program/token_payload.h"
 
-#include <optional>
-
 namespace kavo {
 
 QString offset_code_of_position(const QString& position) {

@@ -364,7 +364,8 @@ QStringList period_items(const QString& letter, KindLetter from) {
     const QString kind = from == KindLetter::preset_whole ? letter : letter.left(1);
     if (kind == u"d") return period_texts(kDayWeekMonth.first<1>(), &Period::caption);
     if (kind == u"m") return period_texts(kDayWeekMonth, &Period::caption);
-    if (from == KindLetter::preset_whole && kind == u"5") return period_texts(kMinutePeriods.first<1>(), &Period::caption);
+    if (from == KindLetter::preset_whole && kind == u"5")
+        return period_texts(kMinutePeriods.first<1>(), &Period::caption);
     return minutes;
 }
 
