@@ -1,21 +1,18 @@
 #include "app/period_panel.h"
 
+#include "strategy/program/periods.h"
+
 namespace kavo {
-
-namespace {
-
-constexpr int kMinutes[kPeriodButtons] = {5, 10, 15, 20, 30, 60, 90, 120, 150, 300};
-
-}  // namespace
 
 QString period_button_caption(int button) {
     if (button < 0 || button >= kPeriodButtons) return {};
-    return QString::number(kMinutes[button]);
+    return QString::number(kMinutePeriods[size_t(button)].minutes);
 }
 
 QString period_label(int period_index) {
-    const QString minutes = period_button_caption(period_index - kFirstButtonPeriod);
-    return minutes.isEmpty() ? QString() : minutes + QStringLiteral("分鐘線");
+    const int button = period_index - kFirstButtonPeriod;
+    if (button < 0 || button >= kPeriodButtons) return {};
+    return QString::fromUtf16(kMinutePeriods[size_t(button)].long_text);
 }
 
 }  // namespace kavo

@@ -2,13 +2,16 @@
 // P_min, the bar period panel that C_min opens: ten buttons C_m(0) to C_m(9), button n choosing
 // period index n + 2 (5 to 300 minutes).
 
+#include "strategy/program/periods.h"
+
 #include <QString>
 
 namespace kavo {
 
-inline constexpr int kPeriodButtons = 10;
+// One button a minute period.
+inline constexpr int kPeriodButtons = int(kMinutePeriods.size());
 // The period index of button 0; display bars know no period below it.
-inline constexpr int kFirstButtonPeriod = 2;
+inline constexpr int kFirstButtonPeriod = kMinutePeriods.front().file_code - kPeriodCodeBase;
 
 // The caption of C_m(button), "5" to "300"; empty for no such button.
 QString period_button_caption(int button);

@@ -3,9 +3,8 @@
 #include "common/basic_number.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/payload_items.h"
+#include "strategy/program/periods.h"
 #include "strategy/program/token_payload.h"
-
-#include <optional>
 
 namespace kavo {
 
@@ -16,11 +15,8 @@ QString offset_code_of_position(const QString& position) {
 }
 
 QString letter_of_period(const QString& period) {
-    for (char16_t c = u'A'; c <= u'M'; ++c) {
-        const std::optional<QString> name = period_letter_caption(QChar(c));
-        if (name && *name == period) return QString(QChar(c));
-    }
-    return {};
+    const Period* p = period_with_text(&Period::caption, period);
+    return p ? QString(QChar(p->letter)) : QString();
 }
 
 QString stored_path(const QString& path) {

@@ -3,6 +3,7 @@
 #include "dialogs/dialog_table_actions.h"
 #include "dialogs/dialog_table_arrays.h"
 #include "strategy/program/function_codes.h"
+#include "strategy/program/periods.h"
 
 #include <array>
 
@@ -358,15 +359,13 @@ QStringList fixed_items(FixedItems fixed) {
 }
 
 QStringList period_items(const QString& letter, KindLetter from) {
-    static const QStringList minutes = {QStringLiteral("5分"),   QStringLiteral("10分"),  QStringLiteral("15分"),
-                                        QStringLiteral("20分"),  QStringLiteral("30分"),  QStringLiteral("60分"),
-                                        QStringLiteral("90分"),  QStringLiteral("120分"), QStringLiteral("150分"),
-                                        QStringLiteral("300分")};
+    static const QStringList minutes = period_texts(kMinutePeriods, &Period::caption);
     if (from == KindLetter::minutes) return minutes;
     const QString kind = from == KindLetter::preset_whole ? letter : letter.left(1);
-    if (kind == u"d") return {QStringLiteral("日")};
-    if (kind == u"m") return {QStringLiteral("日"), QStringLiteral("週"), QStringLiteral("月")};
-    if (from == KindLetter::preset_whole && kind == u"5") return {QStringLiteral("5分")};
+    if (kind == u"d") return period_texts(kDayWeekMonth.first<1>(), &Period::caption);
+    if (kind == u"m") return period_texts(kDayWeekMonth, &Period::caption);
+    if (from == KindLetter::preset_whole && kind == u"5")
+        return period_texts(kMinutePeriods.first<1>(), &Period::caption);
     return minutes;
 }
 

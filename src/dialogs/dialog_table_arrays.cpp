@@ -1,5 +1,10 @@
 #include "dialogs/dialog_table_arrays.h"
 
+#include "strategy/program/periods.h"
+
+#include <initializer_list>
+#include <span>
+
 namespace kavo {
 
 namespace {
@@ -28,6 +33,15 @@ FieldForm options(const char* name, int row, std::vector<const char16_t*> items,
                   ExchangeSlot to, int select = 0, int columns = 2) {
     return {.name = name, .kind = K::choice, .row = row, .items = std::move(items), .options = true,
             .option_columns = columns, .select = select, .answer = A::item_code, .to = to, .codes = std::move(codes)};
+}
+
+// A text of each period of the selections, in their order.
+std::vector<const char16_t*> array_period_items(std::initializer_list<std::span<const Period>> selections,
+                                                const char16_t* Period::*text) {
+    std::vector<const char16_t*> items;
+    for (std::span<const Period> rows : selections)
+        for (const Period& p : rows) items.push_back(p.*text);
+    return items;
 }
 
 FieldForm check(const char* name, const char16_t* caption, int row, ExchangeSlot to = slot::none) {
@@ -72,24 +86,25 @@ void add_array_dialog_rows(std::vector<DialogForm>& t) {
                              .select = 10, .answer = A::centred_index}}});
     t.push_back({.id = DialogId::Input12, .width = 2580, .height = 1800, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"K線距離",
-                 .fields = {{.name = "Cb3", .kind = K::choice, .row = 0, .items = {u"日", u"週", u"月"},
-                             .to = slot::value3},
+                 .fields = {{.name = "Cb3", .kind = K::choice, .row = 0,
+                             .items = array_period_items({kDayWeekMonth}, &Period::caption), .to = slot::value3},
                             {.name = "Cb1", .kind = K::choice, .row = 1, .fixed = FixedItems::variables},
                             {.name = "Cb2", .kind = K::choice, .row = 1, .fixed = FixedItems::variables, .select = 1,
                              .to = slot::value2}},
                  .load_empties = {slot::value2, slot::value3}});
     t.push_back({.id = DialogId::Input24, .width = 2580, .height = 1800, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"支撐壓力線",
-                 .fields = {{.name = "Opt", .kind = K::choice, .row = 0, .items = {u"日線", u"週線"}, .options = true,
-                             .option_columns = 2, .answer = A::option_number},
+                 .fields = {{.name = "Opt", .kind = K::choice, .row = 0,
+                             .items = array_period_items({kDayWeekMonth.first<2>()}, &Period::box_text),
+                             .options = true, .option_columns = 2, .answer = A::option_number},
                             check("Chk1", u"短線", 1, slot::param(0)), check("Chk2", u"中線", 1, slot::param(1)),
                             check("Chk3", u"長線", 1, slot::param(2))},
                  .key_control = 0,
                  .load_marks = {{slot::param(0), u"0"}, {slot::param(1), u"0"}, {slot::param(2), u"0"}}});
     {
-        // The eighth kind is one the catalogue turns into a period letter.
+        // The eighth kind is one the catalogue turns into a period letter. The minutes end at 120.
         FieldForm kind = list("Cb1", u"K線", 0,
-                              {u"5分", u"10分", u"15分", u"20分", u"30分", u"60分", u"90分", u"120分", u"日", u"週", u"月"},
+                              array_period_items({kMinutePeriods.first<8>(), kDayWeekMonth}, &Period::caption),
                               slot::value3);
         FieldForm distance = code_box("Cb2", u"距離 <=", 1, u"40", A::fixed_cell_code, slot::value1);
         distance.suffix = u"根K棒";

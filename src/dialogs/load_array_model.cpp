@@ -2,6 +2,7 @@
 
 #include "common/basic_number.h"
 #include "dialogs/dialog_encodings.h"
+#include "strategy/program/periods.h"
 
 #include <cmath>
 
@@ -43,18 +44,11 @@ const std::array<LoadArrayModel::Series, LoadArrayModel::kSeries>& LoadArrayMode
 }
 
 const QStringList& LoadArrayModel::kind_texts() {
-    static const QStringList texts = {QStringLiteral("日線"),      QStringLiteral("週線"),      QStringLiteral("月線"),
-                                      QStringLiteral("5分鐘線"),   QStringLiteral("10分鐘線"),  QStringLiteral("15分鐘線"),
-                                      QStringLiteral("20分鐘線"),  QStringLiteral("30分鐘線"),  QStringLiteral("60分鐘線"),
-                                      QStringLiteral("90分鐘線"),  QStringLiteral("120分鐘線"), QStringLiteral("150分鐘線"),
-                                      QStringLiteral("300分鐘線")};
+    static const QStringList texts = period_texts(kPeriods, &Period::long_text);
     return texts;
 }
 
-QStringList LoadArrayModel::kind_list() {
-    constexpr int kFirstMinuteKind = 3;
-    return kind_texts().mid(kFirstMinuteKind);
-}
+QStringList LoadArrayModel::kind_list() { return period_texts(kMinutePeriods, &Period::long_text); }
 
 QStringList LoadArrayModel::output_items() { return QStringList{QStringLiteral("不輸出")} + array_items(); }
 
@@ -149,7 +143,8 @@ bool LoadArrayModel::ok(DialogExchange& block, Notifier& notifier) {
     record += series_ == kVariableSeries ? variables_.value(variable_) : QString::fromUtf16(s.caption);
     QString arrays;
     for (int k = 0; k < int(s.outputs.size()); ++k) arrays += QStringLiteral("%1").arg(outputs_[size_t(k)], 2, 10, QLatin1Char('0'));
-    const int code = int(kind_texts().indexOf(kind_)) + 1;
+    const Period* kind = period_with_text(&Period::long_text, kind_);
+    const int code = kind ? kind->window : 0;
     block.value2 = record;
     block.value3 = arrays;
     // A kind none of the thirteen closes the dialog as a Cancel.

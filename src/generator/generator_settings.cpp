@@ -1,29 +1,23 @@
 #include "generator/generator_settings.h"
 
 #include "common/basic_number.h"
+#include "strategy/program/periods.h"
 
 #include <algorithm>
-#include <array>
 
 namespace kavo {
 
 namespace {
 
-struct PeriodRow {
-    const char16_t* text;
-    const char16_t* minutes;  // the name the dialogs give, without "線"
-    QChar letter;
-    int code;
-};
-// The periods of Cb_kind; week and month are known to the settings file alone.
-const std::array<PeriodRow, 10> kPeriods{{
-    {u"5分線", u"5分", u'D', 102},     {u"10分線", u"10分", u'E', 103},   {u"15分線", u"15分", u'F', 104},
-    {u"20分線", u"20分", u'G', 105},   {u"30分線", u"30分", u'H', 106},   {u"60分線", u"60分", u'I', 107},
-    {u"90分線", u"90分", u'J', 108},   {u"120分線", u"120分", u'K', 109}, {u"150分線", u"150分", u'L', 110},
-    {u"300分線", u"300分", u'M', 111},
-}};
-constexpr const char16_t* kWeek = u"週線";
-constexpr const char16_t* kMonth = u"月線";
+// Cb_kind lists the minute periods, and a week or month file opened keeps its period; no settings
+// file is a day's.
+const Period* settings_file_period(const QString& period_text) {
+    if (const Period* p = period_with_text(&Period::box_text, period_text, kMinutePeriods)) return p;
+    return period_with_text(&Period::box_text, period_text, kDayWeekMonth.last<2>());
+}
+
+// What a text outside the list stands for.
+constexpr const Period& kUnlistedPeriod = kMinutePeriods.front();
 
 QStringList texts(std::initializer_list<const char16_t*> list) {
     QStringList out;
@@ -57,11 +51,7 @@ GeneratorSettings new_file_generator_settings(const QString& default_sound) {
     return s;
 }
 
-QStringList generator_period_list() {
-    QStringList out;
-    for (const PeriodRow& p : kPeriods) out << QString::fromUtf16(p.text);
-    return out;
-}
+QStringList generator_period_list() { return period_texts(kMinutePeriods, &Period::box_text); }
 
 QStringList generator_product_list() { return texts({u"TX 台指期", u"TE 電子期", u"TF 金融期", u"MTX 小台指期"}); }
 
@@ -100,36 +90,24 @@ bool passes_quantity_check(const QString& text) { return reads_as_number(text); 
 bool passes_points_check(const QString& text) { return text.startsWith(u'V') || reads_as_number(text); }
 
 QChar minute_period_letter(const QString& period_name) {
-    for (const PeriodRow& p : kPeriods) {
-        if (period_name == QString::fromUtf16(p.minutes)) return p.letter;
-    }
-    return u'D';
+    const Period* p = period_with_text(&Period::caption, period_name, kMinutePeriods);
+    return (p ? *p : kUnlistedPeriod).letter;
 }
 
 QChar period_letter_of(const QString& period_text) {
-    for (const PeriodRow& p : kPeriods) {
-        if (period_text == QString::fromUtf16(p.text)) return p.letter;
-    }
-    return u'D';
+    const Period* p = period_with_text(&Period::box_text, period_text, kMinutePeriods);
+    return (p ? *p : kUnlistedPeriod).letter;
 }
 
 QString period_code_of(const QString& period_text) {
-    for (const PeriodRow& p : kPeriods) {
-        if (period_text == QString::fromUtf16(p.text)) return QString::number(p.code);
-    }
-    // A week or month file opened keeps its code when it is saved again.
-    if (period_text == QString::fromUtf16(kWeek)) return QStringLiteral("112");
-    if (period_text == QString::fromUtf16(kMonth)) return QStringLiteral("113");
-    return QStringLiteral("102");
+    const Period* p = settings_file_period(period_text);
+    return QString::number((p ? *p : kUnlistedPeriod).file_code);
 }
 
 std::optional<QString> period_text_of_code(int code) {
-    for (const PeriodRow& p : kPeriods) {
-        if (p.code == code) return QString::fromUtf16(p.text);
-    }
-    if (code == 112) return QString::fromUtf16(kWeek);
-    if (code == 113) return QString::fromUtf16(kMonth);
-    return std::nullopt;
+    const Period* p = period_of_file_code(code);
+    if (!p) return std::nullopt;
+    return QString::fromUtf16(p->box_text);
 }
 
 }  // namespace kavo

@@ -4,6 +4,7 @@
 // The window shows one GeneratorSettings and writes every change back into it.
 
 #include "platform/virtual_drive.h"
+#include "strategy/program/periods.h"
 
 #include <QChar>
 #include <QString>
@@ -23,7 +24,7 @@ inline constexpr const char16_t* kSampleMobile = u"0912345678";
 
 // Cb_kind, Cb_prod, Opt_ord, T_cmd, Chk_price, Chk_msg, T_mobil.
 struct GeneralSettings {
-    QString period = QStringLiteral("5分線");
+    QString period = QString::fromUtf16(kMinutePeriods.front().box_text);
     QString product = QStringLiteral("TX 台指期");
     bool system_route = false;  // Opt_ord(0) "WLN系統下單"; else Opt_ord(1) "透過下單機下單"
     QString command_file = QStringLiteral("c:\\cmd.txt");

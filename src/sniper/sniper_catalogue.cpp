@@ -1,9 +1,9 @@
 #include "sniper/sniper_catalogue.h"
 
 #include "common/basic_number.h"
-#include "generator/generator_settings.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/payload_codec.h"
+#include "strategy/program/periods.h"
 #include "strategy/render/token_renderer.h"
 
 #include <cmath>
@@ -520,11 +520,11 @@ const QString& sniper_condition_template(const SniperCondition& c) { return c.te
 const QStringList& sniper_condition_parameters(const SniperCondition& c) { return c.parameters; }
 const QStringList& sniper_condition_pieces(const SniperCondition& c) { return c.pieces; }
 
-QStringList sniper_period_list() { return generator_period_list(); }
+QStringList sniper_period_list() { return period_texts(kMinutePeriods, &Period::box_text); }
 
 QChar sniper_period_letter(const QString& period_text) {
-    // The generator's lookup answers D for any text; the sniper's answers nothing.
-    return generator_period_list().contains(period_text) ? period_letter_of(period_text) : QChar();
+    const Period* period = period_with_text(&Period::box_text, period_text, kMinutePeriods);
+    return period ? QChar(period->letter) : QChar();
 }
 
 Result<ConditionRow> compose_sniper_condition(const SniperCondition& c, const QString& period_text,

@@ -158,6 +158,8 @@ TEST_F(ProgramReadTest, PeriodTextsBecomeCodesAndReadBack) {
         ASSERT_TRUE(read_program_file(drives_, path(u("p.rda")), big5_, program, window_).ok());
         EXPECT_EQ(program.program_period, c.program_period) << c.text.toStdString();
     }
+    // Only a code as it is written names a period.
+    for (const char* code : {"0111", " 111", "+112", "113 ", "1.1e2"}) EXPECT_EQ(period_text_for_code(u(code)), std::nullopt) << code;
     EXPECT_EQ(period_box_texts(), (QStringList{u("5分線"), u("10分線"), u("15分線"), u("20分線"), u("30分線"), u("60分線"),
                                                u("90分線"), u("120分線"), u("150分線"), u("300分線")}));
 }

@@ -1,6 +1,7 @@
 #include "strategy/program/period_shift.h"
 
 #include "strategy/program/payload_codec.h"
+#include "strategy/program/periods.h"
 #include "strategy/program/token_payload.h"
 
 #include <algorithm>
@@ -18,9 +19,10 @@ Token shift_token(const Token& token, Step step) {
     if (!code || !is_period_shift_code(*code)) return token;
     const std::optional<payload::PeriodLetterPlace> place =
         payload::period_letter_place(period_letter_at(*code), token);
-    if (!place || place->letter < u'A' || place->letter > u'M') return token;
+    const Period* period = place ? period_of_letter(place->letter) : nullptr;
+    if (!period) return token;
     Token shifted = place->before.toString();
-    shifted += QChar(step(place->letter.unicode()));
+    shifted += QChar(step(*period).letter);
     shifted += place->after.left(kTailKept);
     return shifted;
 }
@@ -37,8 +39,16 @@ void shift_lines(StrategyProgram& program, Step step) {
     }
 }
 
-char16_t up(char16_t letter) { return std::min<char16_t>(letter + 1, u'M'); }
-char16_t down(char16_t letter) { return std::max<char16_t>(letter - 1, u'D'); }
+// The next period in the table; the last stays.
+const Period& up(const Period& p) {
+    const Period* next = period_of_window(p.window + 1);
+    return next ? *next : p;
+}
+// The minute period before; the day, week and month stand below the first of them.
+const Period& down(const Period& p) {
+    const std::optional<int> slot = minute_slot(p);
+    return kMinutePeriods[size_t(std::max(slot.value_or(0) - 1, 0))];
+}
 
 }  // namespace
 

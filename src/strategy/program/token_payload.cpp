@@ -1,16 +1,11 @@
 #include "strategy/program/token_payload.h"
 
 #include "strategy/program/payload_codec.h"
-
-#include <array>
+#include "strategy/program/periods.h"
 
 namespace kavo {
 
 namespace {
-
-constexpr std::array<const char16_t*, 13> kLetterCaptions = {
-    u"日", u"週", u"月", u"5分", u"10分", u"15分", u"20分", u"30分", u"60分", u"90分", u"120分", u"150分", u"300分",
-};
 
 QChar char_at(QStringView token, int position) {
     return position >= 1 && position <= token.size() ? token[position - 1] : QChar();
@@ -75,14 +70,15 @@ QStringList statement_arguments(QStringView token) { return payload::slash_list(
 QChar bar_offset_code(QStringView token) { return char_at(token, 4); }
 
 std::optional<int> period_number(QChar letter) {
-    if (letter < u'A' || letter > u'M') return std::nullopt;
-    return letter.unicode() - 64;
+    const Period* period = period_of_letter(letter);
+    if (!period) return std::nullopt;
+    return period->window;
 }
 
 std::optional<QString> period_letter_caption(QChar letter) {
-    const std::optional<int> number = period_number(letter);
-    if (!number) return std::nullopt;
-    return QString::fromUtf16(kLetterCaptions[*number - 1]);
+    const Period* period = period_of_letter(letter);
+    if (!period) return std::nullopt;
+    return QString::fromUtf16(period->caption);
 }
 
 QStringView named_variable_field(QStringView token) { return payload::kNamedVariableField.in(token); }
