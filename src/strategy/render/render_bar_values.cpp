@@ -4,6 +4,7 @@
 
 #include "common/basic_text.h"
 #include "strategy/program/payload_values.h"
+#include "strategy/program/periods.h"
 #include "strategy/render/render_parts.h"
 
 #include <cmath>
@@ -105,7 +106,8 @@ Result<QString> render_support_line_flags(int, RenderCall& call) {
     const Result<payload::SupportLineFlags> p = payload::decode_support_line_flags(call.token());
     if (!p) return p.failure();
     QString text = QStringLiteral("支撐壓力線( ");
-    text += p->head.letter == u'A' ? QStringLiteral("日線 , ") : QStringLiteral("週線 , ");
+    const Period& lines = p->head.letter == kDayWeekMonth[0].letter ? kDayWeekMonth[0] : kDayWeekMonth[1];
+    text += QString::fromUtf16(lines.box_text) + QStringLiteral(" , ");
     if (p->flags[0] == u'1') text += QStringLiteral("短");
     if (p->flags[1] == u'1') text += QStringLiteral("中");
     if (p->flags[2] == u'1') text += QStringLiteral("長");

@@ -5,6 +5,7 @@
 
 #include "strategy/program/payload_items.h"
 #include "strategy/program/payload_lists.h"
+#include "strategy/program/periods.h"
 #include "strategy/render/render_parts.h"
 
 namespace kavo::render {
@@ -162,10 +163,11 @@ Result<QString> list_text(const payload::Order<>& order, const RenderCall& call)
 }
 
 Result<QString> list_text(const payload::DayQuote<>& quote, const RenderCall&) {
-    const QString prefix = period_prefix(bar_offset_text(quote.days_back), QStringLiteral("日"));
+    const QString day = QString::fromUtf16(kDayWeekMonth[0].caption);
+    const QString prefix = period_prefix(bar_offset_text(quote.days_back), day);
     const QString kind = payload::decode_numbered_option(quote.item).caption.left(5).toString();
     // The prefix of a past day already ends with "_", so such a day shows two of them.
-    return (prefix.isEmpty() ? QStringLiteral("日") : prefix) + u'_' + kind;
+    return (prefix.isEmpty() ? day : prefix) + u'_' + kind;
 }
 
 Result<QString> list_text(const payload::Imported<>& imported, const RenderCall&) {

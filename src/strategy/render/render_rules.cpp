@@ -2,6 +2,7 @@
 
 #include "common/basic_number.h"
 #include "strategy/program/payload_codec.h"
+#include "strategy/program/periods.h"
 #include "strategy/program/token_payload.h"
 
 #include <cmath>
@@ -22,7 +23,7 @@ QString period_name(QStringView letter) {
 }
 
 QString period_prefix(const QString& bar_text, const QString& period) {
-    if (bar_text == u" ") return period == u"日" ? QString() : period + u'_';
+    if (bar_text == u" ") return period == QStringView(kDayWeekMonth[0].caption) ? QString() : period + u'_';
     const QString bar = bar_text.startsWith(u"前") ? bar_text : QStringLiteral("前") + bar_text;
     return bar + u'_' + period + u'_';
 }
