@@ -2,6 +2,7 @@
 
 #include "generator/generator_files.h"
 #include "generator/generator_settings.h"
+#include "sniper/sniper_catalogue.h"
 #include "strategy/program/container.h"
 #include "strategy/program/program_file.h"
 
@@ -144,7 +145,7 @@ Result<SniperFile> read_sniper_settings(const DriveMapper& drives, const QString
 
 void apply_sniper_file(const SniperFile& file, SniperSettings& settings, ConditionGrids& grids) {
     if (const std::optional<double> code = settings_file::whole_number(file.period_code); code && std::abs(*code) < 1e9) {
-        if (std::optional<QString> period = period_text_of_code(int(*code)); period && generator_period_list().contains(*period))
+        if (std::optional<QString> period = period_text_of_code(int(*code)); period && sniper_period_list().contains(*period))
             settings.period = *period;
     }
     if (!file.grids) return;

@@ -3,6 +3,8 @@
 // file read, as plain values, with their lists and defaults. The window shows one SniperSettings
 // and writes every change back into it.
 
+#include "strategy/program/periods.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,7 @@ inline constexpr const char16_t* kSniperCaption = u"當沖狙擊手";
 inline constexpr const char16_t* kSniperScope = u"任一筆單";
 
 struct SniperSettings {
-    QString period = QStringLiteral("5分線");  // Cb_kind
+    QString period = QString::fromUtf16(kMinutePeriods.front().box_text);  // Cb_kind
     QString product = QStringLiteral("TX 台指期");
     bool system_route = true;  // Opt_ord(0) "WLN系統下單"; else Opt_ord(1) "透過下單機下單"
     QString command_file = QStringLiteral("c:\\cmd.txt");

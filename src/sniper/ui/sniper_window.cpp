@@ -3,6 +3,7 @@
 #include "common/basic_number.h"
 #include "editor/ui/strategy_file_dialog.h"
 #include "generator/generator_settings.h"
+#include "sniper/sniper_catalogue.h"
 #include "generator/ui/condition_grid_view.h"
 #include "widgets/form_look.h"
 #include "widgets/message_box_asker.h"
@@ -306,7 +307,7 @@ void SniperWindow::build_orders() {
     });
 
     form_label(this, "Label4", QStringLiteral("預設K線"), 3840, 480);
-    c_.Cb_kind = pick_list(QStringLiteral("Cb_kind"), generator_period_list(), 4620, 420, 975,
+    c_.Cb_kind = pick_list(QStringLiteral("Cb_kind"), sniper_period_list(), 4620, 420, 975,
                            [](SniperSettings& s) -> QString& { return s.period; });
     form_label(this, "Label6", QStringLiteral("交易商品"), 5880, 480);
     c_.Cb_prod = pick_list(QStringLiteral("Cb_prod"), generator_product_list(), 6660, 420, 1575,

@@ -4,6 +4,7 @@
 #include "strategy/program/author_code.h"
 #include "strategy/program/container.h"
 #include "strategy/program/line_check.h"
+#include "strategy/program/periods.h"
 #include "strategy/program/token_payload.h"
 
 namespace kavo {
@@ -123,7 +124,7 @@ Status read_program_file(const DriveMapper& drives, const QString& file_path, co
     program.program_title = *title;
     window.show_program_title(*title);
     program.author_code = *author;
-    program.program_period = *period - 100;
+    program.program_period = *period - kPeriodCodeBase;
     install_lines(program, *rebuilt);
     window.enable_message_buttons(true);
     return {};
@@ -140,7 +141,7 @@ Status read_backtest_program_file(const DriveMapper& drives, const QString& file
     const Result<QList<TokenLine>> rebuilt = rebuild_program_lines(content->items);
     if (!rebuilt) return in_file(file_path, rebuilt.failure());
 
-    program.program_period = *period - 100;
+    program.program_period = *period - kPeriodCodeBase;
     backtest_period = program.program_period;
     install_lines(program, *rebuilt);
     return {};
