@@ -1,7 +1,7 @@
 #include "app/chart_side.h"
 
 #include "app/param_panel.h"
-#include "chart/chart_marks.h"
+#include "chart/pane_indicators.h"
 #include "common/basic_number.h"
 
 namespace kavo {
@@ -27,7 +27,7 @@ void ChartSide::clear_rows() {
 }
 
 Status ChartSide::choose_indicator(int pane, int code, SettingsTable* table) {
-    const PaneIndicatorInfo* info = pane_indicator_info(code);
+    const PaneIndicator* info = pane_indicator_info(code);
     if (pane < 0 || pane >= kPaneCount || !info) return fail(QStringLiteral("no indicator %1 for pane %2").arg(code).arg(pane));
     pane_indicator[size_t(pane)] = int16_t(code);
     own_indicator_[size_t(pane)] = -1;
@@ -56,7 +56,7 @@ Status ChartSide::set_params(int pane, float p1, float p2, float p3, SettingsTab
     }
     for (int k = 0; k < 3; ++k) pane_params[size_t(pane + 3 * k)] = whole[size_t(k)];
     const int code = pane_indicator[size_t(pane)];
-    const PaneIndicatorInfo* info = pane_indicator_info(code);
+    const PaneIndicator* info = pane_indicator_info(code);
     if (!info || !info->stem) return {};
     if (!table) return fail(QStringLiteral("no settings for the parameters of pane %1").arg(pane));
     const QString key = param_row_key(*info, pane);

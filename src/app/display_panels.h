@@ -12,12 +12,6 @@
 
 namespace kavo {
 
-// The button captions of the chooser, code 0 to 13; the pane names are the indicators' labels.
-inline constexpr std::array<const char16_t*, kIndicatorCount> kChooserCaptions = {
-    u"成交量", u"KD", u"MACD", u"RSI", u"wRSI", u"W%R", u"BIAS",
-    u"MTM",    u"OBV", u"PSY", u"DMI", u"VK",   u"CCI", u"程式",
-};
-
 class IndicatorChooser {
 public:
     // The pane is the window's chooser_pane, which the strategy runner may set too.

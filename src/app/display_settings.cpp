@@ -4,23 +4,6 @@ namespace kavo {
 
 namespace {
 
-const PaneIndicatorInfo kIndicators[kIndicatorCount] = {
-    {u"成交量", "qty", "10", 1},
-    {u"ＫＤ", "kd", "9", 1},
-    {u"ＭＡＣＤ", "macd", "006006009", 3},
-    {u"ＲＳＩ", "rsin", "009015", 2},
-    {u"ｗＲＳＩ", "wrsin", "009015", 2},
-    {u"Ｗ％Ｒ", "wr", "9", 1},
-    {u"ＢＩＡＳ", "bias", "9", 1},
-    {u"ＭＴＭ", "mtm", "015010", 2},
-    {u"ＯＢＶ", nullptr, nullptr, 0},
-    {u"ＰＳＹ", "psy", "10", 1},
-    {u"ＤＭＩ", "dmi", "15", 1},
-    {u"ＶＫ", "vk", "9", 1},
-    {u"ＣＣＩ", "cci", "9", 1},
-    {u"程式", nullptr, nullptr, 0},
-};
-
 // Digits only, no sign or blank: these rows are fixed-width fields.
 std::optional<int> digits(const QString& text) {
     if (text.isEmpty()) return std::nullopt;
@@ -34,11 +17,6 @@ std::optional<int> digits(const QString& text) {
 }
 
 }  // namespace
-
-const PaneIndicatorInfo* pane_indicator_info(int code) {
-    if (code < 0 || code >= kIndicatorCount) return nullptr;
-    return &kIndicators[code];
-}
 
 std::optional<std::array<int16_t, kPaneCount>> parse_pane_row(const QString& row) {
     std::array<int16_t, kPaneCount> codes{};
@@ -56,15 +34,15 @@ QString format_pane_row(const std::array<int16_t, kPaneCount>& codes) {
     return row;
 }
 
-std::optional<std::array<int16_t, 3>> parse_param_row(const QString& row, int field_count) {
+std::optional<std::array<int16_t, 3>> parse_param_row(const QString& row, int parameter_count) {
     std::array<int16_t, 3> values{};
-    if (field_count == 1) {
+    if (parameter_count == 1) {
         const auto value = digits(row);
         if (!value) return std::nullopt;
         values[0] = int16_t(*value);
         return values;
     }
-    for (int k = 0; k < field_count; ++k) {
+    for (int k = 0; k < parameter_count; ++k) {
         const QString field = row.mid(3 * k, 3);
         const auto value = digits(field);
         if (!value || field.size() < 3) return std::nullopt;

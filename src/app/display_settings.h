@@ -1,8 +1,9 @@
 #pragma once
-// The indicator codes of the three panes with their stored parameter rows, and the six moving
+// The stored rows of the three panes' indicators and their parameters, and of the six moving
 // averages of the chart: the formats of rows "pt", "<stem><pane>" and "ma3n".
 
 #include "chart/moving_averages.h"
+#include "chart/pane_indicators.h"
 #include "common/result.h"
 
 #include <QString>
@@ -12,19 +13,6 @@
 
 namespace kavo {
 
-struct PaneIndicatorInfo {
-    const char16_t* label;         // pane caption
-    const char* stem;              // key stem of the parameter row, nullptr when none
-    const char* default_row;       // default of the parameter row
-    int field_count;               // 1: one number read whole; 2 or 3: fields of three digits
-};
-
-inline constexpr int kPaneCount = 3;
-inline constexpr int kIndicatorCount = 14;  // codes 0 to 13
-
-// nullptr for a code outside 0 to 13.
-const PaneIndicatorInfo* pane_indicator_info(int code);
-
 inline constexpr const char* kDefaultPaneRow = "000102";
 
 // "000102" -> {0, 1, 2}; nullopt when shorter than six characters or not digits.
@@ -32,7 +20,7 @@ std::optional<std::array<int16_t, kPaneCount>> parse_pane_row(const QString& row
 QString format_pane_row(const std::array<int16_t, kPaneCount>& codes);
 
 // The numbers of a parameter row, as many as the indicator has; nullopt when not digits or short.
-std::optional<std::array<int16_t, 3>> parse_param_row(const QString& row, int field_count);
+std::optional<std::array<int16_t, 3>> parse_param_row(const QString& row, int parameter_count);
 
 inline constexpr const char* kDefaultMaRow = "1001000020000300006000090001200";
 

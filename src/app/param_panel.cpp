@@ -6,28 +6,6 @@ namespace kavo {
 
 namespace {
 
-struct PanelLook {
-    const char16_t* title;
-    std::array<const char16_t*, 3> captions;  // nullptr: the field is hidden
-};
-
-const PanelLook kLooks[kIndicatorCount] = {
-    {u"成交量參數設定", {u"均量線", nullptr, nullptr}},
-    {u"KD參數設定", {u"參數", nullptr, nullptr}},
-    {u"MACD參數設定", {u"MACD", u"快速線", u"慢速線"}},
-    {u"RSI參數設定", {u"指標1", u"指標2", nullptr}},
-    {u"wRSI參數設定", {u"指標1", u"指標2", nullptr}},
-    {u"W%R參數設定", {u"參數", nullptr, nullptr}},
-    {u"BIAS參數設定", {u"參數", nullptr, nullptr}},
-    {u"MTM參數設定", {u"MTM", u"均線", nullptr}},
-    {u"OBV參數設定", {nullptr, nullptr, nullptr}},
-    {u"PSY參數設定", {u"參數", nullptr, nullptr}},
-    {u"DMI參數設定", {u"參數", nullptr, nullptr}},
-    {u"VK參數設定", {u"參數", nullptr, nullptr}},
-    {u"CCI參數設定", {u"參數", nullptr, nullptr}},
-    {u"程式參數設定", {nullptr, nullptr, nullptr}},
-};
-
 // Digits only: a sign, a blank or a fraction cannot be kept in the rows.
 std::optional<int16_t> box_value(const QString& text, int max) {
     if (text.isEmpty() || text.size() > 5) return std::nullopt;
@@ -42,20 +20,23 @@ std::optional<int16_t> box_value(const QString& text, int max) {
 
 }  // namespace
 
-bool has_param_fields(int code) { return code == 2 || code == 3 || code == 4 || code == 7; }
+bool has_param_fields(int code) {
+    const PaneIndicator* info = pane_indicator_info(code);
+    return info && info->three_digit_fields();
+}
 
 int max_param_value(int code) { return has_param_fields(code) ? 999 : 32767; }
 
 Status load_pane_params(int pane, int code, SettingsTable* table, std::array<int16_t, 3 * kPaneCount>& pane_params,
                         ParamBoxes& boxes) {
-    const PaneIndicatorInfo* info = pane_indicator_info(code);
+    const PaneIndicator* info = pane_indicator_info(code);
     if (!info) return {};
     if (pane < 0 || pane >= kPaneCount) return fail(QStringLiteral("no pane %1").arg(pane));
-    const PanelLook& look = kLooks[code];
-    boxes.title = QString::fromUtf16(look.title);
+    boxes.title = QString::fromUtf16(info->caption) + QString::fromUtf16(kParamPanelCaption);
     for (int k = 0; k < 3; ++k) {
-        boxes.shown[size_t(k)] = look.captions[size_t(k)] != nullptr;
-        if (look.captions[size_t(k)]) boxes.captions[size_t(k)] = QString::fromUtf16(look.captions[size_t(k)]);
+        const char16_t* caption = info->parameter_captions[size_t(k)];
+        boxes.shown[size_t(k)] = caption != nullptr;
+        if (caption) boxes.captions[size_t(k)] = QString::fromUtf16(caption);
     }
     if (!info->stem) return {};
     if (!table) return fail(QStringLiteral("no settings for the parameters of pane %1").arg(pane));
@@ -63,17 +44,17 @@ Status load_pane_params(int pane, int code, SettingsTable* table, std::array<int
     Result<SettingRow> row = table->read_or_add(key, {QLatin1String(info->default_row), {}, {}, {}});
     if (!row) return row.failure();
     Status read;
-    auto values = parse_param_row(row->url, info->field_count);
+    auto values = parse_param_row(row->url, info->parameter_count);
     QString single_text = row->url;
     if (!values) {
         read = fail(QStringLiteral("參數設定 %1 的內容不正確：\"%2\"，改用預設值").arg(key, row->url));
-        values = parse_param_row(QLatin1String(info->default_row), info->field_count);
+        values = parse_param_row(QLatin1String(info->default_row), info->parameter_count);
         single_text = QLatin1String(info->default_row);
     }
-    for (int k = 0; k < info->field_count; ++k) {
+    for (int k = 0; k < info->parameter_count; ++k) {
         const int16_t v = (*values)[size_t(k)];
         pane_params[size_t(pane + 3 * k)] = v;
-        boxes.texts[size_t(k)] = info->field_count == 1 ? single_text : QString::number(v);
+        boxes.texts[size_t(k)] = info->three_digit_fields() ? QString::number(v) : single_text;
     }
     return read;
 }
@@ -111,7 +92,7 @@ Status ParamPanel::store(SettingsTable* table) {
         }
     }
     for (int k = 0; k < 3; ++k) pane_params[size_t(pane + 3 * k)] = values[size_t(k)];
-    const PaneIndicatorInfo* info = pane_indicator_info(code);
+    const PaneIndicator* info = pane_indicator_info(code);
     Status stored;
     if (info && info->stem) {
         if (!table) {

@@ -22,7 +22,7 @@ struct ParamBoxes {
 };
 
 // The settings row of a pane's indicator: "<stem><pane>".
-inline QString param_row_key(const PaneIndicatorInfo& info, int pane) {
+inline QString param_row_key(const PaneIndicator& info, int pane) {
     return QLatin1String(info.stem) + QString::number(pane);
 }
 

@@ -271,14 +271,14 @@ Status SettingsLoader::pt() {
 
 Status SettingsLoader::pane_params() {
     for (int p = 0; p < kPaneCount; ++p) {
-        const PaneIndicatorInfo* info = pane_indicator_info(out_.pane_indicator[p]);
+        const PaneIndicator* info = pane_indicator_info(out_.pane_indicator[p]);
         if (!info || !info->stem) continue;
         const QString key = QLatin1String(info->stem) + QString::number(p);
         Result<QString> row = read_text(key, QLatin1String(info->default_row), false);
         if (!row) return row.failure();
-        const auto values = parse_param_row(*row, info->field_count);
+        const auto values = parse_param_row(*row, info->parameter_count);
         if (!values) return fail(bad_value(key, *row));
-        for (int k = 0; k < info->field_count; ++k) out_.pane_params[p + 3 * k] = (*values)[k];
+        for (int k = 0; k < info->parameter_count; ++k) out_.pane_params[p + 3 * k] = (*values)[k];
     }
     return {};
 }

@@ -221,7 +221,7 @@ Status StartupStageOne::run_steps(MainState& state) {
 
     step_ = QString::fromUtf16(u"Step18:技術指標初始");
     for (int p = 0; p < kPaneCount; ++p) {
-        if (const PaneIndicatorInfo* info = pane_indicator_info(s.pane_indicator[p])) {
+        if (const PaneIndicator* info = pane_indicator_info(s.pane_indicator[p])) {
             state.pane_labels[p] = QString::fromUtf16(info->label);
         }
     }

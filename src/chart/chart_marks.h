@@ -58,9 +58,6 @@ struct PaneFigures {
     float lowest = 0, highest = 0;
 };
 
-// The pane indicator that shows the strategy's own figures.
-inline constexpr int kProgramIndicator = 13;
-
 // One line of a value read-out: hidden, or its text in its own colour or the read-out's.
 struct ValueReadout {
     bool visible = false;

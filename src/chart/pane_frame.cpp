@@ -78,12 +78,22 @@ void PaneContext::draw_series(int column, int first_row, int first_bar, uint32_t
 }
 
 PaneCalculator pane_calculator(int code) {
-    static constexpr PaneCalculator kCalculators[] = {
-        paint_volume_pane, paint_kd_pane,  paint_macd_pane, paint_rsi_pane, paint_wrsi_pane,
-        paint_wr_pane,     paint_bias_pane, paint_mtm_pane, paint_obv_pane, paint_psy_pane,
-        paint_dmi_pane,    paint_vk_pane,  paint_cci_pane,
-    };
-    return code >= 0 && code < int(std::size(kCalculators)) ? kCalculators[code] : nullptr;
+    switch (code) {
+    case kPaneVolume: return paint_volume_pane;
+    case kPaneKd: return paint_kd_pane;
+    case kPaneMacd: return paint_macd_pane;
+    case kPaneRsi: return paint_rsi_pane;
+    case kPaneWrsi: return paint_wrsi_pane;
+    case kPaneWr: return paint_wr_pane;
+    case kPaneBias: return paint_bias_pane;
+    case kPaneMtm: return paint_mtm_pane;
+    case kPaneObv: return paint_obv_pane;
+    case kPanePsy: return paint_psy_pane;
+    case kPaneDmi: return paint_dmi_pane;
+    case kPaneVk: return paint_vk_pane;
+    case kPaneCci: return paint_cci_pane;
+    default: return nullptr;
+    }
 }
 
 }  // namespace kavo

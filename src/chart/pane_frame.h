@@ -5,6 +5,7 @@
 
 #include "chart/chart_figures.h"
 #include "chart/chart_view.h"
+#include "chart/pane_indicators.h"
 #include "marketdata/bar_table.h"
 
 #include <QString>
@@ -13,23 +14,6 @@
 #include <vector>
 
 namespace kavo {
-
-enum PaneCode : int {
-    kPaneVolume = 0,
-    kPaneKd = 1,
-    kPaneMacd = 2,
-    kPaneRsi = 3,
-    kPaneWrsi = 4,
-    kPaneWr = 5,
-    kPaneBias = 6,
-    kPaneMtm = 7,
-    kPaneObv = 8,
-    kPanePsy = 9,
-    kPaneDmi = 10,
-    kPaneVk = 11,
-    kPaneCci = 12,
-    kPaneProgram = 13,
-};
 
 inline constexpr int kPaneLastRow = 850;   // rows 1 to 850 hold values
 inline constexpr int kPaneCountRow = 851;  // of column 3p: the rows the last paint of pane p filled

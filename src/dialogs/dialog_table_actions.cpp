@@ -1,5 +1,7 @@
 #include "dialogs/dialog_table_actions.h"
 
+#include "chart/pane_indicators.h"
+
 #include <string>
 
 namespace kavo {
@@ -273,12 +275,14 @@ void mark_and_row_dialogs(std::vector<DialogForm>& t) {
                             free_box("Text1", u"技術指標名稱", 1, u"", slot::param(2))},
                  .hint = u"(中文4個字內)"});
     {
+        std::vector<const char16_t*> indicators;
+        for (const PaneIndicator& indicator : kPaneIndicators) {
+            if (const char16_t* item = system_indicator_item(indicator.code)) indicators.push_back(item);
+        }
         std::vector<FieldForm> f = {
             {.name = "Cb1", .kind = K::choice, .label = u"技術指標列號", .row = 0, .items = {u"1", u"2", u"3"},
              .also = slot::param(1)},
-            {.name = "Cb2", .kind = K::choice, .label = u"技術指標名稱", .row = 1,
-             .items = {u"0.成交量", u"1.KD", u"2.MACD", u"3.RSI", u"4.wRSI", u"5.W%R", u"6.BIAS", u"7.MTM", u"8.OBV",
-                       u"9.PSY", u"10.DMI", u"11.VK", u"12.CCI"},
+            {.name = "Cb2", .kind = K::choice, .label = u"技術指標名稱", .row = 1, .items = indicators,
              .select = 1, .to = slot::param(2)},
         };
         for (int i = 0; i < 3; ++i) {

@@ -14,8 +14,9 @@ from pathlib import Path
 
 # Each library and the libraries it sits on directly; what lies further below follows from
 # these. The logic libraries run from marketdata up to app; editor and chart stand beside that
-# chain on what they link; the window kit, widgets, lies under every ui folder. A new folder of
-# src/ has to be placed here before it passes.
+# chain on what they link, and the renderer and the dialogs read the chart's table of pane
+# indicators, which is header only; the window kit, widgets, lies under every ui folder. A new
+# folder of src/ has to be placed here before it passes.
 SITS_ON = {
     "common": [],
     "platform": ["common"],
@@ -25,10 +26,10 @@ SITS_ON = {
     "strategy/eval": ["strategy/runtime"],
     "strategy/runner": ["strategy/eval"],
     "backtest": ["strategy/runner"],
-    "strategy/render": ["strategy/program"],
+    "strategy/render": ["strategy/program", "chart"],
     "editor": ["strategy/render"],
     "chart": ["marketdata"],
-    "dialogs": ["strategy/program"],
+    "dialogs": ["strategy/program", "chart"],
     "catalogue": ["editor", "dialogs", "strategy/render"],
     "generator": ["catalogue"],
     "sniper": ["generator"],

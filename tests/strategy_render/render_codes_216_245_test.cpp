@@ -124,6 +124,9 @@ TEST_F(RenderTest, IndicatorPanesShowTheRowTheIndicatorAndItsParameters) {
         {"2221/8.OBV/1/2/3", "設定系統指標[ #1 , OBV ]"},
         {"2222/10.DMI/14", "設定系統指標[ #2 , DMI , 參數1: 14 ]"},
         {"2223/12.CCI/20", "設定系統指標[ #3 , CCI , 參數1: 20 ]"},
+        // A number the statement cannot choose shows one parameter.
+        {"2221/13.程式/5/6", "設定系統指標[ #1 , 程式 , 參數1: 5 ]"},
+        {"2222/-2.MACD/5/6/7", "設定系統指標[ #2 , MACD , 參數1: 5 ]"},
     });
     for (const char* bad : {"2221/KD", "222", "2221/.x"}) EXPECT_EQ(failure_kind(bad), ErrorKind::TypeMismatch) << bad;
 }

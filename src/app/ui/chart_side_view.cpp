@@ -1,6 +1,6 @@
 #include "app/ui/chart_side_view.h"
 
-#include "chart/chart_marks.h"
+#include "chart/pane_indicators.h"
 #include "chart/ui/chart_area.h"
 
 #include <QDebug>
@@ -93,7 +93,7 @@ void ChartSideView::set_pane_name(int pane, const QString& name) {
 }
 
 Status ChartSideView::set_params(int pane, float p1, float p2, float p3) {
-    const PaneIndicatorInfo* info = pane >= 0 && pane < kPaneCount ? pane_indicator_info(model_.pane_indicator[size_t(pane)]) : nullptr;
+    const PaneIndicator* info = pane >= 0 && pane < kPaneCount ? pane_indicator_info(model_.pane_indicator[size_t(pane)]) : nullptr;
     Result<SettingsTable> table = info && info->stem && settings_table ? settings_table()
                                                                        : Result<SettingsTable>(fail(QStringLiteral("no settings table")));
     const Status set = model_.set_params(pane, p1, p2, p3, table ? &*table : nullptr);

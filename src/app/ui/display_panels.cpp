@@ -27,8 +27,9 @@ PaneChooserPanel::PaneChooserPanel(IndicatorChooser& model, ChartArea& chart, st
     close_->setObjectName(QStringLiteral("C_pt_cancle"));
     close_->setGeometry(4 + inner - 20, 4, 20, 20);
     connect(close_, &QPushButton::clicked, this, &PaneChooserPanel::cancel_click);
-    for (int code = 0; code < kIndicatorCount; ++code) {
-        auto* b = new QPushButton(QString::fromUtf16(kChooserCaptions[size_t(code)]), this);
+    for (const PaneIndicator& indicator : kPaneIndicators) {
+        const int code = indicator.code;
+        auto* b = new QPushButton(QString::fromUtf16(indicator.caption), this);
         b->setObjectName(QStringLiteral("C_pt_%1").arg(code));
         b->setGeometry(4 + (code % 2) * (kChooserButtonWidth + 4), 28 + (code / 2) * kRow, kChooserButtonWidth, kRow - 2);
         connect(b, &QPushButton::clicked, this, [this, code] { pt_click(code); });

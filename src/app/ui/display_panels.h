@@ -39,7 +39,7 @@ private:
     ChartArea& chart_;
     std::function<void(int, int)> choose_;
     std::array<QPushButton*, kPaneCount> ana_{};
-    std::array<QPushButton*, kIndicatorCount> buttons_{};
+    std::array<QPushButton*, kPaneIndicatorCount> buttons_{};
     QPushButton* close_ = nullptr;
 };
 

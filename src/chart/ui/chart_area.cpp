@@ -346,7 +346,7 @@ void ChartArea::repaint_pane(int k) {
         TwipsPainter p(&pane_m_[k]->image());
         p.line(0, 0, pane_m_[k]->width_twips(), 0, kGrey);
     }
-    if (pane_indicator[size_t(k)] == kProgramIndicator) {
+    if (pane_indicator[size_t(k)] == kPaneProgram) {
         paint_program_pane(k);
     } else {
         paint_pane_indicator(k);
@@ -470,7 +470,7 @@ void ChartArea::paint_program_pane(int pane) {
     PictureBox* strip = pane_l_[size_t(pane)];
     // Painted again before the pane's next paint (a live rerun), the figures of the previous run
     // must not stay under the new ones.
-    if (pane_indicator[size_t(pane)] == kProgramIndicator || program_painted_[size_t(pane)]) {
+    if (pane_indicator[size_t(pane)] == kPaneProgram || program_painted_[size_t(pane)]) {
         box->clear(QColor(0, 0, 0));
         strip->clear(QColor(0, 0, 0));
         TwipsPainter top(&box->image());

@@ -2,8 +2,11 @@
 // ellipses, texts, bar lines, information texts and rows, system indicators, bar colours and price
 // markers. An argument the token lacks is empty.
 
+#include "chart/pane_indicators.h"
 #include "strategy/program/payload_items.h"
 #include "strategy/render/render_parts.h"
+
+#include <cmath>
 
 namespace kavo::render {
 
@@ -128,16 +131,15 @@ Result<QString> list_text(const payload::SystemIndicator<>& indicator, const Ren
     const std::optional<double> number = field_number(item.number);
     if (!number) return conversion_failure(item.number);
     QString text = QStringLiteral("設定系統指標[ #") + indicator.pane + kComma + item.name.left(kNameLength).toString();
-    const QString first = QStringLiteral(" , 參數1: ") + indicator.parameter1;
-    if (*number == 2) {
-        text += first + QStringLiteral(" , 參數2: ") + indicator.parameter2 + QStringLiteral(" , 參數3: ") +
-                indicator.parameter3;
-    } else if (*number == 3 || *number == 4) {
-        text += QStringLiteral(" , 指標1: ") + indicator.parameter1 + QStringLiteral(" , 指標2: ") + indicator.parameter2;
-    } else if (*number == 7) {
-        text += first + QStringLiteral(" , 參數2: ") + indicator.parameter2;
-    } else if (*number != 8) {
-        text += first;
+    // A number that names no indicator the statement may choose shows one parameter.
+    const bool names_one = *number >= 0 && *number < kPaneIndicatorCount && std::trunc(*number) == *number;
+    const PaneIndicator* chosen = names_one ? system_indicator_info(int(*number)) : nullptr;
+    const int shown = chosen ? chosen->parameter_count : 1;
+    const QString word = QString::fromUtf16(chosen ? chosen->parameter_word : u"參數");
+    int k = 0;
+    for (const QString* parameter : {&indicator.parameter1, &indicator.parameter2, &indicator.parameter3}) {
+        if (k == shown) break;
+        text += kComma + word + QString::number(++k) + QStringLiteral(": ") + *parameter;
     }
     return text + QStringLiteral(" ]");
 }
