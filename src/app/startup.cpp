@@ -6,6 +6,7 @@
 #include "common/text_file.h"
 #include "marketdata/connection_code.h"
 #include "marketdata/products.h"
+#include "strategy/program/periods.h"
 
 #include <QFileInfo>
 
@@ -196,8 +197,9 @@ Status StartupStageOne::run_steps(MainState& state) {
     state.view.body_ratio = 0.75f;
     state.view.body_width = float(112 * 1.25 * 0.75);
     state.view.right_margin = 4;
-    state.period_index = 2;
-    state.period_label = u"5分鐘線"_s;
+    // The five-minute bars, as stored.
+    state.period_index = kMinutePeriods.front().file_code - kPeriodCodeBase;
+    state.period_label = QString::fromUtf16(kMinutePeriods.front().long_text);
     state.chooser_pane = -1;
     state.param_pane = -1;
     state.pane_count = 3;

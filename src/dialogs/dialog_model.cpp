@@ -1,5 +1,6 @@
 #include "dialogs/dialog_model.h"
 
+#include "chart/pane_indicators.h"
 #include "common/basic_number.h"
 #include "dialogs/action_models.h"
 #include "dialogs/load_array_model.h"
@@ -193,37 +194,30 @@ void TableDialogModel::apply_enables(int field) {
 }
 
 void TableDialogModel::lay_out_indicator_rows() {
-    struct Layout {
-        std::vector<const char16_t*> labels;
-        std::vector<const char16_t*> values;
-    };
-    // By the item number of Cb2; OBV needs no parameter and leaves the rows' texts alone.
-    static const Layout layouts[] = {
-        {{u"均量線"}, {u"10"}},
-        {{u"參數"}, {u"9"}},
-        {{u"MACD", u"快速線", u"慢速線"}, {u"10", u"10", u"20"}},
-        {{u"指標1", u"指標2"}, {u"9", u"9"}},
-        {{u"指標1", u"指標2"}, {u"9", u"9"}},
-        {{u"參數"}, {u"9"}},
-        {{u"參數"}, {u"9"}},
-        {{u"MTM", u"均線"}, {u"15", u"10"}},
-        {{}, {}},
-        {{u"參數"}, {u"10"}},
-        {{u"參數"}, {u"15"}},
-        {{u"參數"}, {u"9"}},
-        {{u"參數"}, {u"9"}},
-    };
+    // The dialog's own starting values, by the item number of Cb2; the rows' labels are the
+    // indicator's parameters. OBV needs no parameter and leaves the rows' texts alone.
+    static constexpr std::array<std::array<const char16_t*, kPaneParameterCount>, 13> kValues = {{
+        {u"10"}, {u"9"}, {u"10", u"10", u"20"}, {u"9", u"9"}, {u"9", u"9"}, {u"9"}, {u"9"},
+        {u"15", u"10"}, {}, {u"10"}, {u"15"}, {u"9"}, {u"9"},
+    }};
+    static_assert([] {
+        for (size_t item = 0; item < kValues.size(); ++item) {
+            for (int r = 0; r < kPaneParameterCount; ++r) {
+                if ((kValues[item][size_t(r)] != nullptr) != (r < kPaneIndicators[item].parameter_count)) return false;
+            }
+        }
+        return true;
+    }(), "a starting value for each of an indicator's parameters");
     constexpr int kFirstRow = 2;
-    constexpr int kRowCount = 3;
     const int item = fields_[1].index;
-    if (item < 0 || item >= int(std::size(layouts))) return;
-    const Layout& l = layouts[item];
-    for (int r = 0; r < kRowCount; ++r) {
+    if (item < 0 || item >= int(std::size(kValues))) return;
+    const PaneIndicator& indicator = kPaneIndicators[size_t(item)];
+    for (int r = 0; r < kPaneParameterCount; ++r) {
         FieldState& row = fields_[size_t(kFirstRow + r)];
-        row.visible = r < int(l.labels.size());
+        row.visible = r < indicator.parameter_count;
         if (!row.visible) continue;
-        row.label = QString::fromUtf16(l.labels[size_t(r)]);
-        row.text = QString::fromUtf16(l.values[size_t(r)]);
+        row.label = QString::fromUtf16(indicator.parameter_captions[size_t(r)]);
+        row.text = QString::fromUtf16(kValues[item][size_t(r)]);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/ui/chart_side_view.h"
 #include "app/ui/strategy_panel.h"
-#include "chart/chart_marks.h"
+#include "chart/pane_indicators.h"
 
 #include <QDebug>
 
