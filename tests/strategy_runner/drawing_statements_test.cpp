@@ -45,6 +45,7 @@ TEST(DrawingStatements, TextItemsShowTheirVariables) {
     };
     const Case cases[] = {
         {"&Va", "2.5"}, {"&S3$", "three"}, {"&S10$", "ten"}, {"&price#", "7"}, {"&none#", "0"}, {"Hi", "Hi"},
+        {"&X", "ten"},  // any other picked item reads as a string variable
         // A "/" or "%" inside a shown text is escaped, so that the record keeps its fields.
         {"&S1$", "a%2Fb%25"},
     };
@@ -82,6 +83,7 @@ TEST(DrawingStatements, BadArgumentsEndTheRun) {
         {"@212100/99/1/0/255/0/1/0/n", RunFault::Subscript},                // series -1
         {"@2150/100/12/0/0/&S0$/細明體/255/0", RunFault::Subscript},        // S0$ does not exist
         {"@2150/100/12/0/0/&V!/細明體/255/0", RunFault::Subscript},
+        {"@2150/100/12/0/0/&Xab/細明體/255/0", RunFault::TypeMismatch},     // a string variable "a"
         {"@21998/99/1/255/5/0/1/n", RunFault::Subscript},                  // area 5
     };
     for (const Case& c : cases) {
