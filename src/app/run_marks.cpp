@@ -9,133 +9,71 @@ namespace kavo {
 
 namespace {
 
-// A colour as the statements write it: a whole decimal number of 32 bits; its low 24 bits count.
-std::optional<uint32_t> colour_of(const QString& text) {
-    bool ok = false;
-    const qint64 v = text.toLongLong(&ok, 10);
-    if (!ok || v < INT32_MIN || v > UINT32_MAX) return std::nullopt;
-    return uint32_t(v) & 0xFFFFFFu;
-}
-
-std::optional<double> number_of(const QString& text) { return read_number(text); }
-
-std::optional<int> whole_of(const QString& text) {
-    const std::optional<double> v = read_number(text);
-    if (!v) return std::nullopt;
-    const std::optional<int32_t> w = to_int32(*v);
-    if (!w) return std::nullopt;
-    return int(*w);
-}
-
-// Records of types 2 to 8: fields after the type, in the order the statements log them.
-std::optional<FigureMark> figure_of_fields(int bar, const QStringList& f) {
+FigureMark::Kind figure_kind(int code) {
     using Kind = FigureMark::Kind;
-    FigureMark m;
-    m.bar = bar;
-    bool ok = true;
-    auto num = [&](int k, double& out) {
-        const auto v = number_of(f[k]);
-        if (!v) ok = false;
-        else out = *v;
-    };
-    auto whole = [&](int k, int& out) {
-        const auto v = whole_of(f[k]);
-        if (!v) ok = false;
-        else out = *v;
-    };
-    auto colour = [&](int k) {
-        const auto v = colour_of(f[k]);
-        if (!v) ok = false;
-        else m.colour = *v;
-    };
-    auto pen = [&](int k) {
-        whole(k, m.pen_width);
-        whole(k + 1, m.pen_style);
-        colour(k + 2);
-    };
-    const QString& type = f[0];
-    if (type == u"2" && f.size() == 9) {
-        m.kind = Kind::Text;
-        num(1, m.x1);
-        num(2, m.y1);
-        m.text = unescape_record_text(f[3]);
-        whole(4, m.font_size);
-        int bold = 0, italic = 0;
-        whole(5, bold);
-        whole(6, italic);
-        m.bold = bold == 1;
-        m.italic = italic == 1;
-        m.font = unescape_record_text(f[7]);
-        colour(8);
-    } else if (type == u"3" && f.size() == 10) {
-        m.kind = Kind::Line;
-        num(1, m.x1), num(2, m.y1), num(3, m.x2), num(4, m.y2);
-        whole(5, m.extend1), whole(6, m.extend2);
-        pen(7);
-    } else if (type == u"4" && f.size() == 9) {
-        m.kind = Kind::Box;
-        num(1, m.x1), num(2, m.y1), num(3, m.x2), num(4, m.y2);
-        whole(5, m.fill);
-        pen(6);
-    } else if (type == u"5" && f.size() == 6) {
-        m.kind = Kind::StepLine;
-        num(1, m.y1), num(2, m.y2);
-        pen(3);
-    } else if (type == u"6" && f.size() == 10) {
-        m.kind = Kind::Circle;
-        num(1, m.x1), num(2, m.y1), num(3, m.radius), num(4, m.angle1), num(5, m.angle2);
-        whole(6, m.shape);
-        pen(7);
-    } else if (type == u"7" && f.size() == 11) {
-        m.kind = Kind::Ellipse;
-        num(1, m.x1), num(2, m.y1), num(3, m.radius), num(4, m.angle1), num(5, m.angle2), num(6, m.ratio);
-        whole(7, m.shape);
-        pen(8);
-    } else if (type == u"8" && f.size() == 5) {
-        m.kind = Kind::BarLine;
-        num(1, m.y1), num(2, m.y2);
-        whole(3, m.fill);
-        colour(4);
-    } else {
-        return std::nullopt;
+    switch (code) {
+        case fn::DrawText: return Kind::Text;
+        case fn::DrawRectangle: return Kind::Box;
+        case fn::DrawStepLine: return Kind::StepLine;
+        case fn::DrawCircle: return Kind::Circle;
+        case fn::DrawEllipse: return Kind::Ellipse;
+        case fn::DrawBarLine: return Kind::BarLine;
+        case fn::DrawLine:
+        default: return Kind::Line;
     }
-    if (!ok) return std::nullopt;
-    return m;
 }
+
+struct MarkOfRecord {
+    int bar;
+
+    std::optional<BarMark> operator()(const TextMarkRecord& r) const {
+        if (!r.colour.drawn) return std::nullopt;
+        BarMark mark;
+        mark.bar = bar;
+        mark.kind = BarMark::Kind::Text;
+        mark.colour = *r.colour.drawn;
+        mark.above = r.position == u'U';
+        // A "/" for the position was taken for the text's, as the record's text read.
+        mark.text = r.position == u'/' ? u'/' + r.text : r.text;
+        return mark;
+    }
+    std::optional<BarMark> operator()(const BarColourRecord& r) const {
+        if (!r.body.drawn || !r.outline_colour.drawn || !r.wick.drawn) return std::nullopt;
+        BarMark mark;
+        mark.bar = bar;
+        mark.kind = BarMark::Kind::BarColour;
+        mark.colour = *r.body.drawn;
+        mark.outline = r.outline == u"1";
+        mark.outline_colour = *r.outline_colour.drawn;
+        mark.wick_colour = *r.wick.drawn;
+        return mark;
+    }
+    std::optional<BarMark> operator()(const FigureRecord& r) const {
+        for (const MarkNumber* n : {&r.x1, &r.y1, &r.x2, &r.y2, &r.radius, &r.angle1, &r.angle2, &r.ratio}) {
+            if (!n->drawn()) return std::nullopt;
+        }
+        BarMark mark;
+        mark.bar = bar;
+        mark.kind = BarMark::Kind::Figure;
+        FigureMark& m = mark.figure;
+        m.kind = figure_kind(r.code);
+        m.bar = bar;
+        m.x1 = r.x1.value, m.y1 = r.y1.value, m.x2 = r.x2.value, m.y2 = r.y2.value;
+        m.radius = r.radius.value, m.angle1 = r.angle1.value, m.angle2 = r.angle2.value, m.ratio = r.ratio.value;
+        m.extend1 = r.extend1, m.extend2 = r.extend2;
+        m.fill = r.fill, m.shape = r.shape;
+        m.pen_width = r.pen_width, m.pen_style = r.pen_style;
+        m.colour = uint32_t(r.colour) & 0xFFFFFFu;
+        m.font_size = r.font_size;
+        m.bold = r.bold == 1, m.italic = r.italic == 1;
+        m.text = r.text, m.font = r.font;
+        return mark;
+    }
+};
 
 }  // namespace
 
-std::optional<BarMark> bar_mark_of_record(int bar, const QString& record) {
-    const QStringList fields = record.split(u'/');
-    BarMark mark;
-    mark.bar = bar;
-    if (fields[0] == u"1" && fields.size() >= 4) {
-        const std::optional<uint32_t> colour = colour_of(fields[1]);
-        if (!colour) return std::nullopt;
-        mark.kind = BarMark::Kind::Text;
-        mark.colour = *colour;
-        mark.above = fields[2] == u"U";
-        mark.text = fields.mid(3).join(u'/');
-        return mark;
-    }
-    if (fields[0] == u"9" && fields.size() == 5) {
-        const std::optional<uint32_t> body = colour_of(fields[1]), outline = colour_of(fields[3]),
-                                      wick = colour_of(fields[4]);
-        if (!body || !outline || !wick) return std::nullopt;
-        mark.kind = BarMark::Kind::BarColour;
-        mark.colour = *body;
-        mark.outline = fields[2] == u"1";
-        mark.outline_colour = *outline;
-        mark.wick_colour = *wick;
-        return mark;
-    }
-    if (std::optional<FigureMark> figure = figure_of_fields(bar, fields)) {
-        mark.kind = BarMark::Kind::Figure;
-        mark.figure = std::move(*figure);
-        return mark;
-    }
-    return std::nullopt;
-}
+std::optional<BarMark> bar_mark_of_record(int bar, const ActionRecord& record) { return std::visit(MarkOfRecord{bar}, record); }
 
 std::optional<FigureMark> figure_of_plot_entry(const ProgramPlot& plot, const PlotEntry& e) {
     using Kind = FigureMark::Kind;
@@ -211,7 +149,7 @@ std::vector<BarMark> bar_marks_of_log(const ActionLog& log, int first_bar, int l
     first_bar = std::max(first_bar, 0);
     last_bar = std::min(last_bar, kBarCapacity);
     for (int bar = first_bar; bar <= last_bar; ++bar) {
-        for (const QString& record : log.records(bar)) {
+        for (const ActionRecord& record : log.records(bar)) {
             if (std::optional<BarMark> mark = bar_mark_of_record(bar, record)) marks.push_back(std::move(*mark));
         }
     }

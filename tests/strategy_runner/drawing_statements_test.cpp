@@ -60,8 +60,6 @@ TEST(DrawingStatements, TextItemsShowTheirVariables) {
         ASSERT_EQ(fields.size(), 9);
         EXPECT_EQ(fields[3], u(c.shown));
     }
-    EXPECT_EQ(unescape_record_text(u("a%2Fb%25")), u("a/b%"));
-    EXPECT_EQ(unescape_record_text(escape_record_text(u("%2F/%"))), u("%2F/%"));
 }
 
 TEST(DrawingStatements, BadArgumentsEndTheRun) {
@@ -256,7 +254,7 @@ namespace {
 
 // What the chart and the panes are painted from after a run.
 struct Drawn {
-    std::vector<std::vector<QString>> log;
+    std::vector<std::vector<ActionRecord>> log;
     std::vector<std::vector<PlotEntry>> entries;
     std::vector<QString> texts;
     bool operator==(const Drawn&) const = default;

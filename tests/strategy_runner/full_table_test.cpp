@@ -84,7 +84,7 @@ protected:
         const StrategyRuntime& rt = f.runner.runtime;
         for (int b = bars.count - 60; b <= bars.count; ++b) {
             const QString close = QString::number(double(bars(b, kBarClose)));
-            const std::vector<QString>& records = rt.action_log.records(b);
+            const std::vector<QString> records = action_record_texts(rt.action_log.records(b));
             if (records.empty() && b <= bars.count - marked) continue;
             ASSERT_EQ(records.size(), 2u) << b;
             EXPECT_TRUE(records[1].split(u'/').contains(close)) << b << " " << records[1].toStdString();

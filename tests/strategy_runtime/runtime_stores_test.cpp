@@ -187,10 +187,11 @@ namespace {
 // The oldest bars leave the table: what is kept by bar follows, and the freed end is empty.
 TEST(DroppedBars, PerBarStoresFollowTheBars) {
     StrategyRuntime rt(RuntimeKind::Main);
+    auto mark = [](int bar) { return ActionRecord{TextMarkRecord{MarkColour::of_number(255), u'U', QString::number(bar)}}; };
     for (int bar = 1; bar <= 6; ++bar) {
         rt.bar_slots.at(3, bar) = float(bar);
         rt.bar_output_counts.command_files[size_t(bar)] = int16_t(bar);
-        ASSERT_TRUE(rt.action_log.append(bar, QString::number(bar)).ok());
+        ASSERT_TRUE(rt.action_log.append(bar, mark(bar)).ok());
         ASSERT_TRUE(rt.debug_rows.append(bar, QString::number(bar)));
     }
     rt.bar_slots.at(3, kBarCapacity) = 99;
@@ -201,7 +202,7 @@ TEST(DroppedBars, PerBarStoresFollowTheBars) {
     for (int bar = 1; bar <= 4; ++bar) {
         EXPECT_EQ(rt.bar_slots.at(3, bar), float(bar + 2)) << bar;
         EXPECT_EQ(rt.bar_output_counts.command_files[size_t(bar)], bar + 2) << bar;
-        EXPECT_EQ(rt.action_log.records(bar), std::vector<QString>{QString::number(bar + 2)}) << bar;
+        EXPECT_EQ(rt.action_log.records(bar), std::vector<ActionRecord>{mark(bar + 2)}) << bar;
         EXPECT_EQ(rt.debug_rows.rows(bar), QStringList{QString::number(bar + 2)}) << bar;
     }
     EXPECT_EQ(rt.bar_slots.at(3, 5), 0.0f);

@@ -53,7 +53,7 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
             // What the token does not have is above the bar, "◎" and white.
             const Result<payload::ChartMark> shown = payload::decode_chart_mark(token);
             const payload::ChartMark written = shown ? *shown : payload::ChartMark{QChar(), QChar(), QString()};
-            const QString position = written.direction.isNull() ? QStringLiteral("U") : QString(written.direction);
+            const QChar position = written.direction.isNull() ? QChar(u'U') : written.direction;
             const QString mark = written.mark.isNull() ? QStringLiteral("◎") : QString(written.mark);
             const QString& colour_text = written.colour;
             int32_t colour = int32_t(kWhite);
@@ -62,7 +62,7 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
                 if (!c) return failed(c.failure());
                 colour = *c;
             }
-            auto logged = runtime.action_log.append(run_bar, QStringLiteral("1/%1/%2/%3").arg(colour).arg(position, mark));
+            auto logged = runtime.action_log.append(run_bar, TextMarkRecord{MarkColour::of_number(colour), position, mark});
             if (!logged) return failed(logged.failure());
             return true;
         }
@@ -115,7 +115,9 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
             for (const QString* colour : {&colours->body, &colours->outline_colour, &colours->wick}) {
                 if (auto c = whole_number(*colour, "a bar colour"); !c) return failed(c.failure());
             }
-            auto logged = runtime.action_log.append(run_bar, QStringLiteral("9/%1/%2/%3/%4").arg(colours->body, colours->outline, colours->outline_colour, colours->wick));
+            auto logged = runtime.action_log.append(run_bar, BarColourRecord{MarkColour::of_text(colours->body), colours->outline,
+                                                                             MarkColour::of_text(colours->outline_colour),
+                                                                             MarkColour::of_text(colours->wick)});
             if (!logged) return failed(logged.failure());
             bar_colours_changed = true;
             return true;

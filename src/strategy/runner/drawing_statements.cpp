@@ -20,9 +20,6 @@ namespace {
 
 constexpr double kFullTurn = 2 * std::numbers::pi;
 
-// A number of the record as its shortest text; -0 is written 0 so that equal marks stay equal.
-QString field(float v) { return single_text(v == 0 ? 0.0f : v); }
-
 }  // namespace
 
 bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
@@ -77,8 +74,8 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
         if (!shown) return failed(shown.failure());
         return true;
     };
-    auto logged = [&](const QString& record) {
-        auto done = runtime.action_log.append(run_bar, record);
+    auto logged = [&](FigureRecord figure) {
+        auto done = runtime.action_log.append(run_bar, std::move(figure));
         if (!done) return failed(done.failure());
         return true;
     };
@@ -104,9 +101,8 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
             if (shown == 1 && !show(pane, d.value_order, d.value_name, c, y1)) return false;
             if (!pane_ok(pane)) return false;
             if (pane == 0)
-                return logged(QStringLiteral("3/%1/%2/%3/%4/%5/%6/%7/%8/%9")
-                                  .arg(field(x1), field(y1), field(x2), field(y2))
-                                  .arg(e1).arg(e2).arg(pen).arg(style).arg(c));
+                return logged({.code = fn::DrawLine, .x1 = MarkNumber(x1), .y1 = MarkNumber(y1), .x2 = MarkNumber(x2),
+                               .y2 = MarkNumber(y2), .extend1 = e1, .extend2 = e2, .pen_width = pen, .pen_style = style, .colour = c});
             return plotted(pane, {double(line.code), 0, x1, y1, x2, y2, double(e2), double(pen), double(style), double(c), double(e1), 0});
         }
         case fn::DrawRectangle: {
@@ -120,9 +116,8 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
                 !integer(d.pen, pen) || !integer(d.style, style) || !colour(d.colour, c) || !integer(d.pane, pane) || !pane_ok(pane))
                 return false;
             if (pane == 0)
-                return logged(QStringLiteral("4/%1/%2/%3/%4/%5/%6/%7/%8")
-                                  .arg(field(x1), field(y1), field(x2), field(y2))
-                                  .arg(fill).arg(pen).arg(style).arg(c));
+                return logged({.code = fn::DrawRectangle, .x1 = MarkNumber(x1), .y1 = MarkNumber(y1), .x2 = MarkNumber(x2),
+                               .y2 = MarkNumber(y2), .fill = fill, .pen_width = pen, .pen_style = style, .colour = c});
             return plotted(pane, {double(line.code), 0, x1, y1, x2, y2, double(fill), double(pen), double(style), double(c), 0, 0});
         }
         case fn::DrawStepLine: {
@@ -138,7 +133,8 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
             if (shown == 1 && !show(pane, d.value_order, d.value_name, c, now)) return false;
             if (!pane_ok(pane)) return false;
             if (pane == 0)
-                return logged(QStringLiteral("5/%1/%2/%3/%4/%5").arg(field(now), field(before)).arg(pen).arg(style).arg(c));
+                return logged({.code = fn::DrawStepLine, .y1 = MarkNumber(now), .y2 = MarkNumber(before), .pen_width = pen,
+                               .pen_style = style, .colour = c});
             return plotted(pane, {double(line.code), 0, now, before, double(pen), double(style), double(c), 0, 0, 0, 0, 0});
         }
         case fn::DrawCircle: {
@@ -156,9 +152,9 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
             if (pane == 0) {
                 // A sector keeps its angles negated: a negative end draws its radius.
                 const bool sector = kind != 0 && kind != 1;
-                return logged(QStringLiteral("6/%1/%2/%3/%4/%5/%6/%7/%8/%9")
-                                  .arg(field(x), field(y), field(r), field(sector ? -a1 : a1), field(sector ? -a2 : a2))
-                                  .arg(kind).arg(pen).arg(style).arg(c));
+                return logged({.code = fn::DrawCircle, .x1 = MarkNumber(x), .y1 = MarkNumber(y), .radius = MarkNumber(r),
+                               .angle1 = MarkNumber(sector ? -a1 : a1), .angle2 = MarkNumber(sector ? -a2 : a2), .shape = kind,
+                               .pen_width = pen, .pen_style = style, .colour = c});
             }
             return plotted(pane, {double(line.code), 0, x, y, r, a1, a2, double(pen), double(style), double(c), double(kind), 0});
         }
@@ -175,10 +171,9 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
                 return false;
             if (kind == 1 && (!angle_ok(a1) || !angle_ok(a2))) return false;
             if (pane == 0)
-                return logged(QStringLiteral("7/%1/%2/%3/%4/%5/%6/%7/%8/%9")
-                                  .arg(field(x), field(y), field(r), field(a1), field(a2), field(ratio))
-                                  .arg(kind).arg(pen).arg(style) +
-                              QStringLiteral("/%1").arg(c));
+                return logged({.code = fn::DrawEllipse, .x1 = MarkNumber(x), .y1 = MarkNumber(y), .radius = MarkNumber(r),
+                               .angle1 = MarkNumber(a1), .angle2 = MarkNumber(a2), .ratio = MarkNumber(ratio), .shape = kind,
+                               .pen_width = pen, .pen_style = style, .colour = c});
             return plotted(pane, {double(line.code), 0, x, y, r, a1, a2, ratio, double(pen), double(style), double(c), double(kind)});
         }
         case fn::DrawText: {
@@ -211,9 +206,8 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
             }
             const QString& font = d.font;
             if (pane == 0)
-                return logged(QStringList{QStringLiteral("2"), field(x), field(y), escape_record_text(text), QString::number(size),
-                                          QString::number(bold), QString::number(italic), escape_record_text(font), QString::number(c)}
-                                  .join(u'/'));
+                return logged({.code = fn::DrawText, .x1 = MarkNumber(x), .y1 = MarkNumber(y), .colour = c, .font_size = size,
+                               .bold = bold, .italic = italic, .text = text, .font = font});
             return plotted(pane, {double(line.code), 0, x, y, 0, double(size), double(bold), double(italic), double(c), 0, 0, 0}, text, font);
         }
         case fn::DrawBarLine: {
@@ -228,7 +222,8 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
                 return false;
             if (shown == 1 && !show(area, d.value_order, d.value_name, c, v1)) return false;
             if (!pane_ok(area)) return false;
-            if (area == 0) return logged(QStringLiteral("8/%1/%2/%3/%4").arg(field(v1), field(v2)).arg(fill).arg(c));
+            if (area == 0)
+                return logged({.code = fn::DrawBarLine, .y1 = MarkNumber(v1), .y2 = MarkNumber(v2), .fill = fill, .colour = c});
             return plotted(area, {double(line.code), 0, v1, v2, double(fill), double(c), 0, 0, 0, 0, 0, 0});
         }
         default: break;

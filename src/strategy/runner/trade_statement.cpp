@@ -93,12 +93,10 @@ bool StrategyRunner::exec_trade_statement(const QString& token, int code, int ba
     const auto acted = position_change(runtime.positions, digit, *quantity, price, at, outlet);
     if (!acted) return failed(acted.failure());
     // U above the bar, D below it: long sub-actions (odd digits) mark below.
-    QChar mark;
-    if (*acted) mark = (digit - u'0') % 2 == 1 ? u'D' : u'U';
-
-    if (!mark.isNull()) {
-        const QString record = QStringLiteral("1/") + change.colour.toString() + u'/' + mark + u'/' + change.mark.toString();
-        if (auto logged = runtime.action_log.append(bar, record); !logged) return failed(logged.failure());
+    if (*acted) {
+        const QChar position = (digit - u'0') % 2 == 1 ? u'D' : u'U';
+        const TextMarkRecord mark{MarkColour::of_text(change.colour.toString()), position, change.mark.toString()};
+        if (auto logged = runtime.action_log.append(bar, mark); !logged) return failed(logged.failure());
     }
 
     // What leaves the program happens once per action and bar, whatever the sub-action found.
