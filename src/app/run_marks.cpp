@@ -75,60 +75,15 @@ struct MarkOfRecord {
 
 std::optional<BarMark> bar_mark_of_record(int bar, const ActionRecord& record) { return std::visit(MarkOfRecord{bar}, record); }
 
-std::optional<FigureMark> figure_of_plot_entry(const ProgramPlot& plot, const PlotEntry& e) {
-    using Kind = FigureMark::Kind;
-    FigureMark m;
-    m.bar = int(e[1]);
-    auto whole = [](double v) { return int(std::clamp(v, -2147483648.0, 2147483647.0)); };
-    auto colour = [&](double v) { return uint32_t(int64_t(v)) & 0xFFFFFFu; };
-    switch (int(e[0])) {
-        case fn::DrawLine:
-            m.kind = Kind::Line;
-            m.x1 = e[2], m.y1 = e[3], m.x2 = e[4], m.y2 = e[5];
-            m.extend2 = whole(e[6]), m.extend1 = whole(e[10]);
-            m.pen_width = whole(e[7]), m.pen_style = whole(e[8]), m.colour = colour(e[9]);
-            return m;
-        case fn::DrawRectangle:
-            m.kind = Kind::Box;
-            m.x1 = e[2], m.y1 = e[3], m.x2 = e[4], m.y2 = e[5];
-            m.fill = whole(e[6]);
-            m.pen_width = whole(e[7]), m.pen_style = whole(e[8]), m.colour = colour(e[9]);
-            return m;
-        case fn::DrawStepLine:
-            m.kind = Kind::StepLine;
-            m.y1 = e[2], m.y2 = e[3];
-            m.pen_width = whole(e[4]), m.pen_style = whole(e[5]), m.colour = colour(e[6]);
-            return m;
-        case fn::DrawCircle:
-        case fn::DrawEllipse: {
-            const bool circle = int(e[0]) == fn::DrawCircle;
-            m.kind = circle ? Kind::Circle : Kind::Ellipse;
-            m.x1 = e[2], m.y1 = e[3], m.radius = e[4];
-            m.angle1 = e[5], m.angle2 = e[6];
-            if (circle) {
-                m.pen_width = whole(e[7]), m.pen_style = whole(e[8]), m.colour = colour(e[9]), m.shape = whole(e[10]);
-                // A pane keeps the program's angles; a sector is drawn as the log replays it.
-                if (m.shape != 0 && m.shape != 1) m.angle1 = -m.angle1, m.angle2 = -m.angle2;
-            } else {
-                m.ratio = e[7];
-                m.pen_width = whole(e[8]), m.pen_style = whole(e[9]), m.colour = colour(e[10]), m.shape = whole(e[11]);
-            }
-            return m;
-        }
-        case fn::DrawText:
-            m.kind = Kind::Text;
-            m.x1 = e[2], m.y1 = e[3];
-            m.text = plot.text(whole(e[4]));
-            m.font_size = whole(e[5]), m.bold = whole(e[6]) == 1, m.italic = whole(e[7]) == 1;
-            m.colour = colour(e[8]);
-            m.font = plot.text(whole(e[9]));
-            return m;
-        case fn::DrawBarLine:
-            m.kind = Kind::BarLine;
-            m.y1 = e[2], m.y2 = e[3], m.fill = whole(e[4]), m.colour = colour(e[5]);
-            return m;
-        default: return std::nullopt;
+FigureMark figure_of_plot_entry(const ProgramPlot& plot, const PaneFigure& entry) {
+    FigureMark m = entry.figure;
+    if (m.kind == FigureMark::Kind::Text) {
+        m.text = plot.text(entry.text_slot);
+        m.font = plot.text(entry.font_slot);
     }
+    // A pane keeps the program's angles; a sector is drawn as the log replays it.
+    if (m.kind == FigureMark::Kind::Circle && m.shape != 0 && m.shape != 1) m.angle1 = -m.angle1, m.angle2 = -m.angle2;
+    return m;
 }
 
 PaneFigures pane_figures_of(const ProgramPlot& plot, int pane) {
@@ -136,9 +91,7 @@ PaneFigures pane_figures_of(const ProgramPlot& plot, int pane) {
     if (pane < 0 || pane >= kPlotPanes) return out;
     const int n = plot.count(pane);
     out.figures.reserve(size_t(n));
-    for (int e = 1; e <= n; ++e) {
-        if (std::optional<FigureMark> m = figure_of_plot_entry(plot, plot.entry(pane, e))) out.figures.push_back(std::move(*m));
-    }
+    for (int e = 1; e <= n; ++e) out.figures.push_back(figure_of_plot_entry(plot, plot.entry(pane, e)));
     out.lowest = plot.lowest(pane);
     out.highest = plot.highest(pane);
     return out;

@@ -17,7 +17,7 @@ namespace kavo {
 std::optional<BarMark> bar_mark_of_record(int bar, const ActionRecord& record);
 
 // A pane's program figures in entry order, with the range they brought in.
-std::optional<FigureMark> figure_of_plot_entry(const ProgramPlot& plot, const PlotEntry& entry);
+FigureMark figure_of_plot_entry(const ProgramPlot& plot, const PaneFigure& entry);
 PaneFigures pane_figures_of(const ProgramPlot& plot, int pane);
 
 // The marks of bars first_bar to last_bar, bar by bar, each bar's in record order.

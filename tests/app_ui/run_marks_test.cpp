@@ -319,9 +319,16 @@ TEST(RunMarkRecords, FiguresAsTheStatementsDrewThem) {
 TEST(RunMarkRecords, PaneEntriesKeepTheProgramsAnglesAndDrawSectorsAsTheLogDoes) {
     kavo::ProgramPlot plot;
     const kavo::PlotPass pass{12, 12, true, false};
-    ASSERT_TRUE(plot.append(1, pass, {213, 0, 0, 10, 50, 0.5, 1.2, 1, 0, 255, 5, 0}).ok());
-    ASSERT_TRUE(plot.append(1, pass, {215, 0, 1, 9, 0, 12, 1, 0, 65280, 0, 0, 0}, QStringLiteral("a/b"), QStringLiteral("細明體")).ok());
-    ASSERT_TRUE(plot.append(1, pass, {210, 0, -1, 5, 0, 8, 1, 2, 3, 255, 0, 0}).ok());
+    using K = FigureMark::Kind;
+    ASSERT_TRUE(plot.append(1, pass, {.kind = K::Circle, .x1 = 0, .y1 = 10, .radius = 50, .angle1 = 0.5, .angle2 = 1.2, .shape = 5,
+                                      .colour = 255})
+                    .ok());
+    ASSERT_TRUE(plot.append(1, pass, {.kind = K::Text, .x1 = 1, .y1 = 9, .colour = 65280, .font_size = 12, .bold = true},
+                            QStringLiteral("a/b"), QStringLiteral("細明體"))
+                    .ok());
+    ASSERT_TRUE(plot.append(1, pass, {.kind = K::Line, .x1 = -1, .y1 = 5, .x2 = 0, .y2 = 8, .extend2 = 1, .pen_width = 2, .pen_style = 3,
+                                      .colour = 255})
+                    .ok());
     const kavo::PaneFigures pane = kavo::pane_figures_of(plot, 1);
     ASSERT_EQ(pane.figures.size(), 3u);
     EXPECT_EQ(pane.figures[0].angle1, -0.5);
@@ -418,7 +425,8 @@ TEST_F(MarkPainterTest, OutsizedPensFontsAndCirclesPaintWithinBounds) {
 TEST_F(MarkPainterTest, AProgramPaneShowsItsFiguresOnlyWhileItShowsTheProgramIndicator) {
     kavo::ProgramPlot plot;
     const kavo::PlotPass pass{last - 1, last, true, false};
-    ASSERT_TRUE(plot.append(0, pass, {219, 0, 10, 20, 1, 65280, 0, 0, 0, 0, 0, 0}).ok());  // a green bar line
+    const FigureMark green_bar{.kind = FigureMark::Kind::BarLine, .y1 = 10, .y2 = 20, .fill = 1, .colour = 65280};
+    ASSERT_TRUE(plot.append(0, pass, green_bar).ok());
     area->pane_figures = [&](int pane) { return kavo::pane_figures_of(plot, pane); };
     auto green_in_pane = [&] {
         const QImage& img = area->pane_picture(0)->image();
@@ -448,13 +456,15 @@ TEST_F(MarkPainterTest, AProgramPaneShowsItsFiguresOnlyWhileItShowsTheProgramInd
     const int painted = green_in_pane();
     EXPECT_GT(painted, 0);
     plot.begin_bar(last - 1, true);  // a live rerun of the bar replaces its box by a blue step
-    ASSERT_TRUE(plot.append(0, {last - 1, last, false, false}, {212, 0, 10, 20, 1, 0, 16711680, 0, 0, 0, 0, 0}).ok());
+    ASSERT_TRUE(plot.append(0, {last - 1, last, false, false},
+                            {.kind = FigureMark::Kind::StepLine, .y1 = 10, .y2 = 20, .pen_width = 1, .colour = 16711680})
+                    .ok());
     ASSERT_EQ(plot.count(0), 1);
     area->paint_program_pane(0);
     EXPECT_EQ(green_in_pane(), 0);
     area->pane_indicator[0] = kavo::kProgramIndicator;
     plot.start_fresh();
-    ASSERT_TRUE(plot.append(0, pass, {219, 0, 10, 20, 1, 65280, 0, 0, 0, 0, 0, 0}).ok());
+    ASSERT_TRUE(plot.append(0, pass, green_bar).ok());
     area->redraw_all();
     // Zoomed in, the same entry is wider.
     const int before = green_in_pane();

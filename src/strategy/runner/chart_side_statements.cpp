@@ -17,7 +17,6 @@ namespace {
 constexpr int kInfoRows = 22;
 constexpr int kPanes = 3;
 constexpr int kLastSystemIndicator = 12;
-constexpr int kProgramIndicator = 13;
 
 // The text an information row shows: an item picked from the editor's list ("&" and a name
 // with "#", "&V<x>", "&S<n>$") or the text as written.

@@ -20,6 +20,9 @@ namespace {
 
 constexpr double kFullTurn = 2 * std::numbers::pi;
 
+// A pane draws a colour's low 24 bits.
+uint32_t drawn_colour(int32_t c) { return uint32_t(c) & 0xFFFFFFu; }
+
 }  // namespace
 
 bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
@@ -80,8 +83,9 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
         return true;
     };
     const PlotPass pass{run_bar, last_bar, flags_.fresh_run, flags_.new_bar_pending};
-    auto plotted = [&](int pane, const PlotEntry& entry, const QString& text = {}, const QString& font = {}) {
-        auto done = runtime.program_plot.append(pane - 1, pass, entry, text, font);
+    using Kind = FigureMark::Kind;
+    auto plotted = [&](int pane, const FigureMark& figure, const QString& text = {}, const QString& font = {}) {
+        auto done = runtime.program_plot.append(pane - 1, pass, figure, text, font);
         if (!done) return failed(done.failure());
         return true;
     };
@@ -103,7 +107,8 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
             if (pane == 0)
                 return logged({.code = fn::DrawLine, .x1 = MarkNumber(x1), .y1 = MarkNumber(y1), .x2 = MarkNumber(x2),
                                .y2 = MarkNumber(y2), .extend1 = e1, .extend2 = e2, .pen_width = pen, .pen_style = style, .colour = c});
-            return plotted(pane, {double(line.code), 0, x1, y1, x2, y2, double(e2), double(pen), double(style), double(c), double(e1), 0});
+            return plotted(pane, {.kind = Kind::Line, .x1 = x1, .y1 = y1, .x2 = x2, .y2 = y2, .extend1 = e1, .extend2 = e2,
+                                  .pen_width = pen, .pen_style = style, .colour = drawn_colour(c)});
         }
         case fn::DrawRectangle: {
             const auto drawn = split_statement<payload::DrawRectangle<>>(runtime, token);
@@ -118,7 +123,8 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
             if (pane == 0)
                 return logged({.code = fn::DrawRectangle, .x1 = MarkNumber(x1), .y1 = MarkNumber(y1), .x2 = MarkNumber(x2),
                                .y2 = MarkNumber(y2), .fill = fill, .pen_width = pen, .pen_style = style, .colour = c});
-            return plotted(pane, {double(line.code), 0, x1, y1, x2, y2, double(fill), double(pen), double(style), double(c), 0, 0});
+            return plotted(pane, {.kind = Kind::Box, .x1 = x1, .y1 = y1, .x2 = x2, .y2 = y2, .fill = fill, .pen_width = pen,
+                                  .pen_style = style, .colour = drawn_colour(c)});
         }
         case fn::DrawStepLine: {
             const auto drawn = split_statement<payload::DrawStepLine<>>(runtime, token);
@@ -135,7 +141,8 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
             if (pane == 0)
                 return logged({.code = fn::DrawStepLine, .y1 = MarkNumber(now), .y2 = MarkNumber(before), .pen_width = pen,
                                .pen_style = style, .colour = c});
-            return plotted(pane, {double(line.code), 0, now, before, double(pen), double(style), double(c), 0, 0, 0, 0, 0});
+            return plotted(pane, {.kind = Kind::StepLine, .y1 = now, .y2 = before, .pen_width = pen, .pen_style = style,
+                                  .colour = drawn_colour(c)});
         }
         case fn::DrawCircle: {
             const auto drawn = split_statement<payload::DrawCircle<>>(runtime, token);
@@ -156,7 +163,8 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
                                .angle1 = MarkNumber(sector ? -a1 : a1), .angle2 = MarkNumber(sector ? -a2 : a2), .shape = kind,
                                .pen_width = pen, .pen_style = style, .colour = c});
             }
-            return plotted(pane, {double(line.code), 0, x, y, r, a1, a2, double(pen), double(style), double(c), double(kind), 0});
+            return plotted(pane, {.kind = Kind::Circle, .x1 = x, .y1 = y, .radius = r, .angle1 = a1, .angle2 = a2, .shape = kind,
+                                  .pen_width = pen, .pen_style = style, .colour = drawn_colour(c)});
         }
         case fn::DrawEllipse: {
             const auto drawn = split_statement<payload::DrawEllipse<>>(runtime, token);
@@ -174,7 +182,8 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
                 return logged({.code = fn::DrawEllipse, .x1 = MarkNumber(x), .y1 = MarkNumber(y), .radius = MarkNumber(r),
                                .angle1 = MarkNumber(a1), .angle2 = MarkNumber(a2), .ratio = MarkNumber(ratio), .shape = kind,
                                .pen_width = pen, .pen_style = style, .colour = c});
-            return plotted(pane, {double(line.code), 0, x, y, r, a1, a2, ratio, double(pen), double(style), double(c), double(kind)});
+            return plotted(pane, {.kind = Kind::Ellipse, .x1 = x, .y1 = y, .radius = r, .angle1 = a1, .angle2 = a2, .ratio = ratio,
+                                  .shape = kind, .pen_width = pen, .pen_style = style, .colour = drawn_colour(c)});
         }
         case fn::DrawText: {
             const auto drawn = split_statement<payload::DrawText<>>(runtime, token);
@@ -208,7 +217,9 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
             if (pane == 0)
                 return logged({.code = fn::DrawText, .x1 = MarkNumber(x), .y1 = MarkNumber(y), .colour = c, .font_size = size,
                                .bold = bold, .italic = italic, .text = text, .font = font});
-            return plotted(pane, {double(line.code), 0, x, y, 0, double(size), double(bold), double(italic), double(c), 0, 0, 0}, text, font);
+            return plotted(pane, {.kind = Kind::Text, .x1 = x, .y1 = y, .colour = drawn_colour(c), .font_size = size, .bold = bold == 1,
+                                  .italic = italic == 1},
+                           text, font);
         }
         case fn::DrawBarLine: {
             const auto drawn = split_statement<payload::DrawBarLine<>>(runtime, token);
@@ -224,7 +235,7 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
             if (!pane_ok(area)) return false;
             if (area == 0)
                 return logged({.code = fn::DrawBarLine, .y1 = MarkNumber(v1), .y2 = MarkNumber(v2), .fill = fill, .colour = c});
-            return plotted(area, {double(line.code), 0, v1, v2, double(fill), double(c), 0, 0, 0, 0, 0, 0});
+            return plotted(area, {.kind = Kind::BarLine, .y1 = v1, .y2 = v2, .fill = fill, .colour = drawn_colour(c)});
         }
         default: break;
     }
