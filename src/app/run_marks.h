@@ -12,14 +12,12 @@
 
 namespace kavo {
 
-// One record of the bar; nothing for a record of another type or one that does not read back.
-// Text mark: "1/<colour>/<U or other>/<text>"; a "/" inside the text stays part of it.
-// Bar colour: "9/<body colour>/<outline flag>/<outline colour>/<wick colour>".
-// Types 2 to 8: the drawing statements' figures, their texts unescaped.
-std::optional<BarMark> bar_mark_of_record(int bar, const QString& record);
+// One record of the bar; nothing for a record that draws nothing: a colour written as no colour,
+// a figure's number that is no finite one.
+std::optional<BarMark> bar_mark_of_record(int bar, const ActionRecord& record);
 
 // A pane's program figures in entry order, with the range they brought in.
-std::optional<FigureMark> figure_of_plot_entry(const ProgramPlot& plot, const PlotEntry& entry);
+FigureMark figure_of_plot_entry(const ProgramPlot& plot, const PaneFigure& entry);
 PaneFigures pane_figures_of(const ProgramPlot& plot, int pane);
 
 // The marks of bars first_bar to last_bar, bar by bar, each bar's in record order.

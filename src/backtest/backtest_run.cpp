@@ -8,6 +8,7 @@
 #include "strategy/program/line_check.h"
 #include "strategy/program/program_file.h"
 #include "strategy/program/payload_codec.h"
+#include "strategy/program/payload_items.h"
 #include "strategy/runner/cell_statements.h"
 #include "strategy/runner/line_flow.h"
 #include "strategy/runner/period_window_builder.h"
@@ -361,17 +362,16 @@ bool BacktestEngine::Run::statement(const RunLine& line) {
 
 // fn::PositionChange on paper: the action id, marks, command file and sound are the live run's.
 bool BacktestEngine::Run::position_action(const RunLine& line) {
-    StatementArgs args;
-    if (Status split = split_statement_args(line.tokens[0], args); !split) return failed(split.failure());
-    const auto quantity = resolve_quantity(rt_, args[3]);
+    const auto change = split_statement_args<payload::PositionChange<QStringView>>(line.tokens[0]);
+    if (!change) return failed(change.failure());
+    const auto quantity = resolve_quantity(rt_, change->quantity);
     if (!quantity) return failed(quantity.failure());
     const PositionBar at = position_bar();
-    const auto price = resolve_price(rt_, args[4], &at.prices);
+    const auto price = resolve_price(rt_, change->price, &at.prices);
     if (!price) return failed(price.failure());
-    const QStringView sub_action = args[2];
-    const char16_t digit = sub_action.isEmpty() ? 0 : sub_action[0].unicode();
+    const char16_t digit = payload::decode_numbered_option(change->action).digit.unicode();
     if (digit < u'0' || digit > u'9')
-        return failed(run_error(RunFault::TypeMismatch, QStringLiteral("a sub-action %1 that is no digit").arg(sub_action)));
+        return failed(run_error(RunFault::TypeMismatch, QStringLiteral("a sub-action %1 that is no digit").arg(change->action)));
     if (auto acted = position_change(rt_.positions, digit, *quantity, *price, at, *this); !acted) return failed(acted.failure());
     return true;
 }
@@ -395,22 +395,10 @@ bool BacktestEngine::Run::show(const RunLine& line) {
 
 // fn::Debug in an evaluation: "<date> <time>  <label> --> <value>" appended to Debug_perform.txt.
 bool BacktestEngine::Run::debug(const RunLine& line) {
-    StatementSplit arg(rt_);
-    if (Status split = arg.split(line.tokens[0]); !split) return failed(split.failure());
-    const QString label = arg(1);
-    QString value = arg(2);
-    const VariableStore& vars = rt_.variables;
-    if (value.startsWith(u'&')) {
-        const QChar second = value.size() > 1 ? value[1] : QChar();
-        const QChar third = value.size() > 2 ? value[2] : QChar();
-        if (second == u'V' && third >= u'a' && third <= u'z') {
-            value = single_text(vars.numeric[size_t(third.unicode() - u'a')]);
-        } else if (second == u'S' && third >= u'1' && third <= u'9') {
-            value = vars.text[size_t(value.size() == 4 ? third.digitValue() - 1 : kTextSlots - 1)];
-        } else if (const int named = vars.named_index(QStringView(value).mid(1, 20)); named > 0) {
-            value = single_text(vars.named_values[size_t(named)]);
-        }
-    }
+    const auto debug_list = split_statement<payload::Debug<>>(rt_, line.tokens[0]);
+    if (!debug_list) return failed(debug_list.failure());
+    const QString& label = debug_list->label;
+    const QString value = debug_item_text(rt_.variables, debug_list->item);
     const QString text = single_text(bar_date_) + u' ' + single_text(bar_time_) + QStringLiteral("  ") + label +
                          QStringLiteral(" --> ") + value;
     if (Status appended = append_quoted_line(e_.drives_, debug_path(), text, e_.code_page_); !appended)

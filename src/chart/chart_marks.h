@@ -33,6 +33,7 @@ struct FigureMark {
     int font_size = 9;
     bool bold = false, italic = false;
     QString text, font;
+    bool operator==(const FigureMark&) const = default;
 };
 
 struct BarMark {

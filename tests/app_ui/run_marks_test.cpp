@@ -1,14 +1,28 @@
 #include "app/run_marks.h"
 
 #include "chart/ui/chart_area.h"
+#include "strategy/program/function_codes.h"
 #include "support/qt_app.h"
 #include "support/qt_printers.h"
 
+#include <limits>
 #include <optional>
 
 namespace {
 
 using kavo::BarMark;
+using kavo::FigureRecord;
+
+kavo::MarkNumber N(float v) { return kavo::MarkNumber(v); }
+
+kavo::ActionRecord text_mark(int32_t colour, char16_t position, const char* text) {
+    return kavo::TextMarkRecord{kavo::MarkColour::of_number(colour), QChar(position), QString::fromUtf8(text)};
+}
+
+kavo::ActionRecord bar_colours(const char* body, const char* outline, const char* outline_colour, const char* wick) {
+    auto colour = [](const char* t) { return kavo::MarkColour::of_text(QString::fromUtf8(t)); };
+    return kavo::BarColourRecord{colour(body), QString::fromUtf8(outline), colour(outline_colour), colour(wick)};
+}
 
 // 120 bars of a fixed shape: open 100, close 104 (rising) or 96, high 110, low 90.
 class MarkPainterTest : public ::testing::Test {
@@ -75,9 +89,9 @@ protected:
 
 }  // namespace
 
-TEST(RunMarkRecords, ReadBackOrSkipped) {
+TEST(RunMarkRecords, DrawnOrSkipped) {
     struct Case {
-        const char* record;
+        kavo::ActionRecord record;
         std::optional<BarMark> mark;
     };
     auto text = [](uint32_t colour, bool above, const char* t) {
@@ -98,34 +112,46 @@ TEST(RunMarkRecords, ReadBackOrSkipped) {
         m.wick_colour = wick;
         return m;
     };
+    auto mark = [](kavo::MarkColour colour, char16_t position, const char* t) {
+        return kavo::TextMarkRecord{std::move(colour), QChar(position), QString::fromUtf8(t)};
+    };
+    auto number = [](int32_t n) { return kavo::MarkColour::of_number(n); };
+    auto written = [](const char* t) { return kavo::MarkColour::of_text(QString::fromUtf8(t)); };
+    auto colours = [&](const char* body, const char* outline, const char* outline_colour, const char* wick) {
+        return kavo::BarColourRecord{written(body), QString::fromUtf8(outline), written(outline_colour), written(wick)};
+    };
     const Case cases[] = {
-        {"1/255/U/◎", text(255, true, "◎")},
-        {"1/65280/D/多單", text(65280, false, "多單")},
-        {"1/0/X/a", text(0, false, "a")},        // any letter but U is below
-        {"1/255/U/a/b", text(255, true, "a/b")},  // a "/" in the text stays in it
-        {"1/255/U/", text(255, true, "")},
-        {"9/255/1/65535/16711680", bar_colour(255, true, 65535, 16711680)},
-        {"9/255/0/0/0", bar_colour(255, false, 0, 0)},
-        {"1/red/U/a", std::nullopt},
-        {"1/2.5/U/a", std::nullopt},
-        {"1/255/U", std::nullopt},
-        {"9/255/1/65535", std::nullopt},
-        {"9/255/1/x/0", std::nullopt},
-        {"0/0/0/1/1/0/0/1/0/255", std::nullopt},   // no such type
-        {"10/0/0/1/1/0/0/1/0/255", std::nullopt},
-        {"", std::nullopt},
+        {mark(number(255), u'U', "◎"), text(255, true, "◎")},
+        {mark(number(65280), u'D', "多單"), text(65280, false, "多單")},
+        {mark(number(0), u'X', "a"), text(0, false, "a")},        // any letter but U is below
+        {mark(number(255), u'U', "a/b"), text(255, true, "a/b")},
+        {mark(number(255), u'U', ""), text(255, true, "")},
+        {mark(number(255), u'/', "◎"), text(255, false, "/◎")},  // a "/" for the position joins the text
+        {mark(number(-1), u'U', "a"), text(16777215, true, "a")},  // the low 24 bits
+        {mark(written("16777471"), u'U', "a"), text(255, true, "a")},
+        {mark(written("4294967295"), u'U', "a"), text(16777215, true, "a")},
+        {colours("255", "1", "65535", "16711680"), bar_colour(255, true, 65535, 16711680)},
+        {colours("255", "0", "0", "0"), bar_colour(255, false, 0, 0)},
+        {colours("255", "01", "0", "0"), bar_colour(255, false, 0, 0)},  // only "1" is on
+        {mark(written("red"), u'U', "a"), std::nullopt},
+        {mark(written("2.5"), u'U', "a"), std::nullopt},
+        {mark(written(""), u'U', "a"), std::nullopt},
+        {mark(written("4294967296"), u'U', "a"), std::nullopt},
+        {colours("255", "1", "x", "0"), std::nullopt},
     };
     for (const Case& c : cases) {
-        const std::optional<BarMark> got = kavo::bar_mark_of_record(7, QString::fromUtf8(c.record));
-        ASSERT_EQ(got.has_value(), c.mark.has_value()) << c.record;
+        const std::string trace = kavo::action_record_text(c.record).toStdString();
+        const std::optional<BarMark> got = kavo::bar_mark_of_record(7, c.record);
+        ASSERT_EQ(got.has_value(), c.mark.has_value()) << trace;
         if (!got) continue;
-        EXPECT_EQ(int(got->kind), int(c.mark->kind)) << c.record;
-        EXPECT_EQ(got->colour, c.mark->colour) << c.record;
-        EXPECT_EQ(got->above, c.mark->above) << c.record;
-        EXPECT_EQ(got->text, c.mark->text) << c.record;
-        EXPECT_EQ(got->outline, c.mark->outline) << c.record;
-        EXPECT_EQ(got->outline_colour, c.mark->outline_colour) << c.record;
-        EXPECT_EQ(got->wick_colour, c.mark->wick_colour) << c.record;
+        EXPECT_EQ(int(got->kind), int(c.mark->kind)) << trace;
+        EXPECT_EQ(got->bar, 7) << trace;
+        EXPECT_EQ(got->colour, c.mark->colour) << trace;
+        EXPECT_EQ(got->above, c.mark->above) << trace;
+        EXPECT_EQ(got->text, c.mark->text) << trace;
+        EXPECT_EQ(got->outline, c.mark->outline) << trace;
+        EXPECT_EQ(got->outline_colour, c.mark->outline_colour) << trace;
+        EXPECT_EQ(got->wick_colour, c.mark->wick_colour) << trace;
     }
 }
 
@@ -133,9 +159,9 @@ TEST_F(MarkPainterTest, BarColoursPaintWickBodyAndOutlineInRecordOrder) {
     const int bar = last - 3;
     kavo::ActionLog log;
     // The later record of the bar paints over the earlier one.
-    ASSERT_TRUE(log.append(bar, QStringLiteral("9/16777215/0/0/16777215")).ok());
-    ASSERT_TRUE(log.append(bar, QStringLiteral("9/16711680/1/65535/65280")).ok());  // blue body, yellow outline, green wick
-    ASSERT_TRUE(log.append(bar, QStringLiteral("9/bad/1/0/0")).ok());               // skipped
+    ASSERT_TRUE(log.append(bar, bar_colours("16777215", "0", "0", "16777215")).ok());
+    ASSERT_TRUE(log.append(bar, bar_colours("16711680", "1", "65535", "65280")).ok());  // blue body, yellow outline, green wick
+    ASSERT_TRUE(log.append(bar, bar_colours("bad", "1", "0", "0")).ok());               // skipped
     paint(log);
     const double body = area->view().view_body_width, x = x_left(bar);
     const float open = bar_value(bar, kavo::kBarOpen), close = bar_value(bar, kavo::kBarClose);
@@ -150,9 +176,9 @@ TEST_F(MarkPainterTest, BarColoursPaintWickBodyAndOutlineInRecordOrder) {
 TEST_F(MarkPainterTest, TextMarksSitAboveTheHighOrBelowTheLowOfVisibleBarsOnly) {
     const int bar = last - 5;
     kavo::ActionLog log;
-    ASSERT_TRUE(log.append(bar, QStringLiteral("1/16711935/U/█")).ok());  // magenta above
-    ASSERT_TRUE(log.append(bar, QStringLiteral("1/16776960/D/█")).ok());  // cyan below
-    ASSERT_TRUE(log.append(first - 1, QStringLiteral("1/8421631/U/█")).ok());  // left of the view
+    ASSERT_TRUE(log.append(bar, text_mark(16711935, u'U', "█")).ok());  // magenta above
+    ASSERT_TRUE(log.append(bar, text_mark(16776960, u'D', "█")).ok());  // cyan below
+    ASSERT_TRUE(log.append(first - 1, text_mark(8421631, u'U', "█")).ok());  // left of the view
     paint(log);
     const double tx = x_left(bar) + area->view().view_body_width / 2 - 80;
     const double above = y(bar_value(bar, kavo::kBarHigh)) - 300, below = y(bar_value(bar, kavo::kBarLow)) + 250;
@@ -182,8 +208,8 @@ TEST_F(MarkPainterTest, TextMarksSitAboveTheHighOrBelowTheLowOfVisibleBarsOnly) 
 TEST_F(MarkPainterTest, ARunAfterARunPaintsItsMarksOnce) {
     // Antialiased text painted twice over itself comes out darker at its edges.
     kavo::ActionLog log;
-    ASSERT_TRUE(log.append(last - 2, QStringLiteral("1/65535/U/多單")).ok());
-    ASSERT_TRUE(log.append(last - 2, QStringLiteral("9/16711680/1/65535/65280")).ok());
+    ASSERT_TRUE(log.append(last - 2, text_mark(65535, u'U', "多單")).ok());
+    ASSERT_TRUE(log.append(last - 2, bar_colours("16711680", "1", "65535", "65280")).ok());
     paint(log);
     const QImage once = area->back_buffer().copy();
     paint(log);
@@ -222,10 +248,10 @@ namespace {
 
 using kavo::FigureMark;
 
-TEST(RunMarkRecords, FiguresReadBackWithTheirFields) {
+TEST(RunMarkRecords, FiguresAsTheStatementsDrewThem) {
     struct Case {
-        const char* record;
-        bool read;
+        FigureRecord record;
+        bool drawn;
         FigureMark::Kind kind = FigureMark::Kind::Line;
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         int pen_width = 1, pen_style = 0;
@@ -233,51 +259,76 @@ TEST(RunMarkRecords, FiguresReadBackWithTheirFields) {
         const char* text = "";
     };
     using K = FigureMark::Kind;
+    namespace fn = kavo::fn;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {"3/-1/100/0.5/105.5/0/1/2/3/255", true, K::Line, -1, 100, 0.5, 105.5, 2, 3, 255},
-        {"4/0/100/1/101/1/2/3/65280", true, K::Box, 0, 100, 1, 101, 2, 3, 65280},
-        {"5/105/104/1/0/255", true, K::StepLine, 0, 105, 0, 104, 1, 0, 255},
-        {"6/0/100/10/-0.5/-1.2/5/1/0/255", true, K::Circle, 0, 100, 0, 0, 1, 0, 255},
-        {"7/0/100/10/0.5/1/2/2/1/0/255", true, K::Ellipse, 0, 100, 0, 0, 1, 0, 255},
-        {"8/98/99.5/1/255", true, K::BarLine, 0, 98, 0, 99.5, 1, 0, 255},
-        // An escaped "/" and "%" come back.
-        {"2/0.5/100/a%2Fb%25/12/1/0/細明體/255", true, K::Text, 0.5, 100, 0, 0, 1, 0, 255, "a/b%"},
-        // A text whose "/" went unescaped shifts the fields: refused rather than misread.
-        {"2/0.5/100/a/b/12/1/0/細明體/255", false},
-        {"3/-1/100/0.5/105.5/0/1/2/3", false},
-        {"3/-1/x/0.5/105.5/0/1/2/3/255", false},
-        {"6/0/100/10/-0.5/-1.2/5/1/0/blue", false},
-        {"8/98/99.5/1", false},
+        {{.code = fn::DrawLine, .x1 = N(-1), .y1 = N(100), .x2 = N(0.5), .y2 = N(105.5), .extend2 = 1, .pen_width = 2, .pen_style = 3,
+          .colour = 255},
+         true, K::Line, -1, 100, 0.5, 105.5, 2, 3, 255},
+        {{.code = fn::DrawRectangle, .x1 = N(0), .y1 = N(100), .x2 = N(1), .y2 = N(101), .fill = 1, .pen_width = 2, .pen_style = 3,
+          .colour = 65280},
+         true, K::Box, 0, 100, 1, 101, 2, 3, 65280},
+        {{.code = fn::DrawStepLine, .y1 = N(105), .y2 = N(104), .colour = 255}, true, K::StepLine, 0, 105, 0, 104, 1, 0, 255},
+        {{.code = fn::DrawCircle, .x1 = N(0), .y1 = N(100), .radius = N(10), .angle1 = N(-0.5), .angle2 = N(-1.2), .shape = 5,
+          .colour = 255},
+         true, K::Circle, 0, 100, 0, 0, 1, 0, 255},
+        {{.code = fn::DrawEllipse, .x1 = N(0), .y1 = N(100), .radius = N(10), .angle1 = N(0.5), .angle2 = N(1), .ratio = N(2),
+          .shape = 2, .colour = 255},
+         true, K::Ellipse, 0, 100, 0, 0, 1, 0, 255},
+        {{.code = fn::DrawBarLine, .y1 = N(98), .y2 = N(99.5), .fill = 1, .colour = 255}, true, K::BarLine, 0, 98, 0, 99.5, 1, 0, 255},
+        {{.code = fn::DrawText, .x1 = N(0.5), .y1 = N(100), .colour = 255, .font_size = 12, .bold = 1,
+          .text = QStringLiteral("a/b%"), .font = QStringLiteral("細明體")},
+         true, K::Text, 0.5, 100, 0, 0, 1, 0, 255, "a/b%"},
+        // A number as its text read back, and a colour's low 24 bits.
+        {{.code = fn::DrawLine, .x1 = N(1234.5678f), .y1 = N(-0.0f), .colour = 255 + (1 << 24)}, true, K::Line, 1234.568, 0, 0, 0, 1, 0, 255},
+        // A number whose text reads as none draws nothing.
+        {{.code = fn::DrawLine, .x1 = N(-1), .y1 = N(nan), .colour = 255}, false},
+        {{.code = fn::DrawCircle, .radius = N(inf), .colour = 255}, false},
     };
     for (const Case& c : cases) {
-        const auto got = kavo::bar_mark_of_record(7, QString::fromUtf8(c.record));
-        ASSERT_EQ(got.has_value(), c.read) << c.record;
+        const std::string trace = kavo::action_record_text(c.record).toStdString();
+        const auto got = kavo::bar_mark_of_record(7, c.record);
+        ASSERT_EQ(got.has_value(), c.drawn) << trace;
         if (!got) continue;
-        ASSERT_EQ(int(got->kind), int(BarMark::Kind::Figure)) << c.record;
+        ASSERT_EQ(int(got->kind), int(BarMark::Kind::Figure)) << trace;
         const FigureMark& m = got->figure;
         EXPECT_EQ(m.bar, 7);
-        EXPECT_EQ(int(m.kind), int(c.kind)) << c.record;
-        EXPECT_EQ(m.x1, c.x1) << c.record;
-        EXPECT_EQ(m.y1, c.y1) << c.record;
-        EXPECT_EQ(m.x2, c.x2) << c.record;
-        EXPECT_EQ(m.y2, c.y2) << c.record;
-        EXPECT_EQ(m.pen_width, c.pen_width) << c.record;
-        EXPECT_EQ(m.pen_style, c.pen_style) << c.record;
-        EXPECT_EQ(m.colour, c.colour) << c.record;
-        EXPECT_EQ(m.text, QString::fromUtf8(c.text)) << c.record;
+        EXPECT_EQ(int(m.kind), int(c.kind)) << trace;
+        EXPECT_EQ(m.x1, c.x1) << trace;
+        EXPECT_EQ(m.y1, c.y1) << trace;
+        EXPECT_EQ(m.x2, c.x2) << trace;
+        EXPECT_EQ(m.y2, c.y2) << trace;
+        EXPECT_EQ(m.pen_width, c.pen_width) << trace;
+        EXPECT_EQ(m.pen_style, c.pen_style) << trace;
+        EXPECT_EQ(m.colour, c.colour) << trace;
+        EXPECT_EQ(m.text, QString::fromUtf8(c.text)) << trace;
     }
-    const auto sector = kavo::bar_mark_of_record(7, QStringLiteral("6/0/100/10/-0.5/-1.2/5/1/0/255"));
+    const auto sector = kavo::bar_mark_of_record(7, cases[3].record);
     EXPECT_EQ(sector->figure.angle1, -0.5);
     EXPECT_EQ(sector->figure.shape, 5);
     EXPECT_EQ(sector->figure.radius, 10);
+    const auto text = kavo::bar_mark_of_record(7, cases[6].record);
+    EXPECT_EQ(text->figure.font_size, 12);
+    EXPECT_TRUE(text->figure.bold);
+    EXPECT_FALSE(text->figure.italic);
+    EXPECT_EQ(text->figure.font, QStringLiteral("細明體"));
+    EXPECT_EQ(kavo::bar_mark_of_record(7, cases[4].record)->figure.ratio, 2);
+    EXPECT_EQ(kavo::bar_mark_of_record(7, cases[0].record)->figure.ratio, 1) << "only an ellipse has a ratio of its own";
 }
 
 TEST(RunMarkRecords, PaneEntriesKeepTheProgramsAnglesAndDrawSectorsAsTheLogDoes) {
     kavo::ProgramPlot plot;
     const kavo::PlotPass pass{12, 12, true, false};
-    ASSERT_TRUE(plot.append(1, pass, {213, 0, 0, 10, 50, 0.5, 1.2, 1, 0, 255, 5, 0}).ok());
-    ASSERT_TRUE(plot.append(1, pass, {215, 0, 1, 9, 0, 12, 1, 0, 65280, 0, 0, 0}, QStringLiteral("a/b"), QStringLiteral("細明體")).ok());
-    ASSERT_TRUE(plot.append(1, pass, {210, 0, -1, 5, 0, 8, 1, 2, 3, 255, 0, 0}).ok());
+    using K = FigureMark::Kind;
+    ASSERT_TRUE(plot.append(1, pass, {.kind = K::Circle, .x1 = 0, .y1 = 10, .radius = 50, .angle1 = 0.5, .angle2 = 1.2, .shape = 5,
+                                      .colour = 255})
+                    .ok());
+    ASSERT_TRUE(plot.append(1, pass, {.kind = K::Text, .x1 = 1, .y1 = 9, .colour = 65280, .font_size = 12, .bold = true},
+                            QStringLiteral("a/b"), QStringLiteral("細明體"))
+                    .ok());
+    ASSERT_TRUE(plot.append(1, pass, {.kind = K::Line, .x1 = -1, .y1 = 5, .x2 = 0, .y2 = 8, .extend2 = 1, .pen_width = 2, .pen_style = 3,
+                                      .colour = 255})
+                    .ok());
     const kavo::PaneFigures pane = kavo::pane_figures_of(plot, 1);
     ASSERT_EQ(pane.figures.size(), 3u);
     EXPECT_EQ(pane.figures[0].angle1, -0.5);
@@ -328,8 +379,12 @@ TEST_F(MarkPainterTest, LoggedFiguresArePaintedAndReachInFromBarsLeftOfTheView) 
     kavo::ActionLog log;
     // A yellow box over the newest bars, and a magenta line from a bar left of the view
     // carried on to the right edge.
-    ASSERT_TRUE(log.append(last - 2, QStringLiteral("4/-1/95/1/98/1/1/0/65535")).ok());
-    ASSERT_TRUE(log.append(first - 5, QStringLiteral("3/0/93/1/93/0/1/1/0/16711935")).ok());
+    ASSERT_TRUE(log.append(last - 2, FigureRecord{.code = kavo::fn::DrawRectangle, .x1 = N(-1), .y1 = N(95), .x2 = N(1),
+                                                  .y2 = N(98), .fill = 1, .colour = 65535})
+                    .ok());
+    ASSERT_TRUE(log.append(first - 5, FigureRecord{.code = kavo::fn::DrawLine, .x1 = N(0), .y1 = N(93), .x2 = N(1), .y2 = N(93),
+                                                   .extend2 = 1, .colour = 16711935})
+                    .ok());
     auto paint_from_before = [&] {
         area->paint_marks(kavo::bar_marks_of_log(log, first - 100, last), {});
     };
@@ -345,9 +400,16 @@ TEST_F(MarkPainterTest, LoggedFiguresArePaintedAndReachInFromBarsLeftOfTheView) 
 
 TEST_F(MarkPainterTest, OutsizedPensFontsAndCirclesPaintWithinBounds) {
     kavo::ActionLog log;
-    ASSERT_TRUE(log.append(last - 3, QStringLiteral("3/-5/95/0/95/0/0/32767/0/65280")).ok());
-    ASSERT_TRUE(log.append(last - 3, QStringLiteral("6/0/100/1000000/0/0/0/32767/0/16711935")).ok());
-    ASSERT_TRUE(log.append(last - 3, QStringLiteral("2/0/105/█/32767/1/1/x/255")).ok());
+    ASSERT_TRUE(log.append(last - 3, FigureRecord{.code = kavo::fn::DrawLine, .x1 = N(-5), .y1 = N(95), .x2 = N(0), .y2 = N(95),
+                                                  .pen_width = 32767, .colour = 65280})
+                    .ok());
+    ASSERT_TRUE(log.append(last - 3, FigureRecord{.code = kavo::fn::DrawCircle, .x1 = N(0), .y1 = N(100), .radius = N(1000000),
+                                                  .pen_width = 32767, .colour = 16711935})
+                    .ok());
+    ASSERT_TRUE(log.append(last - 3, FigureRecord{.code = kavo::fn::DrawText, .x1 = N(0), .y1 = N(105), .colour = 255,
+                                                  .font_size = 32767, .bold = 1, .italic = 1, .text = QStringLiteral("█"),
+                                                  .font = QStringLiteral("x")})
+                    .ok());
     paint(log);
     const QImage& img = area->back_buffer();
     // The line is at most its widest pen thick; the text is there, and the chart is not covered.
@@ -363,7 +425,8 @@ TEST_F(MarkPainterTest, OutsizedPensFontsAndCirclesPaintWithinBounds) {
 TEST_F(MarkPainterTest, AProgramPaneShowsItsFiguresOnlyWhileItShowsTheProgramIndicator) {
     kavo::ProgramPlot plot;
     const kavo::PlotPass pass{last - 1, last, true, false};
-    ASSERT_TRUE(plot.append(0, pass, {219, 0, 10, 20, 1, 65280, 0, 0, 0, 0, 0, 0}).ok());  // a green bar line
+    const FigureMark green_bar{.kind = FigureMark::Kind::BarLine, .y1 = 10, .y2 = 20, .fill = 1, .colour = 65280};
+    ASSERT_TRUE(plot.append(0, pass, green_bar).ok());
     area->pane_figures = [&](int pane) { return kavo::pane_figures_of(plot, pane); };
     auto green_in_pane = [&] {
         const QImage& img = area->pane_picture(0)->image();
@@ -393,13 +456,15 @@ TEST_F(MarkPainterTest, AProgramPaneShowsItsFiguresOnlyWhileItShowsTheProgramInd
     const int painted = green_in_pane();
     EXPECT_GT(painted, 0);
     plot.begin_bar(last - 1, true);  // a live rerun of the bar replaces its box by a blue step
-    ASSERT_TRUE(plot.append(0, {last - 1, last, false, false}, {212, 0, 10, 20, 1, 0, 16711680, 0, 0, 0, 0, 0}).ok());
+    ASSERT_TRUE(plot.append(0, {last - 1, last, false, false},
+                            {.kind = FigureMark::Kind::StepLine, .y1 = 10, .y2 = 20, .pen_width = 1, .colour = 16711680})
+                    .ok());
     ASSERT_EQ(plot.count(0), 1);
     area->paint_program_pane(0);
     EXPECT_EQ(green_in_pane(), 0);
     area->pane_indicator[0] = kavo::kProgramIndicator;
     plot.start_fresh();
-    ASSERT_TRUE(plot.append(0, pass, {219, 0, 10, 20, 1, 65280, 0, 0, 0, 0, 0, 0}).ok());
+    ASSERT_TRUE(plot.append(0, pass, green_bar).ok());
     area->redraw_all();
     // Zoomed in, the same entry is wider.
     const int before = green_in_pane();

@@ -12,6 +12,7 @@
 #include "common/text_file.h"
 #include "sniper/sniper_compile.h"
 #include "platform/dde_link.h"
+#include "support/action_records.h"
 #include "support/dde_peer.h"
 #include "support/main_window_fixture.h"
 #include "support/pump.h"
@@ -465,7 +466,7 @@ TEST_F(StrategyButtonsTest, TheCrossDemoMarksItsTurnsAndOrdersOnTheNewestBar) {
     QStringList turns;
     for (int b = first; b <= last; ++b) {
         ASSERT_LE(log.count(b), 1) << b;
-        if (log.count(b) == 1) turns << log.record(b, 1);
+        if (log.count(b) == 1) turns << kavo::action_record_text(log.record(b, 1));
     }
     ASSERT_GE(turns.size(), 2);
     for (int i = 0; i < turns.size(); ++i) {
@@ -536,7 +537,7 @@ TEST_F(StrategyButtonsTest, TheDrawingDemoDrawsOnTheChartAndInTheFirstPane) {
     // Every bar logs its box and step line; the crossings add a ray and a word.
     QSet<QChar> types;
     for (int b = window->chart().view().view_first_bar; b <= last; ++b) {
-        for (const QString& r : log.records(b)) types.insert(r[0]);
+        for (const QString& r : action_record_texts(log.records(b))) types.insert(r[0]);
     }
     EXPECT_TRUE(types.contains(u'4') && types.contains(u'5')) << types.size();
     EXPECT_TRUE(types.contains(u'3') && types.contains(u'2')) << "the demo bars hold no crossing";

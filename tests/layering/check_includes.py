@@ -22,7 +22,7 @@ SITS_ON = {
     "platform": ["common"],
     "marketdata": ["platform"],
     "strategy/program": ["marketdata"],
-    "strategy/runtime": ["strategy/program"],
+    "strategy/runtime": ["strategy/program", "chart"],
     "strategy/eval": ["strategy/runtime"],
     "strategy/runner": ["strategy/eval"],
     "backtest": ["strategy/runner"],

@@ -360,6 +360,7 @@ TEST_F(ActionFiles, TextValues) {
         {"another length is S10$", {"S10$ = \"ten\"", "@245&S12$/c:\\out\\v.txt"}, "ten"},
         {"a named variable", {"#p = 0.25", "@245p#/c:\\out\\v.txt"}, "0.25"},
         {"an undeclared named variable", {"@245q#/c:\\out\\v.txt"}, "0"},
+        {"a picked name keeps its \"&\"", {"#p = 0.25", "@245&p#/c:\\out\\v.txt"}, "0"},
         {"string variable 0", {"@245&S0$/c:\\out\\v.txt"}, nullptr, RunFault::Subscript},
         {"a numeric slot beyond 30", {"@245&V\u0080/c:\\out\\v.txt"}, nullptr, RunFault::Subscript},
     };

@@ -95,6 +95,7 @@ TEST(InfoRow, TextsOfVariablesAndNames) {
         {"&S$", "ten"},
         {"&pnl#", "-12.5"},
         {"&gone#", "0"},
+        {"xpnl#", "-12.5"},   // a typed "<x><name>#" loses its first character, as "&" would be
         {"純文字", "純文字"},
         {"Vb", "Vb"},         // a text without "&" is shown as written
     };

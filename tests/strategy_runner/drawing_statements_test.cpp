@@ -45,6 +45,7 @@ TEST(DrawingStatements, TextItemsShowTheirVariables) {
     };
     const Case cases[] = {
         {"&Va", "2.5"}, {"&S3$", "three"}, {"&S10$", "ten"}, {"&price#", "7"}, {"&none#", "0"}, {"Hi", "Hi"},
+        {"&X", "ten"},  // any other picked item reads as a string variable
         // A "/" or "%" inside a shown text is escaped, so that the record keeps its fields.
         {"&S1$", "a%2Fb%25"},
     };
@@ -59,8 +60,6 @@ TEST(DrawingStatements, TextItemsShowTheirVariables) {
         ASSERT_EQ(fields.size(), 9);
         EXPECT_EQ(fields[3], u(c.shown));
     }
-    EXPECT_EQ(unescape_record_text(u("a%2Fb%25")), u("a/b%"));
-    EXPECT_EQ(unescape_record_text(escape_record_text(u("%2F/%"))), u("%2F/%"));
 }
 
 TEST(DrawingStatements, BadArgumentsEndTheRun) {
@@ -82,6 +81,7 @@ TEST(DrawingStatements, BadArgumentsEndTheRun) {
         {"@212100/99/1/0/255/0/1/0/n", RunFault::Subscript},                // series -1
         {"@2150/100/12/0/0/&S0$/細明體/255/0", RunFault::Subscript},        // S0$ does not exist
         {"@2150/100/12/0/0/&V!/細明體/255/0", RunFault::Subscript},
+        {"@2150/100/12/0/0/&Xab/細明體/255/0", RunFault::TypeMismatch},     // a string variable "a"
         {"@21998/99/1/255/5/0/1/n", RunFault::Subscript},                  // area 5
     };
     for (const Case& c : cases) {
@@ -112,8 +112,9 @@ TEST(ProgramPlotEntries, APaneLineHoldsItsFieldsAndRange) {
     expect_normal(f);
     EXPECT_TRUE(log_of(f, 10).empty());
     ASSERT_EQ(plot(f).count(0), 10);
-    const PlotEntry& e = plot(f).entry(0, 10);
-    const PlotEntry want{210, 10, -1, 5, 0, 8, 0, 2, 1, 255, 1, 0};
+    const PaneFigure& e = plot(f).entry(0, 10);
+    const PaneFigure want{{.kind = FigureMark::Kind::Line, .bar = 10, .x1 = -1, .y1 = 5, .x2 = 0, .y2 = 8, .extend1 = 1, .extend2 = 0,
+                           .pen_width = 2, .pen_style = 1, .colour = 255}};
     EXPECT_EQ(e, want);
     EXPECT_EQ(plot(f).lowest(0), 5.0f);
     EXPECT_EQ(plot(f).highest(0), 8.0f);
@@ -160,10 +161,10 @@ TEST(ProgramPlotEntries, ReruningTheNewestBarReplacesItsEntries) {
         EXPECT_EQ(plot(f).count(1), 5);
         EXPECT_EQ(plot(f).count(2), 10);
         EXPECT_EQ(plot(f).text_count(), 20);
-        EXPECT_EQ(plot(f).entry(1, 5)[3], double(rerun));
-        const PlotEntry& text = plot(f).entry(2, 10);
-        EXPECT_EQ(plot(f).text(int(text[4])), u("u"));
-        EXPECT_EQ(plot(f).text(int(text[9])), u("細明體"));
+        EXPECT_EQ(plot(f).entry(1, 5).figure.y1, double(rerun));
+        const PaneFigure& text = plot(f).entry(2, 10);
+        EXPECT_EQ(plot(f).text(text.text_slot), u("u"));
+        EXPECT_EQ(plot(f).text(text.font_slot), u("細明體"));
     }
     // Rolled-back values do not narrow the range.
     EXPECT_EQ(plot(f).lowest(1), 0.0f);
@@ -199,7 +200,7 @@ TEST(ProgramPlotEntries, ABarThatStartsDrawingOnARerunKeepsTheEarlierEntries) {
     f.run_again();
     expect_normal(f);
     ASSERT_EQ(plot(f).count(0), 3);
-    EXPECT_EQ(plot(f).entry(0, 3)[1], 3.0);
+    EXPECT_EQ(plot(f).entry(0, 3).figure.bar, 3);
 }
 
 TEST(ProgramPlotEntries, TheTablesLimitsEndTheRun) {
@@ -254,8 +255,8 @@ namespace {
 
 // What the chart and the panes are painted from after a run.
 struct Drawn {
-    std::vector<std::vector<QString>> log;
-    std::vector<std::vector<PlotEntry>> entries;
+    std::vector<std::vector<ActionRecord>> log;
+    std::vector<std::vector<PaneFigure>> entries;
     std::vector<QString> texts;
     bool operator==(const Drawn&) const = default;
 };
@@ -265,7 +266,7 @@ Drawn drawn_of(const RunnerFixture& f, int last) {
     for (int b = 1; b <= last; ++b) d.log.push_back(f.runner.runtime.action_log.records(b));
     const ProgramPlot& p = f.runner.runtime.program_plot;
     for (int pane = 0; pane < kPlotPanes; ++pane) {
-        std::vector<PlotEntry> list;
+        std::vector<PaneFigure> list;
         for (int e = 1; e <= p.count(pane); ++e) list.push_back(p.entry(pane, e));
         d.entries.push_back(list);
     }

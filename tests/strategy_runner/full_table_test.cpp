@@ -84,7 +84,7 @@ protected:
         const StrategyRuntime& rt = f.runner.runtime;
         for (int b = bars.count - 60; b <= bars.count; ++b) {
             const QString close = QString::number(double(bars(b, kBarClose)));
-            const std::vector<QString>& records = rt.action_log.records(b);
+            const std::vector<QString> records = action_record_texts(rt.action_log.records(b));
             if (records.empty() && b <= bars.count - marked) continue;
             ASSERT_EQ(records.size(), 2u) << b;
             EXPECT_TRUE(records[1].split(u'/').contains(close)) << b << " " << records[1].toStdString();
@@ -92,13 +92,13 @@ protected:
         for (int pane : {0, 2}) {
             ASSERT_GT(rt.program_plot.count(pane), 0);
             for (int e = 1; e <= rt.program_plot.count(pane); ++e) {
-                const PlotEntry& entry = rt.program_plot.entry(pane, e);
-                const int bar = int(entry[1]);
+                const PaneFigure& entry = rt.program_plot.entry(pane, e);
+                const int bar = entry.figure.bar;
                 ASSERT_TRUE(bar >= 1 && bar <= bars.count) << e;
-                ASSERT_EQ(entry[3], double(bars(bar, kBarClose))) << "pane " << pane << " entry " << e;
+                ASSERT_EQ(entry.figure.y1, double(bars(bar, kBarClose))) << "pane " << pane << " entry " << e;
                 if (pane == 2) {
-                    ASSERT_EQ(rt.program_plot.text(int(entry[4])), u("t")) << e;
-                    ASSERT_EQ(rt.program_plot.text(int(entry[9])), u("細明體")) << e;
+                    ASSERT_EQ(rt.program_plot.text(entry.text_slot), u("t")) << e;
+                    ASSERT_EQ(rt.program_plot.text(entry.font_slot), u("細明體")) << e;
                 }
             }
         }
@@ -128,7 +128,7 @@ TEST_F(FullTable, EveryNewBarOrdersPlaysAndDrawsOnItsOwnBar) {
     const ProgramPlot& plot = f.runner.runtime.program_plot;
     const int last = f.book.display_bars.count;
     ASSERT_GE(plot.count(0), 100);
-    for (int e = 1; e <= plot.count(0); ++e) ASSERT_EQ(plot.entry(0, e)[1], double(last - plot.count(0) + e)) << e;
+    for (int e = 1; e <= plot.count(0); ++e) ASSERT_EQ(plot.entry(0, e).figure.bar, last - plot.count(0) + e) << e;
 
     // A rerun of the same newest bar sends nothing again.
     f.run_again();

@@ -53,7 +53,7 @@ void expect_book(const RunnerFixture& f, const std::vector<Entry>& expected) {
     }
 }
 
-std::vector<std::string> records(const RunnerFixture& f, int bar) { return texts(f.runner.runtime.action_log.records(bar)); }
+std::vector<std::string> records(const RunnerFixture& f, int bar) { return texts(log_of(f, bar)); }
 
 // ---- statement 250 ----
 

@@ -4,6 +4,7 @@
 
 #include "marketdata/bar_book.h"
 #include "marketdata/sessions.h"
+#include "support/action_records.h"
 #include "support/program_words.h"
 #include "strategy/runner/strategy_runner.h"
 
@@ -176,7 +177,7 @@ inline void expect_failure(const RunnerFixture& f, RunFault fault) {
     EXPECT_EQ(f.host.failures.size(), 1u);
 }
 // The chart-mark records of a bar.
-inline std::vector<QString> log_of(const RunnerFixture& f, int bar) { return f.runner.runtime.action_log.records(bar); }
+inline std::vector<QString> log_of(const RunnerFixture& f, int bar) { return action_record_texts(f.runner.runtime.action_log.records(bar)); }
 
 using Lines = std::vector<std::string>;
 

@@ -1,7 +1,6 @@
 #include "strategy/runtime/strategy_runtime.h"
 
 #include "support/qt_printers.h"
-#include "strategy/program/function_codes.h"
 #include "strategy/runtime/run_error.h"
 
 #include <gtest/gtest.h>
@@ -187,10 +186,11 @@ namespace {
 // The oldest bars leave the table: what is kept by bar follows, and the freed end is empty.
 TEST(DroppedBars, PerBarStoresFollowTheBars) {
     StrategyRuntime rt(RuntimeKind::Main);
+    auto mark = [](int bar) { return ActionRecord{TextMarkRecord{MarkColour::of_number(255), u'U', QString::number(bar)}}; };
     for (int bar = 1; bar <= 6; ++bar) {
         rt.bar_slots.at(3, bar) = float(bar);
         rt.bar_output_counts.command_files[size_t(bar)] = int16_t(bar);
-        ASSERT_TRUE(rt.action_log.append(bar, QString::number(bar)).ok());
+        ASSERT_TRUE(rt.action_log.append(bar, mark(bar)).ok());
         ASSERT_TRUE(rt.debug_rows.append(bar, QString::number(bar)));
     }
     rt.bar_slots.at(3, kBarCapacity) = 99;
@@ -201,7 +201,7 @@ TEST(DroppedBars, PerBarStoresFollowTheBars) {
     for (int bar = 1; bar <= 4; ++bar) {
         EXPECT_EQ(rt.bar_slots.at(3, bar), float(bar + 2)) << bar;
         EXPECT_EQ(rt.bar_output_counts.command_files[size_t(bar)], bar + 2) << bar;
-        EXPECT_EQ(rt.action_log.records(bar), std::vector<QString>{QString::number(bar + 2)}) << bar;
+        EXPECT_EQ(rt.action_log.records(bar), std::vector<ActionRecord>{mark(bar + 2)}) << bar;
         EXPECT_EQ(rt.debug_rows.rows(bar), QStringList{QString::number(bar + 2)}) << bar;
     }
     EXPECT_EQ(rt.bar_slots.at(3, 5), 0.0f);
@@ -222,30 +222,25 @@ TEST(DroppedBars, PerBarStoresFollowTheBars) {
 
 TEST(DroppedBars, PaneEntriesTextsAndReadOutsFollowTheBars) {
     ProgramPlot plot;
-    auto entry = [](double kind, double y) {
-        PlotEntry e{};
-        e[0] = kind;
-        e[3] = e[5] = y;
-        return e;
-    };
+    auto entry = [](FigureMark::Kind kind, double y) { return FigureMark{.kind = kind, .y1 = y, .y2 = y}; };
     for (int bar = 1; bar <= 5; ++bar) {
         plot.begin_bar(bar, false);
         const PlotPass pass{bar, 5, true, false};
-        ASSERT_TRUE(plot.append(0, pass, entry(fn::DrawLine, bar == 1 ? 1000 : bar)).ok());
-        ASSERT_TRUE(plot.append(0, pass, entry(fn::DrawText, bar), QStringLiteral("t%1").arg(bar), QStringLiteral("f")).ok());
+        ASSERT_TRUE(plot.append(0, pass, entry(FigureMark::Kind::Line, bar == 1 ? 1000 : bar)).ok());
+        ASSERT_TRUE(plot.append(0, pass, entry(FigureMark::Kind::Text, bar), QStringLiteral("t%1").arg(bar), QStringLiteral("f")).ok());
     }
     EXPECT_EQ(plot.highest(0), 1000.0f);
     plot.drop_oldest_bars(2);
     ASSERT_EQ(plot.count(0), 6);
     EXPECT_EQ(plot.text_count(), 6);
     for (int e = 1; e <= 6; ++e) {
-        const PlotEntry& got = plot.entry(0, e);
+        const PaneFigure& got = plot.entry(0, e);
         const int bar = (e + 1) / 2;
-        EXPECT_EQ(got[1], double(bar)) << e;
-        EXPECT_EQ(got[3], double(bar + 2)) << e;
-        if (int(got[0]) == fn::DrawText) {
-            EXPECT_EQ(plot.text(int(got[4])), QStringLiteral("t%1").arg(bar + 2)) << e;
-            EXPECT_EQ(plot.text(int(got[9])), QStringLiteral("f")) << e;
+        EXPECT_EQ(got.figure.bar, bar) << e;
+        EXPECT_EQ(got.figure.y1, double(bar + 2)) << e;
+        if (got.figure.kind == FigureMark::Kind::Text) {
+            EXPECT_EQ(plot.text(got.text_slot), QStringLiteral("t%1").arg(bar + 2)) << e;
+            EXPECT_EQ(plot.text(got.font_slot), QStringLiteral("f")) << e;
         }
     }
     // The range is the remaining figures' own: the dropped bar's high value went with it.
@@ -254,7 +249,7 @@ TEST(DroppedBars, PaneEntriesTextsAndReadOutsFollowTheBars) {
 
     // A rerun of the newest bar rolls back to that bar's own start, as before the drop.
     plot.begin_bar(3, true);
-    ASSERT_TRUE(plot.append(0, PlotPass{3, 3, false, false}, entry(fn::DrawLine, 7)).ok());
+    ASSERT_TRUE(plot.append(0, PlotPass{3, 3, false, false}, entry(FigureMark::Kind::Line, 7)).ok());
     EXPECT_EQ(plot.count(0), 5);
 
     ShownValueTable shown;

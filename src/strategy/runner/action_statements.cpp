@@ -38,11 +38,6 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
     auto refused = [&](const QString& what) {
         return failed(run_error(RunFault::InvalidArgument, what));
     };
-    StatementSplit arg(runtime);
-    auto split = [&] {
-        const Status done = arg.split(token);
-        return done ? true : failed(done.failure());
-    };
     // A Windows-form path of a virtual drive, on the host.
     auto host_path = [&](const QString& path) -> Result<QString> {
         if (!drives) return kavo::fail(QStringLiteral("no virtual drives for \"%1\"").arg(path));
@@ -58,7 +53,7 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
             // What the token does not have is above the bar, "◎" and white.
             const Result<payload::ChartMark> shown = payload::decode_chart_mark(token);
             const payload::ChartMark written = shown ? *shown : payload::ChartMark{QChar(), QChar(), QString()};
-            const QString position = written.direction.isNull() ? QStringLiteral("U") : QString(written.direction);
+            const QChar position = written.direction.isNull() ? QChar(u'U') : written.direction;
             const QString mark = written.mark.isNull() ? QStringLiteral("◎") : QString(written.mark);
             const QString& colour_text = written.colour;
             int32_t colour = int32_t(kWhite);
@@ -67,7 +62,7 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
                 if (!c) return failed(c.failure());
                 colour = *c;
             }
-            auto logged = runtime.action_log.append(run_bar, QStringLiteral("1/%1/%2/%3").arg(colour).arg(position, mark));
+            auto logged = runtime.action_log.append(run_bar, TextMarkRecord{MarkColour::of_number(colour), position, mark});
             if (!logged) return failed(logged.failure());
             return true;
         }
@@ -87,15 +82,16 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
             return true;
         }
         case fn::HotKey: {
-            if (!split()) return false;
-            const QString modifier = arg(1);
+            const auto hot_key = split_statement<payload::HotKey<>>(runtime, token);
+            if (!hot_key) return failed(hot_key.failure());
+            const QString& modifier = hot_key->modifier;
             const QString prefix = modifier == u"CTRL" ? QStringLiteral("^")
                                  : modifier == u"Shift" ? QStringLiteral("+")
                                  : modifier == u"Alt" ? QStringLiteral("%")
                                                       : QString();
             // A missing keystroke facility is the machine's, not the program's: the run goes on.
-            if (auto sent = host_->send_keys(prefix + arg(3)); !sent)
-                host_->debug_note(QStringLiteral("輸出熱鍵 %1 未送出：").arg(prefix + arg(3)) + sent.error());
+            if (auto sent = host_->send_keys(prefix + hot_key->keys); !sent)
+                host_->debug_note(QStringLiteral("輸出熱鍵 %1 未送出：").arg(prefix + hot_key->keys) + sent.error());
             return true;
         }
         case fn::Delay: {
@@ -114,11 +110,14 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
             return true;
         }
         case fn::BarColour: {
-            if (!split()) return false;
-            for (int k : {1, 3, 4}) {
-                if (auto c = whole_number(arg(k), "a bar colour"); !c) return failed(c.failure());
+            const auto colours = split_statement<payload::BarColour<>>(runtime, token);
+            if (!colours) return failed(colours.failure());
+            for (const QString* colour : {&colours->body, &colours->outline_colour, &colours->wick}) {
+                if (auto c = whole_number(*colour, "a bar colour"); !c) return failed(c.failure());
             }
-            auto logged = runtime.action_log.append(run_bar, QStringLiteral("9/%1/%2/%3/%4").arg(arg(1), arg(2), arg(3), arg(4)));
+            auto logged = runtime.action_log.append(run_bar, BarColourRecord{MarkColour::of_text(colours->body), colours->outline,
+                                                                             MarkColour::of_text(colours->outline_colour),
+                                                                             MarkColour::of_text(colours->wick)});
             if (!logged) return failed(logged.failure());
             bar_colours_changed = true;
             return true;
@@ -130,16 +129,17 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
             return true;
         }
         case fn::WriteTextFile: {
-            if (!split()) return false;
-            auto value = variable_text(vars, arg(1));
+            const auto file = split_statement<payload::WriteTextFile<>>(runtime, token);
+            if (!file) return failed(file.failure());
+            auto value = variable_text(vars, file->item);
             if (!value) return failed(value.failure());
-            auto path = host_path(arg(2));
+            auto path = host_path(file->path);
             if (!path) return refused(QStringLiteral("a text file outside the drives: ") + path.error());
             auto bytes = code_page.encode(*value);
-            if (!bytes) return refused(QStringLiteral("\"%1\" cannot be written: ").arg(arg(2)) + bytes.error());
+            if (!bytes) return refused(QStringLiteral("\"%1\" cannot be written: ").arg(file->path) + bytes.error());
             // Replacing at once also deletes the old file: a failure leaves it as it was.
             if (auto written = write_private_file(*path, *bytes); !written)
-                return refused(QStringLiteral("\"%1\" cannot be written: ").arg(arg(2)) + written.error());
+                return refused(QStringLiteral("\"%1\" cannot be written: ").arg(file->path) + written.error());
             return true;
         }
         default: break;

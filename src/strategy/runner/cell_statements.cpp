@@ -21,11 +21,6 @@ bool file_or_cell_statement(const RunLine& line, StatementPlace& at, Error& erro
         return false;
     };
     auto refused = [&](const QString& what) { return failed(run_error(RunFault::InvalidArgument, what)); };
-    StatementSplit arg(at.rt);
-    auto split = [&] {
-        const Status done = arg.split(token);
-        return done ? true : failed(done.failure());
-    };
     // A Windows-form path of a virtual drive, on the host.
     auto host_path = [&](const QString& path) -> Result<QString> {
         if (!at.drives) return kavo::fail(QStringLiteral("no virtual drives for \"%1\"").arg(path));
@@ -34,12 +29,13 @@ bool file_or_cell_statement(const RunLine& line, StatementPlace& at, Error& erro
 
     switch (line.code) {
         case fn::WriteFile: {
-            if (!split()) return false;
-            auto value = variable_text(vars, arg(1));
+            const auto file = split_statement<payload::WriteFile<>>(at.rt, token);
+            if (!file) return failed(file.failure());
+            auto value = variable_text(vars, file->item);
             if (!value) return failed(value.failure());
             // The append fails without a word, as it always has: strategies write such files on
             // every bar and go on when one cannot be written.
-            if (auto path = host_path(arg(2))) (void)append_file_line(*path, *value, at.code_page);
+            if (auto path = host_path(file->path)) (void)append_file_line(*path, *value, at.code_page);
             return true;
         }
         case fn::DeleteFile: {
@@ -56,7 +52,8 @@ bool file_or_cell_statement(const RunLine& line, StatementPlace& at, Error& erro
             return at.flow.evaluate(line, dropped, error);
         }
         case fn::BarCounter: {
-            if (!split()) return false;
+            const auto counter = split_statement<payload::BarCounter<>>(at.rt, token);
+            if (!counter) return failed(counter.failure());
             auto number = [&](const QString& text, double& out) {
                 auto variable = variable_argument(vars, text);
                 if (!variable) return failed(variable.failure());
@@ -70,17 +67,17 @@ bool file_or_cell_statement(const RunLine& line, StatementPlace& at, Error& erro
                 return true;
             };
             double date = 0, time = 0, slot_value = 0;
-            if (arg(4) == u"1") {
+            if (counter->current_bar == u"1") {
                 date = double(at.bar_date);
                 time = double(at.bar_time);
-            } else if (!number(arg(1), date) || !number(arg(2), time)) {
+            } else if (!number(counter->date, date) || !number(counter->time, time)) {
                 return false;
             }
-            if (!number(arg(3), slot_value)) return false;
+            if (!number(counter->slot, slot_value)) return false;
             const auto slot = to_int16(slot_value);
             const int last_slot = at.rt.bar_slots.last_slot();
             if (!slot || *slot < 0 || *slot > last_slot)
-                return failed(run_error(RunFault::Subscript, QStringLiteral("counter slot %1, outside 0 to %2").arg(arg(3)).arg(last_slot)));
+                return failed(run_error(RunFault::Subscript, QStringLiteral("counter slot %1, outside 0 to %2").arg(counter->slot).arg(last_slot)));
             const BarTable* bars = at.rt.bar_table;
             if (!bars) return true;
             int found = 0;

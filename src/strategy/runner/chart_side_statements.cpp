@@ -6,6 +6,7 @@
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/payload_codec.h"
+#include "strategy/program/payload_items.h"
 #include "strategy/runner/statement_arguments.h"
 #include "strategy/runtime/run_error.h"
 
@@ -16,22 +17,24 @@ namespace {
 constexpr int kInfoRows = 22;
 constexpr int kPanes = 3;
 constexpr int kLastSystemIndicator = 12;
-constexpr int kProgramIndicator = 13;
 
 // The text an information row shows: an item picked from the editor's list ("&" and a name
 // with "#", "&V<x>", "&S<n>$") or the text as written.
 Result<QString> shown_text(const VariableStore& vars, const QString& text) {
-    if (text.endsWith(u'#')) {
-        auto v = find_named_value(vars, QStringView(text).mid(1, 20));
+    const payload::PickedItem item = payload::decode_picked_item(text);
+    if (item.text.endsWith(u'#')) {
+        // A typed "<x><name>#" loses its first character as a picked one its "&".
+        const QStringView name = item.picked ? item.name : item.text.mid(1);
+        auto v = find_named_value(vars, name.left(20));
         if (!v) return v.failure();
         return single_text(*v);
     }
-    if (text.startsWith(u"&V")) {
-        auto slot = numeric_slot_at(text, 2);
+    if (item.numeric()) {
+        auto slot = numeric_slot(item.index, text);
         if (!slot) return slot.failure();
         return single_text(vars.numeric[size_t(*slot)]);
     }
-    if (text.startsWith(u"&S")) return string_variable_item(vars, text);
+    if (item.text_variable()) return string_variable_item(vars, item);
     return text;
 }
 
@@ -48,22 +51,18 @@ bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
         error_ = e;
         return false;
     };
-    StatementSplit arg(runtime);
-    auto split = [&] {
-        const Status done = arg.split(token);
-        return done ? true : failed(done.failure());
-    };
 
     switch (line.code) {
         case fn::ShowInfo: {
-            if (!split()) return false;
-            if (arg(11) == u"1" && run_bar < last_bar) return true;
-            auto row_value = value_argument(vars, arg(1), "an information row");
+            const auto info = split_statement<payload::ShowInfo<>>(runtime, token);
+            if (!info) return failed(info.failure());
+            if (info->last_bar_only == u"1" && run_bar < last_bar) return true;
+            auto row_value = value_argument(vars, info->row, "an information row");
             if (!row_value) return failed(row_value.failure());
             const auto row = to_int16(*row_value);
             if (!row || *row < 0 || *row >= kInfoRows)
                 return failed(run_error(RunFault::InvalidArgument, QStringLiteral("information row %1 is none of 0 to 21").arg(single_text(*row_value))));
-            auto text = shown_text(vars, arg(6));
+            auto text = shown_text(vars, info->text);
             if (!text) return failed(text.failure());
 
             // What was set before a bad argument stays on the label.
@@ -72,23 +71,23 @@ bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
                 if (look.font_size) host_->set_info_row(*row, look);
                 return failed(e);
             };
-            auto size = small_number(arg(3), "a font size");
+            auto size = small_number(info->size, "a font size");
             if (!size) return stop(size.failure());
             look.font_size = *size;
-            auto bold = small_number(arg(4), "a bold switch");
+            auto bold = small_number(info->bold, "a bold switch");
             if (!bold) return stop(bold.failure());
             look.bold = *bold == 1;
-            auto italic = small_number(arg(5), "an italic switch");
+            auto italic = small_number(info->italic, "an italic switch");
             if (!italic) return stop(italic.failure());
             look.italic = *italic == 1;
-            look.font_name = arg(7);
-            auto fore = whole_number(arg(8), "a text colour");
+            look.font_name = info->font;
+            auto fore = whole_number(info->text_colour, "a text colour");
             if (!fore) return stop(fore.failure());
             look.text_colour = uint32_t(*fore);
-            auto back = whole_number(arg(9), "a back colour");
+            auto back = whole_number(info->back_colour, "a back colour");
             if (!back) return stop(back.failure());
             look.back_colour = uint32_t(*back);
-            const QString align = arg(10);
+            const QString& align = info->align;
             look.align = align == u"2" ? RunHost::InfoRowLook::Align::Right
                        : align == u"1" ? RunHost::InfoRowLook::Align::Centre
                                        : RunHost::InfoRowLook::Align::Left;
@@ -108,30 +107,32 @@ bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
         }
         case fn::SystemIndicator: {
             if (run_bar != last_bar) return true;
-            if (!split()) return false;
-            auto pane_number = small_number(arg(1), "a pane");
+            const auto shown = split_statement<payload::SystemIndicator<>>(runtime, token);
+            if (!shown) return failed(shown.failure());
+            auto pane_number = small_number(shown->pane, "a pane");
             if (!pane_number) return failed(pane_number.failure());
             const int pane = *pane_number - 1;
-            if (pane < 0 || pane >= kPanes) return failed(no_pane(arg(1)));
-            const QString indicator = arg(2);
-            const QString code_digits = indicator.mid(1, 1) == u"." ? indicator.left(1) : indicator.left(2);
-            auto code = small_number(code_digits, "an indicator code");
+            if (pane < 0 || pane >= kPanes) return failed(no_pane(shown->pane));
+            const QString& indicator = shown->indicator;
+            auto code = small_number(payload::decode_system_indicator_item(indicator).number.toString(), "an indicator code");
             if (!code) return failed(code.failure());
             // Code 13 is the program's own indicator, which fn::ProgramIndicator chooses; no other
             // code has a pane.
             if (*code < 0 || *code > kLastSystemIndicator)
                 return failed(run_error(RunFault::InvalidArgument, QStringLiteral("indicator \"%1\" is none of 0 to 12").arg(indicator)));
-            std::array<float, 3> params{};
-            for (int k = 0; k < 3; ++k) {
-                auto p = single_number(arg(3 + k), "an indicator parameter");
+            std::array<float, 3> numbers{};
+            const std::array parameters{&shown->parameter1, &shown->parameter2, &shown->parameter3};
+            for (size_t k = 0; k < parameters.size(); ++k) {
+                const QString& parameter = *parameters[k];
+                auto p = single_number(parameter, "an indicator parameter");
                 if (!p) return failed(p.failure());
                 // The pane keeps them as 16-bit whole numbers.
                 if (!to_int16(*p))
-                    return failed(run_error(RunFault::Overflow, QStringLiteral("an indicator parameter beyond 16 bits: %1").arg(arg(3 + k))));
-                params[size_t(k)] = *p;
+                    return failed(run_error(RunFault::Overflow, QStringLiteral("an indicator parameter beyond 16 bits: %1").arg(parameter)));
+                numbers[k] = *p;
             }
             host_->choose_pane_indicator(pane, *code);
-            host_->set_pane_params(pane, params[0], params[1], params[2]);
+            host_->set_pane_params(pane, numbers[0], numbers[1], numbers[2]);
             return true;
         }
         default:

@@ -6,6 +6,7 @@
 #include "common/basic_number.h"
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/function_codes.h"
+#include "strategy/program/payload_items.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/runner/statement_arguments.h"
 #include "strategy/runtime/run_error.h"
@@ -19,8 +20,8 @@ namespace {
 
 constexpr double kFullTurn = 2 * std::numbers::pi;
 
-// A number of the record as its shortest text; -0 is written 0 so that equal marks stay equal.
-QString field(float v) { return single_text(v == 0 ? 0.0f : v); }
+// A pane draws a colour's low 24 bits.
+uint32_t drawn_colour(int32_t c) { return uint32_t(c) & 0xFFFFFFu; }
 
 }  // namespace
 
@@ -33,33 +34,30 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
     };
     auto refused = [&](const QString& what) { return failed(run_error(RunFault::InvalidArgument, what)); };
 
-    StatementSplit arg(runtime);
-    if (const Status done = arg.split(token); !done) return failed(done.failure());
-
     // The three kinds of argument; each reader leaves error_ set when it fails.
-    auto value = [&](int k, float& out) {
-        auto v = value_argument(vars, arg(k), "a drawing value");
+    auto value = [&](const QString& text, float& out) {
+        auto v = value_argument(vars, text, "a drawing value");
         if (!v) return failed(v.failure());
         out = *v;
         return true;
     };
-    auto integer = [&](int k, int& out) {
-        auto v = small_number(arg(k), "a drawing argument");
+    auto integer = [&](const QString& text, int& out) {
+        auto v = small_number(text, "a drawing argument");
         if (!v) return failed(v.failure());
         out = *v;
         return true;
     };
-    auto colour = [&](int k, int32_t& out) {
-        auto v = whole_number(arg(k), "a colour");
+    auto colour = [&](const QString& text, int32_t& out) {
+        auto v = whole_number(text, "a colour");
         if (!v) return failed(v.failure());
         out = *v;
         return true;
     };
     // The show-value switch and what follows it may be lost with the tail of a long payload; a
     // missing switch is off.
-    auto switch_on = [&](int k, int& out) {
+    auto switch_on = [&](const QString& text, int& out) {
         out = 0;
-        return arg(k).isEmpty() || integer(k, out);
+        return text.isEmpty() || integer(text, out);
     };
     auto angle_ok = [&](float a) {
         if (std::fabs(double(a)) <= kFullTurn) return true;
@@ -71,142 +69,173 @@ bool StrategyRunner::exec_drawing(const RunLine& line, int last_bar) {
     };
     // The value read-out: series area x 3 + order - 1; a fresh run adds a row per execution, a
     // rerun writes its last row, but for the new bar's first pass.
-    auto show = [&](int area, int order_arg, int name_arg, int32_t c, float v) {
+    auto show = [&](int area, const QString& order_text, const QString& name, int32_t c, float v) {
         int order = 0;
-        if (!integer(order_arg, order)) return false;
+        if (!integer(order_text, order)) return false;
         const bool new_row = flags_.fresh_run || (flags_.new_bar_pending && run_bar == runtime.pass_first_bar);
-        auto shown = runtime.shown_values.record(area * 3 + order - 1, arg(name_arg), uint32_t(c), v, new_row);
+        auto shown = runtime.shown_values.record(area * 3 + order - 1, name, uint32_t(c), v, new_row);
         if (!shown) return failed(shown.failure());
         return true;
     };
-    auto logged = [&](const QString& record) {
-        auto done = runtime.action_log.append(run_bar, record);
+    auto logged = [&](FigureRecord figure) {
+        auto done = runtime.action_log.append(run_bar, std::move(figure));
         if (!done) return failed(done.failure());
         return true;
     };
     const PlotPass pass{run_bar, last_bar, flags_.fresh_run, flags_.new_bar_pending};
-    auto plotted = [&](int pane, const PlotEntry& entry, const QString& text = {}, const QString& font = {}) {
-        auto done = runtime.program_plot.append(pane - 1, pass, entry, text, font);
+    using Kind = FigureMark::Kind;
+    auto plotted = [&](int pane, const FigureMark& figure, const QString& text = {}, const QString& font = {}) {
+        auto done = runtime.program_plot.append(pane - 1, pass, figure, text, font);
         if (!done) return failed(done.failure());
         return true;
     };
 
     switch (line.code) {
         case fn::DrawLine: {
+            const auto drawn = split_statement<payload::DrawLine<>>(runtime, token);
+            if (!drawn) return failed(drawn.failure());
+            const payload::DrawLine<>& d = *drawn;
             float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
             int e1 = 0, e2 = 0, pen = 0, style = 0, pane = 0, shown = 0;
             int32_t c = 0;
-            if (!value(1, x1) || !value(2, y1) || !integer(3, e1) || !value(4, x2) || !value(5, y2) || !integer(6, e2) ||
-                !integer(7, pen) || !integer(8, style) || !colour(9, c) || !integer(10, pane) || !switch_on(11, shown))
+            if (!value(d.x1, x1) || !value(d.y1, y1) || !integer(d.extend1, e1) || !value(d.x2, x2) || !value(d.y2, y2) ||
+                !integer(d.extend2, e2) || !integer(d.pen, pen) || !integer(d.style, style) || !colour(d.colour, c) ||
+                !integer(d.pane, pane) || !switch_on(d.show_value, shown))
                 return false;
-            if (shown == 1 && !show(pane, 12, 13, c, y1)) return false;
+            if (shown == 1 && !show(pane, d.value_order, d.value_name, c, y1)) return false;
             if (!pane_ok(pane)) return false;
             if (pane == 0)
-                return logged(QStringLiteral("3/%1/%2/%3/%4/%5/%6/%7/%8/%9")
-                                  .arg(field(x1), field(y1), field(x2), field(y2))
-                                  .arg(e1).arg(e2).arg(pen).arg(style).arg(c));
-            return plotted(pane, {double(line.code), 0, x1, y1, x2, y2, double(e2), double(pen), double(style), double(c), double(e1), 0});
+                return logged({.code = fn::DrawLine, .x1 = MarkNumber(x1), .y1 = MarkNumber(y1), .x2 = MarkNumber(x2),
+                               .y2 = MarkNumber(y2), .extend1 = e1, .extend2 = e2, .pen_width = pen, .pen_style = style, .colour = c});
+            return plotted(pane, {.kind = Kind::Line, .x1 = x1, .y1 = y1, .x2 = x2, .y2 = y2, .extend1 = e1, .extend2 = e2,
+                                  .pen_width = pen, .pen_style = style, .colour = drawn_colour(c)});
         }
         case fn::DrawRectangle: {
+            const auto drawn = split_statement<payload::DrawRectangle<>>(runtime, token);
+            if (!drawn) return failed(drawn.failure());
+            const payload::DrawRectangle<>& d = *drawn;
             float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
             int fill = 0, pen = 0, style = 0, pane = 0;
             int32_t c = 0;
-            if (!value(1, x1) || !value(2, y1) || !value(3, x2) || !value(4, y2) || !integer(5, fill) || !integer(6, pen) ||
-                !integer(7, style) || !colour(8, c) || !integer(9, pane) || !pane_ok(pane))
+            if (!value(d.x1, x1) || !value(d.y1, y1) || !value(d.x2, x2) || !value(d.y2, y2) || !integer(d.fill, fill) ||
+                !integer(d.pen, pen) || !integer(d.style, style) || !colour(d.colour, c) || !integer(d.pane, pane) || !pane_ok(pane))
                 return false;
             if (pane == 0)
-                return logged(QStringLiteral("4/%1/%2/%3/%4/%5/%6/%7/%8")
-                                  .arg(field(x1), field(y1), field(x2), field(y2))
-                                  .arg(fill).arg(pen).arg(style).arg(c));
-            return plotted(pane, {double(line.code), 0, x1, y1, x2, y2, double(fill), double(pen), double(style), double(c), 0, 0});
+                return logged({.code = fn::DrawRectangle, .x1 = MarkNumber(x1), .y1 = MarkNumber(y1), .x2 = MarkNumber(x2),
+                               .y2 = MarkNumber(y2), .fill = fill, .pen_width = pen, .pen_style = style, .colour = c});
+            return plotted(pane, {.kind = Kind::Box, .x1 = x1, .y1 = y1, .x2 = x2, .y2 = y2, .fill = fill, .pen_width = pen,
+                                  .pen_style = style, .colour = drawn_colour(c)});
         }
         case fn::DrawStepLine: {
+            const auto drawn = split_statement<payload::DrawStepLine<>>(runtime, token);
+            if (!drawn) return failed(drawn.failure());
+            const payload::DrawStepLine<>& d = *drawn;
             float now = 0, before = 0;
             int pen = 0, style = 0, pane = 0, shown = 0;
             int32_t c = 0;
-            if (!value(1, now) || !value(2, before) || !integer(3, pen) || !integer(4, style) || !colour(5, c) ||
-                !integer(6, pane) || !switch_on(7, shown))
+            if (!value(d.value, now) || !value(d.previous, before) || !integer(d.pen, pen) || !integer(d.style, style) ||
+                !colour(d.colour, c) || !integer(d.pane, pane) || !switch_on(d.show_value, shown))
                 return false;
-            if (shown == 1 && !show(pane, 8, 9, c, now)) return false;
+            if (shown == 1 && !show(pane, d.value_order, d.value_name, c, now)) return false;
             if (!pane_ok(pane)) return false;
             if (pane == 0)
-                return logged(QStringLiteral("5/%1/%2/%3/%4/%5").arg(field(now), field(before)).arg(pen).arg(style).arg(c));
-            return plotted(pane, {double(line.code), 0, now, before, double(pen), double(style), double(c), 0, 0, 0, 0, 0});
+                return logged({.code = fn::DrawStepLine, .y1 = MarkNumber(now), .y2 = MarkNumber(before), .pen_width = pen,
+                               .pen_style = style, .colour = c});
+            return plotted(pane, {.kind = Kind::StepLine, .y1 = now, .y2 = before, .pen_width = pen, .pen_style = style,
+                                  .colour = drawn_colour(c)});
         }
         case fn::DrawCircle: {
+            const auto drawn = split_statement<payload::DrawCircle<>>(runtime, token);
+            if (!drawn) return failed(drawn.failure());
+            const payload::DrawCircle<>& d = *drawn;
             float x = 0, y = 0, r = 0, a1 = 0, a2 = 0;
             int kind = 0, pen = 0, style = 0, pane = 0;
             int32_t c = 0;
-            if (!value(1, x) || !value(2, y) || !value(3, r) || !integer(4, kind) || !value(5, a1) || !value(6, a2) ||
-                !integer(7, pen) || !integer(8, style) || !colour(9, c) || !integer(10, pane) || !pane_ok(pane))
+            if (!value(d.x, x) || !value(d.y, y) || !value(d.radius, r) || !integer(d.shape, kind) || !value(d.start_angle, a1) ||
+                !value(d.end_angle, a2) || !integer(d.pen, pen) || !integer(d.style, style) || !colour(d.colour, c) ||
+                !integer(d.pane, pane) || !pane_ok(pane))
                 return false;
             if (kind != 0 && (!angle_ok(a1) || !angle_ok(a2))) return false;
             if (pane == 0) {
                 // A sector keeps its angles negated: a negative end draws its radius.
                 const bool sector = kind != 0 && kind != 1;
-                return logged(QStringLiteral("6/%1/%2/%3/%4/%5/%6/%7/%8/%9")
-                                  .arg(field(x), field(y), field(r), field(sector ? -a1 : a1), field(sector ? -a2 : a2))
-                                  .arg(kind).arg(pen).arg(style).arg(c));
+                return logged({.code = fn::DrawCircle, .x1 = MarkNumber(x), .y1 = MarkNumber(y), .radius = MarkNumber(r),
+                               .angle1 = MarkNumber(sector ? -a1 : a1), .angle2 = MarkNumber(sector ? -a2 : a2), .shape = kind,
+                               .pen_width = pen, .pen_style = style, .colour = c});
             }
-            return plotted(pane, {double(line.code), 0, x, y, r, a1, a2, double(pen), double(style), double(c), double(kind), 0});
+            return plotted(pane, {.kind = Kind::Circle, .x1 = x, .y1 = y, .radius = r, .angle1 = a1, .angle2 = a2, .shape = kind,
+                                  .pen_width = pen, .pen_style = style, .colour = drawn_colour(c)});
         }
         case fn::DrawEllipse: {
+            const auto drawn = split_statement<payload::DrawEllipse<>>(runtime, token);
+            if (!drawn) return failed(drawn.failure());
+            const payload::DrawEllipse<>& d = *drawn;
             float x = 0, y = 0, r = 0, a1 = 0, a2 = 0, ratio = 0;
             int kind = 0, pen = 0, style = 0, pane = 0;
             int32_t c = 0;
-            if (!value(1, x) || !value(2, y) || !value(3, r) || !integer(4, kind) || !value(5, a1) || !value(6, a2) ||
-                !value(7, ratio) || !integer(8, pen) || !integer(9, style) || !colour(10, c) || !integer(11, pane) ||
-                !pane_ok(pane))
+            if (!value(d.x, x) || !value(d.y, y) || !value(d.radius, r) || !integer(d.shape, kind) || !value(d.start_angle, a1) ||
+                !value(d.end_angle, a2) || !value(d.ratio, ratio) || !integer(d.pen, pen) || !integer(d.style, style) ||
+                !colour(d.colour, c) || !integer(d.pane, pane) || !pane_ok(pane))
                 return false;
             if (kind == 1 && (!angle_ok(a1) || !angle_ok(a2))) return false;
             if (pane == 0)
-                return logged(QStringLiteral("7/%1/%2/%3/%4/%5/%6/%7/%8/%9")
-                                  .arg(field(x), field(y), field(r), field(a1), field(a2), field(ratio))
-                                  .arg(kind).arg(pen).arg(style) +
-                              QStringLiteral("/%1").arg(c));
-            return plotted(pane, {double(line.code), 0, x, y, r, a1, a2, ratio, double(pen), double(style), double(c), double(kind)});
+                return logged({.code = fn::DrawEllipse, .x1 = MarkNumber(x), .y1 = MarkNumber(y), .radius = MarkNumber(r),
+                               .angle1 = MarkNumber(a1), .angle2 = MarkNumber(a2), .ratio = MarkNumber(ratio), .shape = kind,
+                               .pen_width = pen, .pen_style = style, .colour = c});
+            return plotted(pane, {.kind = Kind::Ellipse, .x1 = x, .y1 = y, .radius = r, .angle1 = a1, .angle2 = a2, .ratio = ratio,
+                                  .shape = kind, .pen_width = pen, .pen_style = style, .colour = drawn_colour(c)});
         }
         case fn::DrawText: {
+            const auto drawn = split_statement<payload::DrawText<>>(runtime, token);
+            if (!drawn) return failed(drawn.failure());
+            const payload::DrawText<>& d = *drawn;
             float x = 0, y = 0;
             int size = 0, bold = 0, italic = 0, pane = 0;
             int32_t c = 0;
-            if (!value(1, x) || !value(2, y) || !integer(3, size) || !integer(4, bold) || !integer(5, italic) ||
-                !colour(8, c) || !integer(9, pane) || !pane_ok(pane))
+            if (!value(d.x, x) || !value(d.y, y) || !integer(d.size, size) || !integer(d.bold, bold) || !integer(d.italic, italic) ||
+                !colour(d.colour, c) || !integer(d.pane, pane) || !pane_ok(pane))
                 return false;
-            // An item picked from the variable list shows the variable's value.
-            QString text = arg(6);
-            if (text.startsWith(u'&')) {
-                if (text.endsWith(u'#')) {
-                    auto v = find_named_value(vars, QStringView(text).mid(1, 20));
+            // An item picked from the variable list shows the variable's value; a picked item of
+            // any other kind reads as a string variable.
+            QString text = d.text;
+            if (const payload::PickedItem item = payload::decode_picked_item(d.text); item.picked) {
+                if (item.text.endsWith(u'#')) {
+                    auto v = find_named_value(vars, item.name.left(20));
                     if (!v) return failed(v.failure());
                     text = single_text(*v);
-                } else if (text.startsWith(u"&V")) {
-                    auto slot = numeric_slot_at(text, 2);
+                } else if (item.numeric()) {
+                    auto slot = numeric_slot(item.index, d.text);
                     if (!slot) return failed(slot.failure());
                     text = single_text(vars.numeric[size_t(*slot)]);
                 } else {
-                    auto item = string_variable_item(vars, text);
-                    if (!item) return failed(item.failure());
-                    text = *item;
+                    auto read = string_variable_item(vars, item);
+                    if (!read) return failed(read.failure());
+                    text = *read;
                 }
             }
-            const QString font = arg(7);
+            const QString& font = d.font;
             if (pane == 0)
-                return logged(QStringList{QStringLiteral("2"), field(x), field(y), escape_record_text(text), QString::number(size),
-                                          QString::number(bold), QString::number(italic), escape_record_text(font), QString::number(c)}
-                                  .join(u'/'));
-            return plotted(pane, {double(line.code), 0, x, y, 0, double(size), double(bold), double(italic), double(c), 0, 0, 0}, text, font);
+                return logged({.code = fn::DrawText, .x1 = MarkNumber(x), .y1 = MarkNumber(y), .colour = c, .font_size = size,
+                               .bold = bold, .italic = italic, .text = text, .font = font});
+            return plotted(pane, {.kind = Kind::Text, .x1 = x, .y1 = y, .colour = drawn_colour(c), .font_size = size, .bold = bold == 1,
+                                  .italic = italic == 1},
+                           text, font);
         }
         case fn::DrawBarLine: {
+            const auto drawn = split_statement<payload::DrawBarLine<>>(runtime, token);
+            if (!drawn) return failed(drawn.failure());
+            const payload::DrawBarLine<>& d = *drawn;
             float v1 = 0, v2 = 0;
             int fill = 0, area = 0, shown = 0;
             int32_t c = 0;
-            if (!value(1, v1) || !value(2, v2) || !integer(3, fill) || !colour(4, c) || !integer(5, area) || !switch_on(6, shown))
+            if (!value(d.value1, v1) || !value(d.value2, v2) || !integer(d.fill, fill) || !colour(d.colour, c) ||
+                !integer(d.pane, area) || !switch_on(d.show_value, shown))
                 return false;
-            if (shown == 1 && !show(area, 7, 8, c, v1)) return false;
+            if (shown == 1 && !show(area, d.value_order, d.value_name, c, v1)) return false;
             if (!pane_ok(area)) return false;
-            if (area == 0) return logged(QStringLiteral("8/%1/%2/%3/%4").arg(field(v1), field(v2)).arg(fill).arg(c));
-            return plotted(area, {double(line.code), 0, v1, v2, double(fill), double(c), 0, 0, 0, 0, 0, 0});
+            if (area == 0)
+                return logged({.code = fn::DrawBarLine, .y1 = MarkNumber(v1), .y2 = MarkNumber(v2), .fill = fill, .colour = c});
+            return plotted(area, {.kind = Kind::BarLine, .y1 = v1, .y2 = v2, .fill = fill, .colour = drawn_colour(c)});
         }
         default: break;
     }

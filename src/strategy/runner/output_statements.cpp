@@ -69,17 +69,6 @@ Result<float> number_argument(const VariableStore& vars, const QString& text, co
     return to_single(*number);
 }
 
-// The item of a Debug row: "&Va", "&S1$", "&<name>" picked from the variable list, or as written.
-Result<QString> debug_item(const VariableStore& vars, const QString& item) {
-    if (!item.startsWith(u'&')) return item;
-    if (item.size() >= 3 && item[1] == u'V' && slot_of_letter(item[2]) >= 0) return single_text(vars.numeric[size_t(slot_of_letter(item[2]))]);
-    if (item.size() >= 3 && item[1] == u'S' && item[2] >= u'1' && item[2] <= u'9')
-        return item.size() == 4 ? vars.text[size_t(item[2].digitValue() - 1)] : s10(vars);
-    const int entry = vars.named_index(QStringView(item).mid(1, 20));
-    if (entry >= 1 && entry <= vars.named_count) return single_text(vars.named_values[size_t(entry)]);
-    return item;
-}
-
 // A bracketed date-time pattern: yyyy yy, mm m, dd d, hh h, nn n, ss s; any other character as it
 // stands. The letters are read in either case.
 QString date_time_field(const QString& pattern, const QDateTime& now) {
@@ -160,20 +149,14 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
         error_ = e;
         return false;
     };
-    StatementSplit arg(runtime);
-    auto split = [&] {
-        const Status done = arg.split(token);
-        return done ? true : failed(done.failure());
-    };
     auto now = [&] { return clock ? clock() : QDateTime::currentDateTime(); };
     const bool last = run_bar == last_bar;
 
     switch (line.code) {
         case fn::Debug: {
-            if (!split()) return false;
-            auto item = debug_item(vars, arg(2));
-            if (!item) return failed(item.failure());
-            const QString row = arg(1) + QStringLiteral(" => ") + *item;
+            const auto debug_list = split_statement<payload::Debug<>>(runtime, token);
+            if (!debug_list) return failed(debug_list.failure());
+            const QString row = debug_list->label + QStringLiteral(" => ") + debug_item_text(vars, debug_list->item);
             if (!DebugRows::bar_in_range(run_bar) || !runtime.debug_rows.append(run_bar, row)) return true;
             if (!last || !debug_file) return true;
             const QDateTime stamp = now();
@@ -214,20 +197,21 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
             return true;
         }
         case fn::ShowRow: {
-            if (!split()) return false;
-            if (arg(7) == u"1" && run_bar < last_bar) return true;
-            const auto area = whole_number(arg(1), "an information-row area");
+            const auto entry = split_statement<payload::ShowRow<>>(runtime, token);
+            if (!entry) return failed(entry.failure());
+            if (entry->last_bar_only == u"1" && run_bar < last_bar) return true;
+            const auto area = whole_number(entry->pane, "an information-row area");
             if (!area) return failed(area.failure());
-            const auto row = whole_number(arg(2), "an information row");
+            const auto row = whole_number(entry->row, "an information row");
             if (!row) return failed(row.failure());
             // A row beyond 3 would land in the next area's rows.
             if (*area < 0 || *area > 3 || *row < 0 || *row >= kProgramRowAreaRows)
                 return failed(run_error(RunFault::Subscript, QStringLiteral("information row %1 of area %2, outside rows 0 to 3 of areas 0 to 3").arg(*row).arg(*area)));
             const int slot = *area * kProgramRowAreaRows + *row;
-            const auto x = number_argument(vars, arg(4), "an information-row position");
+            const auto x = number_argument(vars, entry->x, "an information-row position");
             if (!x) return failed(x.failure());
             QString shown;
-            const QString text = arg(5);
+            const QString& text = entry->text;
             if (text.startsWith(QStringLiteral("U@U"))) {
                 shown = text.mid(3, 20);
             } else if (text.endsWith(u'#') || text.startsWith(u'V')) {
@@ -245,20 +229,21 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
             } else {
                 shown = text;
             }
-            if (!runtime.program_rows.append(slot, arg(3), ProgramRowEntry{single_text(*x), shown, arg(6)}))
+            if (!runtime.program_rows.append(slot, entry->name, ProgramRowEntry{single_text(*x), shown, entry->colour}))
                 return failed(run_error(RunFault::Subscript, QStringLiteral("more than %1 entries of information row %2 of area %3 in one run").arg(kProgramRowEntriesLast).arg(*row).arg(*area)));
             return true;
         }
         case fn::SendSms: {
-            if (!split()) return false;
+            const auto sms = split_statement<payload::SendSms<>>(runtime, token);
+            if (!sms) return failed(sms.failure());
             if (!last || !strategy_running || !host_->online()) return true;
             const QDateTime stamp = now();
             if (single_text(current_bar_date).right(4) != stamp.date().toString(QStringLiteral("MMdd"))) return true;
-            const QString mode = arg(3);
+            const QString& mode = sms->mode;
             if (!runtime.bar_slots.in_range(0, run_bar)) return true;
             int16_t& sent = runtime.bar_output_counts.sms[size_t(run_bar)];
             if (!(mode == kUnlimited || (mode == kOnce && sent == 0))) return true;
-            QString message = arg(2);
+            QString message = sms->message;
             if (message.startsWith(u'S')) {
                 if (message.size() == 3) {
                     auto s = text_variable(vars, message, 1);
@@ -271,7 +256,7 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
             const QString text = stamp.toString(QStringLiteral("HH:mm:ss")) + u' ' + host_->program_caption() + u'：' + message;
             // The gateway's reply is never read; a request that cannot be made is the setup's
             // fault, not the program's, so the run goes on and the panel says why.
-            if (auto request = host_->send_sms(arg(1), text); !request) {
+            if (auto request = host_->send_sms(sms->mobile, text); !request) {
                 host_->debug_note(request.error());
                 return true;
             }

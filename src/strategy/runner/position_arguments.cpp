@@ -2,7 +2,6 @@
 
 #include "common/basic_number.h"
 #include "strategy/eval/operand_helpers.h"
-#include "strategy/program/payload_codec.h"
 #include "strategy/runtime/run_error.h"
 
 namespace kavo {
@@ -28,16 +27,8 @@ Result<double> number_of(QStringView text) {
 
 }  // namespace
 
-Status split_statement_args(QStringView token, StatementArgs& args) {
-    args.count = 0;
-    const Result<QStringView> list = payload::slash_args_window(token);
-    if (!list) return list.failure();
-    const bool held = payload::each_slash_piece(*list, [&](QStringView piece) {
-        if (args.count == StatementArgs::kMaxPieces) return false;
-        args.pieces[size_t(++args.count)] = piece;
-        return true;
-    });
-    if (!held) return run_error(RunFault::Subscript, QStringLiteral("more than %1 arguments").arg(StatementArgs::kMaxPieces));
+Status statement_pieces_fit(int pieces) {
+    if (pieces > kMaxStatementPieces) return run_error(RunFault::Subscript, QStringLiteral("more than %1 arguments").arg(kMaxStatementPieces));
     return {};
 }
 

@@ -4,29 +4,32 @@
 // views into the token, so that a position signal on every bar allocates nothing.
 
 #include "common/result.h"
+#include "strategy/program/payload_lists.h"
 #include "strategy/runtime/strategy_runtime.h"
 
 #include <QString>
 #include <QStringView>
-#include <array>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 namespace kavo {
 
-struct StatementArgs {
-    // As many pieces as the runtime's argument list can hold (split_args' limit).
-    static constexpr int kMaxPieces = kArgListLast - 1;
-    std::array<QStringView, kMaxPieces + 1> pieces{};  // 1 to count
-    int count = 0;
+// As many pieces as the runtime's argument list can hold (split_args' limit).
+inline constexpr int kMaxStatementPieces = kArgListLast - 1;
+// The fault of a list of `pieces` pieces, more than kMaxStatementPieces.
+Status statement_pieces_fit(int pieces);
 
-    // Piece k; the empty text past the last one.
-    QStringView operator[](int k) const { return k >= 1 && k <= count ? pieces[size_t(k)] : QStringView(); }
-};
-
-// The "/" list of a statement's token, as views of it; more pieces than the argument list holds
-// fail, and so does a token whose code has no "/" list.
-Status split_statement_args(QStringView token, StatementArgs& args);
+// The "/" list of a statement's token in its code's struct of views (payload::X<QStringView>);
+// more pieces than the argument list holds fail, and so does a token of another code.
+template <payload::SlashList L>
+Result<L> split_statement_args(QStringView token) {
+    static_assert(std::is_same_v<typename L::text_type, QStringView>, "the pieces stay views of the token");
+    Result<L> list = payload::decode_list<L>(token);
+    if (!list) return list.failure();
+    if (const Status fits = statement_pieces_fit(payload::piece_count(*list)); !fits) return fits.failure();
+    return list;
+}
 
 // A bar price named by a text ending in "價": 開盤價 the open, 最高價 the high, 最低價 the low,
 // any other the close.

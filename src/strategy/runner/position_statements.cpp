@@ -1,6 +1,7 @@
 #include "strategy/runner/position_statements.h"
 
 #include "common/basic_number.h"
+#include "strategy/program/payload_items.h"
 #include "strategy/runtime/run_error.h"
 
 namespace kavo {
@@ -18,16 +19,15 @@ PositionEntry opening(const PositionBar& bar, int direction, float price, int qu
 }  // namespace
 
 Status position_signal(StrategyRuntime& rt, const QString& token, const PositionBar& bar, PositionOutlet& outlet) {
-    StatementArgs args;
-    if (Status split = split_statement_args(token, args); !split) return split;
-    const auto quantity = resolve_quantity(rt, args[2]);
+    const auto signal = split_statement_args<payload::Signal<QStringView>>(token);
+    if (!signal) return signal.failure();
+    const auto quantity = resolve_quantity(rt, signal->quantity);
     if (!quantity) return quantity.failure();
-    const auto price = resolve_price(rt, args[3]);
+    const auto price = resolve_price(rt, signal->price);
     if (!price) return price.failure();
-    const QStringView kind_text = args[1];
-    const char16_t kind = kind_text.isEmpty() ? 0 : kind_text[0].unicode();
+    const char16_t kind = payload::decode_numbered_option(signal->action).digit.unicode();
     if (kind < u'0' || kind > u'9')
-        return run_error(RunFault::TypeMismatch, QStringLiteral("a signal kind %1 that is no digit").arg(kind_text));
+        return run_error(RunFault::TypeMismatch, QStringLiteral("a signal kind %1 that is no digit").arg(signal->action));
 
     PositionBook& book = rt.positions;
     auto refuse = [&](const QString& message) {
@@ -43,7 +43,7 @@ Status position_signal(StrategyRuntime& rt, const QString& token, const Position
             if (book.full()) return too_many_entries();
             // Checked before the entry goes in: a refused price leaves the book as it was.
             if (!inside(bar, *price))
-                return refuse((direction > 0 ? QStringLiteral("多單建倉價位") : QStringLiteral("空單建倉價位")) + args[3].toString() +
+                return refuse((direction > 0 ? QStringLiteral("多單建倉價位") : QStringLiteral("空單建倉價位")) + signal->price.toString() +
                               QStringLiteral("有誤!!"));
             book.append(opening(bar, direction, *price, *quantity));
             return {};
@@ -56,7 +56,7 @@ Status position_signal(StrategyRuntime& rt, const QString& token, const Position
                 return refuse(direction > 0 ? QStringLiteral("多單平倉有誤，因目前部位為空單!!") : QStringLiteral("空單平倉有誤，因目前部位為多單!!"));
             const double total = book.total_quantity();
             if (double(*quantity) > total)
-                return refuse((direction > 0 ? QStringLiteral("多單平倉") : QStringLiteral("空單平倉")) + args[2].toString() +
+                return refuse((direction > 0 ? QStringLiteral("多單平倉") : QStringLiteral("空單平倉")) + signal->quantity.toString() +
                               QStringLiteral("口有誤，因部位僅有") + QString::number(qlonglong(total)) +
                               (direction > 0 ? QStringLiteral("口多單!!") : QStringLiteral("口空單!!")));
             return book.close_first_in(*quantity, [&](const PositionEntry& e, float taken) {

@@ -2,26 +2,16 @@
 
 #include "common/basic_number.h"
 #include "strategy/eval/operand_helpers.h"
-#include "strategy/program/payload_codec.h"
 #include "strategy/runtime/run_error.h"
 
 namespace kavo {
-
-Status StatementSplit::split(QStringView token) {
-    const Result<payload::SlashArgs> list = payload::decode_slash_args(token);
-    if (!list) return list.failure();
-    auto n = store_args(rt_, list->arguments);
-    if (!n) return n.failure();
-    count_ = *n;
-    return {};
-}
 
 Error not_a_number(const char* what, const QString& text) {
     return run_error(RunFault::TypeMismatch, QStringLiteral("%1 that is no number: \"%2\"").arg(QLatin1String(what), text));
 }
 
-Result<int> numeric_slot_at(const QString& text, int at) {
-    const int slot = at < text.size() ? text[at].unicode() - u'a' : -1;
+Result<int> numeric_slot(QChar letter, QStringView text) {
+    const int slot = letter.unicode() - u'a';
     if (slot < 0 || slot >= kNumericSlots)
         return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(text));
     return slot;
@@ -58,7 +48,7 @@ Result<std::optional<float>> variable_argument(const VariableStore& vars, const 
         return std::optional<float>(*v);
     }
     if (text.startsWith(u'V')) {
-        auto slot = numeric_slot_at(text, 1);
+        auto slot = numeric_slot(text.size() > 1 ? text[1] : QChar(), text);
         if (!slot) return slot.failure();
         return std::optional<float>(vars.numeric[size_t(*slot)]);
     }
@@ -72,21 +62,24 @@ Result<float> value_argument(const VariableStore& vars, const QString& text, con
     return single_number(text, what);
 }
 
-Result<QString> string_variable_item(const VariableStore& vars, const QString& text) {
-    if (text.size() != 4) return vars.text[size_t(kTextSlots - 1)];
-    if (!text[2].isDigit()) return run_error(RunFault::TypeMismatch, QStringLiteral("\"%1\" names no string variable").arg(text));
-    const int n = text[2].digitValue();
-    if (n < 1) return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names string variable 0").arg(text));
+Result<QString> string_variable_item(const VariableStore& vars, const payload::PickedItem& item) {
+    if (!item.short_text) return vars.text[size_t(kTextSlots - 1)];
+    if (!item.index.isDigit())
+        return run_error(RunFault::TypeMismatch, QStringLiteral("\"%1\" names no string variable").arg(item.text));
+    const int n = item.index.digitValue();
+    if (n < 1) return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names string variable 0").arg(item.text));
     return vars.text[size_t(n - 1)];
 }
 
 Result<QString> variable_text(const VariableStore& vars, const QString& text) {
-    if (text.startsWith(u"&V")) {
-        auto slot = numeric_slot_at(text, 2);
+    const payload::PickedItem item = payload::decode_picked_item(text);
+    if (item.numeric()) {
+        auto slot = numeric_slot(item.index, text);
         if (!slot) return slot.failure();
         return single_text(vars.numeric[size_t(*slot)]);
     }
-    if (text.startsWith(u"&S")) return string_variable_item(vars, text);
+    if (item.text_variable()) return string_variable_item(vars, item);
+    // The whole text names the variable, a picked one's "&" too.
     if (text.endsWith(u'#')) {
         auto v = find_named_value(vars, text);
         if (!v) return v.failure();
@@ -95,5 +88,15 @@ Result<QString> variable_text(const VariableStore& vars, const QString& text) {
     return text;
 }
 
+QString debug_item_text(const VariableStore& vars, const QString& item) {
+    const payload::PickedItem picked = payload::decode_picked_item(item);
+    if (!picked.picked) return item;
+    const QChar index = picked.index;
+    if (picked.numeric() && index >= u'a' && index <= u'z') return single_text(vars.numeric[size_t(index.unicode() - u'a')]);
+    if (picked.text_variable() && index >= u'1' && index <= u'9')
+        return vars.text[size_t(picked.short_text ? index.digitValue() - 1 : kTextSlots - 1)];
+    if (const int entry = vars.named_index(picked.name.left(20)); entry > 0) return single_text(vars.named_values[size_t(entry)]);
+    return item;
+}
 
 }  // namespace kavo

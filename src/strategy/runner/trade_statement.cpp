@@ -5,6 +5,7 @@
 
 #include "common/basic_number.h"
 #include "strategy/program/function_codes.h"
+#include "strategy/program/payload_items.h"
 #include "strategy/runner/position_arguments.h"
 #include "strategy/runner/position_statements.h"
 #include "strategy/runtime/run_error.h"
@@ -47,58 +48,55 @@ bool StrategyRunner::exec_position_signal(const RunLine& line) {
 }
 
 bool StrategyRunner::exec_trade_statement(const QString& token, int code, int bar, int last_bar) {
-    StatementArgs args;
-    if (auto split = split_statement_args(token, args); !split) {
-        error_ = split.failure();
-        return false;
-    }
     auto failed = [&](const Error& e) {
         error_ = e;
         return false;
     };
 
     if (code == fn::PriceMarker) {
-        const auto style = resolve_whole(args[1], "a line style");
+        const auto marker = split_statement_args<payload::PriceMarker<QStringView>>(token);
+        if (!marker) return failed(marker.failure());
+        const auto style = resolve_whole(marker->style, "a line style");
         if (!style) return failed(style.failure());
         if (*style < 0 || *style > kLastLineStyle)
             return failed(run_error(RunFault::InvalidArgument, QStringLiteral("a line style %1 outside 0 to 6").arg(*style)));
-        const auto colour = resolve_whole(args[4], "a colour");
+        const auto colour = resolve_whole(marker->colour, "a colour");
         if (!colour) return failed(colour.failure());
         if (*colour < 0 || *colour > kLastColour)
             return failed(run_error(RunFault::InvalidArgument, QStringLiteral("a colour %1 outside the 24-bit colours").arg(*colour)));
-        const auto price = resolve_price(runtime, args[5]);
+        const auto price = resolve_price(runtime, marker->price);
         if (!price) return failed(price.failure());
-        price_markers.push_back(PriceMarker{*style, args[2] == u"1", args[3] == u"1", uint32_t(*colour), *price});
+        price_markers.push_back(PriceMarker{*style, marker->line == u"1", marker->price_text == u"1", uint32_t(*colour), *price});
         return true;
     }
 
     // fn::PositionChange. Everything that can fail on its arguments fails before the book changes.
-    const auto id_value = resolve_whole_or_variable(runtime, args[1], "an action id");
+    const auto decoded = split_statement_args<payload::PositionChange<QStringView>>(token);
+    if (!decoded) return failed(decoded.failure());
+    const payload::PositionChange<QStringView>& change = *decoded;
+    const auto id_value = resolve_whole_or_variable(runtime, change.id, "an action id");
     if (!id_value) return failed(id_value.failure());
     const int id = *id_value;
     if (!runtime.bar_slots.in_range(id, bar))
         return failed(run_error(RunFault::Subscript, QStringLiteral("an action id %1 outside 0 to 50").arg(id)));
-    const auto quantity = resolve_quantity(runtime, args[3]);
+    const auto quantity = resolve_quantity(runtime, change.quantity);
     if (!quantity) return failed(quantity.failure());
     const PositionBar at = position_bar(bars_.display_bars, bar);
-    const auto price_value = resolve_price(runtime, args[4], &at.prices);
+    const auto price_value = resolve_price(runtime, change.price, &at.prices);
     if (!price_value) return failed(price_value.failure());
     const float price = *price_value;
 
     if (runtime.action_statements[size_t(id)].isEmpty()) runtime.action_statements[size_t(id)] = token;
 
-    const QStringView sub_action = args[2];
     HostRefusals outlet(host_);
-    const char16_t digit = sub_action.isEmpty() ? u'\0' : sub_action[0].unicode();
+    const char16_t digit = payload::decode_numbered_option(change.action).digit.unicode();
     const auto acted = position_change(runtime.positions, digit, *quantity, price, at, outlet);
     if (!acted) return failed(acted.failure());
     // U above the bar, D below it: long sub-actions (odd digits) mark below.
-    QChar mark;
-    if (*acted) mark = (digit - u'0') % 2 == 1 ? u'D' : u'U';
-
-    if (!mark.isNull()) {
-        const QString record = QStringLiteral("1/") + args[6].toString() + u'/' + mark + u'/' + args[5].toString();
-        if (auto logged = runtime.action_log.append(bar, record); !logged) return failed(logged.failure());
+    if (*acted) {
+        const QChar position = (digit - u'0') % 2 == 1 ? u'D' : u'U';
+        const TextMarkRecord mark{MarkColour::of_text(change.colour.toString()), position, change.mark.toString()};
+        if (auto logged = runtime.action_log.append(bar, mark); !logged) return failed(logged.failure());
     }
 
     // What leaves the program happens once per action and bar, whatever the sub-action found.
@@ -107,17 +105,17 @@ bool StrategyRunner::exec_trade_statement(const QString& token, int code, int ba
 
     const bool last = bar == last_bar;
     int16_t& files_written = runtime.bar_output_counts.command_files[size_t(bar)];
-    if (args[7] == u"1" && last && files_written == 0) {
+    if (change.command == u"1" && last && files_written == 0) {
         const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
-        const QString command = now.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u' ' + args[3].toString() + u' ' + args[4].toString();
-        if (auto written = write_command_file(args[8].toString(), command); !written) return failed(written.failure());
+        const QString command = now.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u' ' + change.quantity.toString() + u' ' + change.price.toString();
+        if (auto written = write_command_file(change.command_file.toString(), command); !written) return failed(written.failure());
         if (host_) host_->log_order(command);
         if (auto logged = log_command(now, command); !logged) return failed(logged.failure());
         files_written = int16_t(std::min(files_written + 1, kMaxCommandFilesPerBar));
     }
 
-    if (args[9] == u"1" && last && bar != runtime.once_sound_bar) {
-        if (host_) host_->play_wav(args[10].toString());
+    if (change.sound == u"1" && last && bar != runtime.once_sound_bar) {
+        if (host_) host_->play_wav(change.sound_file.toString());
         runtime.once_sound_bar = bar;
     }
 
@@ -126,12 +124,12 @@ bool StrategyRunner::exec_trade_statement(const QString& token, int code, int ba
 }
 
 bool StrategyRunner::exec_action_block(const RunLine& line, int last_bar, bool& end_pass) {
-    StatementArgs args;
-    if (auto split = split_statement_args(line.tokens[0], args); !split) {
-        error_ = split.failure();
+    const auto block = split_statement_args<payload::BlockStart<QStringView>>(line.tokens[0]);
+    if (!block) {
+        error_ = block.failure();
         return false;
     }
-    const auto id = resolve_whole(args[1], "an action id");
+    const auto id = resolve_whole(block->id, "an action id");
     if (!id) {
         error_ = id.failure();
         return false;

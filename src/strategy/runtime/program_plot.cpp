@@ -1,6 +1,5 @@
 #include "strategy/runtime/program_plot.h"
 
-#include "strategy/program/function_codes.h"
 #include "strategy/runtime/run_error.h"
 
 #include <algorithm>
@@ -9,31 +8,24 @@ namespace kavo {
 
 namespace {
 
-constexpr int kLine = fn::DrawLine, kBox = fn::DrawRectangle, kStep = fn::DrawStepLine, kCircle = fn::DrawCircle,
-              kEllipse = fn::DrawEllipse, kText = fn::DrawText, kBarLine = fn::DrawBarLine;
-
 std::array<int, kPlotPanes> none_taken() { return {-1, -1, -1}; }
 
 }  // namespace
 
-void ProgramPlot::widen_range(size_t pane, const PlotEntry& entry, bool first_entry) {
-    double first = entry[3];
+void ProgramPlot::widen_range(size_t pane, const FigureMark& figure, bool first_entry) {
+    using Kind = FigureMark::Kind;
     std::vector<double> values;
-    switch (int(entry[0])) {
-        case kLine:
-        case kBox: values = {entry[3], entry[5]}; break;
-        case kStep:
-        case kBarLine:
-            first = entry[2];
-            values = {entry[3], entry[2]};
-            break;
-        case kCircle:
-        case kEllipse:
-        case kText: values = {entry[3]}; break;
-        default: values = {}; break;
+    switch (figure.kind) {
+        case Kind::Line:
+        case Kind::Box: values = {figure.y1, figure.y2}; break;
+        case Kind::StepLine:
+        case Kind::BarLine: values = {figure.y2, figure.y1}; break;
+        case Kind::Circle:
+        case Kind::Ellipse:
+        case Kind::Text: values = {figure.y1}; break;
     }
     auto& range = range_[pane];
-    if (first_entry) range[0] = range[1] = float(first);
+    if (first_entry) range[0] = range[1] = float(figure.y1);
     for (double v : values) {
         range[0] = std::min(range[0], float(v));
         range[1] = std::max(range[1], float(v));
@@ -47,7 +39,7 @@ QString ProgramPlot::text(int slot) const {
     return slot >= 1 && slot <= text_count_ ? texts_[size_t(slot - 1)] : QString();
 }
 
-Status ProgramPlot::append(int pane, const PlotPass& pass, PlotEntry entry, const QString& text, const QString& font) {
+Status ProgramPlot::append(int pane, const PlotPass& pass, const FigureMark& figure, const QString& text, const QString& font) {
     if (pane < 0 || pane >= kPlotPanes) return run_error(RunFault::Subscript, QStringLiteral("a pane entry for pane index %1, outside 0 to 2").arg(pane));
     const int n = pass.bar;
     if (n < 0 || n > kBarCapacity) return run_error(RunFault::Subscript, QStringLiteral("a pane entry at bar %1, outside the bar table").arg(n));
@@ -62,9 +54,9 @@ Status ProgramPlot::append(int pane, const PlotPass& pass, PlotEntry entry, cons
     }
     if (count_[p] >= kPlotEntriesLast)
         return run_error(RunFault::Subscript, QStringLiteral("a %1st entry of pane %2").arg(kPlotEntriesLast + 1).arg(pane + 1));
-    const int kind = int(entry[0]);
-    entry[1] = n;
-    if (kind == kText) {
+    PaneFigure entry{figure};
+    entry.figure.bar = n;
+    if (figure.kind == FigureMark::Kind::Text) {
         if (text_count_ + 2 > kPlotTextsLast)
             return run_error(RunFault::Subscript, QStringLiteral("a text of a pane beyond slot %1").arg(kPlotTextsLast));
         for (const QString* t : {&text, &font}) {
@@ -72,15 +64,15 @@ Status ProgramPlot::append(int pane, const PlotPass& pass, PlotEntry entry, cons
             else texts_[size_t(text_count_)] = *t;
             ++text_count_;
         }
-        entry[4] = text_count_ - 1;
-        entry[9] = text_count_;
+        entry.text_slot = text_count_ - 1;
+        entry.font_slot = text_count_;
     }
     const int e = ++count_[p];
     auto& list = entries_[p];
     if (int(list.size()) < e) list.push_back(entry);
     else list[size_t(e - 1)] = entry;
 
-    widen_range(p, entry, e == 1);
+    widen_range(p, entry.figure, e == 1);
     return {};
 }
 
@@ -98,9 +90,9 @@ void ProgramPlot::drop_oldest_bars(int k) {
     for (size_t p = 0; p < size_t(kPlotPanes); ++p) {
         auto& list = entries_[p];
         const auto active = list.begin() + count_[p];
-        const auto kept = std::find_if(list.begin(), active, [k](const PlotEntry& e) { return e[1] > k; });
+        const auto kept = std::find_if(list.begin(), active, [k](const PaneFigure& e) { return e.figure.bar > k; });
         for (auto it = list.begin(); it != kept; ++it) {
-            if (int((*it)[0]) == kText) texts_gone = std::max(texts_gone, int((*it)[9]));
+            if (it->figure.kind == FigureMark::Kind::Text) texts_gone = std::max(texts_gone, it->font_slot);
         }
         const int gone = int(kept - list.begin());
         std::move(kept, active, list.begin());
@@ -117,13 +109,13 @@ void ProgramPlot::drop_oldest_bars(int k) {
     }
     for (size_t p = 0; p < size_t(kPlotPanes); ++p) {
         for (int e = 0; e < count_[p]; ++e) {
-            PlotEntry& entry = entries_[p][size_t(e)];
-            entry[1] -= k;
-            if (int(entry[0]) == kText) {
-                entry[4] -= texts_gone;
-                entry[9] -= texts_gone;
+            PaneFigure& entry = entries_[p][size_t(e)];
+            entry.figure.bar -= k;
+            if (entry.figure.kind == FigureMark::Kind::Text) {
+                entry.text_slot -= texts_gone;
+                entry.font_slot -= texts_gone;
             }
-            widen_range(p, entry, e == 0);
+            widen_range(p, entry.figure, e == 0);
         }
     }
     kavo::drop_oldest_bars(bar_start_.begin(), bar_start_.end(), k, none_taken());

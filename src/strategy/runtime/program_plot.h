@@ -3,6 +3,7 @@
 // pane painter can place it anew at every paint with the chart's zoom and scroll; and the value
 // series a strategy asks to have read out beside the chart and the panes.
 
+#include "chart/chart_marks.h"
 #include "common/result.h"
 #include "marketdata/bar_table.h"
 
@@ -16,10 +17,15 @@ namespace kavo {
 inline constexpr int kPlotPanes = 3;
 inline constexpr int kPlotEntriesLast = 16000;
 inline constexpr int kPlotTextsLast = 5000;
-inline constexpr int kPlotFields = 12;
 
-// Field 0 the kind (the statement's code), field 1 the bar that appended it; the rest by kind.
-using PlotEntry = std::array<double, kPlotFields>;
+// A figure of a pane as the program drew it, figure.bar the bar that appended it. A text's text
+// and font name are in the plot's text slots, which a rerun of a bar writes anew: the figure's
+// own are empty.
+struct PaneFigure {
+    FigureMark figure;
+    int text_slot = 0, font_slot = 0;
+    bool operator==(const PaneFigure&) const = default;
+};
 
 // Where the run stands when an entry is appended.
 struct PlotPass {
@@ -36,18 +42,17 @@ public:
 
     int count(int pane) const { return count_[size_t(pane)]; }
     // Entry e, 1 to count(pane).
-    const PlotEntry& entry(int pane, int e) const { return entries_[size_t(pane)][size_t(e - 1)]; }
+    const PaneFigure& entry(int pane, int e) const { return entries_[size_t(pane)][size_t(e - 1)]; }
     float lowest(int pane) const { return range_[size_t(pane)][0]; }
     float highest(int pane) const { return range_[size_t(pane)][1]; }
     int text_count() const { return text_count_; }
     // Slot 1 to text_count(); the empty text for any other.
     QString text(int slot) const;
 
-    // Appends an entry at the pass's bar to pane 0 to 2: an earlier execution of the same bar in
-    // this start is dropped first, with every entry after it. A text entry (kind fn::DrawText) gets
-    // its text and font name slots in fields 4 and 9. The pane's value range widens by the kind's
-    // values. Fails beyond the tables' sizes.
-    Status append(int pane, const PlotPass& pass, PlotEntry entry, const QString& text = {}, const QString& font = {});
+    // Appends a figure at the pass's bar to pane 0 to 2: an earlier execution of the same bar in
+    // this start is dropped first, with every entry after it. A text gets its text and font name
+    // slots. The pane's value range widens by the figure's values. Fails beyond the tables' sizes.
+    Status append(int pane, const PlotPass& pass, const FigureMark& figure, const QString& text = {}, const QString& font = {});
 
     // A fresh run: no entries, no texts, no bar's start taken.
     void start_fresh();
@@ -58,8 +63,8 @@ public:
     void drop_oldest_bars(int k);
 
 private:
-    void widen_range(size_t pane, const PlotEntry& entry, bool first_entry);
-    std::array<std::vector<PlotEntry>, kPlotPanes> entries_;
+    void widen_range(size_t pane, const FigureMark& figure, bool first_entry);
+    std::array<std::vector<PaneFigure>, kPlotPanes> entries_;
     std::array<int, kPlotPanes> count_{};
     std::array<std::array<float, 2>, kPlotPanes> range_{};
     std::vector<QString> texts_;  // slot k is entry k - 1
