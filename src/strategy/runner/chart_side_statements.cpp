@@ -2,6 +2,7 @@
 
 #include "strategy/runner/strategy_runner.h"
 
+#include "chart/pane_indicators.h"
 #include "common/basic_number.h"
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/program/function_codes.h"
@@ -15,8 +16,6 @@ namespace kavo {
 namespace {
 
 constexpr int kInfoRows = 22;
-constexpr int kPanes = 3;
-constexpr int kLastSystemIndicator = 12;
 
 // The text an information row shows: an item picked from the editor's list ("&" and a name
 // with "#", "&V<x>", "&S<n>$") or the text as written.
@@ -100,7 +99,7 @@ bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
             const Result<payload::DigitAndText> decoded = payload::decode_digit_and_text(token);
             const payload::DigitAndText named = decoded ? *decoded : payload::DigitAndText{};
             const int pane = named.digit.isDigit() ? named.digit.digitValue() - 1 : -1;
-            if (pane < 0 || pane >= kPanes) return failed(no_pane(named.digit.isNull() ? QString() : QString(named.digit)));
+            if (pane < 0 || pane >= kPaneCount) return failed(no_pane(named.digit.isNull() ? QString() : QString(named.digit)));
             host_->choose_pane_indicator(pane, kProgramIndicator);
             host_->set_pane_name(pane, named.text);
             return true;
@@ -112,15 +111,14 @@ bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
             auto pane_number = small_number(shown->pane, "a pane");
             if (!pane_number) return failed(pane_number.failure());
             const int pane = *pane_number - 1;
-            if (pane < 0 || pane >= kPanes) return failed(no_pane(shown->pane));
+            if (pane < 0 || pane >= kPaneCount) return failed(no_pane(shown->pane));
             const QString& indicator = shown->indicator;
             auto code = small_number(payload::decode_system_indicator_item(indicator).number.toString(), "an indicator code");
             if (!code) return failed(code.failure());
-            // Code 13 is the program's own indicator, which fn::ProgramIndicator chooses; no other
-            // code has a pane.
-            if (*code < 0 || *code > kLastSystemIndicator)
+            // The program's own indicator is chosen by fn::ProgramIndicator; no other code has a pane.
+            if (!system_indicator_info(*code))
                 return failed(run_error(RunFault::InvalidArgument, QStringLiteral("indicator \"%1\" is none of 0 to 12").arg(indicator)));
-            std::array<float, 3> numbers{};
+            std::array<float, kPaneParameterCount> numbers{};
             const std::array parameters{&shown->parameter1, &shown->parameter2, &shown->parameter3};
             for (size_t k = 0; k < parameters.size(); ++k) {
                 const QString& parameter = *parameters[k];
