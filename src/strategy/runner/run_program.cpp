@@ -265,13 +265,13 @@ Result<PreparedProgram> prepare_program(const StrategyProgram& program, RuntimeK
             if (where == LetterAt::None) continue;
             // The back-test neither reads nor checks the letter of a code it does not list.
             if (kind == RuntimeKind::Backtest && !listed_in_backtest(code)) continue;
-            int letter = 'A';
+            const Period* period = &kDayWeekMonth[0];
             if (where != LetterAt::Day) {
                 const std::optional<payload::PeriodLetterPlace> place = payload::period_letter_place(where, token);
-                letter = place ? place->letter.unicode() : -1;
+                period = place ? period_of_letter(place->letter) : nullptr;
             }
-            if (letter >= 'A' && letter <= 'M') {
-                p.letters[size_t(letter - 'A')] = true;
+            if (period) {
+                p.letters[size_t(period->window - 1)] = true;
             } else if (p.letter_fault.isEmpty()) {
                 p.letter_fault = QStringLiteral("a token without a period letter A to M: ") + token;
             }

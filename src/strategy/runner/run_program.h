@@ -6,6 +6,7 @@
 
 #include "common/result.h"
 #include "strategy/eval/expression.h"
+#include "strategy/program/periods.h"
 #include "strategy/program/strategy_program.h"
 
 #include <QString>
@@ -97,7 +98,7 @@ struct PreparedProgram {
     bool has_parameters() const;
     bool uses_concentration = false;  // Concentration anywhere: the program never runs
     bool has_price_marker = false;    // a Price Marker line
-    std::array<bool, 13> letters{};   // period letters A to M in use
+    std::array<bool, kPeriods.size()> letters{};  // the periods in use, by window code less 1
     QString letter_fault;             // a period letter beyond M, or a token too short for one
     std::optional<BlockFault> block_fault;
 

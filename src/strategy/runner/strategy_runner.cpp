@@ -5,6 +5,7 @@
 #include "strategy/program/function_codes.h"
 #include "strategy/program/line_check.h"
 #include "strategy/program/period_shift.h"
+#include "strategy/program/periods.h"
 #include "strategy/program/token_payload.h"
 #include "strategy/runtime/run_error.h"
 
@@ -128,7 +129,9 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
         runtime.program_plot.start_fresh();
         runtime.shown_values.start_fresh();
         const int period = program.program_period;
-        if (period >= 2 && period <= 11 && period != bars_.period_index) host.switch_period(period);
+        const int first_minutes = kMinutePeriods.front().file_code - kPeriodCodeBase;
+        const int last_minutes = kMinutePeriods.back().file_code - kPeriodCodeBase;
+        if (period >= first_minutes && period <= last_minutes && period != bars_.period_index) host.switch_period(period);
     }
 
     if (!prepare(host)) return fail(host, RunEnd::RunFailure, prepare_error_);
@@ -147,7 +150,7 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
     }
     if (ask_parameters) ask_parameters = false;
     if (p.uses_concentration) return fail(host, RunEnd::Refused, QStringLiteral("the program uses code ") + code_text(fn::Concentration));
-    for (int s = 0; s < kMinuteSlots; ++s) period_mask[size_t(s)] = p.letters[size_t(3 + s)];
+    for (int s = 0; s < kMinuteSlots; ++s) period_mask[size_t(s)] = p.letters[size_t(kMinutePeriods[size_t(s)].window - 1)];
 
     if (fresh && p.block_fault) {
         if (p.block_fault->run_failure) return fail(host, RunEnd::RunFailure, p.block_fault->text);
