@@ -4,6 +4,7 @@
 #include "common/basic_number.h"
 #include "dialogs/action_models.h"
 #include "dialogs/load_array_model.h"
+#include "strategy/program/payload_items.h"
 #include "strategy/program/function_codes.h"
 
 #include <algorithm>
@@ -314,9 +315,9 @@ FieldAnswer TableDialogModel::answer(int field, Answer kind) const {
         constexpr int kProgramVariables = 36;
         const int name = at - st.first_name;
         const bool handed = name >= 0 && name < kProgramVariables && (st.first_declared < 0 || at < st.first_declared);
-        return handed ? QStringLiteral("&") + st.text : st.text;
+        return handed ? payload::encode_picked_item(st.text) : st.text;
     }
-    case Answer::uau_unless_listed: return at >= 0 ? st.text : QStringLiteral("U@U") + st.text;
+    case Answer::uau_unless_listed: return at >= 0 ? st.text : payload::encode_free_row_text(st.text);
     case Answer::path: return QString(st.text).replace(u'/', u'\\');
     case Answer::text: return st.text;
     case Answer::mark_declared: return declared_.contains(st.text) ? marked_declared(st.text) : st.text;
@@ -332,7 +333,7 @@ FieldAnswer TableDialogModel::answer(int field, Answer kind) const {
         return code ? QString::number(*code) : st.text;
     }
     case Answer::text_variable_code: return QString::number(*text_variable_code(at >= 0 ? at + 1 : 1));
-    case Answer::listed_with_amp: return at >= 0 ? QStringLiteral("&") + st.text : st.text;
+    case Answer::listed_with_amp: return at >= 0 ? payload::encode_picked_item(st.text) : st.text;
     case Answer::whole16_or_variable: return whole16_or_variable(st.text);
     case Answer::whole32_or_item: return at >= 0 ? st.text : whole32(st.text);
     case Answer::index_and_caption: return variable_pair_code(st.index) + st.text;

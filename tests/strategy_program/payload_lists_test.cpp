@@ -245,6 +245,16 @@ TEST(ListItems, PositionItemsOptionsAndSystemIndicators) {
         EXPECT_EQ(item.name, QStringView(c.name));
     }
     EXPECT_EQ(encode_system_indicator_item(10, u"DMI"), u("10.DMI"));
+
+    const RowText free = decode_row_text(u"U@U多方");
+    EXPECT_TRUE(free.free);
+    EXPECT_EQ(free.text, u"多方");
+    EXPECT_EQ(encode_free_row_text(free.text), u("U@U多方"));
+    for (const char16_t* other : {u"Va", u"U@", u"", u"xU@U"}) {
+        const RowText row = decode_row_text(other);
+        EXPECT_FALSE(row.free) << QString::fromUtf16(other).toStdString();
+        EXPECT_EQ(row.text, QStringView(other));
+    }
 }
 
 }  // namespace lists_test

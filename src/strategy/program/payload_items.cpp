@@ -44,6 +44,13 @@ QString encode_numbered_option(int number, QStringView caption) {
     return QString::number(number) + u'.' + caption.toString();
 }
 
+RowText decode_row_text(QStringView text) {
+    if (text.startsWith(kFreeTextMark)) return {true, text.mid(kFreeTextMark.size())};
+    return {false, text};
+}
+
+QString encode_free_row_text(QStringView text) { return kFreeTextMark.toString() + text.toString(); }
+
 SystemIndicatorItem decode_system_indicator_item(QStringView text) {
     const qsizetype digits = item_char(text, 1) == u'.' ? 1 : 2;
     return {text.left(digits), text.mid(digits + 1)};

@@ -61,6 +61,16 @@ struct NumberedOption {
 NumberedOption decode_numbered_option(QStringView text);
 QString encode_numbered_option(int number, QStringView caption);
 
+// fn::ShowRow's text: typed free text marked "U@U", so that it cannot be taken for a variable's
+// name; anything else names a variable or stands as it is.
+struct RowText {
+    bool free = false;  // "U@U" in front
+    QStringView text;   // after the mark; the whole text without one
+};
+inline constexpr QStringView kFreeTextMark = u"U@U";
+RowText decode_row_text(QStringView text);
+QString encode_free_row_text(QStringView text);
+
 // fn::SystemIndicator's indicator: its number of one or two digits, ".", and its name ("1.KD",
 // "10.DMI"). The number is one character when a "." follows it, otherwise the first two.
 struct SystemIndicatorItem {

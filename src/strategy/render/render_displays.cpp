@@ -154,10 +154,9 @@ Result<QString> list_text(const payload::BarColour<>& colour, const RenderCall&)
 
 Result<QString> list_text(const payload::ShowRow<>& row, const RenderCall& call) {
     const payload::ShowRow<> r = with_value_captions(row, call);
-    // Free text is marked so that it cannot be taken for a variable's name.
-    constexpr int kFreeTextFrom = 4;
     constexpr int kFreeTextShown = 20;
-    const QString shown = r.text.startsWith(u"U@U") ? field(r.text, kFreeTextFrom, kFreeTextShown) : r.text;
+    const payload::RowText text = payload::decode_row_text(r.text);
+    const QString shown = text.free ? text.text.left(kFreeTextShown).toString() : r.text;
     return QStringLiteral("顯示橫排資訊[ ") + pane_name(r.pane) + QStringLiteral(" , #") + r.row +
            QStringLiteral(" , 名稱: ") + r.name + QStringLiteral(" , X軸: ") + r.x + kComma + shown +
            QStringLiteral(" , 顏色: ") + r.colour + (is_yes(r.last_bar_only) ? QStringLiteral(" , 最後") : QString()) +

@@ -212,8 +212,8 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
             if (!x) return failed(x.failure());
             QString shown;
             const QString& text = entry->text;
-            if (text.startsWith(QStringLiteral("U@U"))) {
-                shown = text.mid(3, 20);
+            if (const payload::RowText row_text = payload::decode_row_text(text); row_text.free) {
+                shown = row_text.text.left(20).toString();
             } else if (text.endsWith(u'#') || text.startsWith(u'V')) {
                 auto v = variable_value(vars, text);
                 if (!v) return failed(v.failure());
