@@ -11,6 +11,8 @@ Result<QStringView> list_window(int code, QStringView token) {
     return slash_args_field(code).in(token);
 }
 
+Result<Token> encode_pieces(int code, const QStringList& pieces) { return encode(code, SlashArgs{pieces}); }
+
 }  // namespace lists_detail
 
 }  // namespace kavo::payload

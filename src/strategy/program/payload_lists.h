@@ -582,6 +582,9 @@ Text taken(QStringView piece) {
 }
 // The window of a token whose code is `code`; the fault for any other token.
 Result<QStringView> list_window(int code, QStringView token);
+// The token of `code` with these pieces. Out of line: a file that includes payload_statements.h
+// first reaches this header before SlashArgs is declared.
+Result<Token> encode_pieces(int code, const QStringList& pieces);
 }  // namespace lists_detail
 
 template <SlashList L>
@@ -622,7 +625,7 @@ QStringList list_pieces(const L& list) {
 // and for a list wider than its code's window.
 template <SlashList L>
 Result<Token> encode(const L& list) {
-    return encode(L::kCode, SlashArgs{list_pieces(list)});
+    return lists_detail::encode_pieces(L::kCode, list_pieces(list));
 }
 
 // The list of `code` read from an argument store whose entries 1 on hold its pieces (the
