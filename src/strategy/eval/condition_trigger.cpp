@@ -47,11 +47,15 @@ struct Trigger {
     StrategyRuntime& rt;
     const ConditionTrigger& t;
 
-    const QString& text(QString L::*member) const { return stored_argument(rt, t.args.list, member); }
-    Result<double> number(QString L::*member) const {
+    template <auto member>
+    const QString& text() const {
+        return stored_argument<member>(rt, t.args.list);
+    }
+    template <auto member>
+    Result<double> number() const {
         using Kind = ConditionTrigger::Number::Kind;
         ConditionTrigger::Number past;
-        const ConditionTrigger::Number& n = t.args.number(rt, member, past);
+        const ConditionTrigger::Number& n = t.args.number<member>(rt, past);
         switch (n.kind) {
         case Kind::Named: {
             const Result<float> named = find_named_value(rt.variables, n.text);
@@ -74,13 +78,13 @@ struct Trigger {
 
     // Kind 0: the open positions have gained more than n points, or lost more than n.
     Result<float> position_result() const {
-        KAVO_TRY(n, number(&L::third));
+        KAVO_TRY(n, number<&L::third>());
         const PositionBook& book = rt.positions;
         if (book.empty()) return 0.0f;
         const float direction = book.entry(book.count).direction;
         if (direction == 0) return 0.0f;
         const bool long_book = direction > 0;
-        const bool loss = text(&L::second).startsWith(u"虧");
+        const bool loss = text<&L::second>().startsWith(u"虧");
         // Live, the close is the price now; a back-test sees the whole bar and tests a long book
         // at the bar's worst or best price.
         const int column = !long_book                        ? (loss ? kBarHigh : kBarLow)
@@ -91,7 +95,7 @@ struct Trigger {
             KAVO_TRY(gain, single_of(long_book ? double(price) - entry : double(entry) - price));
             return loss ? gain < -n : gain > n;
         };
-        if (text(&L::first).startsWith(u"任")) {
+        if (text<&L::first>().startsWith(u"任")) {
             for (int k = 1; k <= book.count; ++k) {
                 KAVO_TRY(hit, triggers(book.entry(k).price));
                 if (hit) return 1.0f;
@@ -106,19 +110,19 @@ struct Trigger {
     }
     // Kind 1: the bar's high above the price, or its low below it.
     Result<float> price_touch() const {
-        KAVO_TRY(price, number(&L::second));
-        const bool above = text(&L::first).startsWith(u"大");
+        KAVO_TRY(price, number<&L::second>());
+        const bool above = text<&L::first>().startsWith(u"大");
         KAVO_TRY(v, bar(above ? kBarHigh : kBarLow));
         return (above ? v > price : v < price) ? 1.0f : 0.0f;
     }
     // Kind 2: the close more than n below the highest high of the last k bars, or above their
     // lowest low.
     Result<float> off_extreme() const {
-        KAVO_TRY(n, number(&L::third));
-        KAVO_TRY(k, number(&L::first));
+        KAVO_TRY(n, number<&L::third>());
+        KAVO_TRY(k, number<&L::first>());
         if (k <= 0) return 0.0f;
         KAVO_TRY(first, first_of_last(k));
-        const bool from_high = text(&L::second).startsWith(u"高");
+        const bool from_high = text<&L::second>().startsWith(u"高");
         float extreme = from_high ? kHighStart : kLowStart;
         for (int b = first; b <= rt.evaluated_bar; ++b) {
             KAVO_TRY(v, bar_value(rt, b, from_high ? kBarHigh : kBarLow));
@@ -131,7 +135,7 @@ struct Trigger {
     // Kind 3: the bar's high above the n-bar mean of the closes, or its low below it. The sum
     // stops at bar 1 but is divided by n all the same.
     Result<float> average_touch() const {
-        KAVO_TRY(n, number(&L::second));
+        KAVO_TRY(n, number<&L::second>());
         KAVO_TRY(first, first_of_last(n));
         float sum = 0;
         for (int b = first; b <= rt.evaluated_bar; ++b) {
@@ -140,7 +144,7 @@ struct Trigger {
         }
         if (n == 0) return run_error(RunFault::DivisionByZero, QStringLiteral("the mean of 0 closes"));
         KAVO_TRY(mean, single_of(double(sum) / n));
-        const bool above = text(&L::first).startsWith(u"大");
+        const bool above = text<&L::first>().startsWith(u"大");
         KAVO_TRY(v, bar(above ? kBarHigh : kBarLow));
         return (above ? v > mean : v < mean) ? 1.0f : 0.0f;
     }
@@ -170,7 +174,7 @@ ConditionTrigger decode_condition_trigger(QStringView token) {
 Result<float> condition_trigger(StrategyRuntime& rt, const ConditionTrigger& trigger) {
     if (const Result<int> stored = store_args(rt, trigger.args.list); !stored) return stored.failure();
     const Trigger t{rt, trigger};
-    const QString& kind = t.text(&Trigger::L::kind);
+    const QString& kind = t.text<&Trigger::L::kind>();
     if (kind == u"0") return t.position_result();
     if (kind == u"1") return t.price_touch();
     if (kind == u"2") return t.off_extreme();

@@ -110,12 +110,12 @@ bool store_file_list(StrategyRuntime& rt, const auto& list, Error& error) {
 bool read_file_value(StrategyRuntime& rt, const payload::ReadFile<>& list, float& out, Error& error) {
     using L = payload::ReadFile<>;
     if (!store_file_list(rt, list, error)) return false;
-    const Result<float> n = read_n(rt, stored_argument(rt, list, &L::record));
+    const Result<float> n = read_n(rt, stored_argument<&L::record>(rt, list));
     if (!n) {
         error = n.failure();
         return false;
     }
-    const QString item = read_file_line(rt, stored_argument(rt, list, &L::path), *n);
+    const QString item = read_file_line(rt, stored_argument<&L::path>(rt, list), *n);
     const std::optional<double> number = read_number(item);
     if (!number) {
         error = run_error(RunFault::TypeMismatch, QStringLiteral("item \"%1\" is no number").arg(item));
@@ -133,19 +133,19 @@ bool read_file_value(StrategyRuntime& rt, const payload::ReadFile<>& list, float
 bool find_data_value(StrategyRuntime& rt, const payload::FindData<>& list, float& out, Error& error) {
     using L = payload::FindData<>;
     if (!store_file_list(rt, list, error)) return false;
-    const Result<float> n = find_n(rt, stored_argument(rt, list, &L::occurrence));
+    const Result<float> n = find_n(rt, stored_argument<&L::occurrence>(rt, list));
     if (!n) {
         error = n.failure();
         return false;
     }
-    const QString& sought = stored_argument(rt, list, &L::sought);
+    const QString& sought = stored_argument<&L::sought>(rt, list);
     QString text = sought;
     // A picked text variable of four characters names S1$ to S9$ by its digit; any other S10$.
     if (const payload::PickedItem picked = payload::decode_picked_item(sought); picked.text_variable()) {
         const int digit = picked.short_text ? picked.index.digitValue() : -1;
         text = rt.variables.text[size_t(digit >= 1 ? digit - 1 : kTextSlots - 1)];
     }
-    out = find_file_line(rt, stored_argument(rt, list, &L::path), *n, text);
+    out = find_file_line(rt, stored_argument<&L::path>(rt, list), *n, text);
     return true;
 }
 

@@ -68,16 +68,12 @@ Status store_hash_pieces(ArgumentParts& parts, const QStringList& pieces) {
 Result<int> split_args(StrategyRuntime& rt, QStringView text) { return store_args(rt, slash_pieces(text)); }
 
 namespace helpers_detail {
-Status arg_list_room(const StrategyRuntime& rt, int count) {
-    const int limit = rt.kind == RuntimeKind::Main ? kArgListLast - 1 : kArgListLast;
-    if (count > limit) return run_error(RunFault::Subscript, QStringLiteral("more than %1 arguments").arg(limit));
-    return {};
-}
+Error more_args_than(int room) { return run_error(RunFault::Subscript, QStringLiteral("more than %1 arguments").arg(room)); }
 }  // namespace helpers_detail
 
 Result<int> store_args(StrategyRuntime& rt, const QStringList& pieces) {
     const int count = int(pieces.size());
-    if (Status room = helpers_detail::arg_list_room(rt, count); !room) return room.failure();
+    if (const int room = helpers_detail::arg_list_room(rt); count > room) return helpers_detail::more_args_than(room);
     const auto after = std::copy(pieces.begin(), pieces.end(), rt.arg_list.begin() + 1);
     if (rt.kind == RuntimeKind::Main) after->clear();
     return count;

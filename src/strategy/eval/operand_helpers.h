@@ -76,10 +76,13 @@ L list_of_token(QStringView token) {
 }
 
 // An argument of a list after the list went to arg_list: the token's, or, where the token lacks
-// it, whatever arg_list holds there (an entry an earlier list left, or the emptied one).
-template <payload::SlashList L>
-const QString& stored_argument(const StrategyRuntime& rt, const L& list, QString L::*member) {
-    return payload::has_argument(list, member) ? list.*member : payload::store_entry(rt.arg_list, member);
+// it, whatever arg_list holds there (an entry an earlier list left, or the emptied one). The
+// member is a template argument so that its place is known when the reader compiles.
+template <auto member, payload::SlashList L>
+const QString& stored_argument(const StrategyRuntime& rt, const L& list) {
+    constexpr int place = payload::argument_number(member);
+    static_assert(place > 0, "an argument of the list");
+    return place <= payload::piece_count(list) ? list.*member : payload::store_entry(rt.arg_list, member);
 }
 
 // A value function's list decoded once, with what each argument the token has reads as where a
@@ -98,22 +101,26 @@ struct NumberedList {
     }
     // An argument's number after the list went to arg_list: the token's, read once, or, where the
     // token lacks it, what arg_list holds there, read now into `past`.
-    const Number& number(const StrategyRuntime& rt, QString L::*member, Number& past) const {
-        if (payload::has_argument(list, member)) return numbers[std::size_t(payload::argument_number(member) - 1)];
+    template <auto member>
+    const Number& number(const StrategyRuntime& rt, Number& past) const {
+        constexpr int place = payload::argument_number(member);
+        static_assert(place > 0, "an argument of the list");
+        if (place <= payload::piece_count(list)) return numbers[std::size_t(place - 1)];
         past = Number::of(payload::store_entry(rt.arg_list, member));
         return past;
     }
 };
 
 namespace helpers_detail {
-// Fails for a list of `count` texts that arg_list has no room for.
-Status arg_list_room(const StrategyRuntime& rt, int count);
+// How many texts arg_list has room for: the main runtime also empties the entry after them.
+inline int arg_list_room(const StrategyRuntime& rt) { return rt.kind == RuntimeKind::Main ? kArgListLast - 1 : kArgListLast; }
+Error more_args_than(int room);
 }  // namespace helpers_detail
 
 template <payload::SlashList L>
 Result<int> store_args(StrategyRuntime& rt, const L& list) {
     const int count = payload::piece_count(list);
-    if (Status room = helpers_detail::arg_list_room(rt, count); !room) return room.failure();
+    if (const int room = helpers_detail::arg_list_room(rt); count > room) return helpers_detail::more_args_than(room);
     auto entry = rt.arg_list.begin() + 1;
     payload::each_list_text(list, [&](const QString& text) { *entry++ = text; });
     if (rt.kind == RuntimeKind::Main) entry->clear();

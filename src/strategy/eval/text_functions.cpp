@@ -71,18 +71,18 @@ struct TextListCall {
         error = e;
         return false;
     }
-    template <class L>
-    const QString& argument(const L& list, QString L::*member) const {
-        return stored_argument(rt, list, member);
+    template <auto member, class L>
+    const QString& argument(const L& list) const {
+        return stored_argument<member>(rt, list);
     }
     // The list to arg_list, then the text variable and the whole number after it.
-    template <class L>
-    bool variable_and_number(const L& list, QString L::*number, const QString*& text, int& n) {
+    template <auto number, class L>
+    bool variable_and_number(const L& list, const QString*& text, int& n) {
         if (const Result<int> stored = store_args(rt, list); !stored) return failed(stored.failure());
-        const Result<int> slot = text_slot(argument(list, &L::variable), 300);
+        const Result<int> slot = text_slot(argument<&L::variable>(list), 300);
         if (!slot) return failed(slot.failure());
         text = &rt.variables.text[size_t(*slot)];
-        const Result<int> whole = count_argument(rt, argument(list, number));
+        const Result<int> whole = count_argument(rt, argument<number>(list));
         if (!whole) return failed(whole.failure());
         n = *whole;
         return true;
@@ -95,7 +95,7 @@ struct TextListCall {
     bool operator()(const L& list) {
         const QString* text = nullptr;
         int count = 0;
-        if (!variable_and_number(list, &L::count, text, count)) return false;
+        if (!variable_and_number<&L::count>(list, text, count)) return false;
         if (count < 0) return failed(negative("count", count));
         rt.function_text = std::is_same_v<L, payload::Left<>> ? text->left(count) : text->right(count);
         return true;
@@ -103,9 +103,9 @@ struct TextListCall {
     bool operator()(const payload::Mid<>& mid) {
         const QString* text = nullptr;
         int start = 0;
-        if (!variable_and_number(mid, &payload::Mid<>::start, text, start)) return false;
+        if (!variable_and_number<&payload::Mid<>::start>(mid, text, start)) return false;
         if (start < 1) return failed(negative("start", start));
-        const Result<int> length = count_argument(rt, argument(mid, &payload::Mid<>::length));
+        const Result<int> length = count_argument(rt, argument<&payload::Mid<>::length>(mid));
         if (!length) return failed(length.failure());
         if (*length < 0) return failed(negative("length", *length));
         rt.function_text = start > text->size() ? QString() : text->mid(start - 1, *length);
@@ -114,9 +114,9 @@ struct TextListCall {
     bool operator()(const payload::Instr<>& instr) {
         const QString* text = nullptr;
         int start = 0;
-        if (!variable_and_number(instr, &payload::Instr<>::start, text, start)) return false;
+        if (!variable_and_number<&payload::Instr<>::start>(instr, text, start)) return false;
         if (start < 1) return failed(negative("start", start));
-        const QString& sought = argument(instr, &payload::Instr<>::sought);
+        const QString& sought = argument<&payload::Instr<>::sought>(instr);
         const QString* wanted = &sought;
         // A picked item names a text variable, whatever follows the "&".
         if (const payload::PickedItem picked = payload::decode_picked_item(sought); picked.picked) {

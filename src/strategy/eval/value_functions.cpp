@@ -1158,15 +1158,15 @@ struct Evaluate {
     }
 
     // An argument of a list after the list went to arg_list.
-    template <class L>
-    const QString& argument(const L& list, QString L::*member) const {
-        return stored_argument(rt, list, member);
+    template <auto member, class L>
+    const QString& argument(const L& list) const {
+        return stored_argument<member>(rt, list);
     }
-    template <class L>
-    bool arg_number(const ValueOperand::Arguments<L>& a, QString L::*member, double& value) {
+    template <auto member, class L>
+    bool arg_number(const ValueOperand::Arguments<L>& a, double& value) {
         using Kind = ValueOperand::NumberArg::Kind;
         ValueOperand::NumberArg past;
-        const ValueOperand::NumberArg& n = a.number(rt, member, past);
+        const ValueOperand::NumberArg& n = a.template number<member>(rt, past);
         switch (n.kind) {
         case Kind::Named: {
             const Result<float> named = find_named_value(rt.variables, n.text);
@@ -1185,10 +1185,10 @@ struct Evaluate {
         }
         return false;
     }
-    template <class L>
-    bool arg_whole(const ValueOperand::Arguments<L>& a, QString L::*member, int& value) {
+    template <auto member, class L>
+    bool arg_whole(const ValueOperand::Arguments<L>& a, int& value) {
         double number = 0;
-        if (!arg_number(a, member, number)) return false;
+        if (!arg_number<member>(a, number)) return false;
         const std::optional<int32_t> whole = to_int32(number);
         if (!whole) return fault(error, RunFault::Overflow, QStringLiteral("%1 is no whole number that fits").arg(double_text(number)));
         value = *whole;
@@ -1220,12 +1220,12 @@ struct Evaluate {
     // The date and time of a bar lookup: the evaluated bar's when current_bar is "1".
     template <class L>
     bool lookup_date_time(const ValueOperand::Arguments<L>& a, double& date, double& time) {
-        if (argument(a.list, &L::current_bar) == u"1") {
+        if (argument<&L::current_bar>(a.list) == u"1") {
             date = rt.evaluated_bar_date;
             time = rt.evaluated_bar_time;
             return true;
         }
-        return arg_number(a, &L::date, date) && arg_number(a, &L::time, time);
+        return arg_number<&L::date>(a, date) && arg_number<&L::time>(a, time);
     }
     bool operator()(const ValueOperand::BarIndex& l) {
         if (!store_arguments(l.args.list)) return false;
@@ -1241,7 +1241,7 @@ struct Evaluate {
         double date = 0, time = 0;
         if (!lookup_date_time(l.args, date, time)) return false;
         int slot = 0;
-        if (!arg_whole(l.args, &L::slot, slot)) return false;
+        if (!arg_whole<&L::slot>(l.args, slot)) return false;
         int bar = 0;
         if (!find_bar(date, time, bar)) return false;
         if (bar == 0) {
@@ -1264,29 +1264,38 @@ struct Evaluate {
     bool operator()(const ValueOperand::DayQuote& q) {
         using L = payload::DayQuote<>;
         if (!store_arguments(q.list)) return false;
-        const int days_back = int_arg(rt.variables, argument(q.list, &L::days_back));
+        const int days_back = int_arg(rt.variables, argument<&L::days_back>(q.list));
         if (!rt.bar_table) {
             out = -1.0f;
             return true;
         }
-        return take(daily_quote(*rt.bar_table, rt.evaluated_bar, days_back, field_digit(argument(q.list, &L::item))));
+        return take(daily_quote(*rt.bar_table, rt.evaluated_bar, days_back, field_digit(argument<&L::item>(q.list))));
     }
     bool operator()(const ValueOperand::HistoryQuote& q) {
         using L = payload::HistoryQuote<>;
         if (!store_arguments(q.args.list)) return false;
-        const int days_back = int_arg(rt.variables, argument(q.args.list, &L::days_back));
-        const QString& letter = argument(q.args.list, &L::letter);
+        const int days_back = int_arg(rt.variables, argument<&L::days_back>(q.args.list));
+        const QString& letter = argument<&L::letter>(q.args.list);
         if (letter.isEmpty()) return fault(error, RunFault::InvalidArgument, QStringLiteral("no period letter for the bar quote"));
-        const QString& time_text = argument(q.args.list, &L::time);
+        const QString& time_text = argument<&L::time>(q.args.list);
         // Only a plain number is a time; the token's own time was read when it was decoded.
         ValueOperand::NumberArg past;
-        const ValueOperand::NumberArg& time = q.args.number(rt, &L::time, past);
+        const ValueOperand::NumberArg& time = q.args.number<&L::time>(rt, past);
         if (time.kind != ValueOperand::NumberArg::Kind::Number)
             return fault(error, RunFault::TypeMismatch, QStringLiteral("\"%1\" is not a number").arg(time_text));
         const std::optional<float> hhmm = checked_single(time.number);
         if (!hhmm) return fault(error, RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(time_text));
         return take(hist_bar_quote(rt.windows, days_back, letter.front().unicode() - 64, *hhmm,
-                                   field_digit(argument(q.args.list, &L::item))));
+                                   field_digit(argument<&L::item>(q.args.list))));
+    }
+    template <auto member>
+    bool wave_argument(const ValueOperand::Arguments<payload::WavePoint<>>& a, int& whole) {
+        double number = 0;
+        if (!arg_number<member>(a, number)) return false;
+        const std::optional<int16_t> n = to_int16(number);
+        if (!n) return fault(error, RunFault::Overflow, QStringLiteral("wave argument %1").arg(double_text(number)));
+        whole = *n;
+        return true;
     }
     // The back-test's value function has no wave points.
     bool operator()(const ValueOperand::WavePoint& q) {
@@ -1296,22 +1305,14 @@ struct Evaluate {
             return true;
         }
         if (!store_arguments(q.args.list)) return false;
-        const QString& letter = argument(q.args.list, &L::letter);
+        const QString& letter = argument<&L::letter>(q.args.list);
         if (letter.isEmpty()) return fault(error, RunFault::InvalidArgument, QStringLiteral("no period letter for the wave points"));
-        auto whole16 = [&](QString L::*member, int& whole) {
-            double number = 0;
-            if (!arg_number(q.args, member, number)) return false;
-            const std::optional<int16_t> n = to_int16(number);
-            if (!n) return fault(error, RunFault::Overflow, QStringLiteral("wave argument %1").arg(double_text(number)));
-            whole = *n;
-            return true;
-        };
         int wave = 0, neighbourhood = 0;
-        if (!whole16(&L::wave, wave) || !whole16(&L::neighbourhood, neighbourhood)) return false;
-        const QString& field = argument(q.args.list, &L::item);
+        if (!wave_argument<&L::wave>(q.args, wave) || !wave_argument<&L::neighbourhood>(q.args, neighbourhood)) return false;
+        const QString& field = argument<&L::item>(q.args.list);
         const std::optional<int> digit = option_digit(field);
         if (!digit) return fault(error, RunFault::TypeMismatch, QStringLiteral("wave field \"%1\" is not a number").arg(field));
-        const int kind = argument(q.args.list, &L::side) == u"高點" ? 1 : 0;
+        const int kind = argument<&L::side>(q.args.list) == u"高點" ? 1 : 0;
         return take(nth_wave_point(rt.windows, letter.front().unicode() - 68, kind, wave, neighbourhood, *digit));
     }
     // Only the main window imports; the back-test's value function has no case for it.
@@ -1322,7 +1323,7 @@ struct Evaluate {
             return true;
         }
         if (!store_arguments(q.list)) return false;
-        const QString& first = argument(q.list, &L::bars_back);
+        const QString& first = argument<&L::bars_back>(q.list);
         double n = 0;
         if (first.startsWith(u'#')) {
             const Result<float> named = find_named_value(rt.variables, first.mid(1, 20) + u'#');
@@ -1338,11 +1339,11 @@ struct Evaluate {
         const Result<int16_t> bars_back = rounded_int16(n, first);
         if (!bars_back) return take(bars_back);
         // The topic goes back to arg_list with its "|".
-        QString topic = argument(q.list, &L::topic);
+        QString topic = argument<&L::topic>(q.list);
         topic.replace(u'=', u'|');
         payload::store_entry(rt.arg_list, &L::topic) = topic;
-        out = rt.imported_info->imported_info_value(*bars_back, topic, argument(q.list, &L::item),
-                                                    argument(q.list, &L::caption), rt.evaluated_bar);
+        out = rt.imported_info->imported_info_value(*bars_back, topic, argument<&L::item>(q.list),
+                                                    argument<&L::caption>(q.list), rt.evaluated_bar);
         return true;
     }
     bool operator()(const ConditionTrigger& t) { return take(condition_trigger(rt, t)); }
@@ -1387,7 +1388,7 @@ struct Evaluate {
             return true;
         }
         int n = 0;
-        if (!arg_whole(p.args, &payload::Position<>::occurrence, n)) return false;
+        if (!arg_whole<&payload::Position<>::occurrence>(p.args, n)) return false;
         // The item is always the token's own: every list has a first argument.
         const QString& item = p.args.list.item;
         int which = p.item;

@@ -15,6 +15,7 @@
 
 #include "strategy/program/payload_statements.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -610,10 +611,11 @@ Result<L> decode_list(QStringView token) {
 template <SlashList L, class F>
 void each_list_text(const L& list, F&& f) {
     constexpr auto all = L::arguments();
-    const int n = piece_count(list);
-    for (int k = 0; k < n; ++k) {
-        if (k < int(all.size())) f(list.*all[std::size_t(k)]);
-        else if (std::size_t(k - int(all.size())) < list.rest.more.size()) f(list.rest.more[std::size_t(k - int(all.size()))]);
+    const std::size_t n = std::size_t(piece_count(list));
+    const std::size_t named = std::min(n, all.size());
+    for (std::size_t k = 0; k < named; ++k) f(list.*all[k]);
+    for (std::size_t k = named; k < n; ++k) {
+        if (k - all.size() < list.rest.more.size()) f(list.rest.more[k - all.size()]);
         else f(typename L::text_type());
     }
 }
