@@ -274,5 +274,38 @@ TEST(OperandHelpers, SplitArgsPiecesAndWhatStaysBehind) {
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(rts.main.arg_list[size_t(k)], expected[k - 1]) << k;
 }
 
+// An argument a value function's token lacks is what arg_list holds there once the token's list
+// went in: the main runtime empties the entry after the token's last argument, the back-test
+// keeps what an earlier list left. Each case names its argument by its place in the list.
+TEST(OperandHelpers, AnArgumentTheTokenLacksIsWhatTheListHolds) {
+    struct Case {
+        const char* token;
+        std::vector<std::pair<size_t, const char*>> left_over;  // entries an earlier list left
+        Outcome main, backtest;
+        const char* backtest_text = "";  // what a text function leaves in function_text
+    };
+    const Case cases[] = {
+        {"225301", {{2, "1"}}, err(RunFault::TypeMismatch), num(0), "a"},                  // Left's count
+        {"227301/2", {{3, "1"}}, err(RunFault::TypeMismatch), num(0), "b"},                // Mid's length
+        {"228301/1", {{3, "c"}}, num(1), num(3)},                                          // Instr's sought text
+        {"2424第 次成本價位", {{2, "1"}}, err(RunFault::TypeMismatch), num(105)},          // the entry counted
+        {"2560/D", {{3, "1e39"}}, err(RunFault::TypeMismatch), err(RunFault::Overflow)},  // the quote's time
+        {"2381/1", {{3, "V!"}, {4, "1"}}, err(RunFault::TypeMismatch), err(kSubscript)},   // the counter's slot
+    };
+    for (const Case& c : cases) {
+        for (RuntimeKind kind : {RuntimeKind::Main, RuntimeKind::Backtest}) {
+            SCOPED_TRACE(std::string(c.token) + (kind == RuntimeKind::Main ? " main" : " back-test"));
+            Runtimes rts;
+            StrategyRuntime& rt = rts.of(kind);
+            rt.positions.count = 1;
+            rt.positions.entries[1] = PositionEntry{.direction = 1, .price = 105, .quantity = 1};
+            for (const auto& [entry, text] : c.left_over) rt.arg_list[entry] = u(text);
+            const bool main = kind == RuntimeKind::Main;
+            EXPECT_TRUE(same_outcome(main ? c.main : c.backtest, evaluate_operand(rt, u(c.token)), {}));
+            if (!main && *c.backtest_text) { EXPECT_EQ(rt.function_text, u(c.backtest_text)); }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kavo::testing

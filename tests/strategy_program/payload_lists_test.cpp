@@ -142,6 +142,39 @@ TEST(SlashListStructs, ArgumentPlacesAndTheArgumentStore) {
     EXPECT_EQ(q.letter, u("M"));
     EXPECT_EQ(q.item, u("6.漲跌"));
     EXPECT_EQ(*encode(q), u("2560/M/1330/6.漲跌"));
+
+    // The entry of an argument, to read where a token lacks it or to write back.
+    std::array<QString, 5> entries = store;
+    EXPECT_EQ(store_entry(store, &HistoryQuote<>::time), u("1330"));
+    store_entry(entries, &HistoryQuote<>::letter) = u("D");
+    EXPECT_EQ(entries, (std::array<QString, 5>{u("never"), u("0"), u("D"), u("1330"), u("6.漲跌")}));
+}
+
+// The texts one by one, as the list holds them: all the token had, past the named arguments too,
+// and the named arguments of a list built to be encoded.
+TEST(SlashListStructs, EachTextInTokenOrder) {
+    struct Case {
+        const char16_t* token;
+        std::vector<const char16_t*> texts;
+    };
+    for (const Case& c : {Case{u"277", {u""}}, Case{u"2773/加碼", {u"3", u"加碼"}}, Case{u"2501/2/3/4/5", {u"1", u"2", u"3", u"4", u"5"}},
+                          Case{u"2690/", {u"0", u""}}}) {
+        SCOPED_TRACE(QString::fromUtf16(c.token).toStdString());
+        const auto code = function_code(QString::fromUtf16(c.token));
+        ASSERT_TRUE(code);
+        const auto seen = with_list_type<QStringView>(*code, [&](auto type) {
+            std::vector<QStringView> texts;
+            const auto list = decode_list<typename decltype(type)::type>(c.token);
+            if (list) each_list_text(*list, [&](QStringView text) { texts.push_back(text); });
+            return texts;
+        });
+        ASSERT_TRUE(seen);
+        ASSERT_EQ(seen->size(), c.texts.size());
+        for (std::size_t i = 0; i < seen->size(); ++i) EXPECT_EQ((*seen)[i], QStringView(c.texts[i])) << i;
+    }
+    std::vector<QString> built;
+    each_list_text(Debug<>{.label = u("成本"), .item = u("&Va")}, [&](const QString& text) { built.push_back(text); });
+    EXPECT_EQ(built, (std::vector<QString>{u("成本"), u("&Va")}));
 }
 
 // Generated lists of every "/"-list code, of every length around its arguments, with empty

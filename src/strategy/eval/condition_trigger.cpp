@@ -17,22 +17,6 @@ namespace {
 constexpr float kHighStart = -100000000.0f;
 constexpr float kLowStart = 100000000.0f;
 
-ConditionTrigger::Number read_as_number(const QString& text) {
-    using Kind = ConditionTrigger::Number::Kind;
-    ConditionTrigger::Number n;
-    n.text = text;
-    if (text.endsWith(u'#')) {
-        n.kind = Kind::Named;
-    } else if (text.startsWith(u'V')) {
-        n.slot = text.back().unicode() - 97;
-        n.kind = n.slot >= 0 && n.slot < kNumericSlots ? Kind::Slot : Kind::BadLetter;
-    } else if (const std::optional<double> number = read_number(text)) {
-        n.kind = Kind::Number;
-        n.number = *number;
-    }
-    return n;
-}
-
 Result<float> single_of(double value) {
     const std::optional<float> single = checked_single(value);
     if (!single) return run_error(RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(double_text(value)));
@@ -59,13 +43,19 @@ Result<float> bar_value(const StrategyRuntime& rt, int row, int column) {
     const auto var = *var##_result
 
 struct Trigger {
+    using L = payload::Trigger<>;
     StrategyRuntime& rt;
     const ConditionTrigger& t;
 
-    QString text(int i) const { return i <= int(t.pieces.size()) ? t.pieces[i - 1] : rt.arg_list[size_t(i)]; }
-    Result<double> number(int i) const {
+    template <auto member>
+    const QString& text() const {
+        return stored_argument<member>(rt, t.args.list);
+    }
+    template <auto member>
+    Result<double> number() const {
         using Kind = ConditionTrigger::Number::Kind;
-        const ConditionTrigger::Number n = i <= int(t.numbers.size()) ? t.numbers[size_t(i - 1)] : read_as_number(rt.arg_list[size_t(i)]);
+        ConditionTrigger::Number past;
+        const ConditionTrigger::Number& n = t.args.number<member>(rt, past);
         switch (n.kind) {
         case Kind::Named: {
             const Result<float> named = find_named_value(rt.variables, n.text);
@@ -88,13 +78,13 @@ struct Trigger {
 
     // Kind 0: the open positions have gained more than n points, or lost more than n.
     Result<float> position_result() const {
-        KAVO_TRY(n, number(4));
+        KAVO_TRY(n, number<&L::third>());
         const PositionBook& book = rt.positions;
         if (book.empty()) return 0.0f;
         const float direction = book.entry(book.count).direction;
         if (direction == 0) return 0.0f;
         const bool long_book = direction > 0;
-        const bool loss = text(3).startsWith(u"虧");
+        const bool loss = text<&L::second>().startsWith(u"虧");
         // Live, the close is the price now; a back-test sees the whole bar and tests a long book
         // at the bar's worst or best price.
         const int column = !long_book                        ? (loss ? kBarHigh : kBarLow)
@@ -105,7 +95,7 @@ struct Trigger {
             KAVO_TRY(gain, single_of(long_book ? double(price) - entry : double(entry) - price));
             return loss ? gain < -n : gain > n;
         };
-        if (text(2).startsWith(u"任")) {
+        if (text<&L::first>().startsWith(u"任")) {
             for (int k = 1; k <= book.count; ++k) {
                 KAVO_TRY(hit, triggers(book.entry(k).price));
                 if (hit) return 1.0f;
@@ -120,19 +110,19 @@ struct Trigger {
     }
     // Kind 1: the bar's high above the price, or its low below it.
     Result<float> price_touch() const {
-        KAVO_TRY(price, number(3));
-        const bool above = text(2).startsWith(u"大");
+        KAVO_TRY(price, number<&L::second>());
+        const bool above = text<&L::first>().startsWith(u"大");
         KAVO_TRY(v, bar(above ? kBarHigh : kBarLow));
         return (above ? v > price : v < price) ? 1.0f : 0.0f;
     }
     // Kind 2: the close more than n below the highest high of the last k bars, or above their
     // lowest low.
     Result<float> off_extreme() const {
-        KAVO_TRY(n, number(4));
-        KAVO_TRY(k, number(2));
+        KAVO_TRY(n, number<&L::third>());
+        KAVO_TRY(k, number<&L::first>());
         if (k <= 0) return 0.0f;
         KAVO_TRY(first, first_of_last(k));
-        const bool from_high = text(3).startsWith(u"高");
+        const bool from_high = text<&L::second>().startsWith(u"高");
         float extreme = from_high ? kHighStart : kLowStart;
         for (int b = first; b <= rt.evaluated_bar; ++b) {
             KAVO_TRY(v, bar_value(rt, b, from_high ? kBarHigh : kBarLow));
@@ -145,7 +135,7 @@ struct Trigger {
     // Kind 3: the bar's high above the n-bar mean of the closes, or its low below it. The sum
     // stops at bar 1 but is divided by n all the same.
     Result<float> average_touch() const {
-        KAVO_TRY(n, number(3));
+        KAVO_TRY(n, number<&L::second>());
         KAVO_TRY(first, first_of_last(n));
         float sum = 0;
         for (int b = first; b <= rt.evaluated_bar; ++b) {
@@ -154,7 +144,7 @@ struct Trigger {
         }
         if (n == 0) return run_error(RunFault::DivisionByZero, QStringLiteral("the mean of 0 closes"));
         KAVO_TRY(mean, single_of(double(sum) / n));
-        const bool above = text(2).startsWith(u"大");
+        const bool above = text<&L::first>().startsWith(u"大");
         KAVO_TRY(v, bar(above ? kBarHigh : kBarLow));
         return (above ? v > mean : v < mean) ? 1.0f : 0.0f;
     }
@@ -162,17 +152,29 @@ struct Trigger {
 
 }  // namespace
 
+ConditionTrigger::Number ConditionTrigger::Number::of(const QString& text) {
+    Number n;
+    n.text = text;
+    if (text.endsWith(u'#')) {
+        n.kind = Kind::Named;
+    } else if (text.startsWith(u'V')) {
+        n.slot = text.back().unicode() - 97;
+        n.kind = n.slot >= 0 && n.slot < kNumericSlots ? Kind::Slot : Kind::BadLetter;
+    } else if (const std::optional<double> number = read_number(text)) {
+        n.kind = Kind::Number;
+        n.number = *number;
+    }
+    return n;
+}
+
 ConditionTrigger decode_condition_trigger(QStringView token) {
-    ConditionTrigger t;
-    if (const Result<payload::SlashArgs> list = payload::decode_slash_args(token)) t.pieces = list->arguments;
-    for (const QString& piece : t.pieces) t.numbers.push_back(read_as_number(piece));
-    return t;
+    return {NumberedList<payload::Trigger<>, ConditionTrigger::Number>::decode(token)};
 }
 
 Result<float> condition_trigger(StrategyRuntime& rt, const ConditionTrigger& trigger) {
-    if (const Result<int> stored = store_args(rt, trigger.pieces); !stored) return stored.failure();
+    if (const Result<int> stored = store_args(rt, trigger.args.list); !stored) return stored.failure();
     const Trigger t{rt, trigger};
-    const QString kind = t.text(1);
+    const QString& kind = t.text<&Trigger::L::kind>();
     if (kind == u"0") return t.position_result();
     if (kind == u"1") return t.price_touch();
     if (kind == u"2") return t.off_extreme();

@@ -9,13 +9,11 @@
 #include "strategy/runtime/strategy_runtime.h"
 
 #include <QString>
-#include <QStringList>
 #include <QStringView>
-#include <vector>
 
 namespace kavo {
 
-// fn::Trigger: the "/" arguments, split once, and what each piece reads as when a number is wanted:
+// fn::Trigger: its list, decoded once, and what each argument reads as when a number is wanted:
 // "<name>#", "V" and the variable's letter as the last character, or a number.
 struct ConditionTrigger {
     struct Number {
@@ -24,13 +22,14 @@ struct ConditionTrigger {
         int slot = 0;
         double number = 0;
         QString text;
+
+        static Number of(const QString& text);
     };
-    QStringList pieces;
-    std::vector<Number> numbers;  // one per piece
+    NumberedList<payload::Trigger<>, Number> args;
 };
 ConditionTrigger decode_condition_trigger(QStringView token);
-// 1 when the test of the kind holds on the evaluated bar, else 0. The pieces go to arg_list first;
-// an argument past the last piece is what arg_list holds there.
+// 1 when the test of the kind holds on the evaluated bar, else 0. The list goes to arg_list
+// first; an argument the token lacks is what arg_list holds there.
 Result<float> condition_trigger(StrategyRuntime& rt, const ConditionTrigger& trigger);
 
 // fn::DrawnLine: the bar offset of its head, and the line number (a digit or a variable's letter)

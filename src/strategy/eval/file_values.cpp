@@ -49,12 +49,13 @@ Result<float> read_n(const StrategyRuntime& rt, const QString& text) {
     return number_of(text);
 }
 
-// n of fn::FindData: every form rounded; "&V" and a letter too.
+// n of fn::FindData: every form rounded; a picked numeric variable too.
 Result<float> find_n(const StrategyRuntime& rt, const QString& text) {
     Result<float> v = 0.0f;
     if (text.endsWith(u'#')) v = find_named_value(rt.variables, text);
     else if (text.startsWith(u'V')) v = letter_variable(rt.variables, text, 1);
-    else if (text.startsWith(QStringLiteral("&V"))) v = letter_variable(rt.variables, text, 2);
+    else if (const payload::PickedItem picked = payload::decode_picked_item(text); picked.numeric())
+        v = letter_variable(rt.variables, picked.index, text);
     else return number_of(text);
     if (!v) return v.failure();
     const Result<int16_t> n = rounded_int16(*v, text);
@@ -68,11 +69,12 @@ bool is_file_value(int code) { return code == fn::ReadFile || code == fn::FindDa
 
 FileCall decode_file_call(int code, QStringView token) {
     FileCall call;
-    call.code = code;
     if (code == fn::DataCount) {
         if (const Result<payload::FreeText> path = payload::decode_free_text(token)) call.path = path->text;
-    } else if (const Result<payload::SlashArgs> list = payload::decode_slash_args(token)) {
-        call.pieces = list->arguments;
+    } else if (code == fn::ReadFile) {
+        call.list = list_of_token<payload::ReadFile<>>(token);
+    } else {
+        call.list = list_of_token<payload::FindData<>>(token);
     }
     return call;
 }
@@ -97,37 +99,62 @@ int16_t count_file_lines(const StrategyRuntime& rt, const QString& path) {
     return int16_t(std::min<qsizetype>(items_of(rt, path, kLastItem).size(), kLastItem));
 }
 
-bool evaluate_file_call(StrategyRuntime& rt, const FileCall& call, float& out, Error& error) {
-    auto failed = [&](const Error& e) {
-        error = e;
+namespace {
+
+bool store_file_list(StrategyRuntime& rt, const auto& list, Error& error) {
+    const Result<int> count = store_args(rt, list);
+    if (!count) error = count.failure();
+    return count.ok();
+}
+
+bool read_file_value(StrategyRuntime& rt, const payload::ReadFile<>& list, float& out, Error& error) {
+    using L = payload::ReadFile<>;
+    if (!store_file_list(rt, list, error)) return false;
+    const Result<float> n = read_n(rt, stored_argument<&L::record>(rt, list));
+    if (!n) {
+        error = n.failure();
         return false;
-    };
-    if (call.code == fn::DataCount) {
-        out = count_file_lines(rt, call.path);
-        return true;
     }
-    const Result<int> count = store_args(rt, call.pieces);
-    if (!count) return failed(count.failure());
-    if (call.code == fn::ReadFile) {
-        const Result<float> n = read_n(rt, rt.arg_list[1]);
-        if (!n) return failed(n.failure());
-        const QString item = read_file_line(rt, rt.arg_list[2], *n);
-        const std::optional<double> number = read_number(item);
-        if (!number) return failed(run_error(RunFault::TypeMismatch, QStringLiteral("item \"%1\" is no number").arg(item)));
-        const std::optional<float> single = checked_single(*number);
-        if (!single) return failed(run_error(RunFault::Overflow, QStringLiteral("item \"%1\" does not fit a single").arg(item)));
-        out = *single;
-        return true;
+    const QString item = read_file_line(rt, stored_argument<&L::path>(rt, list), *n);
+    const std::optional<double> number = read_number(item);
+    if (!number) {
+        error = run_error(RunFault::TypeMismatch, QStringLiteral("item \"%1\" is no number").arg(item));
+        return false;
     }
-    const Result<float> n = find_n(rt, rt.arg_list[1]);
-    if (!n) return failed(n.failure());
-    const QString& wanted = rt.arg_list[2];
-    QString text = wanted;
-    if (wanted.startsWith(QStringLiteral("&S"))) {
-        const int digit = wanted.size() == 4 ? wanted[2].digitValue() : -1;
-        text = rt.variables.text[size_t(wanted.size() == 4 && digit >= 1 ? digit - 1 : kTextSlots - 1)];
+    const std::optional<float> single = checked_single(*number);
+    if (!single) {
+        error = run_error(RunFault::Overflow, QStringLiteral("item \"%1\" does not fit a single").arg(item));
+        return false;
     }
-    out = find_file_line(rt, rt.arg_list[3], *n, text);
+    out = *single;
+    return true;
+}
+
+bool find_data_value(StrategyRuntime& rt, const payload::FindData<>& list, float& out, Error& error) {
+    using L = payload::FindData<>;
+    if (!store_file_list(rt, list, error)) return false;
+    const Result<float> n = find_n(rt, stored_argument<&L::occurrence>(rt, list));
+    if (!n) {
+        error = n.failure();
+        return false;
+    }
+    const QString& sought = stored_argument<&L::sought>(rt, list);
+    QString text = sought;
+    // A picked text variable of four characters names S1$ to S9$ by its digit; any other S10$.
+    if (const payload::PickedItem picked = payload::decode_picked_item(sought); picked.text_variable()) {
+        const int digit = picked.short_text ? picked.index.digitValue() : -1;
+        text = rt.variables.text[size_t(digit >= 1 ? digit - 1 : kTextSlots - 1)];
+    }
+    out = find_file_line(rt, stored_argument<&L::path>(rt, list), *n, text);
+    return true;
+}
+
+}  // namespace
+
+bool evaluate_file_call(StrategyRuntime& rt, const FileCall& call, float& out, Error& error) {
+    if (const auto* read = std::get_if<payload::ReadFile<>>(&call.list)) return read_file_value(rt, *read, out, error);
+    if (const auto* find = std::get_if<payload::FindData<>>(&call.list)) return find_data_value(rt, *find, out, error);
+    out = count_file_lines(rt, call.path);
     return true;
 }
 

@@ -5,18 +5,19 @@
 // as having no items.
 
 #include "common/result.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/runtime/strategy_runtime.h"
 
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <variant>
 
 namespace kavo {
 
 struct FileCall {
-    int code = 0;
-    QStringList pieces;  // fn::ReadFile, fn::FindData: the "/" pieces of the list
-    QString path;        // fn::DataCount: the one text
+    std::variant<std::monostate, payload::ReadFile<>, payload::FindData<>> list;  // fn::ReadFile, fn::FindData
+    QString path;  // fn::DataCount: the one text
 };
 
 bool is_file_value(int code);

@@ -4,6 +4,8 @@
 #include "strategy/program/token_payload.h"
 #include "strategy/runtime/run_error.h"
 
+#include <algorithm>
+
 namespace kavo {
 
 Result<float> find_named_value(const VariableStore& store, QStringView text) {
@@ -65,17 +67,24 @@ Status store_hash_pieces(ArgumentParts& parts, const QStringList& pieces) {
 
 Result<int> split_args(StrategyRuntime& rt, QStringView text) { return store_args(rt, slash_pieces(text)); }
 
+namespace helpers_detail {
+Error more_args_than(int room) { return run_error(RunFault::Subscript, QStringLiteral("more than %1 arguments").arg(room)); }
+}  // namespace helpers_detail
+
 Result<int> store_args(StrategyRuntime& rt, const QStringList& pieces) {
     const int count = int(pieces.size());
-    const int limit = rt.kind == RuntimeKind::Main ? kArgListLast - 1 : kArgListLast;
-    if (count > limit) return run_error(RunFault::Subscript, QStringLiteral("more than %1 arguments").arg(limit));
-    for (int i = 0; i < count; ++i) rt.arg_list[i + 1] = pieces[i];
-    if (rt.kind == RuntimeKind::Main) rt.arg_list[count + 1].clear();
+    if (const int room = helpers_detail::arg_list_room(rt); count > room) return helpers_detail::more_args_than(room);
+    const auto after = std::copy(pieces.begin(), pieces.end(), rt.arg_list.begin() + 1);
+    if (rt.kind == RuntimeKind::Main) after->clear();
     return count;
 }
 
 Result<float> letter_variable(const VariableStore& store, QStringView text, int at) {
-    const int slot = text.size() > at ? text[at].unicode() - u'a' : -1;
+    return letter_variable(store, text.size() > at ? text[at] : QChar(), text);
+}
+
+Result<float> letter_variable(const VariableStore& store, QChar letter, QStringView text) {
+    const int slot = letter.unicode() - u'a';
     if (slot < 0 || slot >= kNumericSlots)
         return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no numeric variable").arg(text.toString()));
     return store.numeric[size_t(slot)];

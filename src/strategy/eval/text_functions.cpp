@@ -6,6 +6,8 @@
 #include "strategy/program/payload_codec.h"
 #include "strategy/runtime/run_error.h"
 
+#include <type_traits>
+
 namespace kavo {
 
 namespace {
@@ -46,18 +48,91 @@ Result<int> text_slot(const QString& text, int base) {
     return slot;
 }
 
-// "&S<d>$" (fn::Instr) or "S<d>$" (fn::Cnum) names S<d>$, d from 1 to 9; a reference of any other
-// length S10$.
-Result<int> reference_slot(const QString& text, int digit_at) {
-    if (text.size() != digit_at + 2) return kTextSlots - 1;
-    const int d = text[digit_at].digitValue();
-    if (d < 1) return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no text variable").arg(text));
+// The text variable S<d>$ of a reference "S<d>$" (fn::Cnum) or "&S<d>$" (fn::Instr), d from 1 to
+// 9; a reference of any other length names S10$.
+Result<int> numbered_text_slot(QChar digit, QStringView reference) {
+    const int d = digit.digitValue();
+    if (d < 1) return run_error(RunFault::Subscript, QStringLiteral("\"%1\" names no text variable").arg(reference.toString()));
     return d - 1;
 }
 
 Error negative(const char* what, int n) {
     return run_error(RunFault::InvalidArgument, QStringLiteral("a %1 of %2").arg(QLatin1String(what)).arg(n));
 }
+
+// fn::Left to fn::Instr once their list went to arg_list: the text variable, then the count or the
+// start, then the rest, each read and checked in that order.
+struct TextListCall {
+    StrategyRuntime& rt;
+    float& out;
+    Error& error;
+
+    bool failed(const Error& e) {
+        error = e;
+        return false;
+    }
+    template <auto member, class L>
+    const QString& argument(const L& list) const {
+        return stored_argument<member>(rt, list);
+    }
+    // The list to arg_list, then the text variable and the whole number after it.
+    template <auto number, class L>
+    bool variable_and_number(const L& list, const QString*& text, int& n) {
+        if (const Result<int> stored = store_args(rt, list); !stored) return failed(stored.failure());
+        const Result<int> slot = text_slot(argument<&L::variable>(list), 300);
+        if (!slot) return failed(slot.failure());
+        text = &rt.variables.text[size_t(*slot)];
+        const Result<int> whole = count_argument(rt, argument<number>(list));
+        if (!whole) return failed(whole.failure());
+        n = *whole;
+        return true;
+    }
+
+    // A call of a code without a list: none is visited.
+    bool operator()(std::monostate) { return false; }
+    template <class L>
+        requires std::is_same_v<L, payload::Left<>> || std::is_same_v<L, payload::Right<>>
+    bool operator()(const L& list) {
+        const QString* text = nullptr;
+        int count = 0;
+        if (!variable_and_number<&L::count>(list, text, count)) return false;
+        if (count < 0) return failed(negative("count", count));
+        rt.function_text = std::is_same_v<L, payload::Left<>> ? text->left(count) : text->right(count);
+        return true;
+    }
+    bool operator()(const payload::Mid<>& mid) {
+        const QString* text = nullptr;
+        int start = 0;
+        if (!variable_and_number<&payload::Mid<>::start>(mid, text, start)) return false;
+        if (start < 1) return failed(negative("start", start));
+        const Result<int> length = count_argument(rt, argument<&payload::Mid<>::length>(mid));
+        if (!length) return failed(length.failure());
+        if (*length < 0) return failed(negative("length", *length));
+        rt.function_text = start > text->size() ? QString() : text->mid(start - 1, *length);
+        return true;
+    }
+    bool operator()(const payload::Instr<>& instr) {
+        const QString* text = nullptr;
+        int start = 0;
+        if (!variable_and_number<&payload::Instr<>::start>(instr, text, start)) return false;
+        if (start < 1) return failed(negative("start", start));
+        const QString& sought = argument<&payload::Instr<>::sought>(instr);
+        const QString* wanted = &sought;
+        // A picked item names a text variable, whatever follows the "&".
+        if (const payload::PickedItem picked = payload::decode_picked_item(sought); picked.picked) {
+            const Result<int> ref = picked.short_text ? numbered_text_slot(picked.index, picked.text) : kTextSlots - 1;
+            if (!ref) return failed(ref.failure());
+            wanted = &rt.variables.text[size_t(*ref)];
+        }
+        if (start > text->size()) return true;  // a start past the end finds nothing
+        if (wanted->isEmpty()) {
+            out = float(start);
+            return true;
+        }
+        out = float(text->indexOf(*wanted, start - 1) + 1);
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -66,10 +141,13 @@ bool is_text_function(int code) { return code >= fn::Len && code <= fn::Cnum; }
 TextCall decode_text_call(int code, QStringView token) {
     TextCall call;
     call.code = code;
-    if (payload_family(code) == PayloadFamily::SlashArgs) {
-        if (const Result<payload::SlashArgs> list = payload::decode_slash_args(token)) call.pieces = list->arguments;
-    } else if (const Result<payload::FreeText> text = payload::decode_free_text(token)) {
-        call.field = text->text;
+    switch (code) {
+    case fn::Left: call.list = list_of_token<payload::Left<>>(token); break;
+    case fn::Right: call.list = list_of_token<payload::Right<>>(token); break;
+    case fn::Mid: call.list = list_of_token<payload::Mid<>>(token); break;
+    case fn::Instr: call.list = list_of_token<payload::Instr<>>(token); break;
+    default:
+        if (const Result<payload::FreeText> text = payload::decode_free_text(token)) call.field = text->text;
     }
     return call;
 }
@@ -101,42 +179,7 @@ bool evaluate_text_call(StrategyRuntime& rt, const TextCall& call, float& out, E
     case fn::Left:
     case fn::Right:
     case fn::Mid:
-    case fn::Instr: {
-        const Result<int> count = store_args(rt, call.pieces);
-        if (!count) return failed(count.failure());
-        const Result<int> slot = text_slot(rt.arg_list[1], 300);
-        if (!slot) return failed(slot.failure());
-        const QString& text = vars.text[size_t(*slot)];
-        const Result<int> n = count_argument(rt, rt.arg_list[2]);
-        if (!n) return failed(n.failure());
-        if (call.code == fn::Left || call.code == fn::Right) {
-            if (*n < 0) return failed(negative("count", *n));
-            rt.function_text = call.code == fn::Left ? text.left(*n) : text.right(*n);
-            return true;
-        }
-        if (*n < 1) return failed(negative("start", *n));
-        if (call.code == fn::Mid) {
-            const Result<int> length = count_argument(rt, rt.arg_list[3]);
-            if (!length) return failed(length.failure());
-            if (*length < 0) return failed(negative("length", *length));
-            rt.function_text = *n > text.size() ? QString() : text.mid(*n - 1, *length);
-            return true;
-        }
-        const QString& wanted_arg = rt.arg_list[3];
-        const QString* wanted = &wanted_arg;
-        if (wanted_arg.startsWith(u'&')) {
-            const Result<int> ref = reference_slot(wanted_arg, 2);
-            if (!ref) return failed(ref.failure());
-            wanted = &vars.text[size_t(*ref)];
-        }
-        if (*n > text.size()) return true;  // a start past the end finds nothing
-        if (wanted->isEmpty()) {
-            out = float(*n);
-            return true;
-        }
-        out = float(text.indexOf(*wanted, *n - 1) + 1);
-        return true;
-    }
+    case fn::Instr: return std::visit(TextListCall{rt, out, error}, call.list);
     case fn::Space:
     case fn::Cstr:
     case fn::Cnum: {
@@ -167,7 +210,7 @@ bool evaluate_text_call(StrategyRuntime& rt, const TextCall& call, float& out, E
             return true;
         }
         if (arg.startsWith(u'S')) {
-            const Result<int> ref = reference_slot(arg, 1);
+            const Result<int> ref = arg.size() == 3 ? numbered_text_slot(arg[1], arg) : kTextSlots - 1;
             if (!ref) return failed(ref.failure());
             const QString& text = vars.text[size_t(*ref)];
             const std::optional<double> number = read_number(text);

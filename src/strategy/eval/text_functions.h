@@ -4,18 +4,20 @@
 // leave their text in function_text and answer 0. Each reads its arguments by its own rule.
 
 #include "common/result.h"
+#include "strategy/program/payload_codec.h"
 #include "strategy/runtime/strategy_runtime.h"
 
 #include <QString>
-#include <QStringList>
 #include <QStringView>
+#include <variant>
 
 namespace kavo {
 
 struct TextCall {
     int code = 0;
-    QStringList pieces;  // fn::Left to fn::Instr: the "/" pieces of the list, split once
-    QString field;       // fn::Len, fn::Trim, fn::Space to fn::Cnum: the one text, as far as its code reads it
+    // fn::Left to fn::Instr: the list, decoded once
+    std::variant<std::monostate, payload::Left<>, payload::Right<>, payload::Mid<>, payload::Instr<>> list;
+    QString field;  // fn::Len, fn::Trim, fn::Space to fn::Cnum: the one text, as far as its code reads it
 };
 
 TextCall decode_text_call(int code, QStringView token);

@@ -444,47 +444,14 @@ ValueOperand::Form decode_bar_fact(int code, QStringView token) {
     return f;
 }
 
-ValueOperand::NumberArg decode_number_arg(const QString& text) {
-    using Kind = ValueOperand::NumberArg::Kind;
-    ValueOperand::NumberArg a;
-    a.text = text;
-    if (text.endsWith(u'#')) {
-        a.kind = Kind::Named;
-    } else if (text.startsWith(u'V')) {
-        if (text.size() < 2) {
-            a.kind = Kind::NoLetter;
-        } else {
-            a.slot = text[1].unicode() - 97;
-            a.kind = a.slot >= 0 && a.slot < kNumericSlots ? Kind::Slot : Kind::BadLetter;
-        }
-    } else if (const std::optional<double> number = read_number(text)) {
-        a.kind = Kind::Number;
-        a.number = *number;
-    }
-    return a;
-}
-
-ValueOperand::Arguments decode_arguments(QStringView token) {
-    ValueOperand::Arguments a;
-    if (const Result<payload::SlashArgs> list = payload::decode_slash_args(token)) a.pieces = list->arguments;
-    for (const QString& piece : a.pieces) a.numbers.push_back(decode_number_arg(piece));
-    return a;
-}
-
-ValueOperand::PositionFigure::Item decode_position_item(const QString& text) {
-    using Kind = ValueOperand::PositionFigure::Item::Kind;
-    ValueOperand::PositionFigure::Item item;
-    item.text = text;
-    if (text.endsWith(u'#')) {
-        item.kind = Kind::Named;
-    } else if (text.startsWith(u'A')) {
-        item = {Kind::Fixed, 10, text};
-    } else if (text.startsWith(u'B')) {
-        item = {Kind::Fixed, 11, text};
-    } else if (!text.isEmpty() && text[0] >= u'0' && text[0] <= u'9') {
-        item = {Kind::Fixed, text[0].unicode() - u'0', text};
-    }
-    return item;
+ValueOperand::Form decode_position_figure(QStringView token) {
+    using Item = ValueOperand::PositionFigure::Item;
+    ValueOperand::PositionFigure p;
+    p.args = ValueOperand::Arguments<payload::Position<>>::decode(token);
+    const payload::PositionItem item = payload::decode_position_item(p.args.list.item);
+    p.item_kind = item.declared ? Item::Named : item.item >= 0 ? Item::Fixed : Item::NotANumber;
+    p.item = item.item;
+    return p;
 }
 
 // The number the token names, rounded as an integer conversion rounds; 0 to 6 only.
@@ -625,15 +592,15 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::LevelMinDate:
     case fn::CrossType:
     case fn::RangeExtremeDistance: return ValueOperand::StoreRead{};
-    case fn::HistoryQuote: return ValueOperand::DayQuote{decode_arguments(token), true};
-    case fn::DayQuote: return ValueOperand::DayQuote{decode_arguments(token), false};
+    case fn::HistoryQuote: return ValueOperand::HistoryQuote{ValueOperand::Arguments<payload::HistoryQuote<>>::decode(token)};
+    case fn::DayQuote: return ValueOperand::DayQuote{list_of_token<payload::DayQuote<>>(token)};
     case fn::BarDate:
     case fn::BarTime:
     case fn::LowerShadow:
     case fn::UpperShadow:
     case fn::Body: return decode_bar_fact(code, token);
-    case fn::BarCounter: return ValueOperand::BarLookup{decode_arguments(token), true};
-    case fn::BarIndex: return ValueOperand::BarLookup{decode_arguments(token), false};
+    case fn::BarCounter: return ValueOperand::BarCounter{ValueOperand::Arguments<payload::BarCounter<>>::decode(token)};
+    case fn::BarIndex: return ValueOperand::BarIndex{ValueOperand::Arguments<payload::BarIndex<>>::decode(token)};
     case fn::LastBar: return ValueOperand::LastBar{};
     case fn::SystemParameter: return decode_system_parameter(token);
     case fn::ScreeningDay: return ValueOperand::Constant{0.0f};  // nothing sets the screening day
@@ -650,8 +617,8 @@ ValueOperand::Form decode_form(int code, QStringView token) {
     case fn::Trigger: return decode_condition_trigger(token);
     case fn::DrawnLine: return decode_drawn_line(token);
     case fn::CurrentProduct: return ValueOperand::CurrentProduct{free_text(token)};
-    case fn::WavePoint: return ValueOperand::WavePoint{decode_arguments(token)};
-    case fn::Imported: return ValueOperand::ImportedInfo{decode_arguments(token)};
+    case fn::WavePoint: return ValueOperand::WavePoint{ValueOperand::Arguments<payload::WavePoint<>>::decode(token)};
+    case fn::Imported: return ValueOperand::ImportedInfo{list_of_token<payload::Imported<>>(token)};
     case fn::SharedInfo: return ValueOperand::SharedValue{free_text(token)};
     case fn::InputBox: return ValueOperand::InputBox{free_text(token)};
     case fn::Clock: {
@@ -661,12 +628,7 @@ ValueOperand::Form decode_form(int code, QStringView token) {
         if (const std::optional<int16_t> whole = number ? to_int16(*number) : std::nullopt) c.selector = *whole;
         return c;
     }
-    case fn::Position: {
-        ValueOperand::PositionFigure p;
-        p.args = decode_arguments(token);
-        p.item = decode_position_item(p.args.pieces.value(0));
-        return p;
-    }
+    case fn::Position: return decode_position_figure(token);
     default:
         if (is_array_builtin(code)) return ValueOperand::ArrayCall{decode_array_payload(code, token)};
         if (is_text_function(code)) return decode_text_call(code, token);
@@ -1195,15 +1157,16 @@ struct Evaluate {
         }
     }
 
-    // Argument i (from 1) of a decoded list, after the list went to arg_list.
-    QString arg_text(const ValueOperand::Arguments& a, int i) const {
-        return i <= int(a.pieces.size()) ? a.pieces[i - 1] : rt.arg_list[size_t(i)];
+    // An argument of a list after the list went to arg_list.
+    template <auto member, class L>
+    const QString& argument(const L& list) const {
+        return stored_argument<member>(rt, list);
     }
-    bool arg_number(const ValueOperand::Arguments& a, int i, double& value) {
+    template <auto member, class L>
+    bool arg_number(const ValueOperand::Arguments<L>& a, double& value) {
         using Kind = ValueOperand::NumberArg::Kind;
-        ValueOperand::NumberArg past_the_pieces;
-        if (i > int(a.numbers.size())) past_the_pieces = decode_number_arg(rt.arg_list[size_t(i)]);
-        const ValueOperand::NumberArg& n = i <= int(a.numbers.size()) ? a.numbers[size_t(i - 1)] : past_the_pieces;
+        ValueOperand::NumberArg past;
+        const ValueOperand::NumberArg& n = a.template number<member>(rt, past);
         switch (n.kind) {
         case Kind::Named: {
             const Result<float> named = find_named_value(rt.variables, n.text);
@@ -1222,16 +1185,18 @@ struct Evaluate {
         }
         return false;
     }
-    bool arg_whole(const ValueOperand::Arguments& a, int i, int& value) {
+    template <auto member, class L>
+    bool arg_whole(const ValueOperand::Arguments<L>& a, int& value) {
         double number = 0;
-        if (!arg_number(a, i, number)) return false;
+        if (!arg_number<member>(a, number)) return false;
         const std::optional<int32_t> whole = to_int32(number);
         if (!whole) return fault(error, RunFault::Overflow, QStringLiteral("%1 is no whole number that fits").arg(double_text(number)));
         value = *whole;
         return true;
     }
-    bool store_arguments(const ValueOperand::Arguments& a) {
-        const Result<int> stored = store_args(rt, a.pieces);
+    template <class L>
+    bool store_arguments(const L& list) {
+        const Result<int> stored = store_args(rt, list);
         if (stored.ok()) return true;
         error = stored.failure();
         return false;
@@ -1252,23 +1217,33 @@ struct Evaluate {
         }
         return true;
     }
-    bool operator()(const ValueOperand::BarLookup& l) {
-        if (!store_arguments(l.args)) return false;
-        double date = 0, time = 0;
-        if (arg_text(l.args, l.counter ? 4 : 3) == u"1") {
+    // The date and time of a bar lookup: the evaluated bar's when current_bar is "1".
+    template <class L>
+    bool lookup_date_time(const ValueOperand::Arguments<L>& a, double& date, double& time) {
+        if (argument<&L::current_bar>(a.list) == u"1") {
             date = rt.evaluated_bar_date;
             time = rt.evaluated_bar_time;
-        } else if (!arg_number(l.args, 1, date) || !arg_number(l.args, 2, time)) {
-            return false;
-        }
-        int slot = 0;
-        if (l.counter && !arg_whole(l.args, 3, slot)) return false;
-        int bar = 0;
-        if (!find_bar(date, time, bar)) return false;
-        if (!l.counter) {
-            out = float(bar);
             return true;
         }
+        return arg_number<&L::date>(a, date) && arg_number<&L::time>(a, time);
+    }
+    bool operator()(const ValueOperand::BarIndex& l) {
+        if (!store_arguments(l.args.list)) return false;
+        double date = 0, time = 0;
+        int bar = 0;
+        if (!lookup_date_time(l.args, date, time) || !find_bar(date, time, bar)) return false;
+        out = float(bar);
+        return true;
+    }
+    bool operator()(const ValueOperand::BarCounter& l) {
+        using L = payload::BarCounter<>;
+        if (!store_arguments(l.args.list)) return false;
+        double date = 0, time = 0;
+        if (!lookup_date_time(l.args, date, time)) return false;
+        int slot = 0;
+        if (!arg_whole<&L::slot>(l.args, slot)) return false;
+        int bar = 0;
+        if (!find_bar(date, time, bar)) return false;
         if (bar == 0) {
             out = 0.0f;
             return true;
@@ -1278,64 +1253,77 @@ struct Evaluate {
         out = rt.bar_slots.at(slot, bar);
         return true;
     }
-    // The first character of an argument as a digit; 0 (no such field) for anything else.
-    int field_digit(const ValueOperand::Arguments& a, int i) const {
-        const QString text = arg_text(a, i);
-        return !text.isEmpty() && text[0] >= u'0' && text[0] <= u'9' ? text[0].unicode() - u'0' : 0;
+    // The digit of a numbered option (payload_items.h); none for an option that starts otherwise.
+    static std::optional<int> option_digit(QStringView option) {
+        const QChar digit = payload::decode_numbered_option(option).digit;
+        if (digit < u'0' || digit > u'9') return std::nullopt;
+        return digit.unicode() - u'0';
     }
+    // The figure a numbered option picks; 0 (no such figure) for one that starts with no digit.
+    static int field_digit(QStringView option) { return option_digit(option).value_or(0); }
     bool operator()(const ValueOperand::DayQuote& q) {
-        if (!store_arguments(q.args)) return false;
-        const int days_back = int_arg(rt.variables, arg_text(q.args, 1));
-        if (!q.history) {
-            if (!rt.bar_table) {
-                out = -1.0f;
-                return true;
-            }
-            return take(daily_quote(*rt.bar_table, rt.evaluated_bar, days_back, field_digit(q.args, 2)));
+        using L = payload::DayQuote<>;
+        if (!store_arguments(q.list)) return false;
+        const int days_back = int_arg(rt.variables, argument<&L::days_back>(q.list));
+        if (!rt.bar_table) {
+            out = -1.0f;
+            return true;
         }
-        const QString letter = arg_text(q.args, 2);
+        return take(daily_quote(*rt.bar_table, rt.evaluated_bar, days_back, field_digit(argument<&L::item>(q.list))));
+    }
+    bool operator()(const ValueOperand::HistoryQuote& q) {
+        using L = payload::HistoryQuote<>;
+        if (!store_arguments(q.args.list)) return false;
+        const int days_back = int_arg(rt.variables, argument<&L::days_back>(q.args.list));
+        const QString& letter = argument<&L::letter>(q.args.list);
         if (letter.isEmpty()) return fault(error, RunFault::InvalidArgument, QStringLiteral("no period letter for the bar quote"));
-        const QString time_text = arg_text(q.args, 3);
-        // The token's own pieces were read as numbers when it was decoded.
-        std::optional<double> time;
-        if (q.args.numbers.size() < 3) time = read_number(time_text);
-        else if (q.args.numbers[2].kind == ValueOperand::NumberArg::Kind::Number) time = q.args.numbers[2].number;
-        if (!time) return fault(error, RunFault::TypeMismatch, QStringLiteral("\"%1\" is not a number").arg(time_text));
-        const std::optional<float> hhmm = checked_single(*time);
+        const QString& time_text = argument<&L::time>(q.args.list);
+        // Only a plain number is a time; the token's own time was read when it was decoded.
+        ValueOperand::NumberArg past;
+        const ValueOperand::NumberArg& time = q.args.number<&L::time>(rt, past);
+        if (time.kind != ValueOperand::NumberArg::Kind::Number)
+            return fault(error, RunFault::TypeMismatch, QStringLiteral("\"%1\" is not a number").arg(time_text));
+        const std::optional<float> hhmm = checked_single(time.number);
         if (!hhmm) return fault(error, RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(time_text));
-        return take(hist_bar_quote(rt.windows, days_back, letter[0].unicode() - 64, *hhmm, field_digit(q.args, 4)));
+        return take(hist_bar_quote(rt.windows, days_back, letter.front().unicode() - 64, *hhmm,
+                                   field_digit(argument<&L::item>(q.args.list))));
+    }
+    template <auto member>
+    bool wave_argument(const ValueOperand::Arguments<payload::WavePoint<>>& a, int& whole) {
+        double number = 0;
+        if (!arg_number<member>(a, number)) return false;
+        const std::optional<int16_t> n = to_int16(number);
+        if (!n) return fault(error, RunFault::Overflow, QStringLiteral("wave argument %1").arg(double_text(number)));
+        whole = *n;
+        return true;
     }
     // The back-test's value function has no wave points.
     bool operator()(const ValueOperand::WavePoint& q) {
+        using L = payload::WavePoint<>;
         if (rt.kind == RuntimeKind::Backtest) {
             out = 0.0f;
             return true;
         }
-        if (!store_arguments(q.args)) return false;
-        const QString letter = arg_text(q.args, 5);
+        if (!store_arguments(q.args.list)) return false;
+        const QString& letter = argument<&L::letter>(q.args.list);
         if (letter.isEmpty()) return fault(error, RunFault::InvalidArgument, QStringLiteral("no period letter for the wave points"));
-        std::array<int, 2> nr{};  // n, then r
-        for (int i = 0; i < 2; ++i) {
-            double number = 0;
-            if (!arg_number(q.args, i + 2, number)) return false;
-            const std::optional<int16_t> whole = to_int16(number);
-            if (!whole) return fault(error, RunFault::Overflow, QStringLiteral("wave argument %1").arg(double_text(number)));
-            nr[size_t(i)] = *whole;
-        }
-        const QString field = arg_text(q.args, 4);
-        if (field.isEmpty() || field[0] < u'0' || field[0] > u'9')
-            return fault(error, RunFault::TypeMismatch, QStringLiteral("wave field \"%1\" is not a number").arg(field));
-        const int kind = arg_text(q.args, 1) == u"高點" ? 1 : 0;
-        return take(nth_wave_point(rt.windows, letter[0].unicode() - 68, kind, nr[0], nr[1], field[0].unicode() - u'0'));
+        int wave = 0, neighbourhood = 0;
+        if (!wave_argument<&L::wave>(q.args, wave) || !wave_argument<&L::neighbourhood>(q.args, neighbourhood)) return false;
+        const QString& field = argument<&L::item>(q.args.list);
+        const std::optional<int> digit = option_digit(field);
+        if (!digit) return fault(error, RunFault::TypeMismatch, QStringLiteral("wave field \"%1\" is not a number").arg(field));
+        const int kind = argument<&L::side>(q.args.list) == u"高點" ? 1 : 0;
+        return take(nth_wave_point(rt.windows, letter.front().unicode() - 68, kind, wave, neighbourhood, *digit));
     }
     // Only the main window imports; the back-test's value function has no case for it.
     bool operator()(const ValueOperand::ImportedInfo& q) {
+        using L = payload::Imported<>;
         if (rt.kind == RuntimeKind::Backtest || !rt.imported_info) {
             out = 0.0f;
             return true;
         }
-        if (!store_arguments(q.args)) return false;
-        const QString first = arg_text(q.args, 1);
+        if (!store_arguments(q.list)) return false;
+        const QString& first = argument<&L::bars_back>(q.list);
         double n = 0;
         if (first.startsWith(u'#')) {
             const Result<float> named = find_named_value(rt.variables, first.mid(1, 20) + u'#');
@@ -1350,11 +1338,12 @@ struct Evaluate {
         }
         const Result<int16_t> bars_back = rounded_int16(n, first);
         if (!bars_back) return take(bars_back);
-        QString topic = arg_text(q.args, 2);
+        // The topic goes back to arg_list with its "|".
+        QString topic = argument<&L::topic>(q.list);
         topic.replace(u'=', u'|');
-        rt.arg_list[2] = topic;
-        out = rt.imported_info->imported_info_value(*bars_back, topic, arg_text(q.args, 3), arg_text(q.args, 4),
-                                                    rt.evaluated_bar);
+        payload::store_entry(rt.arg_list, &L::topic) = topic;
+        out = rt.imported_info->imported_info_value(*bars_back, topic, argument<&L::item>(q.list),
+                                                    argument<&L::caption>(q.list), rt.evaluated_bar);
         return true;
     }
     bool operator()(const ConditionTrigger& t) { return take(condition_trigger(rt, t)); }
@@ -1391,21 +1380,22 @@ struct Evaluate {
         return true;
     }
     bool operator()(const ValueOperand::PositionFigure& p) {
-        using ItemKind = ValueOperand::PositionFigure::Item::Kind;
-        if (!store_arguments(p.args)) return false;
+        using Item = ValueOperand::PositionFigure::Item;
+        if (!store_arguments(p.args.list)) return false;
         const PositionBook& book = rt.positions;
         if (book.count < 1) {
             out = 0.0f;
             return true;
         }
         int n = 0;
-        if (!arg_whole(p.args, 2, n)) return false;
-        const ValueOperand::PositionFigure::Item& item = p.item;  // the list always has a first piece
-        int which = item.item;
-        switch (item.kind) {
-        case ItemKind::Fixed: break;
-        case ItemKind::Named: {
-            const Result<float> named = find_named_value(rt.variables, item.text);
+        if (!arg_whole<&payload::Position<>::occurrence>(p.args, n)) return false;
+        // The item is always the token's own: every list has a first argument.
+        const QString& item = p.args.list.item;
+        int which = p.item;
+        switch (p.item_kind) {
+        case Item::Fixed: break;
+        case Item::Named: {
+            const Result<float> named = find_named_value(rt.variables, item);
             if (!named) {
                 error = named.failure();
                 return false;
@@ -1415,11 +1405,11 @@ struct Evaluate {
             which = *whole;
             break;
         }
-        case ItemKind::NotANumber:
-            return fault(error, RunFault::TypeMismatch, QStringLiteral("position item \"%1\" is not a number").arg(item.text));
+        case Item::NotANumber:
+            return fault(error, RunFault::TypeMismatch, QStringLiteral("position item \"%1\" is not a number").arg(item));
         }
         const bool long_side = book.entry(1).direction > 0;
-        const bool per_entry = (which >= 4 && which <= 9) || which == 11;
+        const bool per_entry = payload::PositionItem{.item = which}.counted();
         if (per_entry && !(which == 9 && n > book.count) && (n < 0 || n > kPositionEntriesLast))
             return fault(error, RunFault::Subscript, QStringLiteral("position entry %1").arg(n));
         switch (which) {
@@ -1484,6 +1474,25 @@ struct Evaluate {
 };
 
 }  // namespace
+
+ValueOperand::NumberArg ValueOperand::NumberArg::of(const QString& text) {
+    NumberArg a;
+    a.text = text;
+    if (text.endsWith(u'#')) {
+        a.kind = Kind::Named;
+    } else if (text.startsWith(u'V')) {
+        if (text.size() < 2) {
+            a.kind = Kind::NoLetter;
+        } else {
+            a.slot = text[1].unicode() - 97;
+            a.kind = a.slot >= 0 && a.slot < kNumericSlots ? Kind::Slot : Kind::BadLetter;
+        }
+    } else if (const std::optional<double> number = read_number(text)) {
+        a.kind = Kind::Number;
+        a.number = *number;
+    }
+    return a;
+}
 
 ValueOperand ValueOperand::decode(QStringView token) {
     ValueOperand operand;

@@ -147,36 +147,39 @@ public:
         int slot = 0;
         double number = 0;
         QString text;
+
+        static NumberArg of(const QString& text);
     };
-    // The pieces of a "/" list, split once; every evaluation leaves them in arg_list as the split
-    // would. An argument past the last piece is whatever arg_list holds there at the time.
-    struct Arguments {
-        QStringList pieces;
-        std::vector<NumberArg> numbers;  // one per piece
-    };
-    // fn::HistoryQuote the bar of an earlier day at a time, fn::DayQuote a day's quote.
+    // A "/" list decoded once; every evaluation leaves it in arg_list as the split would, and an
+    // argument the token lacks is whatever arg_list holds there at the time.
+    template <payload::SlashList L>
+    using Arguments = NumberedList<L, NumberArg>;
+    // fn::DayQuote: a day's quote.
     struct DayQuote {
-        Arguments args;
-        bool history = false;  // fn::HistoryQuote
+        payload::DayQuote<> list;
+    };
+    // fn::HistoryQuote: the bar of an earlier day at a time.
+    struct HistoryQuote {
+        Arguments<payload::HistoryQuote<>> args;
     };
     // fn::BarCounter the single-bar counter and fn::BarIndex the bar number: a bar of the bar table
     // by date and time.
-    struct BarLookup {
-        Arguments args;
-        bool counter = false;  // fn::BarCounter: arguments date, time, slot, flag; fn::BarIndex: date, time, flag
+    struct BarCounter {
+        Arguments<payload::BarCounter<>> args;
+    };
+    struct BarIndex {
+        Arguments<payload::BarIndex<>> args;
     };
     // fn::LastBar.
     struct LastBar {};
     // fn::Position: a figure of the open position.
     struct PositionFigure {
-        struct Item {
-            enum class Kind { Fixed, Named, NotANumber };
-            Kind kind = Kind::NotANumber;
-            int item = 0;  // Fixed: 0 to 11
-            QString text;
-        };
-        Arguments args;
-        Item item;  // of the first piece
+        // What the item (a position item, payload_items.h) reads as here: any item ending in "#"
+        // is a declared one, whatever its first character.
+        enum class Item { Fixed, Named, NotANumber };
+        Arguments<payload::Position<>> args;
+        Item item_kind = Item::NotANumber;
+        int item = 0;  // Fixed: 0 to 11
     };
     // fn::SystemParameter: entry `index` of optimisation_values.
     struct SystemParameter {
@@ -202,7 +205,7 @@ public:
     };
     // fn::WavePoint: a fact of the n-th previous wave high or low of a minute window.
     struct WavePoint {
-        Arguments args;
+        Arguments<payload::WavePoint<>> args;
     };
     // fn::Rnd: the runtime's next random number.
     struct Random {};
@@ -224,10 +227,9 @@ public:
         std::optional<int> selector;
         QString text;
     };
-    // fn::Imported: an item imported over DDE, some bars back; the arguments are bars back, topic
-    // (its "|" written "="), item and caption.
+    // fn::Imported: an item imported over DDE, some bars back.
     struct ImportedInfo {
-        Arguments args;
+        payload::Imported<> list;
     };
     // fn::SharedInfo: the number shared under the key of the token.
     struct SharedValue {
@@ -239,11 +241,11 @@ public:
     };
 
     using Form = std::variant<Constant, Failure, NotAvailable, IntOf, AbsOf, RoundOf, BarSeries, LongFigure,
-                              InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarLookup, LastBar,
-                              PositionFigure, SystemParameter, StoreRead, DayQuote, Concentration, BarDistance,
-                              Random, ArrayCall, MathOf, TextCall, RunFact, HistoryRef, CurrentProduct,
-                              FileCall, Fundamental, WavePoint, ImportedInfo, SharedValue, InputBox, ClockPart,
-                              ConditionTrigger, DrawnLineRef>;
+                              InstitutionalRange, LimitState, Extreme, Indicator, BarFact, BarCounter, BarIndex,
+                              LastBar, PositionFigure, SystemParameter, StoreRead, DayQuote, HistoryQuote,
+                              Concentration, BarDistance, Random, ArrayCall, MathOf, TextCall, RunFact, HistoryRef,
+                              CurrentProduct, FileCall, Fundamental, WavePoint, ImportedInfo, SharedValue, InputBox,
+                              ClockPart, ConditionTrigger, DrawnLineRef>;
     const Form& form() const { return form_; }
 
     // A value that is the same on every bar.

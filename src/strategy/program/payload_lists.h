@@ -15,6 +15,7 @@
 
 #include "strategy/program/payload_statements.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -605,19 +606,26 @@ Result<L> decode_list(QStringView token) {
     return list;
 }
 
+// Calls f with each text of the list, in token order, as list_pieces holds them, without making a
+// list: a reader that stores them on every evaluation allocates nothing.
+template <SlashList L, class F>
+void each_list_text(const L& list, F&& f) {
+    constexpr auto all = L::arguments();
+    const std::size_t n = std::size_t(piece_count(list));
+    const std::size_t named = std::min(n, all.size());
+    for (std::size_t k = 0; k < named; ++k) f(list.*all[k]);
+    for (std::size_t k = named; k < n; ++k) {
+        if (k - all.size() < list.rest.more.size()) f(list.rest.more[k - all.size()]);
+        else f(typename L::text_type());
+    }
+}
+
 // The pieces of the list, in token order.
 template <SlashList L>
 QStringList list_pieces(const L& list) {
-    constexpr auto all = L::arguments();
-    const int n = piece_count(list);
     QStringList pieces;
-    pieces.reserve(n);
-    for (int k = 0; k < n; ++k) {
-        if (k < int(all.size())) pieces.append(lists_detail::owned(list.*all[std::size_t(k)]));
-        else if (std::size_t(k - int(all.size())) < list.rest.more.size())
-            pieces.append(lists_detail::owned(list.rest.more[std::size_t(k - int(all.size()))]));
-        else pieces.append(QString());
-    }
+    pieces.reserve(piece_count(list));
+    each_list_text(list, [&](const auto& text) { pieces.append(lists_detail::owned(text)); });
     return pieces;
 }
 
@@ -638,6 +646,13 @@ L list_of_store(const Store& entries) {
     for (std::size_t i = 0; i < all.size(); ++i) list.*all[i] = entries[i + 1];
     list.rest.pieces = int(all.size());
     return list;
+}
+
+// The entry of such a store that holds a named argument: what a reader reads there for an
+// argument its token lacks, or writes back.
+template <class Store, SlashList L, class Text>
+auto& store_entry(Store& entries, Text L::*member) {
+    return entries[std::size_t(argument_number(member))];
 }
 
 // Calls f(std::type_identity<L>{}) with the list struct of `code`; nothing for a code of another
