@@ -102,5 +102,21 @@ TEST(Periods, SelectionsListTheirPeriodsInOrder) {
     EXPECT_EQ(period_with_text(&Period::caption, u("月"), kDayWeekMonth), &kPeriods[2]);
 }
 
+// The numbers the calculators are handed, as the letters' arithmetic gave them, also for letters
+// no window has (their refusals name the number).
+TEST(Periods, CalculatorsNumbersOfALetter) {
+    struct Case {
+        char16_t letter;
+        int window_code, minute_slot, long_window;
+    };
+    for (const Case& c : {Case{u'A', 1, -3, 0}, Case{u'C', 3, -1, 2}, Case{u'D', 4, 0, -1}, Case{u'M', 13, 9, -1},
+                          Case{u'N', 14, 10, -1}, Case{u'a', 33, 29, -1}, Case{u'@', 0, -4, -1}}) {
+        SCOPED_TRACE(std::string(1, char(c.letter)));
+        EXPECT_EQ(letter_window_code(QChar(c.letter)), c.window_code);
+        EXPECT_EQ(letter_minute_slot(QChar(c.letter)), c.minute_slot);
+        EXPECT_EQ(letter_long_window(QChar(c.letter)), c.long_window);
+    }
+}
+
 }  // namespace
 }  // namespace kavo

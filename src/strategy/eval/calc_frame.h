@@ -6,6 +6,7 @@
 #include "common/basic_number.h"
 #include "common/result.h"
 #include "common/single_math.h"
+#include "strategy/program/periods.h"
 #include "strategy/runtime/indicator_stores.h"
 #include "strategy/runtime/period_windows.h"
 #include "strategy/runtime/run_error.h"
@@ -53,16 +54,17 @@ inline Error entry_error(int entry) {
 inline Error overflow_error() { return run_error(RunFault::Overflow, QStringLiteral("bar offset or length beyond 16 bits")); }
 
 // The volume plane of a window code: minute windows keep it in plane 7, the long ones in 5.
-inline int volume_plane(int code) { return code <= 3 ? kLongVolume : kMinuteVolume; }
+inline int volume_plane(int code) { return code < kMinutePeriods.front().window ? kLongVolume : kMinuteVolume; }
 
 inline bool fits16(long v) { return v >= INT16_MIN && v <= INT16_MAX; }
 inline bool positions_ok(int lo, int hi) { return lo >= 0 && hi <= kNewestPosition; }
 inline bool entry_ok(int e) { return e >= 0 && e <= kSeriesLast; }
 
 inline const WindowView* window_of(const PeriodWindows& windows, int code) {
-    if (code >= 1 && code <= 3) return &windows.long_windows[size_t(code - 1)];
-    if (code >= 4 && code <= 13) return &windows.minute[size_t(code - 4)];
-    return nullptr;
+    const Period* p = period_of_window(code);
+    if (!p) return nullptr;
+    if (const std::optional<int> slot = minute_slot(*p)) return &windows.minute[size_t(*slot)];
+    return &windows.long_windows[size_t(*long_window(*p))];
 }
 
 // Lengths and offsets are 16-bit; a sum that leaves 16 bits is the run's overflow.

@@ -4,6 +4,7 @@
 #include "strategy/eval/calc_frame.h"
 #include "strategy/eval/support_pressure_steps.h"
 #include "strategy/program/payload_values.h"
+#include "strategy/program/periods.h"
 
 #include <algorithm>
 #include <cmath>
@@ -307,7 +308,7 @@ void support_pressure_lines(StrategyRuntime& rt, QStringView token) {
     std::fill(rt.array_result.begin() + 1, rt.array_result.begin() + 251, 0.0f);
     const Result<payload::SupportLineFlags> p = payload::decode_support_line_flags(token);
     const payload::SupportLineFlags lines = p ? *p : payload::SupportLineFlags{};
-    const LongWindow day_or_week = lines.head.letter == u'A' ? LongWindow::Day : LongWindow::Week;
+    const LongWindow day_or_week = lines.head.letter == kDayWeekMonth[0].letter ? LongWindow::Day : LongWindow::Week;
     const WindowView& window = rt.windows.long_windows[size_t(day_or_week)];
     Frame frame;
     LineLists lists;

@@ -13,6 +13,7 @@
 #include "strategy/runtime/imported_info.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/payload_codec.h"
+#include "strategy/program/periods.h"
 #include "strategy/program/token_payload.h"
 
 #include <cmath>
@@ -32,9 +33,9 @@ bool fault(Error& error, RunFault f, const QString& detail) {
 
 // 0 to 9 the minute slots of D to M, 10 to 12 the day, week and month windows; -1 outside A to M.
 int window_of_letter(QChar letter) {
-    const std::optional<int> number = period_number(letter);
-    if (!number) return -1;
-    return *number <= kLongWindows ? kMinuteSlots + *number - 1 : *number - 4;
+    const Period* p = period_of_letter(letter);
+    if (!p) return -1;
+    return minute_slot(*p).value_or(kMinuteSlots + long_window(*p).value_or(0));
 }
 
 VariableRef slot_ref(std::optional<double> slot_code, QStringView field) {
@@ -168,8 +169,7 @@ ValueOperand::Form decode_long_figure(int code, QStringView token) {
     if (!figure.letter_choice) {
         f.window = int(LongWindow::Day);
     } else {
-        const QChar letter = head.letter;
-        f.window = letter == u'A' ? 0 : letter == u'B' ? 1 : letter == u'C' ? 2 : -1;
+        f.window = letter_long_window(head.letter);
     }
     return f;
 }
@@ -510,8 +510,7 @@ ValueOperand::Form decode_trade_count(QStringView token) {
     const payload::BarHead head = decoded(payload::decode_bar_offset_letter(token)).head;
     ValueOperand::LongFigure f;
     f.offset = decode_bar_offset(head.offset);
-    const QChar letter = head.letter;
-    f.window = letter == u'A' ? 0 : letter == u'B' ? 1 : letter == u'C' ? 2 : -1;
+    f.window = letter_long_window(head.letter);
     f.plane = f.window == 0 ? 24 : 19;
     return f;
 }
@@ -1285,7 +1284,7 @@ struct Evaluate {
             return fault(error, RunFault::TypeMismatch, QStringLiteral("\"%1\" is not a number").arg(time_text));
         const std::optional<float> hhmm = checked_single(time.number);
         if (!hhmm) return fault(error, RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(time_text));
-        return take(hist_bar_quote(rt.windows, days_back, letter.front().unicode() - 64, *hhmm,
+        return take(hist_bar_quote(rt.windows, days_back, letter_window_code(letter.front()), *hhmm,
                                    field_digit(argument<&L::item>(q.args.list))));
     }
     template <auto member>
@@ -1313,7 +1312,7 @@ struct Evaluate {
         const std::optional<int> digit = option_digit(field);
         if (!digit) return fault(error, RunFault::TypeMismatch, QStringLiteral("wave field \"%1\" is not a number").arg(field));
         const int kind = argument<&L::side>(q.args.list) == u"高點" ? 1 : 0;
-        return take(nth_wave_point(rt.windows, letter.front().unicode() - 68, kind, wave, neighbourhood, *digit));
+        return take(nth_wave_point(rt.windows, letter_minute_slot(letter.front()), kind, wave, neighbourhood, *digit));
     }
     // Only the main window imports; the back-test's value function has no case for it.
     bool operator()(const ValueOperand::ImportedInfo& q) {

@@ -78,6 +78,19 @@ constexpr std::optional<int> long_window(const Period& p) {
     return p.window - kDayWeekMonth.front().window;
 }
 
+// The window code and the minute slot a calculator is handed for a letter: its period's, and for a
+// letter outside A to M the number it stands at from A or D all the same, which no window has, so
+// that the refusal names it.
+constexpr int letter_window_code(QChar letter) { return int(letter.unicode()) - (kPeriods.front().letter - kPeriods.front().window); }
+constexpr int letter_minute_slot(QChar letter) { return int(letter.unicode()) - kMinutePeriods.front().letter; }
+static_assert(letter_window_code(QChar(u'M')) == kPeriods.back().window && letter_minute_slot(QChar(u'M')) == *minute_slot(kPeriods.back()));
+
+// The day, week or month window of a letter, 0 to 2; -1 for any other letter.
+constexpr int letter_long_window(QChar letter) {
+    const Period* p = period_of_letter(letter);
+    return p ? long_window(*p).value_or(-1) : -1;
+}
+
 // The first of `rows` whose text (caption, box_text or long_text) is `value`; nothing when none is.
 const Period* period_with_text(const char16_t* Period::*text, QStringView value,
                                std::span<const Period> rows = kPeriods);
