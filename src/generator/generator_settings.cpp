@@ -89,11 +89,6 @@ bool passes_quantity_check(const QString& text) { return reads_as_number(text); 
 
 bool passes_points_check(const QString& text) { return text.startsWith(u'V') || reads_as_number(text); }
 
-QChar minute_period_letter(const QString& period_name) {
-    const Period* p = period_with_text(&Period::caption, period_name, kMinutePeriods);
-    return (p ? *p : kUnlistedPeriod).letter;
-}
-
 QChar period_letter_of(const QString& period_text) {
     const Period* p = period_with_text(&Period::box_text, period_text, kMinutePeriods);
     return (p ? *p : kUnlistedPeriod).letter;

@@ -109,8 +109,6 @@ QStringList sound_file_list(const DriveMapper& drives, const QString& base_folde
 bool passes_quantity_check(const QString& text);
 bool passes_points_check(const QString& text);
 
-// "5分" D .. "300分" M; any other text D.
-QChar minute_period_letter(const QString& period_name);
 // The program's period letter P of a Cb_kind text ("15分線" F); any other text D.
 QChar period_letter_of(const QString& period_text);
 // The period code written as a file's first item: "5分線" "102" .. "300分線" "111"; "102" for a

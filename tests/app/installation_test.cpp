@@ -13,6 +13,7 @@
 #include "platform/virtual_drive.h"
 #include "strategy/eval/fundamentals.h"
 #include "strategy/program/line_check.h"
+#include "strategy/program/payload_lists.h"
 #include "strategy/program/program_file.h"
 #include "strategy/program/token_payload.h"
 
@@ -516,23 +517,24 @@ TEST_F(InstallationFixture, TheCrossDemoTurnsLongAndShortWithMarksAndSoundsAndPa
     ASSERT_TRUE(read.ok()) << read.error().toStdString();
     // The demo programs carry the installation's member code as their author.
     EXPECT_EQ(program.author_code, config.member_code);
-    QList<QStringList> turns;
+    QList<kavo::payload::PositionChange<>> turns;
     for (int i = 1; i <= program.line_count; ++i) {
         const auto tokens = kavo::split_tokens(program.program_lines[size_t(i - 1)], i);
         ASSERT_TRUE(tokens.ok());
         EXPECT_FALSE(kavo::line_fault(*tokens, kavo::LineChecker::Runner, i).has_value()) << i;
         EXPECT_FALSE(kavo::line_fault(*tokens, kavo::LineChecker::Editor, i).has_value()) << i;
-        if (kavo::function_code(tokens->front()) == kavo::fn::PositionChange) turns << kavo::statement_arguments(tokens->front());
+        if (kavo::function_code(tokens->front()) == kavo::fn::PositionChange)
+            turns << *kavo::payload::decode_list<kavo::payload::PositionChange<>>(tokens->front());
     }
     ASSERT_EQ(turns.size(), 2);
-    for (const QStringList& args : turns) {
-        ASSERT_EQ(args.size(), 10) << args.join(u'/').toStdString();
-        EXPECT_EQ(args[8], QStringLiteral("1"));  // with its sound
-        EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/wav/") + args[9])) << args[9].toStdString();
-        EXPECT_EQ(args[3], QStringLiteral("收盤價"));
+    for (const kavo::payload::PositionChange<>& turn : turns) {
+        ASSERT_EQ(kavo::payload::piece_count(turn), 10) << kavo::payload::list_pieces(turn).join(u'/').toStdString();
+        EXPECT_EQ(turn.sound, QStringLiteral("1"));  // with its sound
+        EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/wav/") + turn.sound_file)) << turn.sound_file.toStdString();
+        EXPECT_EQ(turn.price, QStringLiteral("收盤價"));
     }
-    EXPECT_TRUE(turns[0][1].startsWith(u'1'));  // open long
-    EXPECT_TRUE(turns[1][1].startsWith(u'2'));  // open short
+    EXPECT_TRUE(turns[0].action.startsWith(u'1'));  // open long
+    EXPECT_TRUE(turns[1].action.startsWith(u'2'));  // open short
 }
 
 TEST_F(InstallationFixture, TheGeneratorDemoSettingsCompileToTheDemoProgram) {

@@ -63,8 +63,6 @@ TEST(GeneratorSettings, PeriodsLettersAndCodes) {
         EXPECT_EQ(period_code_of(text), QString::fromLatin1(c.code)) << text.toStdString();
         EXPECT_EQ(period_text_of_code(period_code_of(text).toInt()), text == u"日線" ? QStringLiteral("5分線") : text);
     }
-    EXPECT_EQ(minute_period_letter(QStringLiteral("120分")), QChar(u'K'));
-    EXPECT_EQ(minute_period_letter(QStringLiteral("120分線")), QChar(u'D'));
     EXPECT_FALSE(period_text_of_code(101).has_value());
     EXPECT_FALSE(period_text_of_code(114).has_value());
 }

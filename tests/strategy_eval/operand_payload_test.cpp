@@ -15,8 +15,6 @@ TEST(OperandPayload, NamesVariableListsAndSplits) {
     EXPECT_EQ(bracket_pieces(u("a[[b")), (QStringList{u("a"), QString(), u("b")}));
     EXPECT_EQ(hash_pieces(u("x#y#z")), (QStringList{u("x#"), u("y#")}));
     EXPECT_TRUE(hash_pieces(u("")).isEmpty());
-    EXPECT_EQ(slash_pieces(u("1/Va/abc#")), (QStringList{u("1"), u("Va"), u("abc#")}));
-    EXPECT_EQ(slash_pieces(u("")), QStringList{QString()});
 }
 
 }  // namespace

@@ -208,6 +208,13 @@ TEST(OperandHelpers, NamedValuesAndIntegerArguments) {
     for (const auto& a : args) EXPECT_EQ(int_arg(v, u(a.text)), a.value) << a.text;
 }
 
+// The pieces of a "/" list stored as a list of a value function's token holding them.
+Result<int> store_pieces(StrategyRuntime& rt, const QString& pieces) {
+    const Result<payload::Signal<>> list = payload::decode_list<payload::Signal<>>(code_text(fn::Signal) + pieces);
+    if (!list) return list.failure();
+    return store_args(rt, *list);
+}
+
 TEST(OperandHelpers, SplitsIntoTheSharedStores) {
     Runtimes rts;
     StrategyRuntime& rt = rts.main;
@@ -228,21 +235,21 @@ TEST(OperandHelpers, SplitsIntoTheSharedStores) {
     EXPECT_TRUE(split_hashes(rt, QString(255, u'#')).ok());
 
     rt.arg_list[4] = u("old");
-    EXPECT_EQ(*split_args(rt, u("1/Va/abc#")), 3);
+    EXPECT_EQ(*store_pieces(rt, u("1/Va/abc#")), 3);
     EXPECT_EQ(rt.arg_list[2], u("Va"));
     EXPECT_EQ(rt.arg_list[4], QString());
-    EXPECT_EQ(*split_args(rt, u("")), 1);
+    EXPECT_EQ(*store_pieces(rt, u("")), 1);
     EXPECT_EQ(rt.arg_list[1], QString());
     const QString nineteen = QStringList(19, u("v")).join(u'/');
     const QString twenty = QStringList(20, u("v")).join(u'/');
-    EXPECT_TRUE(split_args(rt, nineteen).ok());
-    EXPECT_FALSE(split_args(rt, twenty).ok());
+    EXPECT_TRUE(store_pieces(rt, nineteen).ok());
+    EXPECT_FALSE(store_pieces(rt, twenty).ok());
     // The back-test copy does not empty the entry after the last piece.
     StrategyRuntime& bt = rts.backtest;
     bt.arg_list[2] = u("old");
-    EXPECT_EQ(*split_args(bt, u("x")), 1);
+    EXPECT_EQ(*store_pieces(bt, u("x")), 1);
     EXPECT_EQ(bt.arg_list[2], u("old"));
-    EXPECT_TRUE(split_args(bt, twenty).ok());
+    EXPECT_TRUE(store_pieces(bt, twenty).ok());
 }
 
 TEST(OperandHelpers, SplitArgsPiecesAndWhatStaysBehind) {
@@ -263,13 +270,13 @@ TEST(OperandHelpers, SplitArgsPiecesAndWhatStaysBehind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payload);
         Runtimes rts;
-        ASSERT_EQ(*split_args(rts.main, u(c.payload)), c.count);
+        ASSERT_EQ(*store_pieces(rts.main, u(c.payload)), c.count);
         for (size_t k = 0; k < c.entries.size(); ++k) EXPECT_EQ(rts.main.arg_list[k + 1], u(c.entries[k])) << k + 1;
     }
     // Entries past the one after the last piece keep what an earlier split left there.
     Runtimes rts;
-    ASSERT_TRUE(split_args(rts.main, u("a/b/c/d")).ok());
-    ASSERT_TRUE(split_args(rts.main, u("x")).ok());
+    ASSERT_TRUE(store_pieces(rts.main, u("a/b/c/d")).ok());
+    ASSERT_TRUE(store_pieces(rts.main, u("x")).ok());
     const QStringList expected = {u("x"), u(""), u("c"), u("d")};
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(rts.main.arg_list[size_t(k)], expected[k - 1]) << k;
 }

@@ -314,7 +314,6 @@ TEST(StatementPayloads, SlashListsAreCutFromTheirCodesWindow) {
         const Result<Token> wider = encode(w.code, SlashArgs{{u("1"), tail + u("x")}});
         EXPECT_EQ(wider.kind(), ErrorKind::InvalidArgument);
     }
-    EXPECT_EQ(statement_token(fn::Signal, {u("1.多單建倉"), u("口數#"), u("參考價位#")}), u("2501.多單建倉/口數#/參考價位#"));
 }
 
 // The lists read as views of the token are the lists decoded, window cut and empty pieces kept;

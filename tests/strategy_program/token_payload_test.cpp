@@ -48,11 +48,6 @@ TEST(TokenPayload, LiteralsMarksAndArguments) {
     EXPECT_EQ(chart_mark_token(*mark), u("024D★12"));
     EXPECT_FALSE(decode_chart_mark(u("024")).has_value());
 
-    EXPECT_EQ(statement_token(250, {u("1.多單建倉"), u("口數#"), u("參考價位#")}), u("2501.多單建倉/口數#/參考價位#"));
-    EXPECT_EQ(statement_arguments(u("2501.多單建倉/口數#/參考價位#")),
-              (QStringList{u("1.多單建倉"), u("口數#"), u("參考價位#")}));
-    EXPECT_EQ(statement_arguments(u("127//x")), (QStringList{QString(), QString(), u("x")}));
-
     EXPECT_EQ(forbidden_token_character(u("223^a~b")), QChar(u'~'));
     EXPECT_EQ(forbidden_token_character(u("223^\"")), QChar(u'"'));
     EXPECT_FALSE(forbidden_token_character(u("223^台指期")).has_value());

@@ -65,19 +65,9 @@ Status store_hash_pieces(ArgumentParts& parts, const QStringList& pieces) {
     return {};
 }
 
-Result<int> split_args(StrategyRuntime& rt, QStringView text) { return store_args(rt, slash_pieces(text)); }
-
 namespace helpers_detail {
 Error more_args_than(int room) { return run_error(RunFault::Subscript, QStringLiteral("more than %1 arguments").arg(room)); }
 }  // namespace helpers_detail
-
-Result<int> store_args(StrategyRuntime& rt, const QStringList& pieces) {
-    const int count = int(pieces.size());
-    if (const int room = helpers_detail::arg_list_room(rt); count > room) return helpers_detail::more_args_than(room);
-    const auto after = std::copy(pieces.begin(), pieces.end(), rt.arg_list.begin() + 1);
-    if (rt.kind == RuntimeKind::Main) after->clear();
-    return count;
-}
 
 Result<float> letter_variable(const VariableStore& store, QStringView text, int at) {
     return letter_variable(store, text.size() > at ? text[at] : QChar(), text);

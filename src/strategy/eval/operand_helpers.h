@@ -55,12 +55,9 @@ inline Status split_brackets(StrategyRuntime& rt, QStringView text) {
 }
 inline Status split_hashes(StrategyRuntime& rt, QStringView text) { return store_hash_pieces(rt.argument_parts, hash_pieces(text)); }
 
-// The "/" pieces into arg_list entries 1 to count; the main runtime also empties entry
-// count + 1, so it holds at most 19 pieces and the back-test runtime 20.
-Result<int> split_args(StrategyRuntime& rt, QStringView text);
-// The same for pieces split once when the token was decoded.
-Result<int> store_args(StrategyRuntime& rt, const QStringList& pieces);
-// The same for a list decoded once: every text its token had, past the named arguments too.
+// A list's texts into arg_list entries 1 to count, every text its token had, past the named
+// arguments too; the main runtime also empties entry count + 1, so it holds at most 19 texts and
+// the back-test runtime 20.
 template <payload::SlashList L>
 Result<int> store_args(StrategyRuntime& rt, const L& list);
 

@@ -63,10 +63,6 @@ Token complete_chart_mark(const Token& token) {
     return token;
 }
 
-Token statement_token(int code, const QStringList& arguments) { return make_token(code, payload::slash_text(arguments)); }
-
-QStringList statement_arguments(QStringView token) { return payload::slash_list(token_payload(token)); }
-
 QChar bar_offset_code(QStringView token) { return char_at(token, 4); }
 
 std::optional<int> period_number(QChar letter) {
@@ -101,7 +97,5 @@ QStringList hash_pieces(QStringView text) {
     }
     return pieces;
 }
-
-QStringList slash_pieces(QStringView text) { return text.toString().split(u'/'); }
 
 }  // namespace kavo

@@ -47,10 +47,6 @@ std::optional<ChartMark> decode_chart_mark(QStringView token);
 // A bare fn::Show stands for the default mark: "024U◎0". Every other token is returned unchanged.
 Token complete_chart_mark(const Token& token);
 
-Token statement_token(int code, const QStringList& arguments);
-// The payload cut at every "/", empty pieces kept.
-QStringList statement_arguments(QStringView token);
-
 // Value functions.
 QChar bar_offset_code(QStringView token);  // character 4; "#" a declared offset
 // "A" 1 (day) ... "M" 13 (300 minutes); nothing outside A to M.
@@ -71,7 +67,5 @@ QStringList variable_list_groups(QStringView list);
 QStringList bracket_pieces(QStringView text);
 // Pieces that each end with their "#"; text after the last "#" is dropped.
 QStringList hash_pieces(QStringView text);
-// Cut at every "/": k slashes give k + 1 pieces, empty ones included.
-QStringList slash_pieces(QStringView text);
 
 }  // namespace kavo

@@ -15,7 +15,7 @@
 
 namespace kavo {
 
-// As many pieces as the runtime's argument list can hold (split_args' limit).
+// As many pieces as the runtime's argument list can hold (store_args' limit).
 inline constexpr int kMaxStatementPieces = kArgListLast - 1;
 // The fault of a list of `pieces` pieces, more than kMaxStatementPieces.
 Status statement_pieces_fit(int pieces);

@@ -25,7 +25,7 @@ template <payload::SlashList L>
 Result<L> split_statement(StrategyRuntime& rt, QStringView token) {
     Result<L> list = payload::decode_list<L>(token);
     if (!list) return list.failure();
-    if (const Result<int> stored = store_args(rt, payload::list_pieces(*list)); !stored) return stored.failure();
+    if (const Result<int> stored = store_args(rt, *list); !stored) return stored.failure();
     return list;
 }
 
