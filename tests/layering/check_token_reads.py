@@ -36,7 +36,7 @@ SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx"}
 # Reads of a "/" list's arguments by their place, and the small grammars decoded by hand.
 LIST_READS = [
     (re.compile(r"(?<!PayloadFamily::)\b(SlashArgs|decode_slash_args|slash_args_window|each_slash_piece|slash_list|slash_text|"
-                r"slash_pieces|statement_arguments|statement_token)\b"),
+                r"slash_pieces|statement_arguments|statement_token|list_pieces)\b"),
      "the untyped \"/\" list; decode the code's list struct (payload_lists.h)"),
     (re.compile(r"(?<![\w.>:])arg\s*\(\s*\d"), "an argument read by its number; read the list struct's member"),
     (re.compile(r"\barg_list\s*\["), "the argument list read by place; use the list struct (list_of_store, store_entry)"),
