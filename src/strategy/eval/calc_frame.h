@@ -60,11 +60,13 @@ inline bool fits16(long v) { return v >= INT16_MIN && v <= INT16_MAX; }
 inline bool positions_ok(int lo, int hi) { return lo >= 0 && hi <= kNewestPosition; }
 inline bool entry_ok(int e) { return e >= 0 && e <= kSeriesLast; }
 
+// The periods' window codes run day, week, month, then the minute periods (periods.h).
 inline const WindowView* window_of(const PeriodWindows& windows, int code) {
-    const Period* p = period_of_window(code);
-    if (!p) return nullptr;
-    if (const std::optional<int> slot = minute_slot(*p)) return &windows.minute[size_t(*slot)];
-    return &windows.long_windows[size_t(*long_window(*p))];
+    constexpr int first_long = kDayWeekMonth.front().window;
+    constexpr int first_minute = kMinutePeriods.front().window;
+    if (code >= first_long && code < first_minute) return &windows.long_windows[size_t(code - first_long)];
+    if (code >= first_minute && code <= kMinutePeriods.back().window) return &windows.minute[size_t(code - first_minute)];
+    return nullptr;
 }
 
 // Lengths and offsets are 16-bit; a sum that leaves 16 bits is the run's overflow.
