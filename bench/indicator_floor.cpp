@@ -186,7 +186,7 @@ void BM_IndicatorRuleAgainstTheFloor(benchmark::State& state) {
 
         start = Clock::now();
         flags.fresh_run = true;
-        runner.run(host);
+        runner.run(host.hosts());
         runner_ms.push_back(ms_since(start));
         if (runner.last_end() != RunEnd::Normal) {
             state.SkipWithError(runner.last_failure().toStdString().c_str());

@@ -6,7 +6,7 @@
 
 namespace kavo {
 
-void ChartSide::apply(int row, const RunHost::InfoRowLook& look) {
+void ChartSide::apply(int row, const InfoRowLook& look) {
     if (row < 0 || row >= kInfoRowCount) return;
     InfoRow& r = rows[size_t(row)];
     if (look.font_size) r.font_size = *look.font_size;

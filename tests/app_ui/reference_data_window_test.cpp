@@ -35,7 +35,7 @@ protected:
         kavo::StrategyRunner& runner = *window->strategy();
         runner.load_program(program, QStringLiteral("c:\\mirvap\\index.rda"));
         runner.flags().fresh_run = true;
-        runner.run(*window->strategy_panel());
+        runner.run(window->strategy_panel()->run_hosts());
         return runner.last_end();
     }
 

@@ -35,7 +35,7 @@ protected:
         panel().outputs.send_system_sms = [this](const QString& text) { sms << text; };
     }
     kavo::StrategyPanel& panel() { return *window->strategy_panel(); }
-    kavo::RunHost& host() { return panel(); }
+    kavo::StrategyPanel& host() { return panel(); }
     QString order_file() const { return folder() + QStringLiteral("/OrderInfo1_1130314.txt"); }
 
     QDateTime now{QDate(2024, 3, 14), QTime(9, 5, 7)};

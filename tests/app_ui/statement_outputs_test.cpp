@@ -103,7 +103,7 @@ protected:
         if (HasFatalFailure()) return;
     }
     kavo::StrategyPanel& panel() { return *window->strategy_panel(); }
-    kavo::RunHost& host() { return panel(); }
+    kavo::RemoteOutputs& host() { return panel(); }
     kavo::StrategyRuntime& runtime() { return window->strategy()->runtime; }
     QLabel* row(int i) { return panel().outputs_view().row_label(i); }
 

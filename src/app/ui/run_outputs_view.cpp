@@ -151,7 +151,7 @@ bool RunOutputsView::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-// ---- StrategyPanel: the output statements' share of RunHost ----
+// ---- StrategyPanel: RemoteOutputs ----
 
 RunOutputsView& StrategyPanel::outputs_view() {
     if (!outputs_view_) outputs_view_ = new RunOutputsView(parts_.chart, runner_, this);

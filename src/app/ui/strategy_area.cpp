@@ -109,7 +109,7 @@ StrategyArea::StrategyArea(MainContext& context, ChartArea& chart, QMainWindow& 
     strategy_->runtime.imported_info = &parts_.imports;
     hooks.debug_panel = [this] { return parts_.tools.debug_panel(); };
     hooks.debug_panel_on = [this] { return parts_.tools.debug_panel_on(); };
-    strategy_control_ = std::make_unique<StrategyControl>(*strategy_, *strategy_panel_, *strategy_panel_,
+    strategy_control_ = std::make_unique<StrategyControl>(*strategy_, strategy_panel_->run_hosts(), *strategy_panel_,
                                                           *strategy_panel_, context_.drives, page, state.base_folder);
     strategy_control_->product_code = state.product_code;
     strategy_control_->quote_source = settings.quote_source;

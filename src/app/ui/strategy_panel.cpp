@@ -101,6 +101,18 @@ void StrategyPanel::place(double width) {
     }
 }
 
+RunHosts StrategyPanel::run_hosts() {
+    return {.chart_view = *this,
+            .loop = *this,
+            .notifier = parts_.notifier,
+            .parameters = *this,
+            .chart = *this,
+            .orders = *this,
+            .machine = *this,
+            .remote = *this,
+            .notes = *this};
+}
+
 RunView StrategyPanel::view() {
     const ChartView& v = parts_.chart.view();
     RunView out;
