@@ -6,10 +6,10 @@
 
 #include "common/code_page.h"
 #include "editor/editor_keys.h"
-#include "editor/file_dialog_flags.h"
 #include "editor/line_layout.h"
 #include "common/notifier.h"
 #include "platform/virtual_drive.h"
+#include "program_files/file_dialog_flags.h"
 #include "strategy/program/strategy_program.h"
 #include "strategy/render/palette_captions.h"
 
@@ -25,7 +25,6 @@ namespace kavo {
 inline constexpr int kDisplayRowsPerLine = 10;
 inline constexpr const char16_t* kUntitledCaption = u"程  式  編  輯  區 - [未命名]";
 inline constexpr const char16_t* kOverwriteQuestion = u"檔案已存在，是否覆蓋?";
-inline constexpr const char16_t* kSavedMessage = u"存檔完畢!!";
 inline constexpr QChar kRowJoiner = u'　';
 inline constexpr const char16_t* kContinuationPrefix = u"　　 ";
 

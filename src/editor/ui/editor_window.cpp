@@ -6,7 +6,7 @@
 
 #include "editor/ui/copy_range_dialog.h"
 #include "editor/ui/keyword_picker.h"
-#include "editor/ui/strategy_file_dialog.h"
+#include "program_files/ui/strategy_file_dialog.h"
 #include "strategy/program/function_codes.h"
 #include "widgets/form_look.h"
 #include "widgets/input_box_prompter.h"

@@ -6,9 +6,9 @@
 #include "common/prompter.h"
 #include "dialogs/dialog_environment.h"
 #include "editor/editor_model.h"
-#include "editor/file_dialogs.h"
 #include "editor/ui/program_area.h"
 #include "platform/virtual_drive.h"
+#include "program_files/file_dialogs.h"
 
 #include <QWidget>
 #include <functional>

@@ -2,9 +2,9 @@
 
 #include "editor/ui/generator_line_box.h"
 #include "editor/ui/keyword_picker.h"
-#include "editor/ui/strategy_file_dialog.h"
 #include "generator/ui/condition_grid_view.h"
 #include "generator/ui/generator_catalogue_adapter.h"
+#include "program_files/ui/strategy_file_dialog.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/render/palette_captions.h"
 #include "widgets/form_look.h"

@@ -8,9 +8,9 @@
 #include "common/notifier.h"
 #include "common/prompter.h"
 #include "dialogs/dialog_environment.h"
-#include "editor/file_dialog_flags.h"
 #include "generator/generator_model.h"
 #include "platform/virtual_drive.h"
+#include "program_files/file_dialog_flags.h"
 #include "widgets/settings_bindings.h"
 
 #include <QWidget>
