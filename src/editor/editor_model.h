@@ -4,6 +4,7 @@
 // shows this state and forwards its buttons and keys; dialogs and message boxes are reached
 // through the interfaces below, so that tests can answer them.
 
+#include "catalogue/palette_catalogue.h"
 #include "common/code_page.h"
 #include "editor/editor_keys.h"
 #include "editor/line_layout.h"
@@ -64,16 +65,6 @@ struct CopyRange {
     QString first;
     QString last;
     bool cut = false;
-};
-
-// The built-ins of the palette: asking a code's arguments and giving its token. A code whose
-// member has not arrived has no button to press.
-class EditorCatalogue {
-public:
-    virtual ~EditorCatalogue() = default;
-    virtual bool has_member(int code) const = 0;
-    // Nothing when the user cancels or an answer is refused.
-    virtual std::optional<Token> ask_token(int code, const QString& preset) = 0;
 };
 
 // The editor's colours as the colour file keeps them: red + green * 256 + blue * 65536.
@@ -167,7 +158,7 @@ public:
 
     // The measurer of the window's font; a cell measurer until one is given.
     void set_text_measurer(const TextMeasurer* measurer) { measurer_ = measurer; }
-    void set_catalogue(EditorCatalogue* catalogue) { catalogue_ = catalogue; }
+    void set_catalogue(PaletteCatalogue* catalogue) { catalogue_ = catalogue; }
     bool has_member(int code) const { return catalogue_ && catalogue_->has_member(code); }
 
     // A key of the program area.
@@ -230,7 +221,7 @@ private:
 
     LineLayout layout_;
     const TextMeasurer* measurer_ = nullptr;
-    EditorCatalogue* catalogue_ = nullptr;
+    PaletteCatalogue* catalogue_ = nullptr;
     PaletteCaptions captions_;
     QSet<QString> declared_names_;
     EditorProgram program_;

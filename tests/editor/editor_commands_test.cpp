@@ -66,12 +66,12 @@ struct View : EditorView {
 };
 
 // Members for the codes a test names: the code alone is the token.
-struct Catalogue : EditorCatalogue {
+struct Catalogue : PaletteCatalogue {
     bool has_member(int code) const override { return codes.count(code) > 0; }
-    std::optional<Token> ask_token(int code, const QString& preset) override {
+    std::optional<Composed> ask(int code, const QString& preset) override {
         asked.push_back({code, preset});
         if (cancel) return std::nullopt;
-        return QStringLiteral("%1").arg(code, 3, 10, QChar(u'0')) + preset;
+        return Composed{QStringLiteral("%1").arg(code, 3, 10, QChar(u'0')) + preset, {}};
     }
     std::set<int> codes;
     std::vector<std::pair<int, QString>> asked;

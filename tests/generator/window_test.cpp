@@ -38,10 +38,10 @@ using namespace kavo;
 namespace {
 
 // Each code's token is its three digits, its text the table's caption; no dialog is asked.
-struct CodeCatalogue : GeneratorCatalogue {
+struct CodeCatalogue : PaletteCatalogue {
     bool has_member(int code) const override { return code != fn::Exit; }
-    std::optional<Inserted> ask(int code, const QString&) override {
-        return Inserted{QStringLiteral("%1").arg(code, 3, 10, QChar(u'0')), QString::fromUtf16(function_code_info(code)->caption)};
+    std::optional<Composed> ask(int code, const QString&) override {
+        return Composed{QStringLiteral("%1").arg(code, 3, 10, QChar(u'0')), QString::fromUtf16(function_code_info(code)->caption)};
     }
 };
 

@@ -29,7 +29,7 @@ struct EditorWindowSetup {
     QString author_identity;  // written into every program saved
     FileDialogFlags* flags = nullptr;
     Notifier* notifier = nullptr;  // the window's own message box when none is given
-    EditorCatalogue* catalogue = nullptr;
+    PaletteCatalogue* catalogue = nullptr;
     // Without a catalogue of its own, the window asks the built-ins' dialogs on this block.
     DialogExchange* exchange = nullptr;
     // The statements' input boxes; the window's own when none is given.
