@@ -1,6 +1,6 @@
 #include "generator/generator_catalogue.h"
 
-#include "editor/generator_line.h"
+#include "generator/generator_line.h"
 
 namespace kavo {
 

@@ -4,8 +4,8 @@
 
 #include "catalogue/catalogue.h"
 #include "dialogs/dialog_exchange.h"
-#include "editor/ui/generator_line_box.h"
 #include "generator/ui/condition_grid_view.h"
+#include "generator/ui/generator_line_box.h"
 #include "strategy/program/function_codes.h"
 #include "support/dialog_host.h"
 #include "support/palette_fit.h"

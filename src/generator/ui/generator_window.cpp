@@ -2,10 +2,10 @@
 
 #include "catalogue/catalogue.h"
 #include "dialogs/ui/qt_dialog_host.h"
-#include "editor/ui/generator_line_box.h"
 #include "editor/ui/keyword_picker.h"
 #include "generator/generator_catalogue.h"
 #include "generator/ui/condition_grid_view.h"
+#include "generator/ui/generator_line_box.h"
 #include "program_files/ui/strategy_file_dialog.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/render/palette_captions.h"

@@ -1,4 +1,4 @@
-#include "editor/ui/generator_line_box.h"
+#include "generator/ui/generator_line_box.h"
 
 #include "catalogue/palette_catalogue.h"
 #include "editor/editor_keys.h"

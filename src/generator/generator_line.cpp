@@ -1,4 +1,4 @@
-#include "editor/generator_line.h"
+#include "generator/generator_line.h"
 
 #include "catalogue/catalogue.h"
 #include "common/notifier.h"

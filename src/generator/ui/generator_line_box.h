@@ -3,8 +3,8 @@
 // its blinking caret, the buttons 送出 ← → 刪除 Back 編輯 全部清除, and the box's keys. The generator
 // window places it and stores what 送出 hands over.
 
-#include "editor/generator_line.h"
 #include "editor/ui/program_area.h"
+#include "generator/generator_line.h"
 
 #include <QWidget>
 #include <functional>

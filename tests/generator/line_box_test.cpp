@@ -1,5 +1,5 @@
 // The generator's one-line editor in its box: keys, buttons, 編輯 and 送出.
-#include "editor/ui/generator_line_box.h"
+#include "generator/ui/generator_line_box.h"
 
 #include "catalogue/palette_catalogue.h"
 #include "strategy/program/function_codes.h"
