@@ -8,7 +8,7 @@
 #include "app/startup.h"
 #include "common/code_page.h"
 #include "common/notifier.h"
-#include "editor/file_dialog_flags.h"
+#include "program_files/file_dialog_flags.h"
 #include "common/result.h"
 #include "marketdata/bar_book.h"
 #include "marketdata/slot_bars.h"

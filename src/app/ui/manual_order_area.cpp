@@ -7,7 +7,7 @@
 #include "app/manual_order.h"
 #include "app/strategy_control.h"
 #include "chart/ui/chart_area.h"
-#include "editor/ui/strategy_file_dialog.h"
+#include "program_files/ui/strategy_file_dialog.h"
 #include "strategy/runner/strategy_runner.h"
 
 namespace kavo {

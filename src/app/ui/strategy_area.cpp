@@ -1,6 +1,6 @@
 #include "app/ui/strategy_area.h"
 
-#include "editor/ui/strategy_file_dialog.h"
+#include "program_files/ui/strategy_file_dialog.h"
 #include "strategy/program/program_file.h"
 
 #include "app/ui/chart_side_view.h"
@@ -15,7 +15,7 @@
 #include "app/shared_values.h"
 #include "app/strategy_control.h"
 #include "chart/ui/chart_area.h"
-#include "editor/ui/strategy_file_dialog.h"
+#include "program_files/ui/strategy_file_dialog.h"
 #include "strategy/eval/fundamentals.h"
 #include "strategy/program/program_file.h"
 

@@ -1,4 +1,4 @@
-#include "editor/file_dialogs.h"
+#include "program_files/file_dialogs.h"
 
 #include <QFile>
 

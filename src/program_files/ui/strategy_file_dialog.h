@@ -2,7 +2,7 @@
 // The windows of the program file dialogs: one frame for every member, laid out as the member's
 // kind asks (the list members, the title members, and F_save_pattern11 with its drives).
 
-#include "editor/file_dialogs.h"
+#include "program_files/file_dialogs.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "editor/ui/strategy_file_dialog.h"
+#include "program_files/ui/strategy_file_dialog.h"
 
 #include "widgets/dialog_frame.h"
 #include "widgets/form_look.h"

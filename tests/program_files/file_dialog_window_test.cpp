@@ -1,5 +1,5 @@
 // The file dialogs' windows: each member's caption, list, boxes and buttons.
-#include "editor/ui/strategy_file_dialog.h"
+#include "program_files/ui/strategy_file_dialog.h"
 
 #include "support/dialog_host.h"
 #include "support/qt_app.h"

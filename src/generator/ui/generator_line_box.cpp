@@ -1,5 +1,6 @@
-#include "editor/ui/generator_line_box.h"
+#include "generator/ui/generator_line_box.h"
 
+#include "catalogue/palette_catalogue.h"
 #include "editor/editor_keys.h"
 #include "editor/keyword_table.h"
 #include "widgets/form_look.h"
@@ -72,21 +73,11 @@ QPushButton* GeneratorLineBox::button(const char* name) const {
 GeneratorLineLayout GeneratorLineBox::layout() const { return lay_out_generator_line(line_, measurer_, kBoxWidth); }
 
 void GeneratorLineBox::press_code(int code, const QString& preset) {
-    if (parts_.catalogue && parts_.catalogue->has_member(code)) {
-        if (const std::optional<GeneratorCatalogue::Inserted> in = parts_.catalogue->ask(code, preset)) {
-            if (!line_.insert(in->token, in->text) && parts_.tell) parts_.tell(QString::fromUtf16(kGeneratorLineFull));
-        }
-    }
+    press_generator_code(line_, parts_.catalogue, parts_.notifier, code, preset);
     redraw();
 }
 
-void GeneratorLineBox::edit() {
-    const std::optional<int> code = line_.code_after_caret();
-    if (!code) return;
-    const int before = line_.count();
-    press_code(*code);
-    line_.finish_edit(before);
-}
+void GeneratorLineBox::edit() { edit_generator_token(line_, parts_.catalogue, parts_.notifier); }
 
 void GeneratorLineBox::send() {
     if (line_.count() == 0) return;

@@ -1,5 +1,7 @@
-#include "editor/generator_line.h"
+#include "generator/generator_line.h"
 
+#include "catalogue/catalogue.h"
+#include "common/notifier.h"
 #include "strategy/program/token_payload.h"
 
 namespace kavo {
@@ -83,6 +85,24 @@ GeneratorLineLayout lay_out_generator_line(const GeneratorLine& line, const Text
     }
     if (!row.isEmpty() || out.rows.isEmpty()) out.rows.append(row);
     return out;
+}
+
+bool press_generator_code(GeneratorLine& line, PaletteCatalogue* catalogue, Notifier* notifier, int code,
+                          const QString& preset) {
+    if (!catalogue || !catalogue->has_member(code)) return false;
+    const std::optional<Composed> composed = catalogue->ask(code, preset);
+    if (!composed) return false;
+    if (line.insert(composed->token, composed->text)) return true;
+    if (notifier) notifier->message(QString::fromUtf16(kGeneratorLineFull), QString::fromUtf16(kCatalogueCaption));
+    return false;
+}
+
+void edit_generator_token(GeneratorLine& line, PaletteCatalogue* catalogue, Notifier* notifier) {
+    const std::optional<int> code = line.code_after_caret();
+    if (!code) return;
+    const int before = line.count();
+    press_generator_code(line, catalogue, notifier, *code);
+    line.finish_edit(before);
 }
 
 }  // namespace kavo

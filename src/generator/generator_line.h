@@ -12,6 +12,9 @@
 
 namespace kavo {
 
+class Notifier;
+class PaletteCatalogue;
+
 // What joins a line's texts, drawn and stored alike.
 inline constexpr char16_t kGeneratorTextSeparator = u'\u3000';
 inline constexpr const char16_t* kGeneratorLineFull = u"單行條件不可超過200個指令!!";
@@ -56,5 +59,14 @@ struct GeneratorLineLayout {
 };
 GeneratorLineLayout lay_out_generator_line(const GeneratorLine& line, const TextMeasurer& measurer,
                                            int box_width = 4995);
+
+// C_op of the generator: the catalogue asks the code's arguments, and its token goes in after the
+// caret with its text; a line of 200 tokens refuses it, told with the catalogue's caption. True
+// when a token went in.
+bool press_generator_code(GeneratorLine& line, PaletteCatalogue* catalogue, Notifier* notifier, int code,
+                          const QString& preset = {});
+// 編輯: the token after the caret asked again; the new token takes the old one's place, and a
+// cancel or a refusal leaves the line as it was.
+void edit_generator_token(GeneratorLine& line, PaletteCatalogue* catalogue, Notifier* notifier);
 
 }  // namespace kavo

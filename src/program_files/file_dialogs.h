@@ -38,6 +38,8 @@ FileDialogForm file_dialog_form(FileDialogMember member);
 
 inline constexpr const char16_t* kDefaultProgramTitle = u"WLN程式交易策略平台 ";
 inline constexpr const char16_t* kOverwriteFileQuestion = u"檔案已存在，是否覆蓋?";
+// What every save of a program file tells once the file is written.
+inline constexpr const char16_t* kSavedMessage = u"存檔完畢!!";
 
 // The name box up to its first blank or ".": "abc.rda" gives "abc", "my prog" "my", ".x" "".
 QString typed_name(const QString& name_box);

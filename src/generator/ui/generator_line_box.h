@@ -3,42 +3,29 @@
 // its blinking caret, the buttons 送出 ← → 刪除 Back 編輯 全部清除, and the box's keys. The generator
 // window places it and stores what 送出 hands over.
 
-#include "editor/generator_line.h"
 #include "editor/ui/program_area.h"
+#include "generator/generator_line.h"
 
 #include <QWidget>
 #include <functional>
-#include <optional>
 
 class QPushButton;
 class QTimer;
 
 namespace kavo {
 
-// The generator's copies of the catalogue: a code's token and its text, nothing when cancelled.
-class GeneratorCatalogue {
-public:
-    virtual ~GeneratorCatalogue() = default;
-    virtual bool has_member(int code) const = 0;
-    struct Inserted {
-        Token token;
-        QString text;
-    };
-    virtual std::optional<Inserted> ask(int code, const QString& preset) = 0;
-};
-
 class GeneratorLineBox : public QWidget {
     Q_OBJECT
 public:
     struct Parts {
-        GeneratorCatalogue* catalogue = nullptr;
+        PaletteCatalogue* catalogue = nullptr;
         // F_input10: the entry chosen, empty when left without one.
         std::function<QString(QChar letter)> pick_keyword;
         // 送出: the line's tokens and texts; the box empties the line afterwards unless told
         // the line was kept (a failed check).
         std::function<bool(const QStringList& tokens, const QStringList& texts)> send;
         // A refused insert (a 201st token) is told here.
-        std::function<void(const QString&)> tell;
+        Notifier* notifier = nullptr;
     };
     // `parent` is the generator window; the box and buttons sit at their places on it.
     GeneratorLineBox(Parts parts, QWidget* parent);

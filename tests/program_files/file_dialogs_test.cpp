@@ -1,4 +1,4 @@
-#include "editor/file_dialogs.h"
+#include "program_files/file_dialogs.h"
 
 #include "support/qt_printers.h"
 #include "support/utf8.h"

@@ -1,6 +1,7 @@
 // The generator's one-line editor in its box: keys, buttons, 編輯 and 送出.
-#include "editor/ui/generator_line_box.h"
+#include "generator/ui/generator_line_box.h"
 
+#include "catalogue/palette_catalogue.h"
 #include "strategy/program/function_codes.h"
 #include "support/qt_app.h"
 #include "support/qt_printers.h"
@@ -21,12 +22,12 @@ void press_key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::N
     QCoreApplication::sendEvent(target, &down);
 }
 
-struct GeneratorMembers : GeneratorCatalogue {
+struct GeneratorMembers : PaletteCatalogue {
     bool has_member(int code) const override { return code != fn::Xor; }
-    std::optional<Inserted> ask(int code, const QString& preset) override {
+    std::optional<Composed> ask(int code, const QString& preset) override {
         if (cancel) return std::nullopt;
         const QString token = QStringLiteral("%1").arg(code, 3, 10, QChar(u'0')) + preset;
-        return Inserted{token, QStringLiteral("t") + token};
+        return Composed{token, QStringLiteral("t") + token};
     }
     bool cancel = false;
 };
