@@ -13,10 +13,12 @@ import sys
 from pathlib import Path
 
 # Each library and the libraries it sits on directly; what lies further below follows from
-# these. The logic libraries run from marketdata up to app; editor and chart stand beside that
-# chain on what they link, and the renderer and the dialogs read the chart's table of pane
-# indicators, which is header only; the window kit, widgets, lies under every ui folder. A new
-# folder of src/ has to be placed here before it passes.
+# these. The logic libraries run from marketdata up to the areas; editor and chart stand beside
+# that chain on what they link, and the renderer and the dialogs read the chart's table of pane
+# indicators, which is header only. The settings (table "url" read into memory, and the rules of
+# the panels that change them) lie under the areas that read them, online and install; app sits
+# on the areas' logic and app/ui on their windows, which it wires. The window kit, widgets, lies
+# under every ui folder. A new folder of src/ has to be placed here before it passes.
 SITS_ON = {
     "common": [],
     "platform": ["common"],
@@ -35,7 +37,11 @@ SITS_ON = {
     "sniper": ["generator"],
     "practice": ["marketdata"],
     "messages": ["editor"],
-    "app": ["backtest", "editor", "chart", "dialogs", "generator", "sniper", "practice", "messages"],
+    "settings": ["chart", "strategy/program"],
+    "install": ["generator", "sniper", "strategy/render", "settings"],
+    "online": ["settings", "strategy/runtime"],
+    "orders": ["strategy/runner"],
+    "app": ["strategy/runner", "editor", "dialogs", "practice", "settings"],
     "widgets": ["common"],
     "chart/ui": ["chart", "widgets"],
     "dialogs/ui": ["dialogs", "widgets"],
@@ -44,12 +50,16 @@ SITS_ON = {
     "sniper/ui": ["sniper", "generator/ui", "widgets"],
     "practice/ui": ["practice", "widgets"],
     "messages/ui": ["messages", "editor/ui", "widgets"],
-    "app/ui": ["app", "chart/ui", "editor/ui", "generator/ui", "sniper/ui", "practice/ui", "messages/ui", "widgets"],
+    "backtest/ui": ["backtest", "chart/ui", "widgets"],
+    "orders/ui": ["orders", "widgets"],
+    "settings/ui": ["settings", "chart/ui", "widgets"],
+    "app/ui": ["app", "online", "backtest/ui", "orders/ui", "settings/ui", "chart/ui", "editor/ui", "generator/ui",
+               "sniper/ui", "practice/ui", "messages/ui", "widgets"],
     "main": ["app/ui"],  # src/main.cpp
 }
 # Every program of tools/ is a library of its own on top of all of src/; the dialogs' windows are
-# not under the main window yet.
-TOOLS_SIT_ON = ["main", "dialogs/ui"]
+# not under the main window yet, nor is the installation, which only the setup and the tests use.
+TOOLS_SIT_ON = ["main", "dialogs/ui", "install"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx", ".inc"}
