@@ -1,8 +1,8 @@
 #include "app/chart_side.h"
 
-#include "app/param_panel.h"
 #include "chart/pane_indicators.h"
 #include "common/basic_number.h"
+#include "settings/param_panel.h"
 
 namespace kavo {
 

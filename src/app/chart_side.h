@@ -2,7 +2,7 @@
 // What the window shows beside the main chart and names over the panes: the 22 information
 // rows, and the indicator of each pane with its parameters. The labels follow this model.
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "strategy/runner/strategy_runner.h"
 
 #include <QString>

@@ -1,11 +1,11 @@
 #include "app/chart_side.h"
 
-#include "app/settings.h"
 #include "app/ui/chart_side_view.h"
 #include "app/ui/main_window.h"
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
 #include "common/basic_number.h"
+#include "settings/settings.h"
 #include "support/main_window_fixture.h"
 #include "support/qt_app.h"
 

@@ -3,7 +3,7 @@
 // is gone.
 
 #include "app/ui/main_window.h"
-#include "backtest_window_fixture.h"
+#include "backtest_ui/backtest_window_fixture.h"
 #include "app/ui/strategy_panel.h"
 #include "support/main_window_fixture.h"
 #include "marketdata/sample_bars.h"

@@ -1,6 +1,6 @@
-#include "app/order_log.h"
+#include "orders/order_log.h"
 
-#include "app/settings.h"
+#include "platform/settings_table.h"
 #include "app/ui/debug_panel.h"
 #include "app/ui/main_window.h"
 #include "app/ui/strategy_panel.h"

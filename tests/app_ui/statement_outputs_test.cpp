@@ -2,7 +2,7 @@
 // values of qupon.fan, the information rows over the chart and the panes, and the Debug rows of
 // the bar under the cross-hair.
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "app/shared_values.h"
 #include "app/statement_sms.h"
 #include "app/ui/debug_panel.h"

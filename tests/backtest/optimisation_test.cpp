@@ -1,6 +1,6 @@
 #include "backtest/optimisation_sweep.h"
 
-#include "app/installation.h"
+#include "install/installation.h"
 #include "backtest_fixture.h"
 #include "common/basic_number.h"
 #include "platform/cores.h"

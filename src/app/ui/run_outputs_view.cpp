@@ -1,12 +1,12 @@
 #include "app/ui/run_outputs_view.h"
 
-#include "app/run_marks.h"
 #include "app/shared_values.h"
 #include "app/ui/debug_panel.h"
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
 #include "chart/ui/picture_box.h"
 #include "common/basic_number.h"
+#include "strategy/runner/run_marks.h"
 #include "strategy/runner/strategy_runner.h"
 #include "widgets/placement.h"
 #include "widgets/twips.h"

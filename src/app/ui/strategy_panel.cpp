@@ -1,15 +1,15 @@
 #include "app/ui/strategy_panel.h"
 
 #include "app/chart_drawn_lines.h"
-#include "app/order_log.h"
-#include "app/run_marks.h"
 #include "app/ui/chart_side_view.h"
 #include "app/ui/wav_player.h"
 #include "chart/ui/chart_area.h"
 #include "common/basic_number.h"
+#include "orders/order_log.h"
 #include "platform/item_file.h"
 #include "platform/keystrokes.h"
 #include "platform/process.h"
+#include "strategy/runner/run_marks.h"
 #include "widgets/message_box_asker.h"
 #include "widgets/twips.h"
 
