@@ -25,7 +25,7 @@ Result<QString> set_cell_text(RenderCall& call) {
 
 Result<QString> render_array_range_value(int code, RenderCall& call) {
     switch (code) {
-    case fn::ArrayFill: return render_codes_189_199(code, call);
+    case fn::ArrayFill: return render_array_families(code, call);
     case fn::SetArrayCell: return set_cell_text(call);
     case fn::ArrayMean: return array_statistic_text(QStringLiteral("陣列均值"), call.token());
     case fn::ArrayEma: return array_statistic_text(QStringLiteral("陣列EMA"), call.token());

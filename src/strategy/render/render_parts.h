@@ -73,7 +73,7 @@ L with_value_captions(L list, const RenderCall& call) {
 Result<QString> render_array_range_value(int code, RenderCall& call);
 Result<QString> render_array_points(int code, RenderCall& call);
 
-// render_codes_189_199.cpp: the other array families.
-Result<QString> render_codes_189_199(int code, RenderCall& call);
+// render_array_families.cpp: Rnd, the loader and the built-ins over cells, ranges and pairs of arrays.
+Result<QString> render_array_families(int code, RenderCall& call);
 
 }  // namespace kavo::render

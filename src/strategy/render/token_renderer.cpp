@@ -39,7 +39,7 @@ Result<QString> family_text(int code, RenderCall& call) {
     case PayloadFamily::ArrayRangeOperation:
     case PayloadFamily::ArrayRange:
     case PayloadFamily::ArrayShiftRecord:
-    case PayloadFamily::ArrayPairFields: return render_codes_189_199(code, call);
+    case PayloadFamily::ArrayPairFields: return render_array_families(code, call);
     case PayloadFamily::ArrayRangeValue: return render_array_range_value(code, call);
     case PayloadFamily::ArrayPoints: return render_array_points(code, call);
     case PayloadFamily::SupportLineFlags: return render_support_line_flags(code, call);

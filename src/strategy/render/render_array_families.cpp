@@ -218,7 +218,7 @@ Result<QString> array_decoded_text(const Result<P>& p, Text text) {
 
 }  // namespace
 
-Result<QString> render_codes_189_199(int code, RenderCall& call) {
+Result<QString> render_array_families(int code, RenderCall& call) {
     const QStringView token = call.token();
     auto range_text = [](const char16_t* head) {
         return [head](const payload::ArrayRange& p) { return array_range_text(p, head); };
