@@ -14,17 +14,86 @@
 
 namespace kavo {
 
+// The dialogs keep the numbers of their form names (F_input<N>); each id says what its dialog asks.
 enum class DialogId : uint8_t {
-    Input1, Input2, Input3, Input4, Input5, Input6, Input7, Input8, Input9,
-    Input28, Input29, Input30, Input46, Input47, Input48, Input50, Input51,
-    Input57, Input58, Input59, Input61, Input67, Input68, Input71, Input73, Input78, Input79, Input80,
+    Input1,   // one typed box: a number, a text or Goto's line number
+    Input2,   // one variable of a list: Int, Abs, Len, Trim
+    Input3,   // Print: a text and the variable shown after it
+    Input4,   // a bar series: the bar position and the K-line kind
+    Input5,   // Max, Min: the variables ticked in columns (built by hand)
+    Input6,   // 法人區間買賣: the investor and the days
+    Input7,   // an indicator: bar position, K-line kind, its parameters and EMA (built by hand)
+    Input8,   // SAR: bar position, K-line kind, bars, step and limit
+    Input9,   // Round: the variable and the decimals
+    Input28,  // MFI指標: the variant, bar position, K-line kind and bars
+    Input29,  // For迴圈設定: the loop's variable, start, end and step
+    Input30,  // 目前時間選項: which part of the current time
+    Input46,  // Left, Right: a text variable and how many characters
+    Input47,  // Mid: a text variable, the start and the length
+    Input48,  // Instr: a text variable, the start and the text sought
+    Input50,  // one value of the variables, the names or a number: Space, Cstr, Cnum, the delay
+    Input51,  // the bar counter and index: a bar's date and time or the current bar, and the slot
+    Input57,  // 系統參數: which system parameter
+    Input58,  // 歷史K線行情: a quote of a bar by bar, minute period, time and kind
+    Input59,  // Debug: a prompt and the value shown
+    Input61,  // 歷史變數: a variable some bars back
+    Input67,  // 日行情: a quote of a day
+    Input68,  // 自訂變數: a declared variable's name
+    Input71,  // 技術線: a drawn line's value at a bar
+    Input73,  // 策略參數: a strategy parameter's prompt and number
+    Input78,  // 目前商品: a product
+    Input79,  // 共用資訊: the key a shared value is kept under
+    Input80,  // 前?波高低點: a high or low some waves back
     // Price levels, the strategy arrays and the loader (dialog_table_arrays.cpp).
-    Input11, Input12, Input13, Input14, Input15, Input16, Input17, Input18, Input19, Input20,
-    Input21, Input22, Input23, Input24, Input25, Input26, Input52, Input53, Input62,
+    Input11,  // 價位: a price level some ticks from the close
+    Input12,  // K線距離: the bars between two dates held in variables
+    Input13,  // 區間條件排序: a range sort by item, conditions and order
+    Input14,  // 陣列值: one cell of an array
+    Input15,  // 陣列排序: an array's range, the order and where the positions go
+    Input16,  // 陣列運算: an array's range, the operator and a number or another array
+    Input17,  // 陣列區間加總: an array's range to sum
+    Input18,  // 針對平移: an array's shift, its direction, distance and fill
+    Input19,  // 陣列位階: an array's range to rank against
+    Input20,  // 陣列填值: an array's range and the value filled in
+    Input21,  // 陣列交叉: two arrays and the results of their crosses
+    Input22,  // 陣列背離: two arrays, the spacing and the results of their divergences
+    Input23,  // 陣列高低點: an array's range, the levels and where the positions go
+    Input24,  // 支撐壓力線: the period and the short, middle and long lines
+    Input25,  // 盤整區塊: the period, distance, width and height of a consolidation
+    Input26,  // 月營收: a month's revenue figure
+    Input52,  // 陣列單格填值: an array's cell and the value filled in
+    Input53,  // the array loader: the kind, the series and the output arrays (built by hand)
+    Input62,  // the array mean, EMA and deviation: an array's range and the parameter
     // Chart objects, actions and DDE sources (dialog_table_actions.cpp).
-    Input27, Input31, Input32, Input33, Input34, Input35, Input36, Input37, Input38, Input39,
-    Input41, Input42, Input43, Input44, Input45, Input49, Input54, Input55, Input56, Input60,
-    Input63, Input64, Input65, Input66, Input69, Input70, Input72, Input76, Input77,
+    Input27,  // 自訂訊號選項: Show's mark: above or below the bar, colour and symbol
+    Input31,  // writing a text file: the path and the data
+    Input32,  // 讀出檔案: the path and the record read
+    Input33,  // 尋找資料: the path, the record and the data sought
+    Input34,  // 直線設定: a straight line
+    Input35,  // 矩形設定: a rectangle
+    Input36,  // 階梯線設定: a step line
+    Input37,  // a circle, arc or sector (圓)
+    Input38,  // an ellipse or elliptic arc (橢圓)
+    Input39,  // 顯示文字: a text drawn on the chart
+    Input41,  // 操作訊號: a trading signal, its lots and price
+    Input42,  // 柱狀線設定: a bar line
+    Input43,  // 顯示資訊: a text in an information row
+    Input44,  // 自訂技術指標: the row and name of the program's own indicator
+    Input45,  // 設定系統指標: the row, indicator and parameters of a system indicator
+    Input49,  // 輸出熱鍵: the modifier and key sent
+    Input54,  // 目前部位: an item of the open position (built by hand)
+    Input55,  // K線顏色設定: the colours of the candles
+    Input56,  // 背景顏色設定: the chart's background colour
+    Input60,  // 輸出命令檔: the command file's template and path (built by hand)
+    Input63,  // 顯示橫排資訊: a value in a row across a pane
+    Input64,  // 條件觸發: the trigger's condition (built by hand)
+    Input65,  // 發送簡訊: the mobile number, text and how often
+    Input66,  // 下單設定: an order's product, price and final position
+    Input69,  // 引入資訊: a DDE source's bar, topic, item and name (built by hand)
+    Input70,  // 聲音播放設定: the sound file and how often it plays
+    Input72,  // 標價線: a price line
+    Input76,  // 倉位變動: a position change, with its command file and sound
+    Input77,  // 處理代號: a block's number and description
 };
 // A dialog and its form name, as the table lists them.
 struct DialogName {
