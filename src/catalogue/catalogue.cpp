@@ -93,21 +93,21 @@ bool CatalogueCall::carriable(const QString& text, TextPlace place) {
 QString CatalogueCall::user_variables() const { return user_variable_list(lines()); }
 
 std::optional<Token> CatalogueCall::run(const CatalogueMember& m) {
-    switch (m.family) {
-    case MemberFamily::Word: return payload::encode_code_alone(m.code);
-    case MemberFamily::LineJump: return line_jump();
-    case MemberFamily::ChartMark: return chart_mark();
-    case MemberFamily::Number: return number();
-    case MemberFamily::OneVariable: return one_variable(m.code);
-    case MemberFamily::Round: return round();
-    case MemberFamily::Print: return print();
-    case MemberFamily::Extremes: return extremes(m.code);
-    case MemberFamily::Series: return series(m);
-    case MemberFamily::Institutional: return institutional();
-    case MemberFamily::Indicator:
-    case MemberFamily::StopAndReverse: return indicator(m);
-    case MemberFamily::Nothing: return std::nullopt;
-    case MemberFamily::Composed: return m.compose(*this, m);
+    switch (m.composer) {
+    case Composer::Word: return payload::encode_code_alone(m.code);
+    case Composer::LineJump: return line_jump();
+    case Composer::ChartMark: return chart_mark();
+    case Composer::Number: return number();
+    case Composer::OneVariable: return one_variable(m.code);
+    case Composer::Round: return round();
+    case Composer::Print: return print();
+    case Composer::Extremes: return extremes(m.code);
+    case Composer::Series: return series(m);
+    case Composer::Institutional: return institutional();
+    case Composer::Indicator:
+    case Composer::StopAndReverse: return indicator(m);
+    case Composer::Nothing: return std::nullopt;
+    case Composer::Own: return m.compose(*this, m);
     }
     return std::nullopt;
 }
@@ -247,7 +247,7 @@ SortedAnswer sort_answer(const QString& p, bool offers_names) {
 }
 
 std::optional<Token> CatalogueCall::indicator(const CatalogueMember& m) {
-    const bool sar = m.family == MemberFamily::StopAndReverse;
+    const bool sar = m.composer == Composer::StopAndReverse;
     x_.value1 = m.offers_names ? user_variables() : QString();
     x_.title = QString::fromUtf16(m.title);
     QString preset(QChar(m.kind));

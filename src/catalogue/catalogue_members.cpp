@@ -7,7 +7,7 @@
 namespace kavo {
 
 CatalogueMember composed_member(int code, ComposeFn compose, int variant, const char16_t* title) {
-    CatalogueMember m{code, MemberFamily::Composed, u'a', title};
+    CatalogueMember m{code, Composer::Own, u'a', title};
     m.compose = compose;
     m.variant = variant;
     return m;
@@ -15,7 +15,7 @@ CatalogueMember composed_member(int code, ComposeFn compose, int variant, const 
 
 CatalogueMember indicator_member(int code, char16_t kind, const char16_t* title, const char16_t* slot, int limit,
                                  const char16_t* limit_message, bool offers_names, bool ema) {
-    CatalogueMember m{code, MemberFamily::Indicator, kind, title};
+    CatalogueMember m{code, Composer::Indicator, kind, title};
     m.params[0] = {slot, true};
     m.param_count = 1;
     m.limit = limit;
@@ -27,21 +27,21 @@ CatalogueMember indicator_member(int code, char16_t kind, const char16_t* title,
 
 namespace {
 
-using F = MemberFamily;
+using C = Composer;
 
 std::vector<CatalogueMember> build_members() {
     std::vector<CatalogueMember> t;
-    for (int code = fn::Plus; code <= fn::Then; ++code) t.push_back({code, F::Word});
-    t.push_back({fn::Goto, F::LineJump});
-    t.push_back({fn::Exit, F::Word});
-    t.push_back({fn::Show, F::ChartMark});
-    t.push_back({fn::Number, F::Number});
-    t.push_back({fn::Yes, F::Word});
-    t.push_back({fn::No, F::Word});
-    t.push_back({fn::Int, F::OneVariable});
-    t.push_back({fn::Round, F::Round});
-    t.push_back({fn::Print, F::Print});
-    t.push_back({fn::Unused099, F::Nothing});
+    for (int code = fn::Plus; code <= fn::Then; ++code) t.push_back({code, C::Word});
+    t.push_back({fn::Goto, C::LineJump});
+    t.push_back({fn::Exit, C::Word});
+    t.push_back({fn::Show, C::ChartMark});
+    t.push_back({fn::Number, C::Number});
+    t.push_back({fn::Yes, C::Word});
+    t.push_back({fn::No, C::Word});
+    t.push_back({fn::Int, C::OneVariable});
+    t.push_back({fn::Round, C::Round});
+    t.push_back({fn::Print, C::Print});
+    t.push_back({fn::Unused099, C::Nothing});
 
     // Bar series: the periods each offers.
     for (int code = fn::OpenPrice; code <= fn::LimitStateTwo; ++code) {
@@ -49,15 +49,15 @@ std::vector<CatalogueMember> build_members() {
         const bool minutes = code <= fn::Volume;
         const bool months = code == fn::Turnover || (code >= fn::ForeignNet && code <= fn::DealerNet) ||
                             (code >= fn::ForeignOffset && code <= fn::DealerOffset);
-        t.push_back({code, F::Series, minutes ? u'a' : months ? u'm' : u'd'});
+        t.push_back({code, C::Series, minutes ? u'a' : months ? u'm' : u'd'});
     }
-    t.push_back({fn::AccumulationChange, F::Series, u'd'});
-    t.push_back({fn::AccumulationLevel, F::Series, u'd'});
-    t.push_back({fn::InstitutionalRange, F::Institutional});
+    t.push_back({fn::AccumulationChange, C::Series, u'd'});
+    t.push_back({fn::AccumulationLevel, C::Series, u'd'});
+    t.push_back({fn::InstitutionalRange, C::Institutional});
 
-    t.push_back({fn::Max, F::Extremes});
-    t.push_back({fn::Min, F::Extremes});
-    t.push_back({fn::Abs, F::OneVariable});
+    t.push_back({fn::Max, C::Extremes});
+    t.push_back({fn::Min, C::Extremes});
+    t.push_back({fn::Abs, C::OneVariable});
 
     // The indicator dialog's codes.
     const auto one = [&](int code, char16_t kind, const char16_t* title, const char16_t* slot, int limit,
@@ -66,7 +66,7 @@ std::vector<CatalogueMember> build_members() {
     };
     const auto several = [&](int code, const char16_t* title, std::vector<IndicatorSlot> params, int limit,
                              const char16_t* message, bool ema = false) {
-        CatalogueMember m{code, F::Indicator, u'a', title};
+        CatalogueMember m{code, C::Indicator, u'a', title};
         for (size_t i = 0; i < params.size(); ++i) m.params[i] = params[i];
         m.param_count = int(params.size());
         m.limit = limit;
@@ -118,7 +118,7 @@ std::vector<CatalogueMember> build_members() {
     several(fn::BiasLevel, u"BIAS位階", {{u"09BIAS  ", true}, {u"80K線數", false}}, 180, u"BIAS不可大於180!!");
 
     // The stop-and-reverse's own dialog asks its three parameters; its limits are its own.
-    CatalogueMember sar{fn::SarCover, F::StopAndReverse, u'a', u"SAR回補價"};
+    CatalogueMember sar{fn::SarCover, C::StopAndReverse, u'a', u"SAR回補價"};
     sar.param_count = 3;
     sar.limit_message = u"參數錯誤!!";
     t.push_back(sar);

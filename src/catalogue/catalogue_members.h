@@ -11,7 +11,7 @@
 
 namespace kavo {
 
-enum class MemberFamily : uint8_t {
+enum class Composer : uint8_t {
     Word,           // the code alone: operators, control and truth words
     LineJump,       // Goto
     ChartMark,      // Show
@@ -25,7 +25,7 @@ enum class MemberFamily : uint8_t {
     Indicator,      // the indicator dialog's codes
     StopAndReverse, // SAR
     Nothing,        // 股票代號: a button that inserts nothing
-    Composed,       // the member's own procedure composes its token
+    Own,            // the member's own procedure composes its token
 };
 
 class CatalogueCall;
@@ -41,7 +41,7 @@ struct IndicatorSlot {
 
 struct CatalogueMember {
     int code;
-    MemberFamily family;
+    Composer composer;
     char16_t kind = u'a';  // the periods offered: "a" minutes, "d" 日, "m" 日 週 月
     const char16_t* title = nullptr;
     std::array<IndicatorSlot, 4> params{};
@@ -51,8 +51,8 @@ struct CatalogueMember {
     bool offers_names = true;
     bool ema = false;    // the dialog offers its "EMA" box
     bool mixed = false;  // several parameters sorted by one loop
-    ComposeFn compose = nullptr;  // Composed
-    int variant = 0;              // which of its procedure's forms a Composed member takes
+    ComposeFn compose = nullptr;  // Own
+    int variant = 0;              // which of its procedure's forms an Own member takes
 };
 
 // A row of a member's own procedure: the form it takes and the title its dialog shows.

@@ -16,7 +16,7 @@ namespace {
 // Unity builds put the member files in one unit: these names stay this file's.
 namespace actions {
 
-using F = MemberFamily;
+using C = Composer;
 
 // What a dialog offers besides its own items.
 enum class Offer {
@@ -238,9 +238,9 @@ CatalogueMember composed(int code, ComposeFn compose, int variant = 0, const cha
 
 void add_members(std::vector<CatalogueMember>& t) {
     t.push_back(composed(fn::SystemParameter, one_answer, int(DialogId::Input57)));
-    t.push_back({fn::InitialBar, F::Word});
+    t.push_back({fn::InitialBar, C::Word});
     t.push_back(composed(fn::HistoryQuote, history_quote));
-    t.push_back({fn::TurningPoint, F::Series, u'5', u"迴峰羅盤一號"});
+    t.push_back({fn::TurningPoint, C::Series, u'5', u"迴峰羅盤一號"});
     t.push_back(composed(fn::Debug, debug));
     t.push_back(composed(fn::CommandFile, command_file));
     t.push_back(composed(fn::HistoryVariable, history_variable));
@@ -256,16 +256,16 @@ void add_members(std::vector<CatalogueMember>& t) {
     t.push_back(composed(fn::Order, order));
     t.push_back(composed(fn::DayQuote, day_quote));
     t.push_back(composed(fn::Named, named_variable));
-    t.push_back({fn::SettlementDay, F::Word});
+    t.push_back({fn::SettlementDay, C::Word});
     t.push_back(composed(fn::Imported, imported));
     t.push_back(composed(fn::DrawnLine, drawn_line));
-    t.push_back({fn::Obv, F::Series, u'a', u"OBV指標"});
+    t.push_back({fn::Obv, C::Series, u'a', u"OBV指標"});
     t.push_back(composed(fn::PriceMarker, price_marker));
     t.push_back(composed(fn::PositionChange, position_change));
     t.push_back(composed(fn::BlockStart, block_start));
-    t.push_back({fn::BlockEnd, F::Word});
+    t.push_back({fn::BlockEnd, C::Word});
     t.push_back(composed(fn::CurrentProduct, one_answer, int(DialogId::Input78)));
-    t.push_back({fn::RangeExtremeDistance, F::Word});
+    t.push_back({fn::RangeExtremeDistance, C::Word});
     t.push_back(composed(fn::SharedInfo, one_answer, int(DialogId::Input79)));
     t.push_back(composed(fn::WavePoint, wave_point));
 }

@@ -236,7 +236,7 @@ std::optional<Token> money_flow(CatalogueCall& call, const CatalogueMember&) {
     return call.encoded(payload::encode(fn::Mfi, p));
 }
 
-using F = MemberFamily;
+using C = Composer;
 
 CatalogueMember composed(int code, ComposeFn compose) { return composed_member(code, compose); }
 
@@ -244,7 +244,7 @@ CatalogueMember composed(int code, ComposeFn compose) { return composed_member(c
 
 void add_array_members(std::vector<CatalogueMember>& t) {
     t.push_back(composed(fn::RangeRank, ranked_condition));
-    t.push_back({fn::Rnd, F::Word});
+    t.push_back({fn::Rnd, C::Word});
     t.push_back(composed(fn::LoadArray, load_array));
     t.push_back(composed(fn::ArrayValue, array_value));
     t.push_back(composed(fn::ArraySort, array_sort));
@@ -259,11 +259,11 @@ void add_array_members(std::vector<CatalogueMember>& t) {
     t.push_back(composed(fn::ArrayTurningPoints, turning_points));
     t.push_back(composed(fn::SupportPressure, support_lines));
     t.push_back(composed(fn::ConsolidationBoxes, consolidation));
-    t.push_back({fn::ShareCapital, F::Word});
+    t.push_back({fn::ShareCapital, C::Word});
     t.push_back(composed(fn::MonthlyRevenue, revenue));
     // The series dialog offers no names: these tokens carry none.
-    t.push_back({fn::TradeCount, F::Series, u'm'});
-    t.push_back({fn::MarginUsage, F::Series, u'd'});
+    t.push_back({fn::TradeCount, C::Series, u'm'});
+    t.push_back({fn::MarginUsage, C::Series, u'd'});
     for (const auto& [code, title] : {std::pair{fn::AverageTrend, u"均線趨勢"}, std::pair{fn::AverageSlope, u"均線斜度"}}) {
         t.push_back(indicator_member(code, u'a', title, u"10K線數", kMostFlowBars, u"K線數不可大於240!!", true, true));
     }

@@ -12,7 +12,7 @@ namespace {
 // Unity builds put the member files in one unit: these names stay this file's.
 namespace objects {
 
-using F = MemberFamily;
+using C = Composer;
 
 // A chart object's dialog and its token from the answers.
 using ChartToken = Result<Token> (*)(const PaletteCaptions& captions, const DialogExchange& x);
@@ -207,8 +207,8 @@ void add_members(std::vector<CatalogueMember>& t) {
     }
     composed(fn::DataCount, data_count);
     // The bar's date and time are bar series of the minute periods.
-    t.push_back({fn::BarDate, F::Series, u'a'});
-    t.push_back({fn::BarTime, F::Series, u'a'});
+    t.push_back({fn::BarDate, C::Series, u'a'});
+    t.push_back({fn::BarTime, C::Series, u'a'});
     composed(fn::ProgramIndicator, program_indicator);
     composed(fn::SystemIndicator, system_indicator);
 

@@ -8,7 +8,7 @@ namespace kavo {
 
 namespace {
 
-using F = MemberFamily;
+using C = Composer;
 
 // The dialog refuses a prompt no token can carry, so what it answers goes in as typed.
 std::optional<Token> strategy_parameter(CatalogueCall& call, const CatalogueMember& m) {
@@ -22,8 +22,8 @@ std::optional<Token> strategy_parameter(CatalogueCall& call, const CatalogueMemb
 }  // namespace
 
 void add_parameter_members(std::vector<CatalogueMember>& t) {
-    for (int code = fn::S1; code <= fn::S10; ++code) t.push_back({code, F::Word});
-    for (int code = fn::Vm; code <= fn::Vz; ++code) t.push_back({code, F::Word});
+    for (int code = fn::S1; code <= fn::S10; ++code) t.push_back({code, C::Word});
+    for (int code = fn::Vm; code <= fn::Vz; ++code) t.push_back({code, C::Word});
     t.push_back(composed_member(fn::Parameter, strategy_parameter));
 }
 

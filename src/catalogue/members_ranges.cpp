@@ -38,7 +38,7 @@ CatalogueMember one_range(int code, char16_t kind, const char16_t* title, const 
 // The divergences sort their parameters in one loop, even the one of a single parameter: a text
 // that is no number stops it with the loop's message.
 CatalogueMember divergence_member(int code, const char16_t* title, std::initializer_list<const char16_t*> labelled) {
-    CatalogueMember m{code, MemberFamily::Indicator, u'a', title};
+    CatalogueMember m{code, Composer::Indicator, u'a', title};
     for (const char16_t* s : labelled) m.params[size_t(m.param_count++)] = {s, true};
     m.limit = 180;
     m.limit_message = u"參數不可大於180!!";
@@ -82,12 +82,12 @@ void add_range_members(std::vector<CatalogueMember>& t) {
         {fn::UpperShadowPercent, u'a'},  {fn::LowerShadowPercent, u'a'}, {fn::SkyEarth, u'a'},
         {fn::AccumulationVolume, u'd'},
     };
-    for (const auto& s : series) t.push_back({s.code, MemberFamily::Series, s.kind});
+    for (const auto& s : series) t.push_back({s.code, Composer::Series, s.kind});
 
     // The results of the last range or level function: the code alone.
     for (int code : {fn::ScreeningDay, fn::RangeExtremeDate, fn::RangeSecond, fn::RangeSecondDate, fn::LevelMaxDate,
                      fn::LevelMinDate, fn::CrossType})
-        t.push_back({code, MemberFamily::Word});
+        t.push_back({code, Composer::Word});
 
     t.push_back(composed_member(fn::Concentration, compose_concentration));
     t.push_back(composed_member(fn::BarDistance, compose_bar_distance));

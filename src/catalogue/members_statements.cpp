@@ -10,7 +10,7 @@ namespace kavo {
 
 namespace {
 
-using F = MemberFamily;
+using C = Composer;
 
 // What an input box asks for: a text kept as typed, or a path, whose "/" the drives read as "\".
 enum Typed : int { kText = 0, kPath = 1 };
@@ -97,23 +97,23 @@ void composed(std::vector<CatalogueMember>& t, int code, ComposeFn fn, const cha
 }  // namespace
 
 void add_statement_members(std::vector<CatalogueMember>& t) {
-    for (int code = fn::Va; code <= fn::Vl; ++code) t.push_back({code, F::Word});
+    for (int code = fn::Va; code <= fn::Vl; ++code) t.push_back({code, C::Word});
     composed(t, fn::Comment, typed_statement, u"請輸入註解文字");
     composed(t, fn::Sub, typed_statement, u"請輸入副程式名稱");
-    t.push_back({fn::EndSub, F::Word});
+    t.push_back({fn::EndSub, C::Word});
     composed(t, fn::GoSub, typed_statement, u"請輸入副程式名稱");
     composed(t, fn::For, for_loop);
-    for (int code = fn::Next; code <= fn::ExitSub; ++code) t.push_back({code, F::Word});
+    for (int code = fn::Next; code <= fn::ExitSub; ++code) t.push_back({code, C::Word});
     composed(t, fn::InputBox, typed_statement, u"輸入方塊提示訊息");
     composed(t, fn::PlaySound, sound);
     composed(t, fn::Shell, typed_statement, u"輸入外部程式路徑", kPath);
     composed(t, fn::WriteFile, write_file, u"寫入檔案");
     composed(t, fn::ReadFile, read_file);
     composed(t, fn::DeleteFile, typed_statement, u"輸入欲刪除之檔案路徑", kPath);
-    for (int code = fn::Sqr; code <= fn::Atn; ++code) t.push_back({code, F::OneVariable});
+    for (int code = fn::Sqr; code <= fn::Atn; ++code) t.push_back({code, C::OneVariable});
     composed(t, fn::Clock, clock);
     composed(t, fn::FindData, find_data);
-    for (int code = fn::A1; code <= fn::A10; ++code) t.push_back({code, F::Word});
+    for (int code = fn::A1; code <= fn::A10; ++code) t.push_back({code, C::Word});
 }
 
 }  // namespace kavo

@@ -8,7 +8,7 @@ namespace kavo {
 
 namespace {
 
-using F = MemberFamily;
+using C = Composer;
 
 std::optional<Token> hot_key(CatalogueCall& call, const CatalogueMember&) {
     DialogExchange& x = call.exchange();
@@ -117,11 +117,11 @@ CatalogueMember composed(int code, ComposeFn compose, const char16_t* title = nu
 void add_state_members(std::vector<CatalogueMember>& t) {
     t.push_back(composed(fn::HotKey, hot_key));
     t.push_back(composed(fn::Delay, delay, u"時間延遲設定"));
-    t.push_back({fn::LowerShadow, F::Series, u'a'});
-    t.push_back({fn::UpperShadow, F::Series, u'a'});
-    t.push_back({fn::Body, F::Series, u'a'});
+    t.push_back({fn::LowerShadow, C::Series, u'a'});
+    t.push_back({fn::UpperShadow, C::Series, u'a'});
+    t.push_back({fn::Body, C::Series, u'a'});
     t.push_back(composed(fn::BarCounter, bar_lookup, u"單K計數器"));
-    t.push_back({fn::LastBar, F::Word});
+    t.push_back({fn::LastBar, C::Word});
     t.push_back(composed(fn::BarIndex, bar_lookup, u"K線序號"));
     t.push_back(composed(fn::SetArrayCell, array_cell));
     t.push_back(composed(fn::Position, position));
@@ -132,7 +132,7 @@ void add_state_members(std::vector<CatalogueMember>& t) {
     // The indicator dialog's codes: each parameter is held to the member's limit.
     const auto indicator = [&](int code, const char16_t* title, std::vector<const char16_t*> boxes, int limit,
                                const char16_t* message, bool ema = false) {
-        CatalogueMember m{code, F::Indicator, u'a', title};
+        CatalogueMember m{code, C::Indicator, u'a', title};
         for (size_t i = 0; i < boxes.size(); ++i) m.params[i] = {boxes[i], true};
         m.param_count = int(boxes.size());
         m.limit = limit;
