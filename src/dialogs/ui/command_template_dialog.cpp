@@ -1,6 +1,6 @@
 #include "dialogs/ui/command_template_dialog.h"
 
-#include "dialogs/ui/family_look.h"
+#include "dialogs/ui/input_look.h"
 #include "widgets/form_look.h"
 #include "widgets/twips.h"
 
@@ -25,8 +25,8 @@ CommandTemplateDialog::CommandTemplateDialog(DialogExchange& block, Notifier& no
       block_(block), notifier_(notifier) {
     model_.load(block_);
     const DialogForm& form = dialog_form(DialogId::Input60);
-    family_window(*this, form.width, form.height);
-    family_heading(form.heading, QString::fromUtf16(form.fixed_heading), this, form.width);
+    input_window(*this, form.width, form.height);
+    input_heading(form.heading, QString::fromUtf16(form.fixed_heading), this, form.width);
     const int inner = form.width - 2 * kMarginTwips;
     int top = first_row_twips(true);
 
@@ -54,7 +54,7 @@ CommandTemplateDialog::CommandTemplateDialog(DialogExchange& block, Notifier& no
     pane(71, 10, 13);  // digits
 
     auto label = [&](const QString& text, int width, const char* name) {
-        family_label(text, LabelColour::white, this, twips(kMarginTwips, top, width, kControlHeightTwips))
+        input_label(text, LabelColour::white, this, twips(kMarginTwips, top, width, kControlHeightTwips))
             ->setObjectName(QLatin1String(name));
     };
     constexpr int kLabelWidth = 1560;
@@ -85,7 +85,7 @@ CommandTemplateDialog::CommandTemplateDialog(DialogExchange& block, Notifier& no
     count_->setGeometry(twips(kMarginTwips + kLabelWidth, top, 1200, kControlHeightTwips));
     connect(count_, &QComboBox::currentTextChanged, this, [this](const QString& item) { model_.choose_count(item); });
 
-    const FamilyButtons buttons = family_buttons(*this, form.width, form.height - kButtonHeightTwips - 165);
+    const InputButtons buttons = input_buttons(*this, form.width, form.height - kButtonHeightTwips - 165);
     set_ok(buttons.ok, [this] {
         if (model_.ok(block_, notifier_)) {
             accept();

@@ -1,6 +1,6 @@
 #include "dialogs/ui/import_source_dialog.h"
 
-#include "dialogs/ui/family_look.h"
+#include "dialogs/ui/input_look.h"
 #include "widgets/form_look.h"
 #include "widgets/twips.h"
 
@@ -18,14 +18,14 @@ ImportSourceDialog::ImportSourceDialog(DialogExchange& block, Notifier& notifier
       model_(environment), block_(block), notifier_(notifier) {
     model_.load(block_);
     const DialogForm& form = dialog_form(DialogId::Input69);
-    family_window(*this, form.width, form.height);
-    family_heading(form.heading, QString::fromUtf16(form.fixed_heading), this, form.width);
+    input_window(*this, form.width, form.height);
+    input_heading(form.heading, QString::fromUtf16(form.fixed_heading), this, form.width);
     constexpr int kLabelWidth = 1020;
     const int box_left = kMarginTwips + kLabelWidth;
     const int box_width = form.width - box_left - kMarginTwips;
     auto place = [&](int row) { return twips(box_left, first_row_twips(true) + row * kRowPitchTwips, box_width, kControlHeightTwips); };
     auto label = [&](const QString& text, int row, const char* name) {
-        family_label(text, LabelColour::white, this,
+        input_label(text, LabelColour::white, this,
                      twips(kMarginTwips, first_row_twips(true) + row * kRowPitchTwips, kLabelWidth, kControlHeightTwips))
             ->setObjectName(QLatin1String(name));
     };
@@ -70,7 +70,7 @@ ImportSourceDialog::ImportSourceDialog(DialogExchange& block, Notifier& notifier
         item_->setText(model_.item());
     });
 
-    const FamilyButtons buttons = family_buttons(*this, form.width, form.height - kButtonHeightTwips - 165);
+    const InputButtons buttons = input_buttons(*this, form.width, form.height - kButtonHeightTwips - 165);
     set_ok(buttons.ok, [this] {
         if (model_.ok(block_, notifier_)) {
             accept();

@@ -1,6 +1,6 @@
 #include "dialogs/ui/indicator_dialog.h"
 
-#include "dialogs/ui/family_look.h"
+#include "dialogs/ui/input_look.h"
 #include "widgets/form_look.h"
 #include "widgets/twips.h"
 
@@ -17,14 +17,14 @@ IndicatorDialog::IndicatorDialog(DialogExchange& block, Notifier& notifier, QWid
       block_(block), notifier_(notifier) {
     model_.load(block_);
     const DialogForm& form = dialog_form(DialogId::Input7);
-    family_window(*this, form.width, form.height);
-    family_heading(form.heading, model_.heading(), this, form.width);
+    input_window(*this, form.width, form.height);
+    input_heading(form.heading, model_.heading(), this, form.width);
     constexpr int kLabelWidth = 1020;
     const int box_left = kMarginTwips + kLabelWidth;
     const int box_width = form.width - box_left - kMarginTwips;
     auto row_top = [](int row) { return first_row_twips(true) + row * kRowPitchTwips; };
     auto label = [&](const QString& text, int row, const char* name) {
-        QLabel* l = family_label(text, LabelColour::white, this, twips(kMarginTwips, row_top(row), kLabelWidth, kControlHeightTwips));
+        QLabel* l = input_label(text, LabelColour::white, this, twips(kMarginTwips, row_top(row), kLabelWidth, kControlHeightTwips));
         l->setObjectName(QLatin1String(name));
         return l;
     };
@@ -62,12 +62,12 @@ IndicatorDialog::IndicatorDialog(DialogExchange& block, Notifier& notifier, QWid
     ema_ = new QCheckBox(QStringLiteral("EMA"), this);
     ema_->setObjectName(QStringLiteral("Chk1"));
     ema_->setGeometry(twips(box_left, row_top(5), box_width, kControlHeightTwips));
-    family_toggle_look(ema_);
+    input_toggle_look(ema_);
     ema_->setVisible(model_.ema_shown());
     ema_->setChecked(model_.ema());
     connect(ema_, &QCheckBox::toggled, this, [this](bool on) { model_.tick_ema(on); });
 
-    const FamilyButtons buttons = family_buttons(*this, form.width, form.height - kButtonHeightTwips - 165);
+    const InputButtons buttons = input_buttons(*this, form.width, form.height - kButtonHeightTwips - 165);
     set_ok(buttons.ok, [this] {
         if (model_.ok(block_, notifier_)) accept();
     });

@@ -1,4 +1,4 @@
-#include "dialogs/ui/family_look.h"
+#include "dialogs/ui/input_look.h"
 
 #include "widgets/form_look.h"
 #include "widgets/twips.h"
@@ -11,7 +11,7 @@ namespace kavo {
 
 int first_row_twips(bool heading) { return heading ? 480 : 180; }
 
-QLabel* family_label(const QString& text, LabelColour colour, QWidget* parent, const QRect& geometry,
+QLabel* input_label(const QString& text, LabelColour colour, QWidget* parent, const QRect& geometry,
                      Qt::Alignment alignment) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(geometry);
@@ -22,18 +22,18 @@ QLabel* family_label(const QString& text, LabelColour colour, QWidget* parent, c
     return label;
 }
 
-QLabel* family_heading(Heading heading, const QString& text, QWidget* parent, int width_twips) {
+QLabel* input_heading(Heading heading, const QString& text, QWidget* parent, int width_twips) {
     if (heading == Heading::none) return nullptr;
     const bool white = heading == Heading::title_left || heading == Heading::title_centred;
     const Qt::Alignment align = heading == Heading::title_left ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
-    QLabel* label = family_label(text, white ? LabelColour::white : LabelColour::yellow, parent,
+    QLabel* label = input_label(text, white ? LabelColour::white : LabelColour::yellow, parent,
                                  twips(kMarginTwips, kHeadingTopTwips, width_twips - 2 * kMarginTwips, kHeadingHeightTwips),
                                  align);
     label->setObjectName(QStringLiteral("L_title"));
     return label;
 }
 
-FamilyButtons family_buttons(DialogFrame& dialog, int width_twips, int top_twips) {
+InputButtons input_buttons(DialogFrame& dialog, int width_twips, int top_twips) {
     constexpr int kPairWidth = 1755;  // both buttons and the gap between them
     constexpr int kCancelOffset = 1035;
     const int left = (width_twips - kPairWidth) / 2;
@@ -50,7 +50,7 @@ FamilyButtons family_buttons(DialogFrame& dialog, int width_twips, int top_twips
     return {make("C_ok", "確定", "192,255,192", left), make("C_cancle", "取消", "255,192,255", left + kCancelOffset)};
 }
 
-void family_toggle_look(QWidget* toggle) {
+void input_toggle_look(QWidget* toggle) {
     QPalette p = toggle->palette();
     p.setColor(QPalette::WindowText, Qt::white);
     p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(192, 192, 192));
@@ -58,7 +58,7 @@ void family_toggle_look(QWidget* toggle) {
     toggle->setFont(ming_font(9, true));
 }
 
-void family_window(DialogFrame& dialog, int width_twips, int height_twips) {
+void input_window(DialogFrame& dialog, int width_twips, int height_twips) {
     dialog.setFixedSize(to_pixels(width_twips), to_pixels(height_twips));
     blue_form_look(&dialog);
     dialog.setFont(ming_font(9));

@@ -27,22 +27,22 @@ inline constexpr int kButtonHeightTwips = 255;
 int first_row_twips(bool heading);
 
 enum class LabelColour { white, yellow, grey };
-QLabel* family_label(const QString& text, LabelColour colour, QWidget* parent, const QRect& geometry,
+QLabel* input_label(const QString& text, LabelColour colour, QWidget* parent, const QRect& geometry,
                      Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 // The heading of a row's kind; nothing for Heading::none.
-QLabel* family_heading(Heading heading, const QString& text, QWidget* parent, int width_twips);
+QLabel* input_heading(Heading heading, const QString& text, QWidget* parent, int width_twips);
 
-struct FamilyButtons {
+struct InputButtons {
     QPushButton* ok;
     QPushButton* cancel;
 };
 // C_ok and C_cancle side by side, centred, `top` twips down; neither is a default button.
-FamilyButtons family_buttons(DialogFrame& dialog, int width_twips, int top_twips);
+InputButtons input_buttons(DialogFrame& dialog, int width_twips, int top_twips);
 
 // White captions on the blue ground for check boxes and option buttons; their marks stay drawn.
-void family_toggle_look(QWidget* toggle);
+void input_toggle_look(QWidget* toggle);
 
 // The window itself: size, blue ground, and the face its texts need.
-void family_window(DialogFrame& dialog, int width_twips, int height_twips);
+void input_window(DialogFrame& dialog, int width_twips, int height_twips);
 
 }  // namespace kavo

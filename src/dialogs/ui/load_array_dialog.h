@@ -1,5 +1,5 @@
 #pragma once
-// F_input53, the load-array dialog: the one of the family with a frame, its own caption and the
+// F_input53, the load-array dialog: the one F_input window with a frame, its own caption and the
 // system's colours; the kind and the output arrays on top, the 36 series in four columns, and
 // Enter and Esc in the kind box only.
 

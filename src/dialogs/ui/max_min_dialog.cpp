@@ -1,6 +1,6 @@
 #include "dialogs/ui/max_min_dialog.h"
 
-#include "dialogs/ui/family_look.h"
+#include "dialogs/ui/input_look.h"
 #include "widgets/form_look.h"
 #include "widgets/twips.h"
 
@@ -19,8 +19,8 @@ MaxMinDialog::MaxMinDialog(DialogExchange& block, Notifier& notifier, QWidget* p
     constexpr int kButtonsTop = 4560;
     constexpr int kColumnLeft[] = {240, 1020, 1860, 3840, 5760, 7680, 9600};
     const int width = model_.width();
-    family_window(*this, width, kHeight);
-    QLabel* title = family_label(model_.heading(), LabelColour::white, this, twips(0, kHeadingTopTwips, width, kHeadingHeightTwips),
+    input_window(*this, width, kHeight);
+    QLabel* title = input_label(model_.heading(), LabelColour::white, this, twips(0, kHeadingTopTwips, width, kHeadingHeightTwips),
                                  Qt::AlignCenter);
     title->setObjectName(QStringLiteral("L_title"));
     for (int k = 0; k < MaxMinModel::kBoxes; ++k) {
@@ -30,7 +30,7 @@ MaxMinDialog::MaxMinDialog(DialogExchange& block, Notifier& notifier, QWidget* p
         auto* box = new QCheckBox(state.caption, this);
         box->setObjectName(QStringLiteral("Chk_var(%1)").arg(k));
         box->setGeometry(twips(kColumnLeft[column], 540 + 300 * row, k < MaxMinModel::kFixedBoxes ? 625 : 1875, 255));
-        family_toggle_look(box);
+        input_toggle_look(box);
         box->setEnabled(state.enabled);
         box->setVisible(state.visible);
         box->setChecked(state.ticked);
@@ -39,7 +39,7 @@ MaxMinDialog::MaxMinDialog(DialogExchange& block, Notifier& notifier, QWidget* p
         escape_cancels(box);
         boxes_[size_t(k)] = box;
     }
-    const FamilyButtons buttons = family_buttons(*this, width, kButtonsTop);
+    const InputButtons buttons = input_buttons(*this, width, kButtonsTop);
     set_ok(buttons.ok, [this] {
         if (model_.ok(block_, notifier_)) accept();
     });

@@ -1,6 +1,6 @@
 #include "dialogs/ui/parameter_dialog.h"
 
-#include "dialogs/ui/family_look.h"
+#include "dialogs/ui/input_look.h"
 #include "widgets/form_look.h"
 #include "widgets/twips.h"
 
@@ -53,8 +53,8 @@ ParameterDialog::ParameterDialog(DialogId id, DialogExchange& block, Notifier& n
 
 void ParameterDialog::build() {
     const DialogForm& form = model_.form();
-    family_window(*this, form.width, form.height);
-    family_heading(form.heading, model_.heading(), this, form.width);
+    input_window(*this, form.width, form.height);
+    input_heading(form.heading, model_.heading(), this, form.width);
     const int buttons_top = form.height - kButtonHeightTwips - 165;
     const int rows_top = first_row_twips(form.heading != Heading::none);
 
@@ -92,12 +92,12 @@ void ParameterDialog::build() {
         last_row = std::max(last_row, row);
     }
     if (form.hint) {
-        family_label(QString::fromUtf16(form.hint), LabelColour::grey, this,
+        input_label(QString::fromUtf16(form.hint), LabelColour::grey, this,
                      twips(kMarginTwips, rows_top + (last_row + 1) * kRowPitchTwips - 60, form.width - 2 * kMarginTwips, 255),
                      Qt::AlignCenter)
             ->setObjectName(QStringLiteral("Label3"));
     }
-    const FamilyButtons buttons = family_buttons(*this, form.width, buttons_top);
+    const InputButtons buttons = input_buttons(*this, form.width, buttons_top);
     ok_ = buttons.ok;
     set_ok(buttons.ok, [this] { confirm_fields(); });
     set_cancel(buttons.cancel);
@@ -151,7 +151,7 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
     const int suffix_w = text_twips(suffix);
     int control_w = f.width > 0 ? f.width : width - label_w - suffix_w;
     if (!st.label.isEmpty()) {
-        labels_[size_t(field)] = family_label(st.label, LabelColour::white, this, twips(left, top, label_w, kControlHeightTwips));
+        labels_[size_t(field)] = input_label(st.label, LabelColour::white, this, twips(left, top, label_w, kControlHeightTwips));
     }
     const int x = left + label_w;
     const QRect place = twips(x, top, control_w, kControlHeightTwips);
@@ -254,7 +254,7 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
             const int c = k / per_column;
             option->setGeometry(twips(x + lefts[size_t(c)], top + (k % per_column) * pitch, widths[size_t(c)],
                                       kControlHeightTwips));
-            family_toggle_look(option);
+            input_toggle_look(option);
             option->setChecked(k == st.index);
             connect(option, &QRadioButton::toggled, this, [this, field, k](bool on) {
                 if (!on) return;
@@ -270,7 +270,7 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
         labels_[size_t(field)] = nullptr;
         box->setObjectName(name);
         box->setGeometry(twips(left, top, width, kControlHeightTwips));
-        family_toggle_look(box);
+        input_toggle_look(box);
         box->setChecked(st.checked);
         connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
             model_.tick(field, on);
@@ -308,7 +308,7 @@ void ParameterDialog::add_field(int field, int left, int top, int width, int pit
         }
         controls.push_back(box);
     }
-    if (!suffix.isEmpty()) family_label(suffix, LabelColour::white, this, twips(x + control_w + 45, top, suffix_w, kControlHeightTwips));
+    if (!suffix.isEmpty()) input_label(suffix, LabelColour::white, this, twips(x + control_w + 45, top, suffix_w, kControlHeightTwips));
     for (QWidget* control : controls) control->setVisible(st.visible);
     if (QWidget* label = labels_[size_t(field)]) label->setVisible(st.visible);
 }

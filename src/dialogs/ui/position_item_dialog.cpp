@@ -1,6 +1,6 @@
 #include "dialogs/ui/position_item_dialog.h"
 
-#include "dialogs/ui/family_look.h"
+#include "dialogs/ui/input_look.h"
 #include "widgets/form_look.h"
 #include "widgets/twips.h"
 
@@ -28,8 +28,8 @@ PositionItemDialog::PositionItemDialog(DialogExchange& block, Notifier& notifier
       block_(block), notifier_(notifier) {
     model_.load(block_);
     const DialogForm& form = dialog_form(DialogId::Input54);
-    family_window(*this, form.width, form.height);
-    family_heading(form.heading, QString::fromUtf16(form.fixed_heading), this, form.width);
+    input_window(*this, form.width, form.height);
+    input_heading(form.heading, QString::fromUtf16(form.fixed_heading), this, form.width);
     const int top = first_row_twips(true);
     const int option_width = form.width - 2 * kMarginTwips;
     for (int row = 0; row < PositionItemModel::kItems; ++row) {
@@ -38,7 +38,7 @@ PositionItemDialog::PositionItemDialog(DialogExchange& block, Notifier& notifier
         option->setObjectName(QStringLiteral("Opt1(%1)").arg(item));
         const QRect place = twips(kMarginTwips, top + row * kItemPitchTwips, option_width, kControlHeightTwips);
         option->setGeometry(place);
-        family_toggle_look(option);
+        input_toggle_look(option);
         option->setChecked(item == model_.chosen());
         connect(option, &QRadioButton::toggled, this, [this, item](bool on) {
             if (on) model_.choose(item);
@@ -68,7 +68,7 @@ PositionItemDialog::PositionItemDialog(DialogExchange& block, Notifier& notifier
         connect(box, &QComboBox::editTextChanged, this, [this, b](const QString& text) { model_.type(b, text); });
         boxes_[size_t(b)] = box;
     }
-    const FamilyButtons buttons = family_buttons(*this, form.width, form.height - kButtonHeightTwips - 165);
+    const InputButtons buttons = input_buttons(*this, form.width, form.height - kButtonHeightTwips - 165);
     set_ok(buttons.ok, [this] {
         if (model_.ok(block_, notifier_)) accept();
     });

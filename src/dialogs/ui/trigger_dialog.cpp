@@ -1,6 +1,6 @@
 #include "dialogs/ui/trigger_dialog.h"
 
-#include "dialogs/ui/family_look.h"
+#include "dialogs/ui/input_look.h"
 #include "widgets/form_look.h"
 #include "widgets/twips.h"
 
@@ -41,15 +41,15 @@ TriggerDialog::TriggerDialog(DialogExchange& block, Notifier& notifier, QWidget*
       block_(block), notifier_(notifier) {
     model_.load(block_);
     const DialogForm& form = dialog_form(DialogId::Input64);
-    family_window(*this, form.width, form.height);
-    family_heading(form.heading, QString::fromUtf16(form.fixed_heading), this, form.width);
+    input_window(*this, form.width, form.height);
+    input_heading(form.heading, QString::fromUtf16(form.fixed_heading), this, form.width);
     const QFontMetrics metrics(ming_font(9, true));
     for (int row = 0; row < TriggerModel::kRows; ++row) {
         const int top = first_row_twips(true) + row * kRowPitchTwips;
         auto* option = new QRadioButton(this);
         option->setObjectName(QStringLiteral("Opt1(%1)").arg(row));
         option->setGeometry(twips(kMarginTwips, top, 300, kControlHeightTwips));
-        family_toggle_look(option);
+        input_toggle_look(option);
         option->setChecked(row == model_.row());
         connect(option, &QRadioButton::toggled, this, [this, row](bool on) {
             if (!on) return;
@@ -62,7 +62,7 @@ TriggerDialog::TriggerDialog(DialogExchange& block, Notifier& notifier, QWidget*
             if (piece.text) {
                 const QString text = QString::fromUtf16(piece.text);
                 const int width = int(metrics.horizontalAdvance(text) * kTwipsPerPixel) + kWordGapTwips;
-                family_label(text, LabelColour::white, this, twips(x, top, width, kControlHeightTwips));
+                input_label(text, LabelColour::white, this, twips(x, top, width, kControlHeightTwips));
                 x += width + kWordGapTwips;
                 continue;
             }
@@ -88,7 +88,7 @@ TriggerDialog::TriggerDialog(DialogExchange& block, Notifier& notifier, QWidget*
             boxes_[size_t(b)] = box;
         }
     }
-    const FamilyButtons buttons = family_buttons(*this, form.width, form.height - kButtonHeightTwips - 165);
+    const InputButtons buttons = input_buttons(*this, form.width, form.height - kButtonHeightTwips - 165);
     set_ok(buttons.ok, [this] {
         if (model_.ok(block_, notifier_)) accept();
     });
