@@ -59,7 +59,7 @@ CandlePattern named(const char16_t* name, const char16_t* direction) {
     return {QString::fromUtf16(name), QString::fromUtf16(direction)};
 }
 
-// The morning star family, and mirrored the evening star family: a gap, an island of bars
+// The morning stars, and mirrored the evening stars: a gap, an island of bars
 // wholly beyond the bar before it, and that bar (the left one) at most 20 rows back.
 std::optional<CandlePattern> star(const Candles& c, bool morning) {
     auto beyond = [&](float a, float b) { return morning ? a > b : a < b; };

@@ -50,7 +50,7 @@ FieldForm text_variable_box() {
             .answer = A::text_variable_code};
 }
 
-// A parameter box of the indicator family: a number, a variable, or a declared name marked "#".
+// A parameter box of an indicator: a number, a variable, or a declared name marked "#".
 FieldForm parameter_box(const char* name, const char16_t* label, int row, const char16_t* text, ExchangeSlot to) {
     return {.name = name, .kind = K::number, .label = label, .row = row, .fixed = FixedItems::variables,
             .declared = DeclaredFrom::value1, .editable = true, .text = text, .answer = A::mark_declared, .to = to};

@@ -1,5 +1,5 @@
 #pragma once
-// The family look of the forms: the Ming face, the grey panels with their dark-blue title bars,
+// The look every form shares: the Ming face, the grey panels with their dark-blue title bars,
 // the blue borderless form, and the borders that decide which windows have a task-bar button.
 
 #include <QFont>

@@ -83,7 +83,7 @@ void expect_cases(const std::vector<Case>& cases) {
 
 }  // namespace
 
-TEST(CandlePatterns, StarFamilies) {
+TEST(CandlePatterns, MorningAndEveningStars) {
     expect_cases({
         {"morning star", {kStarLeft, kIsland, kAboveGap}, QStringLiteral("晨星"), U},
         {"a doji island with both shadows", {kStarLeft, {1010, 1015, 1005, 1010}, kAboveGap}, QStringLiteral("晨星棄嬰"), U},

@@ -276,7 +276,7 @@ TEST(Obv, VolumeWeightedByTheCloseInItsRange) {
     EXPECT_EQ(d.at(250).value1, 80);
 }
 
-TEST(OscillatorFamilies, BadArgumentsEndTheRun) {
+TEST(WilliamsPsyBias, BadArgumentsEndTheRun) {
     TestWindows t(std::vector<float>(250, 10.0f));
     IndicatorStores& s = t.stores;
     const PeriodWindows& w = t.windows;

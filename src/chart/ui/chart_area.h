@@ -203,7 +203,7 @@ signals:
 
 private:
     void toggle(bool& flag, QPushButton* button);
-    // The overlays of the price chart, in their painting order; each family in a file of its own.
+    // The overlays of the price chart, in their painting order; each kind in a file of its own.
     // chart_area_averages.cpp: the moving averages over the candles.
     void paint_averages(QPainter& chart);
     // chart_area_cursor.cpp: the user's drawn lines.

@@ -76,7 +76,7 @@ private:
     bool load_started_ = false;
 };
 
-// The one results window: opened over `parent`'s family, or brought to the front, keeping its
+// The one results window: opened over `parent`, or brought to the front, keeping its
 // test, when it is open already.
 TestResultsWindow* show_test_results(TestResultsSetup setup, QWidget* parent = nullptr);
 

@@ -1,7 +1,7 @@
 #pragma once
 // Where the bar under evaluation stands within its recent range (price, volume, day-trade
 // volume, margin and short balances, foreign holdings), the short-term move from the last swing,
-// the institutional sums, the accumulation and distribution family, the money flow and the
+// the institutional sums, the accumulation and distribution figures, the money flow and the
 // quotes of earlier trading days. Each answers one number; the level and range calculators also
 // leave the extremes they found in range_extremes, and the accumulation line fills
 // the series. A position or entry outside the window or the series, a window code outside
