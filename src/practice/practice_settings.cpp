@@ -183,64 +183,64 @@ Result<PracticeSettings> settings_from_question(const ExamQuestion& q, const QDa
     PracticeSettings s;
 
     std::optional<int> date;
-    if (q.stdte == QString::fromUtf16(kRandomDateMark)) {
+    if (q.start_date == QString::fromUtf16(kRandomDateMark)) {
         date = roc_date_from_text(draw_random_date(today, fractions));
         s.practice_random_date = true;
     } else {
-        date = roc_date_from_text(q.stdte);
+        date = roc_date_from_text(q.start_date);
     }
     if (!date) return refused;
     s.practice_date = *letter_form(*date);
 
-    const std::optional<QString> start = clock_time(q.sttme);
+    const std::optional<QString> start = clock_time(q.start_time);
     if (!start) return refused;
     s.practice_time = *start;
 
-    take_product(q.prod, s.practice_prod, s.practice_prod_name);
+    take_product(q.product, s.practice_prod, s.practice_prod_name);
 
-    const std::optional<int16_t> pre = read_int16(q.prek);
-    const std::optional<int16_t> trade = read_int16(q.trdk);
+    const std::optional<int16_t> pre = read_int16(q.pre_bars);
+    const std::optional<int16_t> trade = read_int16(q.trade_bars);
     if (!pre || !trade) return refused;
     s.practice_pre_bars = *pre;
     s.practice_trade_bars = *trade;
 
-    if (q.maxq == none) {
+    if (q.max_lots == none) {
         s.practice_max_lots = 10;
     } else {
-        const std::optional<int16_t> lots = read_int16(q.maxq);
+        const std::optional<int16_t> lots = read_int16(q.max_lots);
         if (!lots) return refused;
         s.practice_max_on = true;
         s.practice_max_lots = *lots;
     }
 
-    s.practice_hide_dates = q.hidek != none;
+    s.practice_hide_dates = q.hide_dates != none;
 
-    if (q.pertrd != none) {
-        const std::optional<int16_t> fee = read_int16(q.pertrd);
+    if (q.fee_points != none) {
+        const std::optional<int16_t> fee = read_int16(q.fee_points);
         if (!fee) return refused;
         s.practice_fee_on = true;
         s.practice_fee_points = *fee;
     }
 
-    if (q.think == none) {
+    if (q.think_secs == none) {
         s.practice_think_secs = 999;
     } else {
-        const std::optional<int16_t> secs = read_int16(q.think);
+        const std::optional<int16_t> secs = read_int16(q.think_secs);
         if (!secs) return refused;
         s.practice_think_on = true;
         s.practice_think_secs = *secs;
     }
 
-    if (q.endtme == QStringLiteral("9999")) {
+    if (q.end_time == QStringLiteral("9999")) {
         s.practice_end_time = QStringLiteral("1345");
     } else {
-        const std::optional<QString> end = clock_time(q.endtme);
+        const std::optional<QString> end = clock_time(q.end_time);
         if (!end) return refused;
         s.practice_end_on = true;
         s.practice_end_time = *end;
     }
 
-    s.practice_strategy_allowed = q.prgexe != none;
+    s.practice_strategy_allowed = q.strategy_allowed != none;
     return s;
 }
 

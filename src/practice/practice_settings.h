@@ -107,20 +107,21 @@ TakenSettings take_settings_boxes(const SettingsBoxes& boxes, const QDate& today
 // The control panel's L_con lines: the active limits in their order, one a line.
 QStringList practice_limit_lines(const PracticeSettings& settings);
 
-// One question of a test, its twelve fields in the order the server pages keep them.
+// One question of a test, its twelve fields in the order the server pages keep them; the pages'
+// keys are seq, stdte, sttme, prod, prek, trdk, maxq, hidek, pertrd, think, endtme and prgexe.
 struct ExamQuestion {
     QString seq;
-    QString stdte;  // a ROC date text, or "隨機"
-    QString sttme;
-    QString prod;
-    QString prek;
-    QString trdk;
-    QString maxq;    // "0": no limit
-    QString hidek;   // "0": dates shown
-    QString pertrd;  // "0": no fee
-    QString think;   // "0": no countdown
-    QString endtme;  // "9999": no fixed end
-    QString prgexe;  // "0": no strategies
+    QString start_date;  // a ROC date text, or "隨機"
+    QString start_time;
+    QString product;     // "TX5 台指期五分線"
+    QString pre_bars;    // the bars shown before trading starts
+    QString trade_bars;
+    QString max_lots;    // "0": no limit
+    QString hide_dates;  // "0": dates shown
+    QString fee_points;  // "0": no fee
+    QString think_secs;  // "0": no countdown
+    QString end_time;    // "9999": no fixed end
+    QString strategy_allowed;  // "0": no strategies
 };
 
 // The settings a question runs with; a field that does not convert refuses the whole question.

@@ -24,13 +24,13 @@ QString ql_none_mark() { return QStringLiteral("Ｘ"); }
 // "hhmm" -> "hh:mm".
 QString ql_clock_text(const QString& hhmm) { return hhmm.mid(0, 2) + u':' + hhmm.mid(2, 2); }
 
-QString ql_date_text(const QString& stdte) {
-    if (stdte == ql_random_mark()) return stdte;
-    QString digits = stdte;
-    if (!stdte.isEmpty() && !is_digit(stdte.front())) {
+QString ql_date_text(const QString& start_date) {
+    if (start_date == ql_random_mark()) return start_date;
+    QString digits = start_date;
+    if (!start_date.isEmpty() && !is_digit(start_date.front())) {
         // Any decade letter names its years; the grid shows them whole.
-        if (const std::optional<int> number = roc_date_from_text(stdte)) digits = QString::number(*number);
-        else if (stdte.front() == u'A') digits = QStringLiteral("10") + stdte.mid(1, 5);
+        if (const std::optional<int> number = roc_date_from_text(start_date)) digits = QString::number(*number);
+        else if (start_date.front() == u'A') digits = QStringLiteral("10") + start_date.mid(1, 5);
     }
     if (digits.size() == 7) return digits.mid(0, 3) + u'/' + digits.mid(3, 2) + u'/' + digits.mid(5, 2);
     return digits.mid(0, 2) + u'/' + digits.mid(2, 2) + u'/' + digits.mid(4, 2);
@@ -39,8 +39,8 @@ QString ql_date_text(const QString& stdte) {
 QString ql_yes_no(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 std::array<QString*, kQuestionFields> ql_fields(ExamQuestion& q) {
-    return {&q.seq, &q.stdte, &q.sttme, &q.prod, &q.prek, &q.trdk, &q.maxq,
-            &q.hidek, &q.pertrd, &q.think, &q.endtme, &q.prgexe};
+    return {&q.seq, &q.start_date, &q.start_time, &q.product, &q.pre_bars, &q.trade_bars, &q.max_lots,
+            &q.hide_dates, &q.fee_points, &q.think_secs, &q.end_time, &q.strategy_allowed};
 }
 
 bool ql_is_test_answer(const QString& cell) {
@@ -79,18 +79,18 @@ const std::array<int, kQuestionGridColumns>& question_grid_widths() {
 
 ExamQuestion question_from_settings(const PracticeSettings& s) {
     ExamQuestion q;
-    q.stdte = s.practice_random_date ? ql_random_mark() : s.practice_date;
+    q.start_date = s.practice_random_date ? ql_random_mark() : s.practice_date;
     const std::optional<int32_t> time = read_int32(s.practice_time);
-    q.sttme = time && *time >= 0 ? QStringLiteral("%1").arg(*time, 4, 10, QChar(u'0')) : s.practice_time;
-    q.prod = s.practice_prod.toUpper() + u' ' + s.practice_prod_name;
-    q.prek = QString::number(s.practice_pre_bars);
-    q.trdk = QString::number(s.practice_trade_bars);
-    q.maxq = s.practice_max_on ? QString::number(s.practice_max_lots) : QStringLiteral("0");
-    q.hidek = ql_yes_no(s.practice_hide_dates);
-    q.pertrd = s.practice_fee_on ? QString::number(s.practice_fee_points) : QStringLiteral("0");
-    q.think = s.practice_think_on ? QString::number(s.practice_think_secs) : QStringLiteral("0");
-    q.endtme = s.practice_end_on ? s.practice_end_time : QStringLiteral("9999");
-    q.prgexe = ql_yes_no(s.practice_strategy_allowed);
+    q.start_time = time && *time >= 0 ? QStringLiteral("%1").arg(*time, 4, 10, QChar(u'0')) : s.practice_time;
+    q.product = s.practice_prod.toUpper() + u' ' + s.practice_prod_name;
+    q.pre_bars = QString::number(s.practice_pre_bars);
+    q.trade_bars = QString::number(s.practice_trade_bars);
+    q.max_lots = s.practice_max_on ? QString::number(s.practice_max_lots) : QStringLiteral("0");
+    q.hide_dates = ql_yes_no(s.practice_hide_dates);
+    q.fee_points = s.practice_fee_on ? QString::number(s.practice_fee_points) : QStringLiteral("0");
+    q.think_secs = s.practice_think_on ? QString::number(s.practice_think_secs) : QStringLiteral("0");
+    q.end_time = s.practice_end_on ? s.practice_end_time : QStringLiteral("9999");
+    q.strategy_allowed = ql_yes_no(s.practice_strategy_allowed);
     return q;
 }
 
@@ -99,60 +99,60 @@ Result<PracticeSettings> settings_for_authoring(const ExamQuestion& q) {
     const QString none = QStringLiteral("0");
     PracticeSettings s;
 
-    if (q.stdte == ql_random_mark()) {
-        s.practice_date = q.stdte;
+    if (q.start_date == ql_random_mark()) {
+        s.practice_date = q.start_date;
         s.practice_random_date = true;
     } else {
-        s.practice_date = q.stdte;
-        if (!q.stdte.isEmpty() && !is_digit(q.stdte.front())) {
-            if (const std::optional<int> number = roc_date_from_text(q.stdte)) s.practice_date = QString::number(*number);
+        s.practice_date = q.start_date;
+        if (!q.start_date.isEmpty() && !is_digit(q.start_date.front())) {
+            if (const std::optional<int> number = roc_date_from_text(q.start_date)) s.practice_date = QString::number(*number);
         }
     }
-    s.practice_time = q.sttme;
-    s.practice_prod = trim_spaces(q.prod.left(4));
-    s.practice_prod_name = trim_spaces(q.prod.mid(4, 10));
+    s.practice_time = q.start_time;
+    s.practice_prod = trim_spaces(q.product.left(4));
+    s.practice_prod_name = trim_spaces(q.product.mid(4, 10));
 
-    const std::optional<int32_t> pre = read_int32(q.prek);
-    const std::optional<int32_t> trade = read_int32(q.trdk);
+    const std::optional<int32_t> pre = read_int32(q.pre_bars);
+    const std::optional<int32_t> trade = read_int32(q.trade_bars);
     if (!pre || !trade) return refused;
     s.practice_pre_bars = *pre;
     s.practice_trade_bars = *trade;
 
-    if (q.maxq == none) {
+    if (q.max_lots == none) {
         s.practice_max_lots = 1;
     } else {
-        const std::optional<int16_t> lots = read_int16(q.maxq);
+        const std::optional<int16_t> lots = read_int16(q.max_lots);
         if (!lots) return refused;
         s.practice_max_on = true;
         s.practice_max_lots = *lots;
     }
-    s.practice_hide_dates = q.hidek != none;
+    s.practice_hide_dates = q.hide_dates != none;
 
-    if (q.pertrd == none) {
+    if (q.fee_points == none) {
         s.practice_fee_points = 2;
     } else {
-        const std::optional<int16_t> fee = read_int16(q.pertrd);
+        const std::optional<int16_t> fee = read_int16(q.fee_points);
         if (!fee) return refused;
         s.practice_fee_on = true;
         s.practice_fee_points = *fee;
     }
 
-    if (q.think == none) {
+    if (q.think_secs == none) {
         s.practice_think_secs = 180;
     } else {
-        const std::optional<int16_t> secs = read_int16(q.think);
+        const std::optional<int16_t> secs = read_int16(q.think_secs);
         if (!secs) return refused;
         s.practice_think_on = true;
         s.practice_think_secs = *secs;
     }
 
-    if (q.endtme == QStringLiteral("9999")) {
+    if (q.end_time == QStringLiteral("9999")) {
         s.practice_end_time = QStringLiteral("1345");
     } else {
         s.practice_end_on = true;
-        s.practice_end_time = q.endtme;
+        s.practice_end_time = q.end_time;
     }
-    s.practice_strategy_allowed = q.prgexe != none;
+    s.practice_strategy_allowed = q.strategy_allowed != none;
     return s;
 }
 
@@ -160,17 +160,17 @@ std::array<QString, kQuestionGridColumns - 1> question_display_texts(const ExamQ
     const QString none = QStringLiteral("0");
     auto amount = [&](const QString& v) { return v == none ? ql_none_mark() : v; };
     auto mark = [&](const QString& v) { return v == none ? ql_none_mark() : QStringLiteral("○"); };
-    return {ql_date_text(q.stdte),
-            ql_clock_text(q.sttme),
-            q.prod,
-            q.prek,
-            q.trdk,
-            amount(q.maxq),
-            mark(q.hidek),
-            amount(q.pertrd),
-            amount(q.think),
-            q.endtme == QStringLiteral("9999") ? ql_none_mark() : ql_clock_text(q.endtme),
-            mark(q.prgexe)};
+    return {ql_date_text(q.start_date),
+            ql_clock_text(q.start_time),
+            q.product,
+            q.pre_bars,
+            q.trade_bars,
+            amount(q.max_lots),
+            mark(q.hide_dates),
+            amount(q.fee_points),
+            amount(q.think_secs),
+            q.end_time == QStringLiteral("9999") ? ql_none_mark() : ql_clock_text(q.end_time),
+            mark(q.strategy_allowed)};
 }
 
 ExamQuestion QuestionList::question(int row) const {
@@ -253,14 +253,14 @@ std::optional<Result<PracticeSettings>> preview_settings(const QuestionList& lis
     const int row = list.selected_question();
     if (row == 0) return std::nullopt;
     const ExamQuestion q = list.question(row);
-    if (q.stdte == ql_random_mark()) return std::nullopt;
-    const std::optional<int32_t> pre = read_int32(q.prek);
-    const std::optional<int32_t> trade = read_int32(q.trdk);
+    if (q.start_date == ql_random_mark()) return std::nullopt;
+    const std::optional<int32_t> pre = read_int32(q.pre_bars);
+    const std::optional<int32_t> trade = read_int32(q.trade_bars);
     if (!pre || !trade) return Result<PracticeSettings>(fail(QString::fromUtf16(kBadQuestionMessage)));
     PracticeSettings s = current;
-    s.practice_date = q.stdte;
-    s.practice_time = q.sttme;
-    s.practice_prod = trim_spaces(q.prod.left(4)).toLower();
+    s.practice_date = q.start_date;
+    s.practice_time = q.start_time;
+    s.practice_prod = trim_spaces(q.product.left(4)).toLower();
     s.practice_pre_bars = *pre;
     s.practice_trade_bars = *trade;
     return Result<PracticeSettings>(std::move(s));

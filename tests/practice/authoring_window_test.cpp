@@ -164,23 +164,23 @@ TEST_F(AuthoringWindowTest, ModifiesTheSelectedQuestionOnlyThroughConfirm) {
         d.findChild<QPushButton*>("C_cancle")->click();
     });
     c().C_mod->click();
-    EXPECT_EQ(window->questions().question(2).stdte, "A10801");
-    EXPECT_EQ(window->questions().question(2).prek, "600");
+    EXPECT_EQ(window->questions().question(2).start_date, "A10801");
+    EXPECT_EQ(window->questions().question(2).pre_bars, "600");
 
     dialogs.answer([](QDialog& d) { d.reject(); });  // the close box
     c().C_mod->click();
-    EXPECT_EQ(window->questions().question(2).prek, "600");
+    EXPECT_EQ(window->questions().question(2).pre_bars, "600");
 
     confirm_dialog([](QDialog& d) {
         box<QLineEdit>(d, "T_pre")->setText("999");
         box<QCheckBox>(d, "Chk_end")->setChecked(true);
     });
     c().C_mod->click();
-    EXPECT_EQ(window->questions().question(2).prek, "999");
-    EXPECT_EQ(window->questions().question(2).stdte, "A10801");
+    EXPECT_EQ(window->questions().question(2).pre_bars, "999");
+    EXPECT_EQ(window->questions().question(2).start_date, "A10801");
     EXPECT_EQ(cell(2, 4), "999");
     EXPECT_EQ(cell(2, 10), "13:45");
-    EXPECT_EQ(window->questions().question(1).prek, "600");
+    EXPECT_EQ(window->questions().question(1).pre_bars, "600");
     EXPECT_EQ(window->questions().selected(), 2);
 }
 

@@ -52,17 +52,17 @@ PracticeSettings every_rule_on() {
 }
 
 QStringList fields(const ExamQuestion& q) {
-    return {q.seq, q.stdte, q.sttme, q.prod, q.prek, q.trdk, q.maxq, q.hidek, q.pertrd, q.think, q.endtme, q.prgexe};
+    return {q.seq, q.start_date, q.start_time, q.product, q.pre_bars, q.trade_bars, q.max_lots, q.hide_dates, q.fee_points, q.think_secs, q.end_time, q.strategy_allowed};
 }
 
 ExamQuestion question(const QStringList& f) {
     return {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11]};
 }
 
-// Row texts stored without a seq; prek tells the rows apart.
-ExamQuestion numbered(int prek) {
+// Row texts stored without a seq; pre_bars tells the rows apart.
+ExamQuestion numbered(int pre_bars) {
     ExamQuestion q = question_from_settings(design_settings());
-    q.prek = QString::number(prek);
+    q.pre_bars = QString::number(pre_bars);
     return q;
 }
 
@@ -74,7 +74,7 @@ QStringList texts(const std::array<QString, N>& a) {
 struct StoringCase {
     const char* name;
     PracticeSettings settings;
-    QStringList stored;  // stdte .. prgexe
+    QStringList stored;  // start_date .. strategy_allowed
     QStringList shown;
 };
 
@@ -122,7 +122,7 @@ TEST(QuestionStoringTest, ShowsTheDatesOfTheServerAsTheyCome) {
         {"A10801", "101/08/01"}, {"930127", "93/01/27"}, {"1100801", "110/08/01"}, {"隨機", "隨機"}};
     for (const auto& [stored, shown] : cases) {
         ExamQuestion q = numbered(1);
-        q.stdte = QString::fromUtf8(stored);
+        q.start_date = QString::fromUtf8(stored);
         EXPECT_EQ(question_display_texts(q)[0], QString::fromUtf8(shown)) << stored;
     }
 }
@@ -197,18 +197,18 @@ TEST(QuestionDialogFillTest, TheNoneMarksReadBackAsNoRule) {
     PracticeSettings opened;
     const ExamQuestion back = through_the_dialog(question_from_settings(s), &opened);
     EXPECT_FALSE(opened.practice_max_on);
-    EXPECT_EQ(back.maxq, "0");
+    EXPECT_EQ(back.max_lots, "0");
 
     ExamQuestion q = question_from_settings(design_settings());
-    q.endtme = QStringLiteral("9999");
+    q.end_time = QStringLiteral("9999");
     opened = *settings_for_authoring(q);
     EXPECT_FALSE(opened.practice_end_on);
     EXPECT_EQ(opened.practice_end_time, "1345");
 }
 
 TEST(QuestionDialogFillTest, RefusesNumbersThatDoNotConvert) {
-    for (QString ExamQuestion::*field : {&ExamQuestion::prek, &ExamQuestion::trdk, &ExamQuestion::maxq,
-                                         &ExamQuestion::pertrd, &ExamQuestion::think}) {
+    for (QString ExamQuestion::*field : {&ExamQuestion::pre_bars, &ExamQuestion::trade_bars, &ExamQuestion::max_lots,
+                                         &ExamQuestion::fee_points, &ExamQuestion::think_secs}) {
         ExamQuestion q = question_from_settings(every_rule_on());
         q.*field = QStringLiteral("abc");
         const Result<PracticeSettings> s = settings_for_authoring(q);
@@ -222,10 +222,10 @@ protected:
     void SetUp() override {
         for (int i = 1; i <= 3; ++i) ASSERT_TRUE(list.add(numbered(i)).ok());
     }
-    // prek of every row in order.
+    // pre_bars of every row in order.
     QStringList order() const {
         QStringList rows;
-        for (int r = 1; r <= list.count(); ++r) rows << list.question(r).prek;
+        for (int r = 1; r <= list.count(); ++r) rows << list.question(r).pre_bars;
         return rows;
     }
     QuestionList list;
@@ -245,7 +245,7 @@ TEST_F(QuestionListTest, RefusesTheHundredAndFirstQuestion) {
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), QString::fromUtf16(kQuestionListFullMessage));
     EXPECT_EQ(list.count(), kQuestionCapacity);
-    EXPECT_EQ(list.question(kQuestionCapacity).prek, "100");
+    EXPECT_EQ(list.question(kQuestionCapacity).pre_bars, "100");
 }
 
 TEST_F(QuestionListTest, ClicksSelectAndDeselect) {
@@ -286,7 +286,7 @@ TEST_F(QuestionListTest, DeletingSelectsTheQuestionThatMovedUp) {
     EXPECT_TRUE(list.remove_selected());
     EXPECT_EQ(order(), QStringList({"1", "3"}));
     EXPECT_EQ(list.selected_question(), 2);
-    EXPECT_EQ(list.question(2).prek, "3");
+    EXPECT_EQ(list.question(2).pre_bars, "3");
 }
 
 TEST_F(QuestionListTest, DeletingTheLastRowLeavesNothingSelectedUntilAClick) {
@@ -322,7 +322,7 @@ TEST_F(QuestionListTest, TheGridHasTwentyRowsAtLeastAndOneForEachQuestion) {
 TEST_F(QuestionListTest, PreviewsTheSelectedQuestionOnTopOfTheCurrentSettings) {
     EXPECT_FALSE(preview_settings(list, design_settings()).has_value());  // nothing selected
     ExamQuestion q = question_from_settings(every_rule_on());
-    q.stdte = QStringLiteral("A10801");
+    q.start_date = QStringLiteral("A10801");
     ASSERT_TRUE(list.replace(2, q));
     list.click(2);
     PracticeSettings current = design_settings();
@@ -338,7 +338,7 @@ TEST_F(QuestionListTest, PreviewsTheSelectedQuestionOnTopOfTheCurrentSettings) {
     expected.practice_trade_bars = 40;
     EXPECT_EQ(**shown, expected);
 
-    q.stdte = QString::fromUtf16(kRandomDateMark);
+    q.start_date = QString::fromUtf16(kRandomDateMark);
     ASSERT_TRUE(list.replace(2, q));
     EXPECT_FALSE(preview_settings(list, current).has_value());
 }
@@ -356,8 +356,8 @@ QByteArray test_page(const QString& answer, const QString& description, const QL
     return *CodePage::big5().encode(html);
 }
 
-QStringList served(const char* seq, const char* prek, const char* stdte = "A10801") {
-    return {QString::fromUtf8(seq), QString::fromUtf8(stdte), "0850", "TX5 台指期五分線", QString::fromUtf8(prek),
+QStringList served(const char* seq, const char* pre_bars, const char* start_date = "A10801") {
+    return {QString::fromUtf8(seq), QString::fromUtf8(start_date), "0850", "TX5 台指期五分線", QString::fromUtf8(pre_bars),
             "60", "0", "0", "0", "0", "9999", "0"};
 }
 
@@ -387,7 +387,7 @@ protected:
     }
     QStringList prek_order(TestAuthoringModel& m) const {
         QStringList rows;
-        for (int r = 1; r <= m.list().count(); ++r) rows << m.list().question(r).prek;
+        for (int r = 1; r <= m.list().count(); ++r) rows << m.list().question(r).pre_bars;
         return rows;
     }
     // The keys of a request in order, with their decoded values.
@@ -467,7 +467,7 @@ struct ReplyCase {
     FixturePage base2;
     bool refused_base1;
     bool confirmed;
-    QStringList rows;  // prek of the list afterwards ("7" kept)
+    QStringList rows;  // pre_bars of the list afterwards ("7" kept)
 };
 
 TEST_F(TestAuthoringModelTest, UsesTheReplyWithMoreQuestions) {

@@ -272,38 +272,38 @@ TEST(ExamQuestionFilling, NoneValuesAndDates) {
         std::function<void(PracticeSettings&)> expect;
     };
     const Case cases[] = {
-        {"no limit", [](ExamQuestion& q) { q.maxq = "0"; },
+        {"no limit", [](ExamQuestion& q) { q.max_lots = "0"; },
          [](PracticeSettings& s) {
              s.practice_max_on = false;
              s.practice_max_lots = 10;
          }},
-        {"no fee", [](ExamQuestion& q) { q.pertrd = "0"; },
+        {"no fee", [](ExamQuestion& q) { q.fee_points = "0"; },
          [](PracticeSettings& s) {
              s.practice_fee_on = false;
              s.practice_fee_points = 0;
          }},
-        {"no countdown", [](ExamQuestion& q) { q.think = "0"; },
+        {"no countdown", [](ExamQuestion& q) { q.think_secs = "0"; },
          [](PracticeSettings& s) {
              s.practice_think_on = false;
              s.practice_think_secs = 999;
          }},
-        {"no fixed end", [](ExamQuestion& q) { q.endtme = "9999"; },
+        {"no fixed end", [](ExamQuestion& q) { q.end_time = "9999"; },
          [](PracticeSettings& s) {
              s.practice_end_on = false;
              s.practice_end_time = "1345";
          }},
         {"dates shown, no strategies",
          [](ExamQuestion& q) {
-             q.hidek = "0";
-             q.prgexe = "0";
+             q.hide_dates = "0";
+             q.strategy_allowed = "0";
          },
          [](PracticeSettings& s) { s.practice_hide_dates = s.practice_strategy_allowed = false; }},
-        {"seven digits from year 110", [](ExamQuestion& q) { q.stdte = "1100801"; },
+        {"seven digits from year 110", [](ExamQuestion& q) { q.start_date = "1100801"; },
          [](PracticeSettings& s) { s.practice_date = "B00801"; }},
-        {"a digit date of the A years", [](ExamQuestion& q) { q.stdte = "1010801"; }, [](PracticeSettings&) {}},
-        {"six digits", [](ExamQuestion& q) { q.stdte = "930127"; },
+        {"a digit date of the A years", [](ExamQuestion& q) { q.start_date = "1010801"; }, [](PracticeSettings&) {}},
+        {"six digits", [](ExamQuestion& q) { q.start_date = "930127"; },
          [](PracticeSettings& s) { s.practice_date = "930127"; }},
-        {"end time padded", [](ExamQuestion& q) { q.endtme = "905"; },
+        {"end time padded", [](ExamQuestion& q) { q.end_time = "905"; },
          [](PracticeSettings& s) { s.practice_end_time = "0905"; }},
     };
     for (const Case& c : cases) {
@@ -320,7 +320,7 @@ TEST(ExamQuestionFilling, NoneValuesAndDates) {
 
 TEST(ExamQuestionFilling, RandomDateIsDrawnForEachRun) {
     ExamQuestion q = question();
-    q.stdte = u("隨機");
+    q.start_date = u("隨機");
     const Result<PracticeSettings> first = settings_from_question(q, kToday, fixed({0.5, 0.25, 0.49}));
     const Result<PracticeSettings> second = settings_from_question(q, kToday, fixed({0.99, 0.0, 0.0}));
     ASSERT_TRUE(first && second);
@@ -332,11 +332,11 @@ TEST(ExamQuestionFilling, RandomDateIsDrawnForEachRun) {
 
 TEST(ExamQuestionFilling, AFieldThatDoesNotConvertRefusesTheQuestion) {
     const std::function<void(ExamQuestion&)> faults[] = {
-        [](ExamQuestion& q) { q.stdte = "A1O801"; }, [](ExamQuestion& q) { q.stdte = ""; },
-        [](ExamQuestion& q) { q.sttme = "8:50"; },   [](ExamQuestion& q) { q.prek = "40000"; },
-        [](ExamQuestion& q) { q.trdk = "x"; },       [](ExamQuestion& q) { q.maxq = "x"; },
-        [](ExamQuestion& q) { q.pertrd = "x"; },     [](ExamQuestion& q) { q.think = "x"; },
-        [](ExamQuestion& q) { q.endtme = "2500"; },
+        [](ExamQuestion& q) { q.start_date = "A1O801"; }, [](ExamQuestion& q) { q.start_date = ""; },
+        [](ExamQuestion& q) { q.start_time = "8:50"; },   [](ExamQuestion& q) { q.pre_bars = "40000"; },
+        [](ExamQuestion& q) { q.trade_bars = "x"; },       [](ExamQuestion& q) { q.max_lots = "x"; },
+        [](ExamQuestion& q) { q.fee_points = "x"; },     [](ExamQuestion& q) { q.think_secs = "x"; },
+        [](ExamQuestion& q) { q.end_time = "2500"; },
     };
     for (size_t i = 0; i < std::size(faults); ++i) {
         SCOPED_TRACE(i);

@@ -194,7 +194,7 @@ TEST_F(StudentExamTest, ConfirmRegistersLoadsTheTestAndReadsTheRecordsInThatOrde
     EXPECT_EQ(label_texts().mid(0, 4), (QStringList{"試題1", "試題2", "試題3", ""}));
     ASSERT_EQ(m.questions().size(), 3u);
     EXPECT_EQ(m.questions()[2].seq, "3");
-    EXPECT_EQ(m.questions()[2].prgexe, "0");
+    EXPECT_EQ(m.questions()[2].strategy_allowed, "0");
     EXPECT_TRUE(m.answered().empty());
     EXPECT_EQ(m.resume_order_seq(), 0);
     EXPECT_TRUE(m.ok_enabled());
