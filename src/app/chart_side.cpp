@@ -26,14 +26,14 @@ void ChartSide::clear_rows() {
     }
 }
 
-Status ChartSide::choose_indicator(int pane, int code, SettingsTable* table) {
-    const PaneIndicator* info = pane_indicator_info(code);
-    if (pane < 0 || pane >= kPaneCount || !info) return fail(QStringLiteral("no indicator %1 for pane %2").arg(code).arg(pane));
-    pane_indicator[size_t(pane)] = int16_t(code);
+Status ChartSide::choose_indicator(int pane, int indicator, SettingsTable* table) {
+    const PaneIndicator* info = pane_indicator_info(indicator);
+    if (pane < 0 || pane >= kPaneCount || !info) return fail(QStringLiteral("no indicator %1 for pane %2").arg(indicator).arg(pane));
+    pane_indicator[size_t(pane)] = int16_t(indicator);
     own_indicator_[size_t(pane)] = -1;
     pane_names[size_t(pane)] = QString::fromUtf16(info->label);
     ParamBoxes scratch;
-    return load_pane_params(pane, code, table, pane_params, param_boxes ? *param_boxes : scratch);
+    return load_pane_params(pane, indicator, table, pane_params, param_boxes ? *param_boxes : scratch);
 }
 
 Status ChartSide::choose_program_indicator(int pane, SettingsTable* table) {
@@ -55,8 +55,8 @@ Status ChartSide::set_params(int pane, float p1, float p2, float p3, SettingsTab
         whole[size_t(k)] = *v;
     }
     for (int k = 0; k < 3; ++k) pane_params[size_t(pane + 3 * k)] = whole[size_t(k)];
-    const int code = pane_indicator[size_t(pane)];
-    const PaneIndicator* info = pane_indicator_info(code);
+    const int indicator = pane_indicator[size_t(pane)];
+    const PaneIndicator* info = pane_indicator_info(indicator);
     if (!info || !info->stem) return {};
     if (!table) return fail(QStringLiteral("no settings for the parameters of pane %1").arg(pane));
     const QString key = param_row_key(*info, pane);
@@ -64,7 +64,7 @@ Status ChartSide::set_params(int pane, float p1, float p2, float p3, SettingsTab
     if (!existing) return existing.failure();
     if (!existing->has_value()) return {};
     QString text;
-    if (has_param_fields(code)) {
+    if (has_param_fields(indicator)) {
         // A field holds three digits; a wider value would shift the fields after it.
         for (int16_t v : whole) {
             if (v < 0 || v > 999) return fail(QStringLiteral("參數 %1 超出 0 到 999，未存入 %2").arg(v).arg(key));

@@ -48,10 +48,10 @@ public:
 
     // The pane chooser: the pane shows the indicator, named by its caption, with the parameters
     // stored for it and the pane, a missing row first added with the indicator's default.
-    // Code 13, the program's, and OBV have none. A pane outside 0 to 2 or a code outside 0 to
-    // 13 changes nothing.
-    Status choose_indicator(int pane, int code, SettingsTable* table);
-    // A program's own indicator (code 13) in the pane, which remembers what it showed before, so
+    // Indicator 13, the program's, and OBV have none. A pane outside 0 to 2 or an indicator
+    // outside 0 to 13 changes nothing.
+    Status choose_indicator(int pane, int indicator, SettingsTable* table);
+    // A program's own indicator (13) in the pane, which remembers what it showed before, so
     // that the next program loaded finds the pane as the user left it.
     Status choose_program_indicator(int pane, SettingsTable* table);
     // The indicator the pane showed before a program switched it to its own; -1 when the pane

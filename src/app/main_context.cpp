@@ -62,7 +62,7 @@ Status MainContext::write_bar_backup() const {
     if (!state.settings.bar_backup_on) return {};
     Result<db::Database> working = working_database();
     Result<CodePage> page = CodePage::named(config.code_page);
-    Result<QString> file = drives.host_path(state.base_folder + QStringLiteral("\\ksave5%1.dat").arg(state.product_code));
+    Result<QString> file = drives.host_path(state.base_folder + QStringLiteral("\\ksave5%1.dat").arg(state.product_symbol));
     return !working ? Status(working.failure())
            : !page  ? Status(page.failure())
            : !file  ? Status(file.failure())

@@ -30,13 +30,13 @@ Result<InstanceProduct> read_instance_product(SettingsTable& table, const QStrin
     Result<SettingRow> row = table.read_or_add(key, {QStringLiteral("TX"), {}, {}, QStringLiteral("TX 台指期")});
     if (!row) return row.failure();
     InstanceProduct p;
-    p.code = row->url;
+    p.symbol = row->url;
     p.caption = row->username;
-    const int index = product_index_of(p.code);
+    const int index = product_index_of(p.symbol);
     p.known = index != 0;
     if (p.known) p.product_index = index;
     p.sql_query = product_sql_query(p.product_index);
-    p.label = product_label(p.code, p.caption);
+    p.label = product_label(p.symbol, p.caption);
     return p;
 }
 

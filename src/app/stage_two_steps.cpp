@@ -24,7 +24,7 @@ bool StageTwoSteps::read_product() {
         return false;
     }
     context_.product = *product;
-    context_.state.product_code = context_.product.code;
+    context_.state.product_symbol = context_.product.symbol;
     BarBook& bars = *context_.bars;
     bars.product_index = context_.product.product_index;
     bars.build_period_boundaries(context_.product.product_index);

@@ -56,7 +56,7 @@ StartupStageOne::Outcome StartupStageOne::run(MainState& state) {
     detail_.clear();
     too_many_ = false;
     for (int i = 1; i <= kProductCount; ++i) {
-        state.product_codes[i] = QLatin1String(product(i).code);
+        state.product_symbols[i] = QLatin1String(product(i).symbol);
         state.product_sql_queries[i] = product_sql_query(i);
         state.product_data_pages[i] = product(i).data_page ? QLatin1String(product(i).data_page) : QString();
     }
@@ -216,7 +216,7 @@ Status StartupStageOne::run_steps(MainState& state) {
     state.product_combo_shown = false;
     state.product_items = first_product_captions();
     state.product_text = state.product_items.first();
-    state.product_code = u"TX"_s;
+    state.product_symbol = u"TX"_s;
 
     step_ = QStringLiteral("Step17:pt.inf");
     if (Status done = loader.pt(); !done) return done;

@@ -60,7 +60,7 @@ struct MainState {
     QString instance_no;
     int16_t bar_capacity = 0;
     int16_t period_index = 0;
-    QString product_code;
+    QString product_symbol;
     int16_t quote_source_failed = 0;
     QString online_window_start;
     QString online_window_end;
@@ -71,7 +71,7 @@ struct MainState {
     DialogExchange dialog_exchange;
 
     // window tables
-    std::array<QString, 14> product_codes;        // by product index 1 to 13
+    std::array<QString, 14> product_symbols;        // by product index 1 to 13
     std::array<QString, 14> product_sql_queries;
     std::array<QString, 14> product_data_pages;   // none for A50
     std::array<QString, 50> chart_style;          // entries 1 to 49

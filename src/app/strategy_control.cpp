@@ -28,7 +28,7 @@ StrategyControl::StrategyControl(StrategyRunner& runner, const RunHosts& hosts, 
       base_folder_(std::move(base_folder)) {}
 
 QString StrategyControl::counter_file() const {
-    return base_folder_ + u'\\' + runner_.program_name() + product_code + QStringLiteral("5.dat");
+    return base_folder_ + u'\\' + runner_.program_name() + product_symbol + QStringLiteral("5.dat");
 }
 
 void StrategyControl::open_click() {

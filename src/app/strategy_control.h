@@ -54,7 +54,7 @@ public:
                     const DriveMapper& drives, const CodePage& code_page, QString base_folder);
 
     // Read by the buttons; the window keeps them current.
-    QString product_code;
+    QString product_symbol;
     int quote_source = 4;
     bool heartbeat_alarm = false;  // alarm 7 "系統中止"
     bool manual_order_armed = false;
@@ -80,7 +80,7 @@ public:
     // is a full run on empty bar slots. True when it asked that run.
     bool period_changed(int period);
 
-    QString counter_file() const;  // "<base>\<program_name><product_code>5.dat"
+    QString counter_file() const;  // "<base>\<program_name><product_symbol>5.dat"
     QString heartbeat_file() const { return base_folder_ + QStringLiteral("\\moni.inf"); }
     // The non-zero cells of slots 0 to 50 at bars 1 to last_bar.
     Status write_counter_file(int last_bar);

@@ -1,5 +1,5 @@
 #pragma once
-// The indicators a pane under the chart shows, codes 0 to 13, and what every part of the program
+// The indicators a pane under the chart shows, numbered 0 to 13, and what every part of the program
 // knows of each: its captions, its parameters' row in the settings, the parameter panel's look
 // and how the system-indicator statement chooses and shows it. Header only, so that a library
 // reading it need not link the chart.
@@ -9,7 +9,7 @@
 
 namespace kavo {
 
-enum PaneCode : int {
+enum PaneIndicatorId : int {
     kPaneVolume = 0,
     kPaneKd = 1,
     kPaneMacd = 2,
@@ -34,7 +34,7 @@ inline constexpr int kPaneCount = 3;
 inline constexpr int kPaneParameterCount = 3;
 
 struct PaneIndicator {
-    PaneCode code;
+    PaneIndicatorId id;
     const char16_t* label;    // over the pane: "ＫＤ"
     const char16_t* caption;  // the chooser's button, the parameter panel's title, the statement's item: "KD"
     const char* stem;         // key stem of the parameter row "<stem><pane>", nullptr when none
@@ -68,14 +68,14 @@ inline constexpr std::array<PaneIndicator, 14> kPaneIndicators = {{
 
 inline constexpr int kPaneIndicatorCount = int(kPaneIndicators.size());
 
-// nullptr for a code outside 0 to 13.
-constexpr const PaneIndicator* pane_indicator_info(int code) {
-    return code >= 0 && code < kPaneIndicatorCount ? &kPaneIndicators[size_t(code)] : nullptr;
+// nullptr for an indicator outside 0 to 13.
+constexpr const PaneIndicator* pane_indicator_info(int indicator) {
+    return indicator >= 0 && indicator < kPaneIndicatorCount ? &kPaneIndicators[size_t(indicator)] : nullptr;
 }
 
-// nullptr for a code the system-indicator statement may not choose.
-constexpr const PaneIndicator* system_indicator_info(int code) {
-    const PaneIndicator* info = pane_indicator_info(code);
+// nullptr for an indicator the system-indicator statement may not choose.
+constexpr const PaneIndicator* system_indicator_info(int indicator) {
+    const PaneIndicator* info = pane_indicator_info(indicator);
     return info && info->system_indicator ? info : nullptr;
 }
 
@@ -83,12 +83,12 @@ namespace pane_indicators_detail {
 
 using ItemText = std::array<char16_t, 16>;
 
-// "<code>.<caption>", as fn::SystemIndicator's indicator holds it.
+// "<id>.<caption>", as fn::SystemIndicator's indicator holds it.
 constexpr ItemText item_text(const PaneIndicator& indicator) {
     ItemText text{};
     size_t at = 0;
-    if (indicator.code >= 10) text[at++] = char16_t(u'0' + indicator.code / 10);
-    text[at++] = char16_t(u'0' + indicator.code % 10);
+    if (indicator.id >= 10) text[at++] = char16_t(u'0' + indicator.id / 10);
+    text[at++] = char16_t(u'0' + indicator.id % 10);
     text[at++] = u'.';
     for (const char16_t* c = indicator.caption; *c; ++c) text[at++] = *c;
     return text;
@@ -96,14 +96,14 @@ constexpr ItemText item_text(const PaneIndicator& indicator) {
 
 inline constexpr auto kItemTexts = [] {
     std::array<ItemText, kPaneIndicators.size()> texts{};
-    for (const PaneIndicator& indicator : kPaneIndicators) texts[size_t(indicator.code)] = item_text(indicator);
+    for (const PaneIndicator& indicator : kPaneIndicators) texts[size_t(indicator.id)] = item_text(indicator);
     return texts;
 }();
 
 constexpr bool rows_agree() {
-    for (size_t code = 0; code < kPaneIndicators.size(); ++code) {
-        const PaneIndicator& indicator = kPaneIndicators[code];
-        if (indicator.code != int(code)) return false;
+    for (size_t id = 0; id < kPaneIndicators.size(); ++id) {
+        const PaneIndicator& indicator = kPaneIndicators[id];
+        if (indicator.id != int(id)) return false;
         if ((indicator.stem == nullptr) != (indicator.parameter_count == 0)) return false;
         if ((indicator.stem == nullptr) != (indicator.default_row == nullptr)) return false;
         for (int k = 0; k < kPaneParameterCount; ++k) {
@@ -112,14 +112,14 @@ constexpr bool rows_agree() {
     }
     return true;
 }
-static_assert(rows_agree(), "a row's code is its place; its row, parameters and boxes go together");
+static_assert(rows_agree(), "a row's id is its place; its row, parameters and boxes go together");
 
 }  // namespace pane_indicators_detail
 
 // The item of the system-indicator dialog's list and of the statement's token: "1.KD", "10.DMI";
-// nullptr for a code the statement may not choose.
-constexpr const char16_t* system_indicator_item(int code) {
-    return system_indicator_info(code) ? pane_indicators_detail::kItemTexts[size_t(code)].data() : nullptr;
+// nullptr for an indicator the statement may not choose.
+constexpr const char16_t* system_indicator_item(int indicator) {
+    return system_indicator_info(indicator) ? pane_indicators_detail::kItemTexts[size_t(indicator)].data() : nullptr;
 }
 
 }  // namespace kavo

@@ -277,7 +277,7 @@ void mark_and_row_dialogs(std::vector<DialogForm>& t) {
     {
         std::vector<const char16_t*> indicators;
         for (const PaneIndicator& indicator : kPaneIndicators) {
-            if (const char16_t* item = system_indicator_item(indicator.code)) indicators.push_back(item);
+            if (const char16_t* item = system_indicator_item(indicator.id)) indicators.push_back(item);
         }
         std::vector<FieldForm> f = {
             {.name = "Cb1", .kind = K::choice, .label = u"技術指標列號", .row = 0, .items = {u"1", u"2", u"3"},

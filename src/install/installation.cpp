@@ -121,8 +121,8 @@ Status fill_settings(Database& database, int demo_port) {
     return {};
 }
 
-// Trade concentrations for the demos. The runs look up the empty stock code at the newest daily
-// close, which is 0 while the day window holds no bars, so that code has levels a few ticks
+// Trade concentrations for the demos. The runs look up the empty stock symbol at the newest daily
+// close, which is 0 while the day window holds no bars, so that symbol has levels a few ticks
 // around 0; a sample stock has levels around 50, where the tick changes.
 Status insert_sample_concentrations(Database& comb) {
     struct Level {

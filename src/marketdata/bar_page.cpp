@@ -181,10 +181,10 @@ Result<PageParse> parse_data_page(const QByteArray& page, const BarPageContext& 
 }
 
 QString bar_page_address(const QString& base, const QString& page, const QString& dte, const QString& tme,
-                         const QString& product_code) {
+                         const QString& product_symbol) {
     return page_address(base + page, {{QStringLiteral("dte"), dte},
                                       {QStringLiteral("tme"), tme},
-                                      {QStringLiteral("prod"), product_code}});
+                                      {QStringLiteral("prod"), product_symbol}});
 }
 
 Result<PageParse> download_bar_page(ServerPageClient& client, const QString& address, const BarPageContext& context) {

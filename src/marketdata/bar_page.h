@@ -82,7 +82,7 @@ Result<PageParse> parse_data_page(const QByteArray& page, const BarPageContext& 
 
 // base + page + "?dte=" .. "&tme=" .. "&prod=" .. and the random keys.
 QString bar_page_address(const QString& base, const QString& page, const QString& dte, const QString& tme,
-                         const QString& product_code);
+                         const QString& product_symbol);
 
 // GET of a bar page, read in the system code page and parsed.
 Result<PageParse> download_bar_page(ServerPageClient& client, const QString& address, const BarPageContext& context);

@@ -21,12 +21,12 @@ const QString kA50BarPage = QStringLiteral("qupon13.asp");
 const QString kAllBars = QStringLiteral("999999");
 const QString kFirstTime = QStringLiteral("0900");
 
-// L_stk after a product switch; any other code keeps the label it had.
-std::optional<QString> switched_label(const QString& code) {
+// L_stk after a product switch; any other symbol keeps the label it had.
+std::optional<QString> switched_label(const QString& symbol) {
     static const std::pair<const char*, const char16_t*> labels[] = {
         {"TX", u"台指期"}, {"TE", u"電子期"}, {"TF", u"金額期"}, {"MTX", u"小台指期"}};
     for (const auto& [c, label] : labels) {
-        if (code == QLatin1String(c)) return QString::fromUtf16(label);
+        if (symbol == QLatin1String(c)) return QString::fromUtf16(label);
     }
     return std::nullopt;
 }
@@ -127,10 +127,10 @@ ChartBarsController::ChartBarsController(ChartBarsSetup setup, BarBook& book, Ru
       queries_(std::move(queries)),
       chart_(chart),
       picker_(picker) {
-    product.code = QStringLiteral("TX");
+    product.symbol = QStringLiteral("TX");
     product.caption = QString::fromUtf16(kavo::product(1).caption);
     product.sql_query = product_sql_query(1);
-    product.label = product_label(product.code, product.caption);
+    product.label = product_label(product.symbol, product.caption);
 }
 
 ChartBarsController::~ChartBarsController() { *alive_ = false; }
@@ -162,8 +162,8 @@ Status ChartBarsController::c_hist_click() {
     Status done = [&]() -> Status {
         ProgressScope progress(*this, alive);
         if (*from > *to) std::swap(from, to);
-        const std::optional<QString> table = history_table_of(product.code);
-        if (!table) return fail(QStringLiteral("沒有此商品的歷史資料表：%1").arg(product.code));
+        const std::optional<QString> table = history_table_of(product.symbol);
+        if (!table) return fail(QStringLiteral("沒有此商品的歷史資料表：%1").arg(product.symbol));
         auto bars = std::make_unique<BarTable>();
         if (Status read = read_history_range(setup_.settings, *table, *from, *to, *bars); !read) return read;
         if (bars->count == 0) return fail(QString::fromUtf16(kNoBarsInRange));
@@ -183,52 +183,52 @@ Status ChartBarsController::c_hist_click() {
 Result<PageParse> ChartBarsController::data_page(int index, const BarPageContext& context) {
     const char* page = kavo::product(index).data_page;
     if (!page || setup_.data_site.isEmpty()) {
-        return fail(QStringLiteral("沒有此商品的資料網頁：%1").arg(QLatin1String(kavo::product(index).code)));
+        return fail(QStringLiteral("沒有此商品的資料網頁：%1").arg(QLatin1String(kavo::product(index).symbol)));
     }
     const QString address = page_address(setup_.data_site + QLatin1String(page), {});
     return download_history_page(pages_, address, kDataPageKind, context);
 }
 
-Result<PageParse> ChartBarsController::first_request(const QString& code, int index, const BarPageContext& context) {
+Result<PageParse> ChartBarsController::first_request(const QString& symbol, int index, const BarPageContext& context) {
     const int source = queries_.quote_source();
     if (source == kSourceHost2) {
-        return download_bar_page(pages_, bar_page_address(setup_.server_base2, kBarPage, kAllBars, kFirstTime, code), context);
+        return download_bar_page(pages_, bar_page_address(setup_.server_base2, kBarPage, kAllBars, kFirstTime, symbol), context);
     }
     if (source == kSourceHost1) {
-        return download_bar_page(pages_, bar_page_address(setup_.server_base1, kBarPage, kAllBars, kFirstTime, code), context);
+        return download_bar_page(pages_, bar_page_address(setup_.server_base1, kBarPage, kAllBars, kFirstTime, symbol), context);
     }
-    if (code == QLatin1String("A50")) {
-        return download_bar_page(pages_, bar_page_address(setup_.server_base2, kA50BarPage, kAllBars, kFirstTime, code),
+    if (symbol == QLatin1String("A50")) {
+        return download_bar_page(pages_, bar_page_address(setup_.server_base2, kA50BarPage, kAllBars, kFirstTime, symbol),
                                  context);
     }
     return data_page(index, context);
 }
 
-Result<PageParse> ChartBarsController::second_request(const QString& code, int index, const BarPageContext& context) {
+Result<PageParse> ChartBarsController::second_request(const QString& symbol, int index, const BarPageContext& context) {
     const int source = queries_.quote_source();
     if (source == kSourceHost1) {
         emit quote_source_selected(kSourceHost2);
-        return download_bar_page(pages_, bar_page_address(setup_.server_base2, kBarPage, kAllBars, kFirstTime, code), context);
+        return download_bar_page(pages_, bar_page_address(setup_.server_base2, kBarPage, kAllBars, kFirstTime, symbol), context);
     }
     if (source == kSourceHost2) {
         emit quote_source_selected(kSourceHost1);
-        return download_bar_page(pages_, bar_page_address(setup_.server_base1, kBarPage, kAllBars, kFirstTime, code), context);
+        return download_bar_page(pages_, bar_page_address(setup_.server_base1, kBarPage, kAllBars, kFirstTime, symbol), context);
     }
-    if (code == QLatin1String("A50")) {
-        return download_bar_page(pages_, bar_page_address(setup_.server_base1, kA50BarPage, kAllBars, kFirstTime, code),
+    if (symbol == QLatin1String("A50")) {
+        return download_bar_page(pages_, bar_page_address(setup_.server_base1, kA50BarPage, kAllBars, kFirstTime, symbol),
                                  context);
     }
     return data_page(index, context);
 }
 
-Result<BarPageContext> ChartBarsController::page_context(const QString& code, BarTable& bars) const {
+Result<BarPageContext> ChartBarsController::page_context(const QString& symbol, BarTable& bars) const {
     BarPageContext context;
     context.bars = &bars;
     context.bar_backup_on = bar_backup_on;
     context.code_page = setup_.code_page;
     if (bar_backup_on) {
         Result<QString> backup =
-            setup_.drives.host_path(setup_.base_folder + QStringLiteral("\\ksave5") + code + QStringLiteral(".dat"));
+            setup_.drives.host_path(setup_.base_folder + QStringLiteral("\\ksave5") + symbol + QStringLiteral(".dat"));
         if (!backup) return backup.failure();
         context.backup_file = *backup;
     }
@@ -239,21 +239,21 @@ Status ChartBarsController::c_reload_click(const QString& combo_text) {
     const std::shared_ptr<bool> alive = alive_;
     const BusyScope run(busy_, alive);
     if (!run.taken()) return fail(QString::fromUtf16(kPageBusyMessage));
-    const QString code = combo_text.left(3).trimmed();
-    const int index = product_index_of(code);
-    if (index == 0) return fail(QStringLiteral("商品代碼錯誤：%1").arg(code));
+    const QString symbol = combo_text.left(3).trimmed();
+    const int index = product_index_of(symbol);
+    if (index == 0) return fail(QStringLiteral("商品代碼錯誤：%1").arg(symbol));
 
     emit online_mode_left(true);
     Status done = [&]() -> Status {
         ProgressScope progress(*this, alive);
         auto bars = std::make_unique<BarTable>();
-        const Result<BarPageContext> made = page_context(code, *bars);
+        const Result<BarPageContext> made = page_context(symbol, *bars);
         if (!made) return made.failure();
         const BarPageContext& context = *made;
-        Result<PageParse> got = first_request(code, index, context);
+        Result<PageParse> got = first_request(symbol, index, context);
         if (!*alive) return fail(QString::fromUtf16(kPageCancelledText), ErrorKind::Cancelled);
         if (!got || got->page_bar_count == 0) {
-            Result<PageParse> again = second_request(code, index, context);
+            Result<PageParse> again = second_request(symbol, index, context);
             if (!*alive) return fail(QString::fromUtf16(kPageCancelledText), ErrorKind::Cancelled);
             // The first failure is the one to tell when the second brings nothing either.
             if (again || got) got = again;
@@ -261,12 +261,12 @@ Status ChartBarsController::c_reload_click(const QString& combo_text) {
         if (!got) return got.failure();
         if (bars->count == 0) return fail(QString::fromUtf16(kNoBarsDownloaded));
 
-        product.code = code;
+        product.symbol = symbol;
         product.caption = combo_text;
         product.product_index = index;
         product.known = true;
         product.sql_query = product_sql_query(index);
-        product.label = product_label(code, combo_text);
+        product.label = product_label(symbol, combo_text);
         book_.product_index = index;
         book_.build_period_boundaries(index);
         std::swap(book_.base_bars, *bars);
@@ -291,31 +291,31 @@ Status ChartBarsController::c_reload_click(const QString& combo_text) {
 
 Status ChartBarsController::cb_prod_click(const QString& combo_text, bool combo_shown) {
     if (seed_slot_bars && !combo_shown) return {};
-    const QString code = combo_text.left(3).trimmed();
-    if (instance_no.isEmpty()) return fail(QStringLiteral("沒有本程式的編號，無法記錄商品：%1").arg(code));
+    const QString symbol = combo_text.left(3).trimmed();
+    if (instance_no.isEmpty()) return fail(QStringLiteral("沒有本程式的編號，無法記錄商品：%1").arg(symbol));
     // A failed or cancelled reload has changed neither the product nor, so, its row.
     if (Status reloaded = c_reload_click(combo_text); !reloaded) return reloaded;
-    return save_instance_product(product.code, product.caption);
+    return save_instance_product(product.symbol, product.caption);
 }
 
-Status ChartBarsController::switch_product(const QString& code) {
-    if (code == product.code) return {};
+Status ChartBarsController::switch_product(const QString& symbol) {
+    if (symbol == product.symbol) return {};
     const std::shared_ptr<bool> alive = alive_;
     const BusyScope run(busy_, alive);
     if (!run.taken()) return fail(QString::fromUtf16(kPageBusyMessage));
     // The row's caption must be an entry of the product combo, or the next start cannot select it.
-    const int index = product_index_of(code);
+    const int index = product_index_of(symbol);
     const char16_t* caption = index ? kavo::product(index).caption : nullptr;
-    if (!caption) return fail(QStringLiteral("商品代碼錯誤：%1").arg(code));
-    if (instance_no.isEmpty()) return fail(QStringLiteral("沒有本程式的編號，無法記錄商品：%1").arg(code));
+    if (!caption) return fail(QStringLiteral("商品代碼錯誤：%1").arg(symbol));
+    if (instance_no.isEmpty()) return fail(QStringLiteral("沒有本程式的編號，無法記錄商品：%1").arg(symbol));
 
     Status done = [&]() -> Status {
         ProgressScope progress(*this, alive);
         auto bars = std::make_unique<BarTable>();
-        const Result<BarPageContext> context = page_context(code, *bars);
+        const Result<BarPageContext> context = page_context(symbol, *bars);
         if (!context) return context.failure();
         const Result<PageParse> got = download_bar_page(
-            pages_, bar_page_address(setup_.server_base2, kBarPage, kAllBars, kFirstTime, code), *context);
+            pages_, bar_page_address(setup_.server_base2, kBarPage, kAllBars, kFirstTime, symbol), *context);
         if (!*alive) return fail(QString::fromUtf16(kPageCancelledText), ErrorKind::Cancelled);
         if (!got) return got.failure();
         if (bars->count == 0) return fail(QString::fromUtf16(kNoBarsDownloaded));
@@ -328,8 +328,8 @@ Status ChartBarsController::switch_product(const QString& code) {
             }
             return loaded;
         }
-        product.code = code;
-        if (const std::optional<QString> label = switched_label(code)) product.label = *label;
+        product.symbol = symbol;
+        if (const std::optional<QString> label = switched_label(symbol)) product.label = *label;
         seed_if_due();
         chart_.redraw_all();
         book_.build_day_index();
@@ -339,26 +339,26 @@ Status ChartBarsController::switch_product(const QString& code) {
     if (done) chart_.present_chart();
     emit chart_focus_requested();
     if (!done) return done;
-    return save_instance_product(code, QString::fromUtf16(caption));
+    return save_instance_product(symbol, QString::fromUtf16(caption));
 }
 
 Result<PageParse> ChartBarsController::poll_bar_page(const QString& base, const QString& dte, const QString& tme,
                                                      int timeout_ms) {
-    Result<BarPageContext> made = page_context(product.code, book_.base_bars);
+    Result<BarPageContext> made = page_context(product.symbol, book_.base_bars);
     if (!made) return made.failure();
     BarPageContext& context = *made;
     const std::optional<RocDate> day = roc_from_gregorian(today());
     context.seeding = {slot_bars, slot_of_minute, day ? roc_date_number(*day) : 0, &seed_slot_bars};
-    const QString& page = product.code == QLatin1String("A50") ? kA50BarPage : kBarPage;
+    const QString& page = product.symbol == QLatin1String("A50") ? kA50BarPage : kBarPage;
     const int old_timeout = pages_.timeout_ms();
     pages_.set_timeout_ms(timeout_ms);
     const std::shared_ptr<bool> alive = alive_;
-    Result<PageParse> got = download_bar_page(pages_, bar_page_address(base, page, dte, tme, product.code), context);
+    Result<PageParse> got = download_bar_page(pages_, bar_page_address(base, page, dte, tme, product.symbol), context);
     if (*alive) pages_.set_timeout_ms(old_timeout);
     return got;
 }
 
-Status ChartBarsController::save_instance_product(const QString& code, const QString& caption) {
+Status ChartBarsController::save_instance_product(const QString& symbol, const QString& caption) {
     const QString key = QStringLiteral("prod") + instance_no;
     db::Database& settings = setup_.settings;
     Result<db::Transaction> tx = settings.begin();
@@ -369,7 +369,7 @@ Status ChartBarsController::save_instance_product(const QString& code, const QSt
     if (Status run = removed->run(); !run) return run;
     Result<db::Statement> added = settings.prepare(QStringLiteral("INSERT INTO url (site_no, url, username) VALUES (?, ?, ?)"));
     if (!added) return added.failure();
-    added->bind(1, key).bind(2, code).bind(3, caption);
+    added->bind(1, key).bind(2, symbol).bind(3, caption);
     if (Status run = added->run(); !run) return run;
     return tx->commit();
 }

@@ -93,12 +93,12 @@ public:
     // pick in the hidden combo (start-up's own selection) does nothing. A failed reload keeps the
     // product and its row as they were.
     Status cb_prod_click(const QString& combo_text, bool combo_shown);
-    // The product switch of start-up: the bars of `code` from server_base2's bar page replace ts5
-    // and the chart, and `code` becomes this copy's product in row prod<instance_no>. The same
-    // code does nothing. A code without a combo caption, a failed or empty download or a failed
+    // The product switch of start-up: the bars of `symbol` from server_base2's bar page replace ts5
+    // and the chart, and `symbol` becomes this copy's product in row prod<instance_no>. The same
+    // symbol does nothing. A symbol without a combo caption, a failed or empty download or a failed
     // load leaves bars and product as they were. The session and the product index stay (only
     // a reload or going online changes them).
-    Status switch_product(const QString& code);
+    Status switch_product(const QString& symbol);
     // One bar page of the live poll, from `base` and the request's bar on, merged into the bars;
     // while seed_slot_bars is set the parse also seeds the slot bars. The page is given up after
     // `timeout_ms`.
@@ -117,13 +117,13 @@ signals:
     void chart_focus_requested();
 
 private:
-    Result<PageParse> first_request(const QString& code, int index, const BarPageContext& context);
-    Result<PageParse> second_request(const QString& code, int index, const BarPageContext& context);
+    Result<PageParse> first_request(const QString& symbol, int index, const BarPageContext& context);
+    Result<PageParse> second_request(const QString& symbol, int index, const BarPageContext& context);
     Result<PageParse> data_page(int index, const BarPageContext& context);
     void seed_if_due();
     // The parse context of a download into `bars`, with the product's backup file when that is on.
-    Result<BarPageContext> page_context(const QString& code, BarTable& bars) const;
-    Status save_instance_product(const QString& code, const QString& caption);
+    Result<BarPageContext> page_context(const QString& symbol, BarTable& bars) const;
+    Status save_instance_product(const QString& symbol, const QString& caption);
 
     ChartBarsSetup setup_;
     BarBook& book_;

@@ -18,7 +18,7 @@ namespace {
 // Range rows keep plain ROC numbers, six digits at least.
 QString range_text(int date) { return QStringLiteral("%1").arg(date, 6, 10, QLatin1Char('0')); }
 
-QString range_key(const QString& product_code) { return product_code.toUpper() + QLatin1Char('5'); }
+QString range_key(const QString& product_symbol) { return product_symbol.toUpper() + QLatin1Char('5'); }
 
 // A date of a range row or a table in any of its forms; nothing for other text.
 std::optional<int> any_date(const QString& text) { return roc_date_from_text(text.trimmed()); }

@@ -8,7 +8,7 @@
 namespace kavo {
 
 struct ProductInfo {
-    const char* code;
+    const char* symbol;
     const char* sql_table;   // remote SQL table of its bars
     const char* data_page;   // page on the data web site, nullptr for none
     const char16_t* caption; // text of the product combo, nullptr for none
@@ -35,18 +35,18 @@ inline constexpr std::array<ProductInfo, kProductCount> kProducts = {{
 // 1-based, as the product index is used everywhere.
 inline const ProductInfo& product(int index) { return kProducts[index - 1]; }
 
-// The index 1 to 13 of a product code (exact, case-sensitive), 0 for none.
-inline int product_index_of(const QString& code) {
+// The index 1 to 13 of a product symbol (exact, case-sensitive), 0 for none.
+inline int product_index_of(const QString& symbol) {
     for (int i = 1; i <= kProductCount; ++i) {
-        if (code == QLatin1String(product(i).code)) return i;
+        if (symbol == QLatin1String(product(i).symbol)) return i;
     }
     return 0;
 }
 
-// "select * from dbo.min5 where stk_no = 'TX'" for the product; codes are the fixed ones above.
+// "select * from dbo.min5 where stk_no = 'TX'" for the product; symbols are the fixed ones above.
 inline QString product_sql_query(int index) {
     return QStringLiteral("select * from %1 where stk_no = '%2'")
-        .arg(QLatin1String(product(index).sql_table), QLatin1String(product(index).code));
+        .arg(QLatin1String(product(index).sql_table), QLatin1String(product(index).symbol));
 }
 
 // The products with a five-minute history table of their own in qupon.fan.
@@ -54,9 +54,9 @@ inline constexpr std::array<const char*, 4> kHistoryStems = {"tx", "te", "tf", "
 
 // "tx5" for "TX", and so on; nothing for a product without a history table. Table names come
 // from this list only.
-inline std::optional<QString> history_table_of(const QString& product_code) {
+inline std::optional<QString> history_table_of(const QString& product_symbol) {
     for (const char* stem : kHistoryStems) {
-        if (product_code.compare(QLatin1String(stem), Qt::CaseInsensitive) == 0) return QLatin1String(stem) + QLatin1Char('5');
+        if (product_symbol.compare(QLatin1String(stem), Qt::CaseInsensitive) == 0) return QLatin1String(stem) + QLatin1Char('5');
     }
     return std::nullopt;
 }

@@ -65,7 +65,7 @@ void OnlineMode::product_from_combo() {
     }
     book_.product_index = product.product_index;
     book_.build_period_boundaries(product.product_index);
-    product.code = code;
+    product.symbol = code;
     product.caption = text;
     product.label = product_label(code, text);
     window_.product_changed(product);

@@ -25,7 +25,7 @@ inline constexpr int kLibrarySettleMs = 2000;
 
 struct IntakeSetup {
     int source = 0;
-    QString product;  // the instance's product code, e.g. TX
+    QString product;  // the instance's product symbol, e.g. TX
     // Source 12: its own connection to the settings table, dropped before the links are made.
     std::function<Result<SettingsTable>()> settings;
     // Source 7: the library, the market number it is handed by reference, the account.

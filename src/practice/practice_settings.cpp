@@ -38,9 +38,9 @@ int today_number(const QDate& today) {
     return d ? roc_date_number(*d) : 0;
 }
 
-// Product code and name out of the product entry, "TX5 台指期五分線".
-void take_product(const QString& entry, QString& code, QString& name) {
-    code = trim_spaces(entry.left(4)).toLower();
+// Product symbol and name out of the product entry, "TX5 台指期五分線".
+void take_product(const QString& entry, QString& symbol, QString& name) {
+    symbol = trim_spaces(entry.left(4)).toLower();
     name = trim_spaces(entry.mid(4, 10));
 }
 

@@ -26,7 +26,7 @@ public:
     std::optional<int> ana_click(int index, int pane_count, int chart_height, int pane_height);
     // C_pt_cancle, and the closing before a choice.
     void close();
-    // C_pt(code): closes and gives the pane to choose for; the caller makes the choice, then
+    // C_pt(indicator): closes and gives the pane to choose for; the caller makes the choice, then
     // calls finish() to forget the pane.
     int begin_choice();
     void finish() { pane_ = -1; }

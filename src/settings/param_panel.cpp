@@ -20,16 +20,16 @@ std::optional<int16_t> box_value(const QString& text, int max) {
 
 }  // namespace
 
-bool has_param_fields(int code) {
-    const PaneIndicator* info = pane_indicator_info(code);
+bool has_param_fields(int indicator) {
+    const PaneIndicator* info = pane_indicator_info(indicator);
     return info && info->three_digit_fields();
 }
 
-int max_param_value(int code) { return has_param_fields(code) ? 999 : 32767; }
+int max_param_value(int indicator) { return has_param_fields(indicator) ? 999 : 32767; }
 
-Status load_pane_params(int pane, int code, SettingsTable* table, std::array<int16_t, 3 * kPaneCount>& pane_params,
+Status load_pane_params(int pane, int indicator, SettingsTable* table, std::array<int16_t, 3 * kPaneCount>& pane_params,
                         ParamBoxes& boxes) {
-    const PaneIndicator* info = pane_indicator_info(code);
+    const PaneIndicator* info = pane_indicator_info(indicator);
     if (!info) return {};
     if (pane < 0 || pane >= kPaneCount) return fail(QStringLiteral("no pane %1").arg(pane));
     boxes.title = QString::fromUtf16(info->caption) + QString::fromUtf16(kParamPanelCaption);
@@ -78,8 +78,8 @@ Status ParamPanel::toggle(int index, SettingsTable* table) {
 
 Status ParamPanel::store(SettingsTable* table) {
     if (pane < 0 || pane >= kPaneCount) return fail(QStringLiteral("no pane to store"));
-    const int code = pane_indicator[size_t(pane)];
-    const int max = max_param_value(code);
+    const int indicator = pane_indicator[size_t(pane)];
+    const int max = max_param_value(indicator);
     std::array<int16_t, 3> values{};
     for (int k = 0; k < 3; ++k) {
         const std::optional<int16_t> v = box_value(boxes.texts[size_t(k)], max);
@@ -92,7 +92,7 @@ Status ParamPanel::store(SettingsTable* table) {
         }
     }
     for (int k = 0; k < 3; ++k) pane_params[size_t(pane + 3 * k)] = values[size_t(k)];
-    const PaneIndicator* info = pane_indicator_info(code);
+    const PaneIndicator* info = pane_indicator_info(indicator);
     Status stored;
     if (info && info->stem) {
         if (!table) {
@@ -104,7 +104,7 @@ Status ParamPanel::store(SettingsTable* table) {
                 stored = existing.failure();
             } else if (existing->has_value()) {
                 QString text;
-                if (has_param_fields(code)) {
+                if (has_param_fields(indicator)) {
                     for (int16_t v : values) text += QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0'));
                 } else {
                     text = boxes.texts[0];

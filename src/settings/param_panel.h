@@ -27,14 +27,14 @@ inline QString param_row_key(const PaneIndicator& info, int pane) {
 }
 
 // MACD, RSI, wRSI and MTM keep three-digit fields, so their boxes hold 0 to 999.
-bool has_param_fields(int code);
-int max_param_value(int code);
+bool has_param_fields(int indicator);
+int max_param_value(int indicator);
 
 // The pane's indicator into the boxes, and the row of the pane and indicator (added with its
 // default when missing) into the boxes and pane_params. A row that does not hold its numbers
 // loads the default instead and is reported; it is left for the next store. OBV and the
-// program indicator read no row; a code outside 0 to 13 changes nothing.
-Status load_pane_params(int pane, int code, SettingsTable* table, std::array<int16_t, 3 * kPaneCount>& pane_params,
+// program indicator read no row; an indicator outside 0 to 13 changes nothing.
+Status load_pane_params(int pane, int indicator, SettingsTable* table, std::array<int16_t, 3 * kPaneCount>& pane_params,
                         ParamBoxes& boxes);
 
 // Where the panel's top goes for pane 0 to 2, in twips; nothing for a pane not shown.

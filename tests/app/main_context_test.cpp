@@ -14,7 +14,7 @@ protected:
         context = std::make_unique<kavo::MainContext>(root.path(), config, notifier);
         context->state.base_folder = QStringLiteral("c:\\mirvap");
         context->state.instance_no = QStringLiteral("1");
-        context->state.product_code = QStringLiteral("TX");
+        context->state.product_symbol = QStringLiteral("TX");
     }
     QString stored_pane_row() {
         auto st = open("qupon.fan").prepare(QStringLiteral("SELECT url FROM url WHERE site_no = 'pt'"));

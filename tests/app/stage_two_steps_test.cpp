@@ -29,8 +29,8 @@ TEST_F(StageTwoStepsTest, TheReadsTakeThisCopysProduct) {
     ASSERT_EQ(steps.read_server_bases(), kavo::StageTwoSteps::Bases::Read);
     EXPECT_FALSE(context->bases.server_base1.isEmpty());
     ASSERT_TRUE(steps.read_product());
-    EXPECT_EQ(context->product.code, QStringLiteral("TX"));
-    EXPECT_EQ(context->state.product_code, QStringLiteral("TX"));
+    EXPECT_EQ(context->product.symbol, QStringLiteral("TX"));
+    EXPECT_EQ(context->state.product_symbol, QStringLiteral("TX"));
     EXPECT_EQ(context->bars->product_index, context->product.product_index);
     ASSERT_TRUE(steps.open_working_database());
     EXPECT_TRUE(steps.working().prepare(QStringLiteral("SELECT count(*) FROM ts5")).ok());

@@ -94,7 +94,7 @@ TEST_F(StartupTest, FirstStartSetsEveryValue) {
     EXPECT_EQ((*table().read(QStringLiteral("diskf")))->url, QStringLiteral("c:\\"));
     EXPECT_EQ(s.quote_market_no, -1);
     EXPECT_EQ(s.contract_month, 3);
-    EXPECT_EQ(s.product_codes[13], QStringLiteral("TXA"));
+    EXPECT_EQ(s.product_symbols[13], QStringLiteral("TXA"));
     EXPECT_EQ(s.product_sql_queries[13], QStringLiteral("select * from dbo.min5s where stk_no = 'TXA'"));
     EXPECT_EQ(s.product_sql_queries[5], QStringLiteral("select * from dbo.min5 where stk_no = 'A50'"));
     EXPECT_EQ(s.product_data_pages[1], QStringLiteral("ts.htm"));
@@ -117,7 +117,7 @@ TEST_F(StartupTest, FirstStartSetsEveryValue) {
     EXPECT_EQ(s.product_items, (QStringList{QStringLiteral("TX 台指期"), QStringLiteral("TE 電子期"),
                                             QStringLiteral("TF 金融期"), QStringLiteral("MTX 小台指期")}));
     EXPECT_EQ(s.product_text, QStringLiteral("TX 台指期"));
-    EXPECT_EQ(s.product_code, QStringLiteral("TX"));
+    EXPECT_EQ(s.product_symbol, QStringLiteral("TX"));
     EXPECT_EQ(s.default_product_items[2].size(), 4);
     EXPECT_EQ(s.fixed_source_items.size(), 13);
     EXPECT_EQ(s.fixed_source_text, QStringLiteral("無"));

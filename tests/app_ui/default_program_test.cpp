@@ -84,8 +84,8 @@ TEST_P(DefaultProgram, SwitchesLoadsAndStartsOrLeavesAlone) {
     EXPECT_EQ(notifier.messages, c.messages);
     EXPECT_EQ(asked(), c.asked);
     const QString product = QLatin1String(c.product_after);
-    EXPECT_EQ(window->product().code, product);
-    EXPECT_EQ(window->strategy_control()->product_code, product);
+    EXPECT_EQ(window->product().symbol, product);
+    EXPECT_EQ(window->strategy_control()->product_symbol, product);
     EXPECT_EQ(row(QStringLiteral("prod1"))->url, product);
     kavo::StrategyRunner& runner = *window->strategy();
     EXPECT_EQ(questions, c.started ? 1 : 0);

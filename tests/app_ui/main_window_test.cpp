@@ -50,7 +50,7 @@ TEST_F(MainWindowTest, StageTwoLoadsTheBarsOfThisCopy) {
     EXPECT_EQ(window->bars().base_bars.count, 120);
     EXPECT_EQ(window->bars().display_bars.count, 120);
     EXPECT_EQ(window->bars().view.view_last_bar, 120);
-    EXPECT_EQ(window->product().code, QStringLiteral("TX"));
+    EXPECT_EQ(window->product().symbol, QStringLiteral("TX"));
     EXPECT_EQ(window->chart().product_label()->text(), QStringLiteral(" 台指期"));
     EXPECT_EQ(window->chart().product_combo()->count(), 12);
     EXPECT_EQ(window->chart().product_combo()->currentText(), QStringLiteral("TX 台指期"));
@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, TheProductBoxSwitchesTheProductOfThisCopy) {
     };
     pick(QStringLiteral("TE 電子期"));
     EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(window->product().code, QStringLiteral("TE"));
+    EXPECT_EQ(window->product().symbol, QStringLiteral("TE"));
     EXPECT_EQ(window->chart().product_label()->text(), QStringLiteral(" 電子期"));
     EXPECT_EQ(window->bars().base_bars.count, 2);
     auto rows = open("qupon.fan").prepare(QStringLiteral("SELECT url, username FROM url WHERE site_no = 'prod1'"));
@@ -228,12 +228,12 @@ TEST_F(MainWindowTest, TheProductBoxSwitchesTheProductOfThisCopy) {
     pick(QStringLiteral("MTX 小台指期"));
     EXPECT_EQ(notifier.messages.size(), 1);
     EXPECT_EQ(combo->currentText(), QStringLiteral("TE 電子期"));
-    EXPECT_EQ(window->product().code, QStringLiteral("TE"));
+    EXPECT_EQ(window->product().symbol, QStringLiteral("TE"));
 
     // The next start is of the new product, with its bars.
     window.reset();
     auto again = start();
-    EXPECT_EQ(again->product().code, QStringLiteral("TE"));
+    EXPECT_EQ(again->product().symbol, QStringLiteral("TE"));
     EXPECT_EQ(again->chart().product_combo()->currentText(), QStringLiteral("TE 電子期"));
     EXPECT_EQ(again->bars().base_bars.count, 2);
 }

@@ -1,4 +1,4 @@
-// The table of pane indicators and its look-ups by code.
+// The table of pane indicators and its look-ups by id.
 
 #include "chart/pane_indicators.h"
 
@@ -10,9 +10,9 @@ namespace {
 
 QString text_of(const char16_t* text) { return text ? QString::fromUtf16(text) : QStringLiteral("(none)"); }
 
-TEST(PaneIndicators, LookUpsByCode) {
+TEST(PaneIndicators, LookUpsById) {
     struct Case {
-        int code;
+        int indicator;
         const char16_t* label;    // nullptr: no indicator
         const char16_t* item;     // nullptr: the statement may not choose it
     };
@@ -30,15 +30,15 @@ TEST(PaneIndicators, LookUpsByCode) {
         {99, nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        const PaneIndicator* info = pane_indicator_info(c.code);
+        SCOPED_TRACE(c.indicator);
+        const PaneIndicator* info = pane_indicator_info(c.indicator);
         ASSERT_EQ(info != nullptr, c.label != nullptr);
         if (info) {
-            EXPECT_EQ(info->code, c.code);
+            EXPECT_EQ(info->id, c.indicator);
             EXPECT_EQ(text_of(info->label), text_of(c.label));
         }
-        EXPECT_EQ(system_indicator_info(c.code) != nullptr, c.item != nullptr);
-        EXPECT_EQ(text_of(system_indicator_item(c.code)), text_of(c.item));
+        EXPECT_EQ(system_indicator_info(c.indicator) != nullptr, c.item != nullptr);
+        EXPECT_EQ(text_of(system_indicator_item(c.indicator)), text_of(c.item));
     }
     static_assert(system_indicator_item(kPaneMacd)[0] == u'2', "the items are there at compile time");
 }
@@ -46,7 +46,7 @@ TEST(PaneIndicators, LookUpsByCode) {
 // The rows, the panel and the statement's text all follow the number of parameters.
 TEST(PaneIndicators, ParametersOfEachIndicator) {
     struct Case {
-        int code;
+        int indicator;
         int count;
         bool three_digit_fields;
         const char16_t* word;
@@ -60,8 +60,8 @@ TEST(PaneIndicators, ParametersOfEachIndicator) {
     };
     ASSERT_EQ(std::size(cases), kPaneIndicators.size());
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        const PaneIndicator& info = *pane_indicator_info(c.code);
+        SCOPED_TRACE(c.indicator);
+        const PaneIndicator& info = *pane_indicator_info(c.indicator);
         EXPECT_EQ(info.parameter_count, c.count);
         EXPECT_EQ(info.three_digit_fields(), c.three_digit_fields);
         EXPECT_EQ(text_of(info.parameter_word), text_of(c.word));

@@ -107,10 +107,10 @@ TEST_F(InstallationTest, ReferenceDataAnswersTheDemoRuns) {
     }
     rt.evaluated_bar_date = float(bars.back().date);
     EXPECT_EQ(*kavo::read_index_change(rt, 1), bars[kavo::kSampleBarsPerDay - 1].change);
-    // The running system's empty stock code over an empty day window looks up the levels
+    // The running system's empty stock symbol over an empty day window looks up the levels
     // around 0; the sample stock has levels around 50.
     for (int n : {-3, -1, 0, 1, 3}) EXPECT_GT(*kavo::read_trade_concentration(rt, n), 0.0f) << n;
-    rt.stock_code = QStringLiteral("1101");
+    rt.stock_symbol = QStringLiteral("1101");
     rt.windows.long_bars[0].assign(1, {});
     rt.windows.long_bars[0][0][4] = 50;
     rt.windows.long_windows[0] = kavo::WindowView::of_rows(rt.windows.long_bars[0], 1);

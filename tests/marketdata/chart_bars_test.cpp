@@ -146,7 +146,7 @@ TEST_P(Reload, DownloadsTheBarsOrKeepsTheOldOnes) {
         EXPECT_EQ(ts5(), before);
         EXPECT_EQ(book.base_bars.count, bar_count());
         EXPECT_EQ(book.display_bars.count, bar_count());
-        EXPECT_EQ(controller->product.code, QStringLiteral("TX"));
+        EXPECT_EQ(controller->product.symbol, QStringLiteral("TX"));
         EXPECT_FALSE(window.calls.contains(QStringLiteral("present")));
         return;
     }
@@ -201,7 +201,7 @@ TEST_F(ChartBarsTest, ReloadTakesTheNewProductAndSeedsTodaysSlots) {
     ASSERT_TRUE(controller->c_reload_click(QStringLiteral("TE 電子期")).ok());
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_TRUE(server.requests[0].startsWith(QStringLiteral("h1/qupon11.asp?dte=999999&tme=0900&prod=TE&NoCache=")));
-    EXPECT_EQ(controller->product.code, QStringLiteral("TE"));
+    EXPECT_EQ(controller->product.symbol, QStringLiteral("TE"));
     EXPECT_EQ(controller->product.caption, QStringLiteral("TE 電子期"));
     EXPECT_EQ(controller->product.label, QStringLiteral(" 電子期"));
     EXPECT_EQ(controller->product.product_index, 2);
@@ -319,7 +319,7 @@ TEST_P(SwitchProduct, TakesTheBarsOfHost2OrKeepsEverything) {
         EXPECT_EQ(done.error(), c.error);
         EXPECT_EQ(ts5(), before);
         EXPECT_EQ(book.base_bars.count, bar_count());
-        EXPECT_EQ(controller->product.code, QStringLiteral("TX"));
+        EXPECT_EQ(controller->product.symbol, QStringLiteral("TX"));
         EXPECT_EQ(controller->product.label, QStringLiteral(" 台指期"));
         EXPECT_EQ(rows(QStringLiteral("prod1")), kTxRows);
         EXPECT_EQ(window.calls, c.page ? (QStringList{"progress", "no progress", "focus"}) : QStringList{});
@@ -334,7 +334,7 @@ TEST_P(SwitchProduct, TakesTheBarsOfHost2OrKeepsEverything) {
     EXPECT_EQ(ts5(), kThreeRows);
     EXPECT_EQ(book.base_bars.count, 3);
     EXPECT_EQ(book.display_bars.count, 3);
-    EXPECT_EQ(controller->product.code, code);
+    EXPECT_EQ(controller->product.symbol, code);
     EXPECT_EQ(controller->product.label, c.label);
     EXPECT_EQ(rows(QStringLiteral("prod") + QLatin1String(c.instance)), QStringList{c.row});
     EXPECT_EQ(window.calls, (QStringList{"progress", "redraw", "no progress", "present", "focus"}));
@@ -375,7 +375,7 @@ TEST_F(ProductSwitch, AFailedRowWriteIsToldAfterTheSwitch) {
     ASSERT_FALSE(done.ok());
     EXPECT_TRUE(done.error().contains(QStringLiteral("refused"))) << done.error().toStdString();
     // The bars have come; only the row stays as it was.
-    EXPECT_EQ(controller->product.code, QStringLiteral("TE"));
+    EXPECT_EQ(controller->product.symbol, QStringLiteral("TE"));
     EXPECT_EQ(ts5(), kThreeRows);
     EXPECT_EQ(rows(QStringLiteral("prod1")), kTxRows);
 }
@@ -396,7 +396,7 @@ TEST_F(ProductSwitch, AFailedLoadAndAFailedRestoreAreBothTold) {
     ASSERT_EQ(told.size(), 2) << done.error().toStdString();
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("ts5 資料錯誤"))) << done.error().toStdString();
     EXPECT_TRUE(told[1].contains(QStringLiteral("refused"))) << done.error().toStdString();
-    EXPECT_EQ(controller->product.code, QStringLiteral("TX"));
+    EXPECT_EQ(controller->product.symbol, QStringLiteral("TX"));
     EXPECT_EQ(book.base_bars.count, before);
     EXPECT_EQ(rows(QStringLiteral("prod1")), kTxRows);
 }
@@ -449,7 +449,7 @@ TEST_P(ProductPick, ReloadsThenLeavesExactlyOneRow) {
         ASSERT_FALSE(done.ok());
         EXPECT_EQ(done.error(), c.error);
         EXPECT_EQ(ts5(), before);
-        EXPECT_EQ(controller->product.code, QStringLiteral("TX"));
+        EXPECT_EQ(controller->product.symbol, QStringLiteral("TX"));
         return;
     }
     ASSERT_TRUE(done.ok()) << done.error().toStdString();
@@ -547,7 +547,7 @@ TEST_F(HistoryCopy, NothingToCopyKeepsTheBars) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        controller->product.code = QLatin1String(c.product);
+        controller->product.symbol = QLatin1String(c.product);
         picker.choice = {QLatin1String(c.from), QLatin1String(c.to)};
         const kavo::Status done = controller->c_hist_click();
         ASSERT_FALSE(done.ok());

@@ -278,7 +278,7 @@ TEST_F(OnlineModeTest, FixedSourceAlreadySelectedChangesNothing) {
 TEST_F(OnlineModeTest, TheButtonTakesTheComboProduct) {
     window.combo = QStringLiteral("TE 電子期");
     go_online();
-    EXPECT_EQ(controller->product.code, QStringLiteral("TE"));
+    EXPECT_EQ(controller->product.symbol, QStringLiteral("TE"));
     EXPECT_EQ(controller->product.product_index, 2);
     EXPECT_EQ(controller->product.sql_query, QStringLiteral("select * from dbo.min5 where stk_no = 'TE'"));
     EXPECT_EQ(window.label, QStringLiteral(" 電子期"));

@@ -1,6 +1,6 @@
 // The trade concentration on the stock tick ladder and the weighted index's change: the ladder,
 // the lookups over real encrypted data bases of an install folder, and the value codes 156 and
-// 159 reaching them with the ticks, offsets, stock code and date bound their tokens and runtime
+// 159 reaching them with the ticks, offsets, stock symbol and date bound their tokens and runtime
 // give.
 
 #include "strategy/eval/fundamentals.h"
@@ -80,27 +80,27 @@ TEST_F(InstallFolder, ConcentrationOfTheStockAtTheLevelTicksFromTheClose) {
     make_comb({{u("2330"), 10.00f, 5}, {u(""), 10.00f, 99}, {u("2330"), 10.05f, 6.25f}, {u("2330"), 9.99f, 7},
                {u("2330"), 10.00f, 55}, {u("1101"), 9.99f, 88}, {u("2330"), 9.98f, 1}});
     set_day_close(rt, 10.00f);
-    rt.stock_code = u("2330");
+    rt.stock_symbol = u("2330");
     const std::pair<int, float> cases[] = {{0, 5}, {-1, 6.25f}, {1, 7}, {2, 1}, {-2, 0}, {3, 0}};
     for (const auto& [n, expected] : cases) {
         const Result<float> got = read_trade_concentration(rt, n);
         ASSERT_TRUE(got.ok()) << got.error().toStdString();
         EXPECT_EQ(*got, expected) << n << " ticks";
     }
-    // The running system's empty stock code finds the empty code's rows only.
-    rt.stock_code.clear();
+    // The running system's empty stock symbol finds the empty symbol's rows only.
+    rt.stock_symbol.clear();
     EXPECT_EQ(*read_trade_concentration(rt, 0), 99.0f);
     EXPECT_EQ(*read_trade_concentration(rt, 1), 0.0f);
     // The close itself is a single, looked up at its two decimals.
     set_day_close(rt, 9.99f);
-    rt.stock_code = u("1101");
+    rt.stock_symbol = u("1101");
     EXPECT_EQ(*read_trade_concentration(rt, 0), 88.0f);
 }
 
 TEST_F(InstallFolder, ConcentrationOfAnEmptyTableIsZero) {
     make_comb({});
     set_day_close(rt, 25.5f);
-    rt.stock_code = u("2330");
+    rt.stock_symbol = u("2330");
     for (int n : {0, -1, 1}) {
         const Result<float> got = read_trade_concentration(rt, n);
         ASSERT_TRUE(got.ok()) << got.error().toStdString();
@@ -205,7 +205,7 @@ TEST(FundamentalsCodes, ConcentrationTakesTheWholeTicksBelowItsField) {
             StrategyRuntime rt{kind};
             FakeReference fake;
             rt.reference_data = &fake;
-            rt.stock_code = u("2330");
+            rt.stock_symbol = u("2330");
             set_day_close(rt, 50);
             EXPECT_TRUE(same_outcome(c.outcome, evaluate_operand(rt, u(c.token)), {})) << c.token;
             EXPECT_EQ(fake.asked_stock, u("2330")) << c.token;

@@ -53,12 +53,12 @@ protected:
 // Answers from fixed rows and records what it was asked.
 class FakeReference : public ReferenceData {
 public:
-    Result<std::optional<float>> trade_concentration(const QString& stock_code, double price) const override {
-        asked_stock = stock_code;
+    Result<std::optional<float>> trade_concentration(const QString& stock_symbol, double price) const override {
+        asked_stock = stock_symbol;
         asked_price = price;
         if (failure) return *failure;
-        if (stock_code == u("2330") && std::abs(price - 50.1) < 1e-9) return std::optional<float>(3.5f);
-        if (stock_code == u("2330") && std::abs(price - 49.95) < 1e-9) return std::optional<float>(-2.25f);
+        if (stock_symbol == u("2330") && std::abs(price - 50.1) < 1e-9) return std::optional<float>(3.5f);
+        if (stock_symbol == u("2330") && std::abs(price - 49.95) < 1e-9) return std::optional<float>(-2.25f);
         return std::optional<float>();
     }
     Result<std::vector<float>> index_changes(const QString& date_bound, int rows) const override {
@@ -69,14 +69,14 @@ public:
         if (rows >= 0 && size_t(rows) < all.size()) all.resize(size_t(rows));
         return all;
     }
-    Result<std::optional<float>> share_capital(const QString& stock_code) const override {
-        asked_stock = stock_code;
+    Result<std::optional<float>> share_capital(const QString& stock_symbol) const override {
+        asked_stock = stock_symbol;
         ++lookups;
         if (failure) return *failure;
         return capital;
     }
-    Result<std::vector<RevenueMonth>> revenue_months(const QString& stock_code, int month_bound, int rows) const override {
-        asked_stock = stock_code;
+    Result<std::vector<RevenueMonth>> revenue_months(const QString& stock_symbol, int month_bound, int rows) const override {
+        asked_stock = stock_symbol;
         asked_month = month_bound;
         asked_rows = rows;
         ++lookups;

@@ -47,7 +47,7 @@ TEST(RevenueCodes, ShareCapitalOfTheRuntimesStock) {
             rt.reference_data = &fake;
             EXPECT_TRUE(same_outcome(num(capital.value_or(0)), evaluate_operand(rt, u("203")), {}));
             EXPECT_EQ(fake.lookups, 1);
-            EXPECT_EQ(fake.asked_stock, QString()) << "nothing sets the stock code";
+            EXPECT_EQ(fake.asked_stock, QString()) << "nothing sets the stock symbol";
         }
         StrategyRuntime without{kind};
         EXPECT_TRUE(same_outcome(num(0), evaluate_operand(without, u("203")), {}));
@@ -196,11 +196,11 @@ protected:
 
 TEST_F(RevenueFolder, ShareCapitalOfTheStocksRow) {
     make_profile({{u("2330"), 2593.25f}, {u("1101"), 7.5f}});
-    // The running system's empty stock code has no row.
+    // The running system's empty stock symbol has no row.
     EXPECT_TRUE(same_outcome(num(0), evaluate_operand(rt, u("203")), {}));
-    rt.stock_code = u("2330");
+    rt.stock_symbol = u("2330");
     EXPECT_TRUE(same_outcome(num(2593.25f), evaluate_operand(rt, u("203")), {}));
-    rt.stock_code = u("9999");
+    rt.stock_symbol = u("9999");
     EXPECT_TRUE(same_outcome(num(0), evaluate_operand(rt, u("203")), {}));
 
     db::Database::close_cached();
@@ -212,7 +212,7 @@ TEST_F(RevenueFolder, ShareCapitalOfTheStocksRow) {
         StrategyRuntime other{kind};
         other.reference_data = reference.get();
         EXPECT_TRUE(same_outcome(num(12), evaluate_operand(other, u("203")), {}));
-        other.stock_code = u("none");
+        other.stock_symbol = u("none");
         EXPECT_TRUE(same_outcome(err(RunFault::TypeMismatch), evaluate_operand(other, u("203")), {}));
     }
 }
@@ -250,7 +250,7 @@ TEST_F(RevenueFolder, MonthsOrderAsNumbersAcrossTheYear100) {
         }
     }
     // Another stock reads its own rows only.
-    rt.stock_code = u("2330");
+    rt.stock_symbol = u("2330");
     rt.evaluated_bar_date = 1150321;
     EXPECT_TRUE(same_outcome(num(99), evaluate_operand(rt, u("2049C月營收")), {}));
 }

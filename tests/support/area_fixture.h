@@ -36,7 +36,7 @@ protected:
     // A run that never runs, recording the products it is given.
     kavo::ChartToolsArea::Run idle_run() {
         return {{[this] { return context->state.settings.quote_source; }, [] { return false; }},
-                [this](const kavo::InstanceProduct& product) { taken_products << product.code; },
+                [this](const kavo::InstanceProduct& product) { taken_products << product.symbol; },
                 [this] { ++outputs_cleared; }};
     }
 

@@ -206,7 +206,7 @@ TEST_F(QuoteFeedTest, EveryProductIsServedOnItsOwnTick) {
     const QRegularExpression price(QStringLiteral("^-?[0-9]+(\\.[0-9]{1,2})?$"));
     QList<float> closes;
     for (const kavo::ProductInfo& info : kavo::kProducts) {
-        const QString code = QLatin1String(info.code);
+        const QString code = QLatin1String(info.symbol);
         SCOPED_TRACE(code.toStdString());
         const QByteArray html =
             feed.bar_page_reply(QStringLiteral("dte=999999&tme=0900&prod=%1").arg(code)).html;
@@ -227,7 +227,7 @@ TEST_F(QuoteFeedTest, EveryProductIsServedOnItsOwnTick) {
         closes << bars(bars.count, kBarClose);
     }
     // Each walks on its own.
-    for (qsizetype i = 1; i < closes.size(); ++i) EXPECT_NE(closes[i], closes[i - 1]) << kavo::kProducts[i].code;
+    for (qsizetype i = 1; i < closes.size(); ++i) EXPECT_NE(closes[i], closes[i - 1]) << kavo::kProducts[i].symbol;
 }
 
 TEST_F(QuoteFeedTest, QueriesAreReadAsTheServerPagesReadThem) {

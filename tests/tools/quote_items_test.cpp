@@ -24,8 +24,8 @@ std::map<QString, QString> items_of(kavo::QuoteFeed& feed) {
 void expect_items_of_forming_bars(kavo::QuoteFeed& feed, const std::map<QString, QString>& items) {
     static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?$"));
     for (const kavo::ProductInfo& product : kavo::kProducts) {
-        const QString code = QLatin1String(product.code);
-        SCOPED_TRACE(product.code);
+        const QString code = QLatin1String(product.symbol);
+        SCOPED_TRACE(product.symbol);
         const FeedBar bar = feed.bars(code).last();
         const std::pair<const char*, double> numbers[] = {{"open", bar.open},     {"high", bar.high},
                                                           {"low", bar.low},       {"close", bar.close},

@@ -256,9 +256,9 @@ QuoteFeed::QuoteFeed(QuoteFeedOptions options)
 
 QuoteFeed::~QuoteFeed() = default;
 
-QuoteFeed::Series* QuoteFeed::series(const QString& product_code) {
+QuoteFeed::Series* QuoteFeed::series(const QString& product_symbol) {
     int index = 0;
-    const ProductPlan* plan = plan_of(product_code, &index);
+    const ProductPlan* plan = plan_of(product_symbol, &index);
     if (!plan) return nullptr;
     std::unique_ptr<Series>& s = series_[QLatin1String(plan->code)];
     if (s) return s.get();
@@ -367,16 +367,16 @@ FeedBar QuoteFeed::forming_bar(const Series& s, const Moment& at) const {
     return s.scaled(forming, at.tick);
 }
 
-std::optional<FeedBar> QuoteFeed::latest_bar(const QString& product_code) {
-    Series* s = series(product_code);
+std::optional<FeedBar> QuoteFeed::latest_bar(const QString& product_symbol) {
+    Series* s = series(product_symbol);
     if (!s) return std::nullopt;
     const Moment at = moment();
     advance(*s, at);
     return forming_bar(*s, at);
 }
 
-std::optional<FeedQuote> QuoteFeed::latest_quote(const QString& product_code) {
-    Series* s = series(product_code);
+std::optional<FeedQuote> QuoteFeed::latest_quote(const QString& product_symbol) {
+    Series* s = series(product_symbol);
     if (!s) return std::nullopt;
     const Moment at = moment();
     advance(*s, at);
@@ -391,8 +391,8 @@ std::optional<FeedQuote> QuoteFeed::latest_quote(const QString& product_code) {
     return quote;
 }
 
-QList<FeedBar> QuoteFeed::bars(const QString& product_code) {
-    Series* s = series(product_code);
+QList<FeedBar> QuoteFeed::bars(const QString& product_symbol) {
+    Series* s = series(product_symbol);
     if (!s) return {};
     const Moment at = moment();
     advance(*s, at);

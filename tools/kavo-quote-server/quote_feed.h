@@ -111,11 +111,11 @@ public:
 
     // Every bar of a product at the clock's moment, oldest first, the forming bar last; empty for
     // a code that is not one of the thirteen.
-    QList<FeedBar> bars(const QString& product_code);
+    QList<FeedBar> bars(const QString& product_symbol);
     // The last of those, the forming bar, without copying the others.
-    std::optional<FeedBar> latest_bar(const QString& product_code);
+    std::optional<FeedBar> latest_bar(const QString& product_symbol);
     // The forming bar as a quote program shows it, tick by tick.
-    std::optional<FeedQuote> latest_quote(const QString& product_code);
+    std::optional<FeedQuote> latest_quote(const QString& product_symbol);
 
     QDate history_last_day() const { return history_last_day_; }
     QDate first_live_day() const { return first_live_day_; }
@@ -127,7 +127,7 @@ private:
     struct Series;
     struct Moment;
 
-    Series* series(const QString& product_code);
+    Series* series(const QString& product_symbol);
     Moment moment();
     void advance(Series& s, const Moment& at);
     FeedBar forming_bar(const Series& s, const Moment& at) const;

@@ -8,7 +8,7 @@ QList<QuoteItem> quote_items(QuoteFeed& feed) {
     QList<QuoteItem> items;
     items.reserve(kProductCount * 11);
     for (const ProductInfo& product : kProducts) {
-        const QString code = QLatin1String(product.code);
+        const QString code = QLatin1String(product.symbol);
         const std::optional<FeedQuote> quote = feed.latest_quote(code);
         if (!quote) continue;
         const FeedBar* bar = &quote->bar;

@@ -1,5 +1,5 @@
 #pragma once
-// The DDE items of the quote simulator: under one topic, "<product code>.<field>" for each of the
+// The DDE items of the quote simulator: under one topic, "<product symbol>.<field>" for each of the
 // thirteen products, the fields of its forming bar and its latest quote as text.
 
 #include "kavo-quote-server/quote_feed.h"

@@ -141,12 +141,12 @@ void ChartToolsArea::make_bar_buttons(db::Database working, db::Database setting
     });
     connect(combo, &QComboBox::activated, this, [this, combo] {
         if (context_.state.product_combo_shown) starting_label_->hide();
-        const QString before = context_.product.code;
+        const QString before = context_.product.symbol;
         const Status done = bar_buttons_->cb_prod_click(combo->currentText(), context_.state.product_combo_shown);
         if (!done && done.kind() == ErrorKind::Cancelled) return;  // the window is closing
         run_.take_product(bar_buttons_->product);
         // What a stopped program left was of the other product's bars.
-        if (context_.product.code != before && !run_.queries.strategy_running()) run_.clear_program_outputs();
+        if (context_.product.symbol != before && !run_.queries.strategy_running()) run_.clear_program_outputs();
         // A product whose bars did not come stays unpicked, so the box names the chart's product.
         if (!done) combo->setCurrentText(context_.product.caption);
         context_.report(done);

@@ -105,7 +105,7 @@ public:
         }
         IntakeSetup setup;
         setup.source = source;
-        setup.product = state.product_code;
+        setup.product = state.product_symbol;
         setup.settings = [this] { return context_.settings_table(); };
         if (source == kBrokerLibrarySource) {
             area_.quote_library_ = std::make_unique<ReplayQuoteLibrary>(context_.bars->base_bars);

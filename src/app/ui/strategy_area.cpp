@@ -111,7 +111,7 @@ StrategyArea::StrategyArea(MainContext& context, ChartArea& chart, QMainWindow& 
     hooks.debug_panel_on = [this] { return parts_.tools.debug_panel_on(); };
     strategy_control_ = std::make_unique<StrategyControl>(*strategy_, strategy_panel_->run_hosts(), *strategy_panel_,
                                                           *strategy_panel_, context_.drives, page, state.base_folder);
-    strategy_control_->product_code = state.product_code;
+    strategy_control_->product_symbol = state.product_symbol;
     strategy_control_->quote_source = settings.quote_source;
     strategy_control_->heartbeat_alarm = settings.alarm_flags[7] == 1;
     strategy_control_->imports = &parts_.imports;
@@ -153,7 +153,7 @@ BacktestArea::Run StrategyArea::backtest_run() {
             [this](const OptimisationValues& values) { strategy_->runtime.optimisation_values = values; }};
 }
 
-void StrategyArea::product_read() { strategy_control_->product_code = context_.product.code; }
+void StrategyArea::product_read() { strategy_control_->product_symbol = context_.product.symbol; }
 
 void StrategyArea::attach_bar_buttons(ChartBarsController& bar_buttons) {
     connect(&bar_buttons, &ChartBarsController::rerun_requested, this, [this] { strategy_control_->rerun(); });
@@ -161,8 +161,8 @@ void StrategyArea::attach_bar_buttons(ChartBarsController& bar_buttons) {
 
 void StrategyArea::take_product(const InstanceProduct& product) {
     context_.product = product;
-    context_.state.product_code = product.code;
-    strategy_control_->product_code = product.code;
+    context_.state.product_symbol = product.symbol;
+    strategy_control_->product_symbol = product.symbol;
     chart_.product_label()->setText(product.label);
 }
 
@@ -180,7 +180,7 @@ void StrategyArea::start_default_program(ChartBarsController& bar_buttons) {
     take_product(bar_buttons.product);
     context_.report(switched);
     // A program meant for another product is not run on this one's bars.
-    if (context_.product.code != code) return;
+    if (context_.product.symbol != code) return;
     // The window may close while events run; nothing is started in a closed window.
     QCoreApplication::processEvents();
     if (context_.shut_down_done) return;

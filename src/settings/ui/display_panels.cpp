@@ -28,7 +28,7 @@ PaneChooserPanel::PaneChooserPanel(IndicatorChooser& model, ChartArea& chart, st
     close_->setGeometry(4 + inner - 20, 4, 20, 20);
     connect(close_, &QPushButton::clicked, this, &PaneChooserPanel::cancel_click);
     for (const PaneIndicator& indicator : kPaneIndicators) {
-        const int code = indicator.code;
+        const int code = indicator.id;
         auto* b = new QPushButton(QString::fromUtf16(indicator.caption), this);
         b->setObjectName(QStringLiteral("C_pt_%1").arg(code));
         b->setGeometry(4 + (code % 2) * (kChooserButtonWidth + 4), 28 + (code / 2) * kRow, kChooserButtonWidth, kRow - 2);

@@ -40,7 +40,7 @@ public:
     InstalledReferenceData(const DriveMapper& drives, QString base_folder, QString db_key)
         : drives_(drives), base_folder_(std::move(base_folder)), db_key_(std::move(db_key)) {}
 
-    Result<std::optional<float>> trade_concentration(const QString& stock_code, double price) const override {
+    Result<std::optional<float>> trade_concentration(const QString& stock_symbol, double price) const override {
         Result<db::Database> comb = open(QStringLiteral("comb.fan"));
         if (!comb) return comb.failure();
         // The column holds singles: 9.99 is stored as 9.98999977..., so both sides compare in
@@ -48,12 +48,12 @@ public:
         Result<db::Statement> select = comb->prepare(
             QStringLiteral("SELECT wt FROM pres WHERE stk_no = ? AND round(price * 100) = ? ORDER BY rowid LIMIT 1"));
         if (!select) return select.failure();
-        select->bind(1, stock_code).bind(2, qint64(std::llround(price * 100)));
+        select->bind(1, stock_symbol).bind(2, qint64(std::llround(price * 100)));
         Result<bool> row = select->step();
         if (!row) return row.failure();
         if (!*row) return std::optional<float>();
         const std::optional<double> weight = select->number(0);
-        if (!weight) return run_error(RunFault::TypeMismatch, QStringLiteral("pres.wt of %1 at %2 is no number").arg(stock_code).arg(price));
+        if (!weight) return run_error(RunFault::TypeMismatch, QStringLiteral("pres.wt of %1 at %2 is no number").arg(stock_symbol).arg(price));
         return std::optional<float>(calc::single(*weight));
     }
 
@@ -78,21 +78,21 @@ public:
         return changes;
     }
 
-    Result<std::optional<float>> share_capital(const QString& stock_code) const override {
+    Result<std::optional<float>> share_capital(const QString& stock_symbol) const override {
         Result<db::Database> comb = open(QStringLiteral("comb.fan"));
         if (!comb) return comb.failure();
         Result<db::Statement> select = comb->prepare(QStringLiteral("SELECT fd1 FROM profile WHERE stk_no = ? LIMIT 1"));
         if (!select) return select.failure();
-        select->bind(1, stock_code);
+        select->bind(1, stock_symbol);
         Result<bool> row = select->step();
         if (!row) return row.failure();
         if (!*row) return std::optional<float>();
         const std::optional<double> capital = select->number(0);
-        if (!capital) return run_error(RunFault::TypeMismatch, QStringLiteral("profile.fd1 of %1 is no number").arg(stock_code));
+        if (!capital) return run_error(RunFault::TypeMismatch, QStringLiteral("profile.fd1 of %1 is no number").arg(stock_symbol));
         return std::optional<float>(calc::single(*capital));
     }
 
-    Result<std::vector<RevenueMonth>> revenue_months(const QString& stock_code, int month_bound, int rows) const override {
+    Result<std::vector<RevenueMonth>> revenue_months(const QString& stock_symbol, int month_bound, int rows) const override {
         Result<db::Database> comb = open(QStringLiteral("comb.fan"));
         if (!comb) return comb.failure();
         // The months compare as numbers: as text a year of three digits ("11503") would sort
@@ -101,7 +101,7 @@ public:
             "SELECT incm_this, total_year, rate_mon, rate_year, rate_total FROM report1 WHERE stk_no = ? AND "
             "CAST(stk_ym AS INTEGER) <= ? ORDER BY CAST(stk_ym AS INTEGER) DESC, rowid LIMIT ?"));
         if (!select) return select.failure();
-        select->bind(1, stock_code).bind(2, qint64(month_bound)).bind(3, qint64(rows));
+        select->bind(1, stock_symbol).bind(2, qint64(month_bound)).bind(3, qint64(rows));
         std::vector<RevenueMonth> months;
         for (;;) {
             Result<bool> row = select->step();
@@ -139,7 +139,7 @@ double concentration_price(double price, int n) {
 Result<float> read_trade_concentration(const StrategyRuntime& rt, int n) {
     if (!rt.reference_data) return 0.0f;
     const double close = rt.windows.long_window(LongWindow::Day).at(kNewestPosition, calc::kClose);
-    Result<std::optional<float>> weight = rt.reference_data->trade_concentration(rt.stock_code, concentration_price(close, n));
+    Result<std::optional<float>> weight = rt.reference_data->trade_concentration(rt.stock_symbol, concentration_price(close, n));
     if (!weight) return lookup_error(QStringLiteral("trade concentration"), weight.failure());
     return weight->value_or(0.0f);
 }
@@ -158,7 +158,7 @@ Result<float> read_index_change(const StrategyRuntime& rt, int n) {
 
 Result<float> read_share_capital(const StrategyRuntime& rt) {
     if (!rt.reference_data) return 0.0f;
-    Result<std::optional<float>> capital = rt.reference_data->share_capital(rt.stock_code);
+    Result<std::optional<float>> capital = rt.reference_data->share_capital(rt.stock_symbol);
     if (!capital) return lookup_error(QStringLiteral("share capital"), capital.failure());
     return capital->value_or(0.0f);
 }
@@ -176,7 +176,7 @@ int revenue_month_bound(int bar_date) {
 Result<float> read_monthly_revenue(const StrategyRuntime& rt, int months_back, std::optional<RevenueItem> item) {
     if (months_back < 1 || !rt.reference_data) return 0.0f;
     Result<std::vector<RevenueMonth>> months =
-        rt.reference_data->revenue_months(rt.stock_code, revenue_month_bound(int(rt.evaluated_bar_date)), months_back);
+        rt.reference_data->revenue_months(rt.stock_symbol, revenue_month_bound(int(rt.evaluated_bar_date)), months_back);
     if (!months) return lookup_error(QStringLiteral("monthly revenue"), months.failure());
     if (!item) return 0.0f;
     static const char* const kColumns[kRevenueItems] = {"incm_this", "total_year", "rate_mon", "rate_year", "rate_total"};

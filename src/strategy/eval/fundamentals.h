@@ -27,7 +27,7 @@ Result<float> read_trade_concentration(const StrategyRuntime& rt, int n);
 // evaluation; the oldest row's when there are fewer or n is -1, 0 without rows.
 Result<float> read_index_change(const StrategyRuntime& rt, int n);
 
-// The share capital of the runtime's stock code; 0 without a row.
+// The share capital of the runtime's stock symbol; 0 without a row.
 Result<float> read_share_capital(const StrategyRuntime& rt);
 // The last month whose revenue a bar of `bar_date` (ROC yyymmdd or yymmdd) may read, as ROC
 // year * 100 + month: the month before from day 21 on, two months back before it.

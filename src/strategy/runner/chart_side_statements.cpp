@@ -113,10 +113,10 @@ bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
             const int pane = *pane_number - 1;
             if (pane < 0 || pane >= kPaneCount) return failed(no_pane(shown->pane));
             const QString& indicator = shown->indicator;
-            auto code = small_number(payload::decode_system_indicator_item(indicator).number.toString(), "an indicator code");
-            if (!code) return failed(code.failure());
-            // The program's own indicator is chosen by fn::ProgramIndicator; no other code has a pane.
-            if (!system_indicator_info(*code))
+            auto chosen = small_number(payload::decode_system_indicator_item(indicator).number.toString(), "an indicator code");
+            if (!chosen) return failed(chosen.failure());
+            // The program's own indicator is chosen by fn::ProgramIndicator, never here.
+            if (!system_indicator_info(*chosen))
                 return failed(run_error(RunFault::InvalidArgument, QStringLiteral("indicator \"%1\" is none of 0 to 12").arg(indicator)));
             std::array<float, kPaneParameterCount> numbers{};
             const std::array parameters{&shown->parameter1, &shown->parameter2, &shown->parameter3};
@@ -129,7 +129,7 @@ bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
                     return failed(run_error(RunFault::Overflow, QStringLiteral("an indicator parameter beyond 16 bits: %1").arg(parameter)));
                 numbers[k] = *p;
             }
-            hosts_->chart.choose_pane_indicator(pane, *code);
+            hosts_->chart.choose_pane_indicator(pane, *chosen);
             hosts_->chart.set_pane_params(pane, numbers[0], numbers[1], numbers[2]);
             return true;
         }

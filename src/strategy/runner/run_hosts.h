@@ -86,7 +86,7 @@ public:
     virtual void set_info_row(int row, const InfoRowLook& look) { (void)row, (void)look; }
     // Pane 0 to 2 shows indicator 0 to 13 (13 the program's own) with the parameters stored for
     // it, its name label names it, and it is repainted.
-    virtual void choose_pane_indicator(int pane, int code) { (void)pane, (void)code; }
+    virtual void choose_pane_indicator(int pane, int indicator) { (void)pane, (void)indicator; }
     virtual void set_pane_name(int pane, const QString& name) { (void)pane, (void)name; }
     // The pane's parameters become the values rounded, are stored for its indicator, and the
     // pane is repainted.

@@ -25,15 +25,15 @@ class ReferenceData {
 public:
     virtual ~ReferenceData() = default;
     // The weight of the first row for the stock at the price (two decimals); none without a row.
-    virtual Result<std::optional<float>> trade_concentration(const QString& stock_code, double price) const = 0;
+    virtual Result<std::optional<float>> trade_concentration(const QString& stock_symbol, double price) const = 0;
     // The index changes of the days dated at or before `date_bound` (a date text as the date
     // column writes it), newest first, at most `rows` of them; all of them when `rows` < 0.
     virtual Result<std::vector<float>> index_changes(const QString& date_bound, int rows) const = 0;
     // The share capital of the stock's row; none without a row.
-    virtual Result<std::optional<float>> share_capital(const QString& stock_code) const = 0;
+    virtual Result<std::optional<float>> share_capital(const QString& stock_symbol) const = 0;
     // The stock's months up to `month_bound` (ROC year * 100 + month), newest first, at most
     // `rows` of them.
-    virtual Result<std::vector<RevenueMonth>> revenue_months(const QString& stock_code, int month_bound, int rows) const = 0;
+    virtual Result<std::vector<RevenueMonth>> revenue_months(const QString& stock_symbol, int month_bound, int rows) const = 0;
 };
 
 }  // namespace kavo

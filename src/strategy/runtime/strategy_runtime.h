@@ -130,7 +130,7 @@ public:
     QString product_caption;
     // The stock whose trade concentration, share capital and revenues are looked up; nothing in
     // the system sets it yet.
-    QString stock_code;
+    QString stock_symbol;
     RandomNumbers random;
 
     // The oldest k display bars left the bar table: bar k + 1 is bar 1 now. Everything kept by
