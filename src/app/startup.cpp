@@ -198,7 +198,7 @@ Status StartupStageOne::run_steps(MainState& state) {
     state.view.body_width = float(112 * 1.25 * 0.75);
     state.view.right_margin = 4;
     // The five-minute bars, as stored.
-    state.period_index = kMinutePeriods.front().file_code - kPeriodCodeBase;
+    state.period_index = kMinutePeriods.front().file_number - kPeriodFileNumberBase;
     state.period_label = QString::fromUtf16(kMinutePeriods.front().long_text);
     state.chooser_pane = -1;
     state.param_pane = -1;

@@ -63,7 +63,7 @@ void EditorModel::open_program() {
     }
 
     program_.title_caption = path_caption(path);
-    if (const std::optional<QString> period = period_text_for_code(content->items.value(0))) {
+    if (const std::optional<QString> period = period_text_for_file_number(content->items.value(0))) {
         program_.period_text = *period;
     }
     const int count = int(lines->size());
@@ -94,13 +94,13 @@ void EditorModel::save_program() {
         !dialogs_.ask_yes_no(QString::fromUtf16(kOverwriteQuestion), kNoticeCaption)) {
         path.clear();
     }
-    const QString period_code = period_code_for_text(program_.period_text);
+    const QString period_file_number = period_file_number_for_text(program_.period_text);
     if (path.isEmpty()) return;
 
     program_.save_enabled = false;
     const QList<TokenLine> lines = program_.program_lines.mid(0, program_.line_count);
     const Status written =
-        write_program_file(drives_, path, choice.title, period_code, lines, author_identity_, code_page_);
+        write_program_file(drives_, path, choice.title, period_file_number, lines, author_identity_, code_page_);
     if (!written) {
         notifier_.message(written.error(), kErrorCaption);
         program_.save_enabled = true;

@@ -102,7 +102,7 @@ Result<GeneratorFile> read_settings_items(const QStringList& items) {
     if (!lines) return lines.failure();
 
     GeneratorFile file;
-    file.period_code = items.value(0);
+    file.period_file_number = items.value(0);
     if (lines->isEmpty()) return file;
 
     Result<settings_file::MaybeStoredLine<GeneralSettings>> general = settings_file::read_line(kGeneralFields, lines->value(0), 1);
@@ -146,7 +146,7 @@ Status write_compiled_program(const DriveMapper& drives, const QString& path, co
     if (lines.size() > kMaxCompiledLines) {
         return fail(QStringLiteral("策略程式有 %1 行，超過 %2 行，無法存檔!!").arg(lines.size()).arg(kMaxCompiledLines));
     }
-    const Result<QStringList> items = program_file_items(period_code_of(period_text), lines, code_page);
+    const Result<QStringList> items = program_file_items(period_file_number_of(period_text), lines, code_page);
     if (!items) return items.failure();
     if (items->size() > kMaxCompiledItems) {
         return fail(QStringLiteral("策略程式有 %1 個項目，超過 %2 個，無法存檔!!").arg(items->size()).arg(kMaxCompiledItems));
@@ -161,7 +161,7 @@ Status write_compiled_program(const DriveMapper& drives, const QString& path, co
 }
 
 QStringList generator_settings_items(const GeneratorSettings& settings, const GeneratorGridRows& grids) {
-    QStringList items{period_code_of(settings.general.period)};
+    QStringList items{period_file_number_of(settings.general.period)};
     using settings_file::append_text_line;
     append_text_line(items, settings_file::line_text(kGeneralFields, settings.general));
     append_text_line(items, settings_file::line_text(kSideFields, settings.long_side));
@@ -189,8 +189,8 @@ Result<GeneratorFile> read_generator_settings(const DriveMapper& drives, const Q
 }
 
 void apply_generator_file(const GeneratorFile& file, GeneratorSettings& settings, ConditionGrids& grids) {
-    if (const std::optional<double> code = settings_file::whole_number(file.period_code); code && std::abs(*code) < 1e9) {
-        if (std::optional<QString> period = period_text_of_code(int(*code))) settings.general.period = *period;
+    if (const std::optional<double> number = settings_file::whole_number(file.period_file_number); number && std::abs(*number) < 1e9) {
+        if (std::optional<QString> period = period_text_of_file_number(int(*number))) settings.general.period = *period;
     }
     if (!file.grids) return;
     grids.reset();

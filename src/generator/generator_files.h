@@ -40,7 +40,7 @@ using GeneratorGridRows = std::array<QList<ConditionRow>, kGeneratorGridCount>;
 
 // What a settings file holds; a settings line the file leaves empty restores nothing.
 struct GeneratorFile {
-    QString period_code;                                         // item 1 as stored
+    QString period_file_number;                                         // item 1 as stored
     std::optional<StoredSettingsLine<GeneralSettings>> general;  // line 1
     std::optional<StoredSettingsLine<SideSettings>> long_side;   // line 2
     std::optional<StoredSettingsLine<SideSettings>> short_side;  // line 3
@@ -59,7 +59,7 @@ Status write_generator_settings(const DriveMapper& drives, const QString& path, 
 Result<GeneratorFile> read_generator_settings(const DriveMapper& drives, const QString& path,
                                               const CodePage& code_page);
 // The file into the settings and grids as 開啟舊檔 restores them (the grids reset first when the
-// file holds text lines); a period code of no period leaves the period as it was.
+// file holds text lines); a file number of no period leaves the period as it was.
 void apply_generator_file(const GeneratorFile& file, GeneratorSettings& settings, ConditionGrids& grids);
 
 }  // namespace kavo

@@ -94,13 +94,13 @@ QChar period_letter_of(const QString& period_text) {
     return (p ? *p : kUnlistedPeriod).letter;
 }
 
-QString period_code_of(const QString& period_text) {
+QString period_file_number_of(const QString& period_text) {
     const Period* p = settings_file_period(period_text);
-    return QString::number((p ? *p : kUnlistedPeriod).file_code);
+    return QString::number((p ? *p : kUnlistedPeriod).file_number);
 }
 
-std::optional<QString> period_text_of_code(int code) {
-    const Period* p = period_of_file_code(code);
+std::optional<QString> period_text_of_file_number(int number) {
+    const Period* p = period_of_file_number(number);
     if (!p) return std::nullopt;
     return QString::fromUtf16(p->box_text);
 }

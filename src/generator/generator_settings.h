@@ -111,11 +111,11 @@ bool passes_points_check(const QString& text);
 
 // The program's period letter P of a Cb_kind text ("15分線" F); any other text D.
 QChar period_letter_of(const QString& period_text);
-// The period code written as a file's first item: "5分線" "102" .. "300分線" "111"; "102" for a
+// The file number written as a file's first item: "5分線" "102" .. "300分線" "111"; "102" for a
 // text the list does not hold.
-QString period_code_of(const QString& period_text);
-// The Cb_kind text a stored code selects: 102..111 their entries, 112 "週線" and 113 "月線"
-// (which the list does not hold); nothing for any other code.
-std::optional<QString> period_text_of_code(int code);
+QString period_file_number_of(const QString& period_text);
+// The Cb_kind text a stored number selects: 102..111 their entries, 112 "週線" and 113 "月線"
+// (which the list does not hold); nothing for any other number.
+std::optional<QString> period_text_of_file_number(int number);
 
 }  // namespace kavo

@@ -11,7 +11,7 @@ namespace kavo {
 // One button a minute period.
 inline constexpr int kPeriodButtons = int(kMinutePeriods.size());
 // The period index of button 0; display bars know no period below it.
-inline constexpr int kFirstButtonPeriod = kMinutePeriods.front().file_code - kPeriodCodeBase;
+inline constexpr int kFirstButtonPeriod = kMinutePeriods.front().file_number - kPeriodFileNumberBase;
 
 // The caption of C_m(button), "5" to "300"; empty for no such button.
 QString period_button_caption(int button);

@@ -39,8 +39,8 @@ static_assert(settings_file::numbered_in_order(kOrderFields) && kOrderFields.siz
 static_assert(settings_file::numbered_in_order(kEntryFields) && kEntryFields.size() == 2);
 static_assert(settings_file::numbered_in_order(kExitFields) && kExitFields.size() == 12);
 
-constexpr int kWeekCode = 112;
-constexpr int kMonthCode = 113;
+constexpr int kWeekFileNumber = 112;
+constexpr int kMonthFileNumber = 113;
 
 const char16_t* const kListNames[kSniperGridCount] = {u"建倉條件", u"平倉條件"};
 
@@ -68,10 +68,10 @@ Result<SniperFile> read_items(const QStringList& items) {
     if (!lines) return lines.failure();
 
     SniperFile file;
-    file.period_code = items.value(0);
-    if (const std::optional<double> code = settings_file::whole_number(file.period_code);
-        code == double(kWeekCode) || code == double(kMonthCode)) {
-        return fail(settings_file::damaged(QStringLiteral("K線週期「%1」不在清單中").arg(file.period_code)));
+    file.period_file_number = items.value(0);
+    if (const std::optional<double> number = settings_file::whole_number(file.period_file_number);
+        number == double(kWeekFileNumber) || number == double(kMonthFileNumber)) {
+        return fail(settings_file::damaged(QStringLiteral("K線週期「%1」不在清單中").arg(file.period_file_number)));
     }
     if (lines->isEmpty()) return file;
 
@@ -118,7 +118,7 @@ Result<SniperFile> read_items(const QStringList& items) {
 }  // namespace
 
 QStringList sniper_settings_items(const SniperSettings& settings, const SniperGridRows& grids) {
-    QStringList items{period_code_of(settings.period)};
+    QStringList items{period_file_number_of(settings.period)};
     using settings_file::append_text_line;
     append_text_line(items, settings_file::line_text(kOrderFields, settings));
     append_text_line(items, settings_file::line_text(kEntryFields, settings));
@@ -144,8 +144,8 @@ Result<SniperFile> read_sniper_settings(const DriveMapper& drives, const QString
 }
 
 void apply_sniper_file(const SniperFile& file, SniperSettings& settings, ConditionGrids& grids) {
-    if (const std::optional<double> code = settings_file::whole_number(file.period_code); code && std::abs(*code) < 1e9) {
-        if (std::optional<QString> period = period_text_of_code(int(*code)); period && sniper_period_list().contains(*period))
+    if (const std::optional<double> number = settings_file::whole_number(file.period_file_number); number && std::abs(*number) < 1e9) {
+        if (std::optional<QString> period = period_text_of_file_number(int(*number)); period && sniper_period_list().contains(*period))
             settings.period = *period;
     }
     if (!file.grids) return;

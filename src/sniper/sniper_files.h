@@ -23,7 +23,7 @@ using SniperGridRows = std::array<QList<ConditionRow>, kSniperGridCount>;
 
 // What a settings file holds; a settings line the file leaves empty restores nothing.
 struct SniperFile {
-    QString period_code;  // item 1 as stored
+    QString period_file_number;  // item 1 as stored
     std::optional<StoredSettingsLine<SniperSettings>> orders;  // line 1
     std::optional<StoredSettingsLine<SniperSettings>> entry;   // line 2
     std::optional<StoredSettingsLine<SniperSettings>> exits;   // line 3

@@ -72,7 +72,7 @@ protected:
     void TearDown() override;
 
     void store_history(const std::vector<HistoryBar>& bars);
-    // Writes the program as c:\mirvap\<name> with the period code of `period_index`.
+    // Writes the program as c:\mirvap\<name> with the file number of `period_index`'s period.
     QString write_program(const std::vector<std::string>& lines, int period_index = 2, const QString& name = u("test.rda"));
 
     // A run of the words as a program over the stored history, the rows into table perform.

@@ -25,7 +25,7 @@ inline QList<TokenLine> rows(const std::vector<std::string>& words) {
     return out;
 }
 
-inline int period_index_of(const GeneratorSettings& s) { return period_code_of(s.general.period).toInt() - 100; }
+inline int period_index_of(const GeneratorSettings& s) { return period_file_number_of(s.general.period).toInt() - 100; }
 
 inline StrategyProgram program_from(const QList<TokenLine>& lines, int period_index) {
     StrategyProgram p;

@@ -127,7 +127,7 @@ TEST_F(GeneratorFilesTest, CompiledProgramsReadBackAsTheirLines) {
         QString period;
         QList<TokenLine> lines;
         QStringList items;  // the first few
-        int period_code;
+        int period_file_number;
     };
     const Case cases[] = {
         {"300 minutes", u("300分線"), {u("017")}, {u("111"), u("1"), u("017")}, 111},
@@ -153,7 +153,7 @@ TEST_F(GeneratorFilesTest, CompiledProgramsReadBackAsTheirLines) {
         TitleWindow window;
         ASSERT_TRUE(read_program_file(drives_, path(u("p.rda")), big5_, program, window).ok());
         EXPECT_EQ(window.title, kPresetTitle);
-        EXPECT_EQ(program.program_period, c.period_code - 100);
+        EXPECT_EQ(program.program_period, c.period_file_number - 100);
         // A last line that is empty is a count closing the items, which the reader leaves as the
         // empty line past the program's end it is anyway.
         qsizetype count = c.lines.size();

@@ -52,19 +52,19 @@ TEST(GeneratorSettings, BoxChecks) {
     }
 }
 
-TEST(GeneratorSettings, PeriodsLettersAndCodes) {
-    struct Case { const char16_t* text; char16_t letter; const char* code; };
+TEST(GeneratorSettings, PeriodsLettersAndNumbers) {
+    struct Case { const char16_t* text; char16_t letter; const char* number; };
     const Case cases[] = {{u"5分線", u'D', "102"},   {u"10分線", u'E', "103"}, {u"15分線", u'F', "104"},
                           {u"300分線", u'M', "111"}, {u"週線", u'D', "112"},   {u"月線", u'D', "113"},
                           {u"日線", u'D', "102"}};
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);
         EXPECT_EQ(period_letter_of(text), QChar(c.letter)) << text.toStdString();
-        EXPECT_EQ(period_code_of(text), QString::fromLatin1(c.code)) << text.toStdString();
-        EXPECT_EQ(period_text_of_code(period_code_of(text).toInt()), text == u"日線" ? QStringLiteral("5分線") : text);
+        EXPECT_EQ(period_file_number_of(text), QString::fromLatin1(c.number)) << text.toStdString();
+        EXPECT_EQ(period_text_of_file_number(period_file_number_of(text).toInt()), text == u"日線" ? QStringLiteral("5分線") : text);
     }
-    EXPECT_FALSE(period_text_of_code(101).has_value());
-    EXPECT_FALSE(period_text_of_code(114).has_value());
+    EXPECT_FALSE(period_text_of_file_number(101).has_value());
+    EXPECT_FALSE(period_text_of_file_number(114).has_value());
 }
 
 TEST(ConditionGrid, RowHeights) {

@@ -38,7 +38,7 @@ SniperSettings long_side() {
     return s;
 }
 
-int period_index(const SniperSettings& s) { return period_code_of(s.period).toInt() - 100; }
+int period_index(const SniperSettings& s) { return period_file_number_of(s.period).toInt() - 100; }
 
 Strings compiled(const SniperSettings& s, const std::vector<std::string>& entry,
                  const std::vector<std::string>& exits = {}) {

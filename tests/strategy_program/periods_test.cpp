@@ -10,7 +10,7 @@ namespace {
 
 // Every period as the hand-written tables had it: the calculators' window code and their minute
 // slot or day, week and month window, the token's caption, the period box's text, the label's
-// text, the panel's minutes, the program file's code.
+// text, the panel's minutes, the program file's number.
 struct Written {
     char16_t letter;
     int window;
@@ -20,7 +20,7 @@ struct Written {
     const char* box_text;
     const char* long_text;
     int minutes;
-    int file_code;
+    int file_number;
 };
 constexpr Written kWritten[] = {
     {u'A', 1, {}, 0, "日", "日線", "日線", 0, 111},
@@ -51,7 +51,7 @@ TEST(Periods, EveryLookUpFindsTheWrittenPeriod) {
         EXPECT_EQ(QString::fromUtf16(p->box_text), u(w.box_text));
         EXPECT_EQ(QString::fromUtf16(p->long_text), u(w.long_text));
         EXPECT_EQ(p->minutes, w.minutes);
-        EXPECT_EQ(p->file_code, w.file_code);
+        EXPECT_EQ(p->file_number, w.file_number);
         EXPECT_EQ(period_of_window(w.window), p);
         EXPECT_EQ(period_with_text(&Period::caption, u(w.caption)), p);
         EXPECT_EQ(period_with_text(&Period::long_text, u(w.long_text)), p);
@@ -63,7 +63,7 @@ TEST(Periods, LookUpsOutsideTheTableFindNothing) {
     for (const QChar letter : {QChar(u'@'), QChar(u'N'), QChar(u'a'), QChar(u'm'), QChar(), QChar(u' ')})
         EXPECT_EQ(period_of_letter(letter), nullptr) << QString(letter).toStdString();
     for (const int window : {-1, 0, 14, 68}) EXPECT_EQ(period_of_window(window), nullptr) << window;
-    for (const int code : {0, 100, 101, 114, 211}) EXPECT_EQ(period_of_file_code(code), nullptr) << code;
+    for (const int number : {0, 100, 101, 114, 211}) EXPECT_EQ(period_of_file_number(number), nullptr) << number;
     for (const char* text : {"", "5分 ", "日 ", "2分", "600分線", "5分鐘", "D", "5"}) {
         EXPECT_EQ(period_with_text(&Period::caption, u(text)), nullptr) << text;
         EXPECT_EQ(period_with_text(&Period::box_text, u(text)), nullptr) << text;
@@ -72,15 +72,15 @@ TEST(Periods, LookUpsOutsideTheTableFindNothing) {
 }
 
 // A program file's 111 reads back as 300分, never as the day written with it.
-TEST(Periods, FileCodesReadBackAsTheirMinutePeriodFirst) {
+TEST(Periods, FileNumbersReadBackAsTheirMinutePeriodFirst) {
     const struct {
-        int code;
+        int number;
         char16_t letter;
     } cases[] = {{102, u'D'}, {103, u'E'}, {110, u'L'}, {111, u'M'}, {112, u'B'}, {113, u'C'}};
     for (const auto& c : cases) {
-        const Period* p = period_of_file_code(c.code);
-        ASSERT_NE(p, nullptr) << c.code;
-        EXPECT_EQ(p->letter, c.letter) << c.code;
+        const Period* p = period_of_file_number(c.number);
+        ASSERT_NE(p, nullptr) << c.number;
+        EXPECT_EQ(p->letter, c.letter) << c.number;
     }
 }
 

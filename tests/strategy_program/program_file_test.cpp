@@ -133,10 +133,10 @@ TEST_F(ProgramReadTest, ItemsBecomeLinesByTheirCounts) {
     }
 }
 
-TEST_F(ProgramReadTest, PeriodTextsBecomeCodesAndReadBack) {
+TEST_F(ProgramReadTest, PeriodTextsBecomeNumbersAndReadBack) {
     struct Case {
         QString text;
-        QString code;
+        QString number;
         int program_period;
         std::optional<QString> read_back;
     };
@@ -151,15 +151,15 @@ TEST_F(ProgramReadTest, PeriodTextsBecomeCodesAndReadBack) {
         {QString(), u("0"), -100, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(period_code_for_text(c.text), c.code) << c.text.toStdString();
-        EXPECT_EQ(period_text_for_code(c.code), c.read_back) << c.text.toStdString();
-        ASSERT_TRUE(write_program_file(drives_, path(u("p.rda")), QString(), c.code, {u("017")}, QString(), big5_).ok());
+        EXPECT_EQ(period_file_number_for_text(c.text), c.number) << c.text.toStdString();
+        EXPECT_EQ(period_text_for_file_number(c.number), c.read_back) << c.text.toStdString();
+        ASSERT_TRUE(write_program_file(drives_, path(u("p.rda")), QString(), c.number, {u("017")}, QString(), big5_).ok());
         StrategyProgram program;
         ASSERT_TRUE(read_program_file(drives_, path(u("p.rda")), big5_, program, window_).ok());
         EXPECT_EQ(program.program_period, c.program_period) << c.text.toStdString();
     }
-    // Only a code as it is written names a period.
-    for (const char* code : {"0111", " 111", "+112", "113 ", "1.1e2"}) EXPECT_EQ(period_text_for_code(u(code)), std::nullopt) << code;
+    // Only a number as it is written names a period.
+    for (const char* number : {"0111", " 111", "+112", "113 ", "1.1e2"}) EXPECT_EQ(period_text_for_file_number(u(number)), std::nullopt) << number;
     EXPECT_EQ(period_box_texts(), (QStringList{u("5分線"), u("10分線"), u("15分線"), u("20分線"), u("30分線"), u("60分線"),
                                                u("90分線"), u("120分線"), u("150分線"), u("300分線")}));
 }

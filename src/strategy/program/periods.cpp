@@ -41,18 +41,18 @@ constexpr bool periods_hold_together() {
 }
 
 // Minute periods 102 on in order, then the week and the month; the day is 300分's.
-constexpr bool file_codes_follow_the_periods() {
-    int next = kMinutePeriods.front().file_code;
+constexpr bool file_numbers_follow_the_periods() {
+    int next = kMinutePeriods.front().file_number;
     for (const Period& p : kMinutePeriods)
-        if (p.file_code != next++) return false;
-    return kMinutePeriods.front().file_code == 102 && kDayWeekMonth[1].file_code == next &&
-           kDayWeekMonth[2].file_code == next + 1 && kDayWeekMonth[0].file_code == kMinutePeriods.back().file_code;
+        if (p.file_number != next++) return false;
+    return kMinutePeriods.front().file_number == 102 && kDayWeekMonth[1].file_number == next &&
+           kDayWeekMonth[2].file_number == next + 1 && kDayWeekMonth[0].file_number == kMinutePeriods.back().file_number;
 }
 
 static_assert(periods_hold_together());
-static_assert(file_codes_follow_the_periods());
+static_assert(file_numbers_follow_the_periods());
 static_assert(kDayWeekMonth.size() + kMinutePeriods.size() == kPeriods.size());
-static_assert(period_of_file_code(111)->letter == u'M');
+static_assert(period_of_file_number(111)->letter == u'M');
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // The thirteen bar periods a program reads: the day, the week and the month, then the minute
 // periods of 5 to 300 minutes. Every list of periods a window offers and every letter, window
-// code, caption and file code of one comes from kPeriods, each list a selection of its rows.
+// code, caption and file number of one comes from kPeriods, each list a selection of its rows.
 
 #include <QChar>
 #include <QString>
@@ -20,7 +20,7 @@ struct Period {
     const char16_t* caption;   // a token's, as the dialogs and the renderer name it: 日, 5分
     const char16_t* box_text;  // the period boxes': 日線, 5分線
     const char16_t* long_text; // the labels': 日線, 5分鐘線
-    int file_code;             // a program file's first item; the day shares 300分's
+    int file_number;             // a program file's first item; the day shares 300分's
 };
 
 inline constexpr std::array<Period, 13> kPeriods{{
@@ -42,8 +42,8 @@ inline constexpr std::array<Period, 13> kPeriods{{
 inline constexpr std::span<const Period, 3> kDayWeekMonth{kPeriods.data(), 3};
 inline constexpr std::span<const Period, 10> kMinutePeriods{kPeriods.data() + 3, 10};
 
-// A program's period index (StrategyProgram::program_period) is its file code less this.
-inline constexpr int kPeriodCodeBase = 100;
+// A program's period index (StrategyProgram::program_period) is its file number less this.
+inline constexpr int kPeriodFileNumberBase = 100;
 
 // Nothing outside A to M.
 constexpr const Period* period_of_letter(QChar letter) {
@@ -57,12 +57,12 @@ constexpr const Period* period_of_window(int window) {
     return window >= 1 && window <= int(kPeriods.size()) ? &kPeriods[size_t(window - 1)] : nullptr;
 }
 
-// The period a file code reads back as: 111 is 300分's, though the day is written as 111 too.
-constexpr const Period* period_of_file_code(int code) {
+// The period a file number reads back as: 111 is 300分's, though the day is written as 111 too.
+constexpr const Period* period_of_file_number(int number) {
     for (const Period& p : kMinutePeriods)
-        if (p.file_code == code) return &p;
+        if (p.file_number == number) return &p;
     for (const Period& p : kDayWeekMonth)
-        if (p.file_code == code) return &p;
+        if (p.file_number == number) return &p;
     return nullptr;
 }
 

@@ -42,9 +42,9 @@ QString with_program_extension(const QString& path) {
     return path.contains(u'.') ? path : path + QStringLiteral(".rda");
 }
 
-Result<QStringList> program_file_items(const QString& period_code, const QList<TokenLine>& lines,
+Result<QStringList> program_file_items(const QString& period_file_number, const QList<TokenLine>& lines,
                                        const CodePage& code_page) {
-    QStringList items{period_code};
+    QStringList items{period_file_number};
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int line_index = int(i + 1);
         const int number = StrategyProgram::line_number(line_index);
@@ -68,7 +68,7 @@ Result<QStringList> program_file_items(const QString& period_code, const QList<T
 Result<QList<TokenLine>> rebuild_program_lines(const QStringList& items, int max_lines) {
     QList<TokenLine> lines;
     const qsizetype n_items = items.size();
-    qsizetype used = 1;  // items 1 to used are taken; item 1 is the period code
+    qsizetype used = 1;  // items 1 to used are taken; item 1 is the period's file number
     while (used < n_items - 1) {
         if (lines.size() == max_lines) {
             return fail(QStringLiteral("程式檔格式錯誤：超過 %1 行").arg(max_lines));
@@ -93,9 +93,9 @@ Result<QList<TokenLine>> rebuild_program_lines(const QStringList& items, int max
 }
 
 Status write_program_file(const DriveMapper& drives, const QString& path, const QString& title,
-                          const QString& period_code, const QList<TokenLine>& lines, const QString& author_identity,
+                          const QString& period_file_number, const QList<TokenLine>& lines, const QString& author_identity,
                           const CodePage& code_page, QRandomGenerator& random) {
-    Result<QStringList> items = program_file_items(period_code, lines, code_page);
+    Result<QStringList> items = program_file_items(period_file_number, lines, code_page);
     if (!items) return items.failure();
     return write_container(drives, path, title, *items, author_identity, code_page, random);
 }
@@ -124,7 +124,7 @@ Status read_program_file(const DriveMapper& drives, const QString& file_path, co
     program.program_title = *title;
     window.show_program_title(*title);
     program.author_code = *author;
-    program.program_period = *period - kPeriodCodeBase;
+    program.program_period = *period - kPeriodFileNumberBase;
     install_lines(program, *rebuilt);
     window.enable_message_buttons(true);
     return {};
@@ -141,7 +141,7 @@ Status read_backtest_program_file(const DriveMapper& drives, const QString& file
     const Result<QList<TokenLine>> rebuilt = rebuild_program_lines(content->items);
     if (!rebuilt) return in_file(file_path, rebuilt.failure());
 
-    program.program_period = *period - kPeriodCodeBase;
+    program.program_period = *period - kPeriodFileNumberBase;
     backtest_period = program.program_period;
     install_lines(program, *rebuilt);
     return {};

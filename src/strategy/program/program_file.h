@@ -1,7 +1,7 @@
 #pragma once
-// Strategy program files: the items a program becomes in a container (its period code, then per
-// line the token count and the tokens), and the two readers that fill a runtime's program, the
-// main window's and the back-test window's.
+// Strategy program files: the items a program becomes in a container (its period's file number,
+// then per line the token count and the tokens), and the two readers that fill a runtime's
+// program, the main window's and the back-test window's.
 
 #include "common/code_page.h"
 #include "common/result.h"
@@ -31,7 +31,7 @@ QString with_program_extension(const QString& path);
 // The items of lines 1 to lines.size(). Refuses, naming the line, a token that a file cannot
 // carry: one holding a double quote, "~" or "～", a character the code page lacks, or a line of
 // more than 200 tokens.
-Result<QStringList> program_file_items(const QString& period_code, const QList<TokenLine>& lines,
+Result<QStringList> program_file_items(const QString& period_file_number, const QList<TokenLine>& lines,
                                        const CodePage& code_page);
 
 // Lines 1 to L from the items: from item 2 on, a count n and the next n items joined by "|",
@@ -42,7 +42,7 @@ Result<QList<TokenLine>> rebuild_program_lines(const QStringList& items, int max
 
 // program_file_items, then write_container.
 Status write_program_file(const DriveMapper& drives, const QString& path, const QString& title,
-                          const QString& period_code, const QList<TokenLine>& lines, const QString& author_identity,
+                          const QString& period_file_number, const QList<TokenLine>& lines, const QString& author_identity,
                           const CodePage& code_page, QRandomGenerator& random = *QRandomGenerator::global());
 
 // The main window's reader: fills lines, period, title and author code (line_count 0 when the

@@ -10,16 +10,16 @@ const TokenLine& StrategyProgram::line(int i) const {
     return program_lines[i - 1];
 }
 
-QString period_code_for_text(const QString& period_text) {
+QString period_file_number_for_text(const QString& period_text) {
     const Period* period = period_with_text(&Period::box_text, period_text);
-    return period ? QString::number(period->file_code) : QStringLiteral("0");
+    return period ? QString::number(period->file_number) : QStringLiteral("0");
 }
 
-std::optional<QString> period_text_for_code(const QString& period_code) {
-    // Only the code as written reads back: "0111" or " 111" names no period.
-    bool number = false;
-    const int code = period_code.toInt(&number);
-    const Period* period = number && QString::number(code) == period_code ? period_of_file_code(code) : nullptr;
+std::optional<QString> period_text_for_file_number(const QString& period_file_number) {
+    // Only the number as written reads back: "0111" or " 111" names no period.
+    bool whole = false;
+    const int number = period_file_number.toInt(&whole);
+    const Period* period = whole && QString::number(number) == period_file_number ? period_of_file_number(number) : nullptr;
     if (!period) return std::nullopt;
     return QString::fromUtf16(period->box_text);
 }

@@ -26,7 +26,7 @@ struct StrategyProgram {
     // Always kMaxProgramLines entries; entry 0 is line 1. Lines after line_count are empty.
     QList<TokenLine> program_lines;
     int line_count = 0;      // 0: no program
-    int program_period = 0;  // period_code - 100
+    int program_period = 0;  // period_file_number - 100
     QString program_title;
     QString author_code;
 
@@ -36,11 +36,11 @@ struct StrategyProgram {
     static int line_number(int i) { return i * 10; }
 };
 
-// The period code a program file stores for the text of the editor's period box: "102" to "113",
-// "0" for any text that names no period. 日線 shares "111" with 300分線.
-QString period_code_for_text(const QString& period_text);
-// The period box text a stored code reads back as; nothing for a code that names no period.
-std::optional<QString> period_text_for_code(const QString& period_code);
+// The file number a program file stores for the text of the editor's period box: "102" to
+// "113", "0" for any text that names no period. 日線 shares "111" with 300分線.
+QString period_file_number_for_text(const QString& period_text);
+// The period box text a stored number reads back as; nothing for a number that names no period.
+std::optional<QString> period_text_for_file_number(const QString& period_file_number);
 // The texts the editor's period box lists, 5分線 first.
 QStringList period_box_texts();
 

@@ -16,8 +16,8 @@ constexpr int kTimeSlots = 10000;  // every four-digit time
 // Entries below which a full build of the main window stops. Slot 0 is not limited.
 constexpr std::array<int, kMinuteSlots> kMainFloors = {0, 10, 50, 50, 50, 100, 100, 100, 100, 100};
 
-// The period index of a minute slot: its file code less the base, 5分 2 .. 300分 11.
-int period_of(int slot) { return kMinutePeriods[size_t(slot)].file_code - kPeriodCodeBase; }
+// The period index of a minute slot: its file number less the base, 5分 2 .. 300分 11.
+int period_of(int slot) { return kMinutePeriods[size_t(slot)].file_number - kPeriodFileNumberBase; }
 
 // The bar time as the four-digit text the lists are compared with, read back as a number; -1 when
 // that text is not four digits, so that it equals no list row.

@@ -120,8 +120,8 @@ void StrategyRunner::run(const RunHosts& hosts, int start_selector) {
         runtime.program_plot.start_fresh();
         runtime.shown_values.start_fresh();
         const int period = program.program_period;
-        const int first_minutes = kMinutePeriods.front().file_code - kPeriodCodeBase;
-        const int last_minutes = kMinutePeriods.back().file_code - kPeriodCodeBase;
+        const int first_minutes = kMinutePeriods.front().file_number - kPeriodFileNumberBase;
+        const int last_minutes = kMinutePeriods.back().file_number - kPeriodFileNumberBase;
         if (period >= first_minutes && period <= last_minutes && period != bars_.period_index) hosts.chart_view.switch_period(period);
     }
 
