@@ -8,7 +8,7 @@
 namespace kavo {
 namespace {
 
-// Every period as the hand-written tables had it: the calculators' window code and their minute
+// Every period as the hand-written tables had it: the calculators' window number and their minute
 // slot or day, week and month window, the token's caption, the period box's text, the label's
 // text, the panel's minutes, the program file's number.
 struct Written {
@@ -107,12 +107,12 @@ TEST(Periods, SelectionsListTheirPeriodsInOrder) {
 TEST(Periods, CalculatorsNumbersOfALetter) {
     struct Case {
         char16_t letter;
-        int window_code, minute_slot, long_window;
+        int window, minute_slot, long_window;
     };
     for (const Case& c : {Case{u'A', 1, -3, 0}, Case{u'C', 3, -1, 2}, Case{u'D', 4, 0, -1}, Case{u'M', 13, 9, -1},
                           Case{u'N', 14, 10, -1}, Case{u'a', 33, 29, -1}, Case{u'@', 0, -4, -1}}) {
         SCOPED_TRACE(std::string(1, char(c.letter)));
-        EXPECT_EQ(letter_window_code(QChar(c.letter)), c.window_code);
+        EXPECT_EQ(letter_window(QChar(c.letter)), c.window);
         EXPECT_EQ(letter_minute_slot(QChar(c.letter)), c.minute_slot);
         EXPECT_EQ(letter_long_window(QChar(c.letter)), c.long_window);
     }

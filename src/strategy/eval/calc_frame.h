@@ -42,8 +42,8 @@ constexpr int kDayShortBalance = 16;
 constexpr int kDayTradeVolume = 17;
 constexpr int kDayForeignHolding = 20;
 
-inline Error window_error(int code) {
-    return run_error(RunFault::Subscript, QStringLiteral("window code %1 outside 1 to 13").arg(code));
+inline Error window_error(int window) {
+    return run_error(RunFault::Subscript, QStringLiteral("window code %1 outside 1 to 13").arg(window));
 }
 inline Error position_error(int position) {
     return run_error(RunFault::Subscript, QStringLiteral("window position %1 outside 0 to 250").arg(position));
@@ -53,19 +53,19 @@ inline Error entry_error(int entry) {
 }
 inline Error overflow_error() { return run_error(RunFault::Overflow, QStringLiteral("bar offset or length beyond 16 bits")); }
 
-// The volume plane of a window code: minute windows keep it in plane 7, the long ones in 5.
-inline int volume_plane(int code) { return code < kMinutePeriods.front().window ? kLongVolume : kMinuteVolume; }
+// The volume plane of a window: minute windows keep it in plane 7, the long ones in 5.
+inline int volume_plane(int window) { return window < kMinutePeriods.front().window ? kLongVolume : kMinuteVolume; }
 
 inline bool fits16(long v) { return v >= INT16_MIN && v <= INT16_MAX; }
 inline bool positions_ok(int lo, int hi) { return lo >= 0 && hi <= kNewestPosition; }
 inline bool entry_ok(int e) { return e >= 0 && e <= kSeriesLast; }
 
-// The periods' window codes run day, week, month, then the minute periods (periods.h).
-inline const WindowView* window_of(const PeriodWindows& windows, int code) {
+// The periods' windows are numbered day, week, month, then the minute periods (periods.h).
+inline const WindowView* window_of(const PeriodWindows& windows, int window) {
     constexpr int first_long = kDayWeekMonth.front().window;
     constexpr int first_minute = kMinutePeriods.front().window;
-    if (code >= first_long && code < first_minute) return &windows.long_windows[size_t(code - first_long)];
-    if (code >= first_minute && code <= kMinutePeriods.back().window) return &windows.minute[size_t(code - first_minute)];
+    if (window >= first_long && window < first_minute) return &windows.long_windows[size_t(window - first_long)];
+    if (window >= first_minute && window <= kMinutePeriods.back().window) return &windows.minute[size_t(window - first_minute)];
     return nullptr;
 }
 
@@ -75,9 +75,9 @@ inline const WindowView* window_of(const PeriodWindows& windows, int code) {
     if (!fits16(var##_wide)) return overflow_error(); \
     const int var = int(var##_wide)
 
-#define KAVO_WINDOW(var, windows, code)                     \
-    const WindowView* var##_found = window_of(windows, code); \
-    if (!var##_found) return window_error(code);            \
+#define KAVO_WINDOW(var, windows, window)                     \
+    const WindowView* var##_found = window_of(windows, window); \
+    if (!var##_found) return window_error(window);            \
     const WindowView& var = *var##_found
 
 
@@ -106,15 +106,15 @@ inline void fill_tail(IndicatorStores& s, float v1, const float* v2) {
 // One per series calculator whose output a repeated call may reuse.
 enum Calculator { kKd = 1, kMacd, kMtm, kRsi, kWrsi, kMaCross, kEmaCross, kWilliamsR, kPsy, kBias, kObv, kDmi, kCci, kSar, kAccDist, kBollinger };
 
-[[gnu::always_inline]] inline CalcMemo memo_key(Calculator calculator, const PeriodWindows& w, int code,
+[[gnu::always_inline]] inline CalcMemo memo_key(Calculator calculator, const PeriodWindows& w, int window,
                                                 std::array<int, 4> args) {
     CalcMemo key;
-    const WindowView* v = window_of(w, code);
+    const WindowView* v = window_of(w, window);
     if (!v || w.generation == 0) return key;
     key.calculator = calculator;
     key.windows = &w;
     key.generation = w.generation;
-    key.code = code;
+    key.window = window;
     key.view = *v;
     key.args = args;
     return key;
@@ -128,7 +128,7 @@ enum Calculator { kKd = 1, kMacd, kMtm, kRsi, kWrsi, kMaCross, kEmaCross, kWilli
 // The memo's call, with `args` for the key's.
 [[gnu::always_inline]] inline bool same_call(const CalcMemo& memo, const CalcMemo& key, const std::array<int, 4>& args) {
     return key.calculator != 0 && memo.calculator == key.calculator && memo.windows == key.windows &&
-           memo.generation == key.generation && memo.code == key.code && same_args(memo.args, args) &&
+           memo.generation == key.generation && memo.window == key.window && same_args(memo.args, args) &&
            memo.view == key.view;
 }
 [[gnu::always_inline]] inline bool same_call(const CalcMemo& memo, const CalcMemo& key) { return same_call(memo, key, key.args); }

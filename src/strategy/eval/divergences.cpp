@@ -21,9 +21,9 @@ bool fits32(long v) { return v >= INT32_MIN && v <= INT32_MAX; }
 // ---- volume-price ----------------------------------------------------------------------------
 
 template <bool kHighSide>
-int16_t volume_price_divergence(const PeriodWindows& w, int code, int m) {
-    if (code <= 3) return 0;
-    const WindowView* found = window_of(w, code);
+int16_t volume_price_divergence(const PeriodWindows& w, int window, int m) {
+    if (window <= 3) return 0;
+    const WindowView* found = window_of(w, window);
     if (!found) return 0;
     const WindowView& v = *found;
     const int e = kNewestPosition - m;
@@ -64,8 +64,8 @@ int16_t volume_price_divergence(const PeriodWindows& w, int code, int m) {
 // ---- average-price ---------------------------------------------------------------------------
 
 template <bool kHighSide>
-int16_t avg_price_divergence(const PeriodWindows& w, int code, int m, int n) {
-    const WindowView* found = window_of(w, code);
+int16_t avg_price_divergence(const PeriodWindows& w, int window, int m, int n) {
+    const WindowView* found = window_of(w, window);
     if (!found) return 0;
     const WindowView& v = *found;
     if (v.count() <= 2 * n) return 0;
@@ -115,8 +115,8 @@ constexpr int kFewestBars = 40;
 constexpr int kLongestRange = 71;
 
 template <bool kHighSide>
-int16_t indicator_divergence(const PeriodWindows& w, RangeExtremeInfo& info, int code, int m, int p, int q) {
-    const WindowView* found = window_of(w, code);
+int16_t indicator_divergence(const PeriodWindows& w, RangeExtremeInfo& info, int window, int m, int p, int q) {
+    const WindowView* found = window_of(w, window);
     if (!found) return 0;
     const WindowView& v = *found;
     const int c = v.count();
@@ -207,25 +207,25 @@ int16_t indicator_divergence(const PeriodWindows& w, RangeExtremeInfo& info, int
 
 }  // namespace
 
-int16_t high_volume_price_divergence(const PeriodWindows& w, int code, int m) {
-    return volume_price_divergence<true>(w, code, m);
+int16_t high_volume_price_divergence(const PeriodWindows& w, int window, int m) {
+    return volume_price_divergence<true>(w, window, m);
 }
-int16_t low_volume_price_divergence(const PeriodWindows& w, int code, int m) {
-    return volume_price_divergence<false>(w, code, m);
-}
-
-int16_t high_avg_price_divergence(const PeriodWindows& w, int code, int m, int n) {
-    return avg_price_divergence<true>(w, code, m, n);
-}
-int16_t low_avg_price_divergence(const PeriodWindows& w, int code, int m, int n) {
-    return avg_price_divergence<false>(w, code, m, n);
+int16_t low_volume_price_divergence(const PeriodWindows& w, int window, int m) {
+    return volume_price_divergence<false>(w, window, m);
 }
 
-int16_t high_indicator_divergence(const PeriodWindows& w, RangeExtremeInfo& info, int code, int m, int, int p, int q) {
-    return indicator_divergence<true>(w, info, code, m, p, q);
+int16_t high_avg_price_divergence(const PeriodWindows& w, int window, int m, int n) {
+    return avg_price_divergence<true>(w, window, m, n);
 }
-int16_t low_indicator_divergence(const PeriodWindows& w, RangeExtremeInfo& info, int code, int m, int, int p, int q) {
-    return indicator_divergence<false>(w, info, code, m, p, q);
+int16_t low_avg_price_divergence(const PeriodWindows& w, int window, int m, int n) {
+    return avg_price_divergence<false>(w, window, m, n);
+}
+
+int16_t high_indicator_divergence(const PeriodWindows& w, RangeExtremeInfo& info, int window, int m, int, int p, int q) {
+    return indicator_divergence<true>(w, info, window, m, p, q);
+}
+int16_t low_indicator_divergence(const PeriodWindows& w, RangeExtremeInfo& info, int window, int m, int, int p, int q) {
+    return indicator_divergence<false>(w, info, window, m, p, q);
 }
 
 int16_t manipulation_warning(const PeriodWindows& w, int m) {

@@ -163,7 +163,7 @@ bool batched_series(IndicatorStores& s, const CalcMemo& key, const WindowView& v
     int slot = -1;
     for (int i = 0; i < int(s.batches.size()); ++i) {
         SeriesBatch& b = s.batches[size_t(i)];
-        if (b.calculator != key.calculator || b.windows != key.windows || b.code != key.code || !same_args(b.args, key.args))
+        if (b.calculator != key.calculator || b.windows != key.windows || b.window != key.window || !same_args(b.args, key.args))
             continue;
         slot = i;
         const std::uintptr_t start = address(b.first_view.newest());
@@ -186,7 +186,7 @@ bool batched_series(IndicatorStores& s, const CalcMemo& key, const WindowView& v
     s.settle_slot(slot);
     SeriesBatch& b = s.batches[size_t(slot)];
     // Rows worked out for another call are no use.
-    if (b.calculator != key.calculator || b.windows != key.windows || b.code != key.code || !same_args(b.args, key.args))
+    if (b.calculator != key.calculator || b.windows != key.windows || b.window != key.window || !same_args(b.args, key.args))
         b.rows_known = 0;
     b.calculator = 0;
     b.plain_lanes = s.plain_batch_lanes;
@@ -194,7 +194,7 @@ bool batched_series(IndicatorStores& s, const CalcMemo& key, const WindowView& v
     if (filled == 0) return false;
     b.calculator = key.calculator;
     b.windows = key.windows;
-    b.code = key.code;
+    b.window = key.window;
     b.args = key.args;
     b.first_view = v;
     b.lanes = filled;
@@ -239,7 +239,7 @@ constexpr int kNoShift = std::numeric_limits<int>::min();
 // The slot of the call's calculator, window and length, else the oldest one, emptied.
 Trail& trail_slot(IndicatorStores& s, int calculator, int code, int n) {
     for (Trail& t : s.trails)
-        if (t.calculator == calculator && t.code == code && t.n == n) return t;
+        if (t.calculator == calculator && t.window == code && t.n == n) return t;
     Trail& t = s.trails[size_t(s.next_trail)];
     s.next_trail = (s.next_trail + 1) % int(s.trails.size());
     t.calculator = 0;
@@ -312,7 +312,7 @@ void keep_trail(Trail& t, int calculator, int code, int n, const WindowView& v, 
     if (lo <= hi) std::memcpy(&write[size_t(lo)], &read[size_t(lo + shift)], sizeof(TrailState) * size_t(hi - lo + 1));
     for (int q = std::max(from, hi + 1); q <= kNewestPosition; ++q) write[size_t(q)] = inputs(q);
     t.calculator = calculator;
-    t.code = code;
+    t.window = code;
     t.n = n;
     t.newest = v.newest();
     t.stride = v.stride();

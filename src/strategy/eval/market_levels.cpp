@@ -187,8 +187,8 @@ float typical_price(const WindowView& v, int i) {
 
 // ---- price and volume levels -------------------------------------------------------------------
 
-Result<float> price_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
+Result<float> price_level(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
     RangeExtremeInfo& info = s.range_extremes;
     info.level_max_date = kNoDate;
     info.level_min_date = kNoDate;
@@ -199,22 +199,22 @@ Result<float> price_level(const PeriodWindows& w, IndicatorStores& s, int code, 
     if (!range.ok()) return range.failure();
     ExtremeBars bars;
     const float level = scan_level(v, *range, kHigh, kLow, 9999, C, bars);
-    if (code <= 3) bars.write_levels(v, info);
+    if (window <= 3) bars.write_levels(v, info);
     return level;
 }
 
-Result<float> volume_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
+Result<float> volume_level(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
     RangeExtremeInfo& info = s.range_extremes;
     info.extreme_date = info.second_extreme_date = info.level_max_date = info.level_min_date = kNoDate;
     info.second_extreme_value = info.range_max_volume = info.range_min_volume = 0;
-    const int plane = volume_plane(code);
+    const int plane = volume_plane(window);
     const int at = kNewestPosition - m;
     if (Status ok = position_at(at); !ok.ok()) return ok.failure();
     const float V = v.at(at, plane);
     auto range = level_range(v, m, n);
     if (!range.ok()) return range.failure();
-    const bool dated = code <= 3;
+    const bool dated = window <= 3;
     float lowest = 9999999;
     ExtremeBars bars;
     for (int i = range->lo; i <= range->hi; ++i) track_volume(info, bars, info.range_max_volume, lowest, i, v.at(i, plane), dated);
@@ -392,8 +392,8 @@ Result<float> range_max_acc_dist(const PeriodWindows& w, IndicatorStores& s, int
 
 // ---- money flow --------------------------------------------------------------------------------
 
-Result<float> calc_mfi(const PeriodWindows& w, int code, int m, int variant, int n) {
-    KAVO_WINDOW(v, w, code);
+Result<float> calc_mfi(const PeriodWindows& w, int window, int m, int variant, int n) {
+    KAVO_WINDOW(v, w, window);
     KAVO_SUM16(reach, long(m) + n);
     if (v.count() < reach || n < 2) return 0.0f;
     const int lo = 251 - reach, hi = kNewestPosition - m;
@@ -406,7 +406,7 @@ Result<float> calc_mfi(const PeriodWindows& w, int code, int m, int variant, int
         float before = typical_price(v, lo - 1);
         for (int i = lo; i <= hi; ++i) {
             const float tp = typical_price(v, i);
-            const double flow = double(tp) * v.at(i, volume_plane(code));
+            const double flow = double(tp) * v.at(i, volume_plane(window));
             if (tp > before) positive = raw(flow + positive);
             if (tp < before) negative = raw(flow + negative);
             before = tp;
@@ -418,7 +418,7 @@ Result<float> calc_mfi(const PeriodWindows& w, int code, int m, int variant, int
     float flow = 0, volume = 0;
     for (int i = lo; i <= hi; ++i) {
         const double high = v.at(i, kHigh), low = v.at(i, kLow);
-        const float vol = v.at(i, volume_plane(code));
+        const float vol = v.at(i, volume_plane(window));
         if (high != low) flow = raw(double(flow) + (double(v.at(i, kClose)) * 2.0 - high - low) / (high - low) * vol);
         volume = raw(double(volume) + vol);
     }
@@ -448,10 +448,10 @@ Error row_error(int row) {
 
 }  // namespace
 
-Result<float> hist_bar_quote(const PeriodWindows& w, int days_back, int code, float bar_time, int field) {
-    if (code >= 1 && code <= 3)
-        return run_error(RunFault::Subscript, QStringLiteral("window code %1 is no minute window").arg(code));
-    KAVO_WINDOW(v, w, code);
+Result<float> hist_bar_quote(const PeriodWindows& w, int days_back, int window, float bar_time, int field) {
+    if (window >= 1 && window <= 3)
+        return run_error(RunFault::Subscript, QStringLiteral("window code %1 is no minute window").arg(window));
+    KAVO_WINDOW(v, w, window);
     float reference = v.at(kNewestPosition, kDate);
     int day = 0;
     // Down to position 1 whatever the count: the day counter ends the scan.

@@ -4,7 +4,7 @@
 // the institutional sums, the accumulation and distribution figures, the money flow and the
 // quotes of earlier trading days. Each answers one number; the level and range calculators also
 // leave the extremes they found in range_extremes, and the accumulation line fills
-// the series. A position or entry outside the window or the series, a window code outside
+// the series. A position or entry outside the window or the series, a window outside
 // 1 to 13 or an integer overflow fails through the run's failure path. Nothing allocates.
 
 #include "common/result.h"
@@ -17,10 +17,10 @@
 namespace kavo {
 
 // Close of 250 - m within the highs and lows of the n bars ending there, 0 to 100; -1 flat.
-Result<float> price_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n);
+Result<float> price_level(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n);
 // Volume of 250 - m over the largest of the range, x 100; -1 when that is 0. Leaves the
 // largest, second largest and smallest volumes with their dates or distances.
-Result<float> volume_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n);
+Result<float> volume_level(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n);
 // The day window's six-bar day-trade sum ending m back within the range of single days.
 Result<float> daytrade_volume_level(const PeriodWindows& w, IndicatorStores& s, int m, int n);
 // Percent move of the day close m back from the last swing high or low within n bars; 0 none.
@@ -48,11 +48,11 @@ Result<float> range_max_acc_dist(const PeriodWindows& w, IndicatorStores& s, int
 
 // Money flow of the n bars ending m back: variant 1 the money flow index (down to 2 decimals),
 // any other the close-location flow (down to 3 decimals); 0 with too few bars or no flow.
-Result<float> calc_mfi(const PeriodWindows& w, int code, int m, int variant, int n);
+Result<float> calc_mfi(const PeriodWindows& w, int window, int m, int variant, int n);
 
-// A field (1 open .. 5 volume, 6 change) of the bar of a minute window (code 4 to 13) with time
+// A field (1 open .. 5 volume, 6 change) of the bar of a minute window (4 to 13) with time
 // hhmm on the trading day `days_back` days before the newest bar's; -1 when there is none.
-Result<float> hist_bar_quote(const PeriodWindows& w, int days_back, int code, float bar_time, int field);
+Result<float> hist_bar_quote(const PeriodWindows& w, int days_back, int window, float bar_time, int field);
 // A field of the trading day `days_back` days before the day of row `run_bar`, aggregated from
 // rows 1 to run_bar of the bars (oldest first); -1 when that day is not wholly there.
 Result<float> daily_quote(const BarTable& bars, int run_bar, int days_back, int field);

@@ -21,7 +21,7 @@ using Series = std::array<IndicatorPoint, kSeriesLast + 1>;
 // Level of one line at entry 250 - m among its values of the N entries ending there, the dates
 // of the extremes on the long windows.
 template <class Line>
-Result<float> line_level(const WindowView& v, IndicatorStores& s, int code, int m, int N, float sentinel, Line line) {
+Result<float> line_level(const WindowView& v, IndicatorStores& s, int window, int m, int N, float sentinel, Line line) {
     RangeExtremeInfo& info = s.range_extremes;
     info.level_max_date = QStringLiteral("0");
     info.level_min_date = QStringLiteral("0");
@@ -38,7 +38,7 @@ Result<float> line_level(const WindowView& v, IndicatorStores& s, int code, int 
         if (x > high) high = x, high_at = e;
         if (x < low) low = x, low_at = e;
     }
-    if (code <= 3) {
+    if (window <= 3) {
         // Entry 251 has no bar whose date could be read; only the last entry scanned can be it.
         if (high_at > kNewestPosition || low_at > kNewestPosition) return position_error(kSeriesLast);
         if (high_at >= 0) info.level_max_date = single_text(v.at(high_at, kDate));
@@ -51,12 +51,12 @@ Result<float> line_level(const WindowView& v, IndicatorStores& s, int code, int 
 // A level function: the line's calculator run N bars deeper, so that the N entries ending at
 // 250 - m hold values, then the line's level there.
 template <class Line, class RunDeeper>
-Result<float> level_after(const PeriodWindows& w, IndicatorStores& s, int code, int m, int N, float sentinel, Line line,
+Result<float> level_after(const PeriodWindows& w, IndicatorStores& s, int window, int m, int N, float sentinel, Line line,
                           RunDeeper run) {
-    KAVO_WINDOW(v, w, code);
+    KAVO_WINDOW(v, w, window);
     KAVO_SUM16(deeper, long(m) + N);
     if (const Status done = run(deeper); !done.ok()) return done.failure();
-    return line_level(v, s, code, m, N, sentinel, line);
+    return line_level(v, s, window, m, N, sentinel, line);
 }
 
 // ---- W%R ----------------------------------------------------------------------------------
@@ -159,8 +159,8 @@ Status bias_run(const WindowView& v, IndicatorStores& s, int m, int n) {
 
 // ---- the running line of fn::Obv ------------------------------------------------------------
 
-Status obv_run(const WindowView& v, IndicatorStores& s, int code) {
-    const int volume = volume_plane(code);
+Status obv_run(const WindowView& v, IndicatorStores& s, int window) {
+    const int volume = volume_plane(window);
     float sum = 0;
     Series& series = s.series();
     for (int i = kPositions - v.count(); i <= kNewestPosition; ++i) {
@@ -374,57 +374,57 @@ Status sar_run(const WindowView& v, IndicatorStores& s, int p, float step, float
 
 }  // namespace
 
-Status calc_williams_r(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    return memoised_series(s, memo_key(kWilliamsR, w, code, {m, n, 0, 0}), [&] { return williams_run(v, s, m, n); });
+Status calc_williams_r(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
+    return memoised_series(s, memo_key(kWilliamsR, w, window, {m, n, 0, 0}), [&] { return williams_run(v, s, m, n); });
 }
 
-Status calc_psy(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    return memoised_series(s, memo_key(kPsy, w, code, {m, n, 0, 0}), [&] { return psy_run(v, s, m, n); });
+Status calc_psy(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
+    return memoised_series(s, memo_key(kPsy, w, window, {m, n, 0, 0}), [&] { return psy_run(v, s, m, n); });
 }
 
-Status calc_bias(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    return memoised_series(s, memo_key(kBias, w, code, {m, n, 0, 0}), [&] { return bias_run(v, s, m, n); });
+Status calc_bias(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
+    return memoised_series(s, memo_key(kBias, w, window, {m, n, 0, 0}), [&] { return bias_run(v, s, m, n); });
 }
 
-Status calc_obv(const PeriodWindows& w, IndicatorStores& s, int code) {
-    KAVO_WINDOW(v, w, code);
-    return memoised_series(s, memo_key(kObv, w, code, {0, 0, 0, 0}), [&] { return obv_run(v, s, code); });
+Status calc_obv(const PeriodWindows& w, IndicatorStores& s, int window) {
+    KAVO_WINDOW(v, w, window);
+    return memoised_series(s, memo_key(kObv, w, window, {0, 0, 0, 0}), [&] { return obv_run(v, s, window); });
 }
 
-Result<float> bias_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int N) {
-    return level_after(w, s, code, m, N, 100, first_value, [&](int deeper) { return calc_bias(w, s, code, deeper, n); });
+Result<float> bias_level(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n, int N) {
+    return level_after(w, s, window, m, N, 100, first_value, [&](int deeper) { return calc_bias(w, s, window, deeper, n); });
 }
 
-Status calc_dmi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    const CalcMemo key = dmi_repeats_alike(v, m, n) ? memo_key(kDmi, w, code, {m, n, 0, 0}) : CalcMemo{};
+Status calc_dmi(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
+    const CalcMemo key = dmi_repeats_alike(v, m, n) ? memo_key(kDmi, w, window, {m, n, 0, 0}) : CalcMemo{};
     return memoised_series(s, key, [&] { return dmi_run(v, s, m, n); });
 }
 
-Result<float> plus_di_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int N) {
-    return level_after(w, s, code, m, N, 999, first_value, [&](int deeper) { return calc_dmi(w, s, code, deeper, n); });
+Result<float> plus_di_level(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n, int N) {
+    return level_after(w, s, window, m, N, 999, first_value, [&](int deeper) { return calc_dmi(w, s, window, deeper, n); });
 }
 
-Result<float> minus_di_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int N) {
-    return level_after(w, s, code, m, N, 999, second_value, [&](int deeper) { return calc_dmi(w, s, code, deeper, n); });
+Result<float> minus_di_level(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n, int N) {
+    return level_after(w, s, window, m, N, 999, second_value, [&](int deeper) { return calc_dmi(w, s, window, deeper, n); });
 }
 
-Status calc_cci(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    return memoised_series(s, memo_key(kCci, w, code, {m, n, 0, 0}), [&] { return cci_run(v, s, m, n); });
+Status calc_cci(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
+    return memoised_series(s, memo_key(kCci, w, window, {m, n, 0, 0}), [&] { return cci_run(v, s, m, n); });
 }
 
-Result<float> cci_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int N) {
-    return level_after(w, s, code, m, N, 999, first_value, [&](int deeper) { return calc_cci(w, s, code, deeper, n); });
+Result<float> cci_level(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n, int N) {
+    return level_after(w, s, window, m, N, 999, first_value, [&](int deeper) { return calc_cci(w, s, window, deeper, n); });
 }
 
 // A value beyond the single range, or one that is no number, is the floating-point fault that
 // ends the signal with 0.
-int16_t sky_earth_signal(const PeriodWindows& w, int code, int n) {
-    const WindowView* found = window_of(w, code);
+int16_t sky_earth_signal(const PeriodWindows& w, int window, int n) {
+    const WindowView* found = window_of(w, window);
     if (!found) return 0;
     const WindowView& v = *found;
     // Bars 171 - n to 250 - n.
@@ -466,9 +466,9 @@ int16_t sky_earth_signal(const PeriodWindows& w, int code, int n) {
     return 0;
 }
 
-Status calc_sar(const PeriodWindows& w, IndicatorStores& s, int code, int p, float step, float limit) {
-    KAVO_WINDOW(v, w, code);
-    return memoised_series(s, memo_key(kSar, w, code, {p, std::bit_cast<int>(step), std::bit_cast<int>(limit), 0}),
+Status calc_sar(const PeriodWindows& w, IndicatorStores& s, int window, int p, float step, float limit) {
+    KAVO_WINDOW(v, w, window);
+    return memoised_series(s, memo_key(kSar, w, window, {p, std::bit_cast<int>(step), std::bit_cast<int>(limit), 0}),
                            [&] { return sar_run(v, s, p, step, limit); });
 }
 

@@ -28,17 +28,17 @@ Result<Span> span_of(int m, int n) {
 // The extreme and runner-up scan of the range functions: `better(x, y)` is x strictly beyond y.
 // The dates are kept as positions and turned into text once the scan is done.
 template <class Beyond>
-Result<float> range_extreme(const PeriodWindows& w, RangeExtremeInfo& info, int code, int m, int n, int plane,
+Result<float> range_extreme(const PeriodWindows& w, RangeExtremeInfo& info, int window, int m, int n, int plane,
                             float start, Beyond beyond) {
     info.extreme_date = kNoDate;
     info.second_extreme_date = kNoDate;
     info.second_extreme_value = 0;
-    KAVO_WINDOW(v, w, code);
+    KAVO_WINDOW(v, w, window);
     KAVO_SUM16(reach, long(m) + n);
     if (v.count() < reach || n <= 0) return -1.0f;
     const Result<Span> span = span_of(m, n);
     if (!span) return span.failure();
-    const bool dated = code <= 3;
+    const bool dated = window <= 3;
     int extreme_at = -1, second_at = -1;
     float best = start;
     for (int p = span->lo; p <= span->hi; ++p) {
@@ -71,8 +71,8 @@ CloseBand band_ending(const WindowView& v, int hi, int n) {
 
 enum class BandLine { Upper, Lower, Width };
 
-Result<float> band_value(const PeriodWindows& w, int code, int m, int n, BandLine line) {
-    KAVO_WINDOW(v, w, code);
+Result<float> band_value(const PeriodWindows& w, int window, int m, int n, BandLine line) {
+    KAVO_WINDOW(v, w, window);
     KAVO_SUM16(reach, long(n) + m);
     if (v.count() < reach || n <= 0) return -1.0f;
     const Result<Span> span = span_of(m, n);
@@ -106,15 +106,15 @@ Status bollinger_run(const WindowView& v, IndicatorStores& s, int m, int n) {
 // The swing test of the long windows: five bars either side, a minimum pull-back per window.
 // `beyond(x, y)`: x rules out a candidate y; `pull(k, i)`: the move from candidate k to close i.
 template <class Beyond, class Pull>
-Result<float> prev_swing(const PeriodWindows& w, RangeExtremeInfo& info, int code, int m, int plane, Beyond beyond,
+Result<float> prev_swing(const PeriodWindows& w, RangeExtremeInfo& info, int window, int m, int plane, Beyond beyond,
                          Pull pull) {
     info.extreme_date = kNoDate;
-    KAVO_WINDOW(v, w, code);
-    if (code >= 4) return 0.0f;
+    KAVO_WINDOW(v, w, window);
+    if (window >= 4) return 0.0f;
     // A declared offset reaches here as -1: the neighbours would lie past the newest bar, and
-    // the code answers no swing.
+    // no swing is answered.
     if (m < 0) return 0.0f;
-    const double least = code == 1 ? 0.03 : code == 2 ? 0.08 : 0.12;
+    const double least = window == 1 ? 0.03 : window == 2 ? 0.08 : 0.12;
     const int c = v.count();
     const int lowest = c >= kNewestPosition ? 6 : 251 - c + 5;
     const int end = kNewestPosition - m;
@@ -150,38 +150,38 @@ Result<int> bar_and_before(int m) {
 
 }  // namespace
 
-Result<float> range_low(const PeriodWindows& w, RangeExtremeInfo& info, int code, int m, int n) {
-    return range_extreme(w, info, code, m, n, kLow, 99999.0f, [](float x, float y) { return x < y; });
+Result<float> range_low(const PeriodWindows& w, RangeExtremeInfo& info, int window, int m, int n) {
+    return range_extreme(w, info, window, m, n, kLow, 99999.0f, [](float x, float y) { return x < y; });
 }
 
-Result<float> range_high(const PeriodWindows& w, RangeExtremeInfo& info, int code, int m, int n) {
-    return range_extreme(w, info, code, m, n, kHigh, 0.0f, [](float x, float y) { return x > y; });
+Result<float> range_high(const PeriodWindows& w, RangeExtremeInfo& info, int window, int m, int n) {
+    return range_extreme(w, info, window, m, n, kHigh, 0.0f, [](float x, float y) { return x > y; });
 }
 
-Result<float> bollinger_upper(const PeriodWindows& w, int code, int m, int n) { return band_value(w, code, m, n, BandLine::Upper); }
-Result<float> bollinger_lower(const PeriodWindows& w, int code, int m, int n) { return band_value(w, code, m, n, BandLine::Lower); }
-Result<float> bollinger_width(const PeriodWindows& w, int code, int m, int n) { return band_value(w, code, m, n, BandLine::Width); }
+Result<float> bollinger_upper(const PeriodWindows& w, int window, int m, int n) { return band_value(w, window, m, n, BandLine::Upper); }
+Result<float> bollinger_lower(const PeriodWindows& w, int window, int m, int n) { return band_value(w, window, m, n, BandLine::Lower); }
+Result<float> bollinger_width(const PeriodWindows& w, int window, int m, int n) { return band_value(w, window, m, n, BandLine::Width); }
 
-Status calc_bollinger(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    return memoised_series(s, memo_key(kBollinger, w, code, {m, n, 0, 0}), [&] { return bollinger_run(v, s, m, n); });
+Status calc_bollinger(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
+    return memoised_series(s, memo_key(kBollinger, w, window, {m, n, 0, 0}), [&] { return bollinger_run(v, s, m, n); });
 }
 
-Result<float> prev_swing_high(const PeriodWindows& w, RangeExtremeInfo& info, int code, int m) {
+Result<float> prev_swing_high(const PeriodWindows& w, RangeExtremeInfo& info, int window, int m) {
     return prev_swing(
-        w, info, code, m, kHigh, [](float x, float candidate) { return x > candidate; },
+        w, info, window, m, kHigh, [](float x, float candidate) { return x > candidate; },
         [](float candidate, float close) { return double(candidate) - close; });
 }
 
-Result<float> prev_swing_low(const PeriodWindows& w, RangeExtremeInfo& info, int code, int m) {
+Result<float> prev_swing_low(const PeriodWindows& w, RangeExtremeInfo& info, int window, int m) {
     return prev_swing(
-        w, info, code, m, kLow, [](float x, float candidate) { return x < candidate; },
+        w, info, window, m, kLow, [](float x, float candidate) { return x < candidate; },
         [](float candidate, float close) { return double(close) - candidate; });
 }
 
-Result<float> bar_distance(const PeriodWindows& w, int code, float first_date, float second_date) {
-    KAVO_WINDOW(v, w, code);
-    if (code >= 4) return 0.0f;
+Result<float> bar_distance(const PeriodWindows& w, int window, float first_date, float second_date) {
+    KAVO_WINDOW(v, w, window);
+    if (window >= 4) return 0.0f;
     const float newer = std::max(first_date, second_date), older = std::min(first_date, second_date);
     const int lowest = v.count() >= kNewestPosition ? 1 : 251 - v.count();
     int N = -1;
@@ -193,8 +193,8 @@ Result<float> bar_distance(const PeriodWindows& w, int code, float first_date, f
     return 0.0f;
 }
 
-Result<float> range_amplitude(const PeriodWindows& w, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
+Result<float> range_amplitude(const PeriodWindows& w, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
     KAVO_SUM16(reach, long(m) + n);
     if (v.count() < reach || n < 1) return -1.0f;
     const Result<Span> span = span_of(m, n);
@@ -209,8 +209,8 @@ Result<float> range_amplitude(const PeriodWindows& w, int code, int m, int n) {
     return single(std::nearbyint((double(highest) - lowest) / lowest * 10000.0) / 100.0);
 }
 
-Result<float> body_percent(const PeriodWindows& w, int code, int m) {
-    KAVO_WINDOW(v, w, code);
+Result<float> body_percent(const PeriodWindows& w, int window, int m) {
+    KAVO_WINDOW(v, w, window);
     const Result<int> b = bar_and_before(m);
     if (!b) return b.failure();
     const float before = v.at(*b - 1, kClose);
@@ -218,8 +218,8 @@ Result<float> body_percent(const PeriodWindows& w, int code, int m) {
     return single((double(v.at(*b, kClose)) - v.at(*b, kOpen)) / before * 100.0);
 }
 
-Result<float> shadow_percent(const PeriodWindows& w, int code, int m, bool upper) {
-    KAVO_WINDOW(v, w, code);
+Result<float> shadow_percent(const PeriodWindows& w, int window, int m, bool upper) {
+    KAVO_WINDOW(v, w, window);
     const Result<int> b = bar_and_before(m);
     if (!b) return b.failure();
     const float before = v.at(*b - 1, kClose);

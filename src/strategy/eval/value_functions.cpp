@@ -377,7 +377,7 @@ ValueOperand::Indicator head_calculator(const payload::BarHead& head, OffsetForm
     ValueOperand::Indicator a;
     a.offset = decode_bar_offset(head.offset);
     a.offset_form = form;
-    a.window_code = period_number(head.letter).value_or(0);
+    a.window = period_number(head.letter).value_or(0);
     return a;
 }
 
@@ -477,7 +477,7 @@ ValueOperand::Form decode_concentration(QStringView token) {
 ValueOperand::Form decode_bar_distance(QStringView token) {
     const payload::BarDistanceLetters p = decoded(payload::decode_bar_distance_letters(token));
     ValueOperand::BarDistance d;
-    d.window_code = period_number(p.head.letter).value_or(0);
+    d.window = period_number(p.head.letter).value_or(0);
     auto letter = [](QChar c) {
         VariableRef ref;
         if (!c.isNull()) ref.text = c;
@@ -972,7 +972,7 @@ struct Evaluate {
         const PeriodWindows& w = rt.windows;
         IndicatorStores& s = rt.indicators;
         RangeExtremeInfo& info = s.range_extremes;
-        const int W = a.window_code;
+        const int W = a.window;
         const int p = kNewestPosition - m;
         using P = IndicatorPoint;
         switch (code) {
@@ -1097,7 +1097,7 @@ struct Evaluate {
     bool operator()(const ValueOperand::BarDistance& d) {
         float first = 0, second = 0;
         if (!read_ref(rt, d.first, first, error) || !read_ref(rt, d.second, second, error)) return false;
-        return take(bar_distance(rt.windows, d.window_code, first, second));
+        return take(bar_distance(rt.windows, d.window, first, second));
     }
     bool operator()(const ValueOperand::Random&) {
         out = rt.random.next();
@@ -1284,7 +1284,7 @@ struct Evaluate {
             return fault(error, RunFault::TypeMismatch, QStringLiteral("\"%1\" is not a number").arg(time_text));
         const std::optional<float> hhmm = checked_single(time.number);
         if (!hhmm) return fault(error, RunFault::Overflow, QStringLiteral("%1 does not fit a single").arg(time_text));
-        return take(hist_bar_quote(rt.windows, days_back, letter_window_code(letter.front()), *hhmm,
+        return take(hist_bar_quote(rt.windows, days_back, letter_window(letter.front()), *hhmm,
                                    field_digit(argument<&L::item>(q.args.list))));
     }
     template <auto member>
@@ -1537,10 +1537,10 @@ bool direct_calculator(StrategyRuntime& rt, const DirectIndicator& call, float& 
 }
 // The commonest calls, straight to their calculators; the same as calculate() does with them.
 bool direct_average(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
-    return take_result(calc_ma(rt.windows, rt.indicators, call.form->window_code, call.m, call.n[0]), out, error);
+    return take_result(calc_ma(rt.windows, rt.indicators, call.form->window, call.m, call.n[0]), out, error);
 }
 bool direct_average_cross(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
-    return take_result(ma_cross(rt.windows, rt.indicators, call.form->window_code, call.m, call.n[0], call.n[1]), out, error);
+    return take_result(ma_cross(rt.windows, rt.indicators, call.form->window, call.m, call.n[0], call.n[1]), out, error);
 }
 
 }  // namespace

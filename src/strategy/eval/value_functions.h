@@ -118,7 +118,7 @@ public:
         IntArg offset;
         OffsetForm offset_form = OffsetForm::Piece;
         QString offset_name;  // Named: the name after the head
-        int window_code = 0;  // 1 to 13; 0 for a letter outside A to M
+        int window = 0;  // 1 to 13; 0 for a letter outside A to M
         bool exponential = false;
         std::array<Length, 4> lengths;
         int length_count = 0;
@@ -199,7 +199,7 @@ public:
     };
     // fn::BarDistance: the bars between the dates held by two numeric variables.
     struct BarDistance {
-        int window_code = 0;  // 1 to 13; 0 for a letter outside A to M
+        int window = 0;  // 1 to 13; 0 for a letter outside A to M
         VariableRef first;
         VariableRef second;
     };

@@ -1,7 +1,7 @@
 #pragma once
 // The thirteen bar periods a program reads: the day, the week and the month, then the minute
 // periods of 5 to 300 minutes. Every list of periods a window offers and every letter, window
-// code, caption and file number of one comes from kPeriods, each list a selection of its rows.
+// number, caption and file number of one comes from kPeriods, each list a selection of its rows.
 
 #include <QChar>
 #include <QString>
@@ -15,7 +15,7 @@ namespace kavo {
 
 struct Period {
     char16_t letter;           // a token's period letter
-    int window;                // the window code the calculators take: the row's place from 1
+    int window;                // the window number the calculators take: the row's place from 1
     int minutes;               // 0 for the day, the week and the month
     const char16_t* caption;   // a token's, as the dialogs and the renderer name it: 日, 5分
     const char16_t* box_text;  // the period boxes': 日線, 5分線
@@ -78,12 +78,12 @@ constexpr std::optional<int> long_window(const Period& p) {
     return p.window - kDayWeekMonth.front().window;
 }
 
-// The window code and the minute slot a calculator is handed for a letter: its period's, and for a
+// The window number and the minute slot a calculator is handed for a letter: its period's, and for a
 // letter outside A to M the number it stands at from A or D all the same, which no window has, so
 // that the refusal names it.
-constexpr int letter_window_code(QChar letter) { return int(letter.unicode()) - (kPeriods.front().letter - kPeriods.front().window); }
+constexpr int letter_window(QChar letter) { return int(letter.unicode()) - (kPeriods.front().letter - kPeriods.front().window); }
 constexpr int letter_minute_slot(QChar letter) { return int(letter.unicode()) - kMinutePeriods.front().letter; }
-static_assert(letter_window_code(QChar(u'M')) == kPeriods.back().window && letter_minute_slot(QChar(u'M')) == *minute_slot(kPeriods.back()));
+static_assert(letter_window(QChar(u'M')) == kPeriods.back().window && letter_minute_slot(QChar(u'M')) == *minute_slot(kPeriods.back()));
 
 // The day, week or month window of a letter, 0 to 2; -1 for any other letter.
 constexpr int letter_long_window(QChar letter) {

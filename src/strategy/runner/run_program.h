@@ -98,7 +98,7 @@ struct PreparedProgram {
     bool has_parameters() const;
     bool uses_concentration = false;  // Concentration anywhere: the program never runs
     bool has_price_marker = false;    // a Price Marker line
-    std::array<bool, kPeriods.size()> letters{};  // the periods in use, by window code less 1
+    std::array<bool, kPeriods.size()> letters{};  // the periods in use, by window number less 1
     QString letter_fault;             // a period letter beyond M, or a token too short for one
     std::optional<BlockFault> block_fault;
 

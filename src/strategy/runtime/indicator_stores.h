@@ -42,7 +42,7 @@ struct CalcMemo {
     int calculator = 0;  // 0: nothing to reuse
     const PeriodWindows* windows = nullptr;
     uint32_t generation = 0;
-    int code = 0;
+    int window = 0;
     WindowView view;  // compared byte for byte: pointer, stride and count
     std::array<int, 4> args{};
     bool answer = false;  // what a cross test answered, and its direction
@@ -67,7 +67,7 @@ inline constexpr int kBatchSlots = 4;
 struct SeriesBatch {
     int calculator = 0;  // 0: empty
     const PeriodWindows* windows = nullptr;
-    int code = 0;
+    int window = 0;
     std::array<int, 4> args{};
     WindowView first_view;
     int lanes = 0;
@@ -96,7 +96,7 @@ inline constexpr int kTrailSlots = 4;
 // started. Inputs are compared by value, so that any view, count or change of the bars may follow.
 struct RecursionTrail {
     int calculator = 0;  // 0: none
-    int code = 0;
+    int window = 0;
     int n = 0;
     const float* newest = nullptr;  // the row position 250 read
     int stride = 0;
