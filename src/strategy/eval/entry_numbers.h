@@ -89,10 +89,10 @@ float operand_read_back_general(float value, bool& reads_as_itself);
 // Zero and the whole numbers of up to seven digits, which are their own text (-0 reads as 0).
 // The truncating conversion gives 0x80000000 for NaN and for anything beyond 32 bits, which is
 // no whole number below 1e7: fewer instructions than rounding in double and a test of the
-// magnitude, and no branch, so that a caller can test many values at once.
+// magnitude.
 inline bool whole_below_1e7(float value) {
     const int32_t whole = _mm_cvtt_ss2si(_mm_set_ss(value));
-    return (float(whole) == value) & (uint32_t(whole) + 9999999u <= 19999998u);
+    return uint32_t(whole) + 9999999u <= 19999998u && float(whole) == value;
 }
 // The single that the text of a finite single reads back as (-0 reads as 0); an infinity or NaN
 // comes back as it is.

@@ -502,6 +502,8 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
                 in.known = operand_read_back(start);
                 in.end = end;
                 in.step = step;
+                // The counter runs from the start to its last value, at most a step past the end.
+                in.whole = whole_below_1e7(start) && whole_below_1e7(step) && std::fabs(double(end) + double(step)) < 1e7;
             }
             code_.push_back(in);
             continue;
@@ -646,6 +648,7 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
                 in.a = loop.a;
                 in.end = loop.end;
                 in.step = loop.step;
+                in.whole = loop.whole;
                 in.kept = loop.kept;
             }
         }
@@ -1021,7 +1024,7 @@ for_numbers: {
     const Instruction& in = *pc;
     if (f.for_depth >= kFlowLevels) goto unusual;
     const size_t slot = size_t(in.a);
-    f.for_frames[size_t(++f.for_depth)] = {in.a, in.constant, in.end, in.step, in.line};
+    f.for_frames[size_t(++f.for_depth)] = {in.a, in.constant, in.end, in.step, in.line, std::bit_cast<uint32_t>(in.constant)};
     numeric[slot] = in.constant;
     if (in.kept) read_backs[slot] = {std::bit_cast<uint32_t>(in.constant), in.known};
     KAVO_LINE_DONE();
@@ -1066,18 +1069,28 @@ next: {
 }
 next_numbers: {
     // Its own loop's frame holds the bounds it knows; another's goes the general way.
-    if (f.for_depth < 1 || f.for_frames[size_t(f.for_depth)].line != pc->jump.cursor) goto next;
+    if (f.for_depth < 1) goto next;
+    ForFrame& frame = f.for_frames[size_t(f.for_depth)];
+    if (frame.line != pc->jump.cursor) goto next;
     const int slot = pc->a;
     float& v = numeric[size_t(slot)];
-    const double sum = double(v) + double(pc->step);
-    v = std::fabs(sum) <= double(std::numeric_limits<float>::max()) ? float(sum) : to_single(sum);
-    if (pc->kept) ev.stored(slot, v);
+    if (pc->whole && std::bit_cast<uint32_t>(v) == frame.counter) {
+        // The counter as the loop left it: a whole number, and so is the next, exactly in
+        // single precision and its own read-back.
+        v += pc->step;
+        frame.counter = std::bit_cast<uint32_t>(v);
+        if (pc->kept) read_backs[size_t(slot)] = {frame.counter, v};
+    } else {
+        const double sum = double(v) + double(pc->step);
+        v = std::fabs(sum) <= double(std::numeric_limits<float>::max()) ? float(sum) : to_single(sum);
+        if (pc->kept) ev.stored(slot, v);
+    }
     if (pc->step > 0 ? v > pc->end : v < pc->end) {
         --f.for_depth;
         KAVO_LINE_DONE();
     }
     jump = &pc->jump;
-    goto take_jump;
+    goto jump_to;
 }
 goto_:
     if (pc->jump.kind != Jump::Ends && f.if_depth != 0 && pc->a) --f.if_depth;

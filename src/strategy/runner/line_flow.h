@@ -24,6 +24,8 @@ struct ForFrame {
     int slot;
     float start, end, step;
     int line;
+    // A compiled loop with numbers as its bounds: the counter's bits as the loop last set it.
+    uint32_t counter;
 };
 
 // The block depths of one pass; every pass over a bar starts from a fresh one. A level above 0
@@ -147,6 +149,9 @@ private:
         // StoreConstant, ForNumbers: what the constant, the counter's start, reads back as.
         float known = 0;
         float end = 0, step = 0;  // ForNumbers, NextNumbers
+        // ForNumbers, NextNumbers: every value the counter takes from the start to past the end
+        // is a whole number below 1e7.
+        bool whole = false;
         // If, IfTest, ElseIf, ElseIfTest: the false branch; ElseIfTaken, Else: the End If;
         // Goto: the target; For: past the loop; Next: the body of its own For (jump.cursor).
         Jump jump;
