@@ -261,14 +261,17 @@ private:
     // written through a reference, so that the caller's value can stay in a register.
     float read_slot_otherwise(int slot);
     // A number the compiled pass stores in a slot that some line reads: its read-back is kept
-    // for the slot now (a whole number is its own), so that the slot's reads need no look-up.
+    // for the slot now (a whole number is its own; a value function's result was mostly read back
+    // as it came), so that the slot's reads need no look-up.
     [[gnu::always_inline]] void stored(int slot, float value) {
         const uint32_t bits = std::bit_cast<uint32_t>(value);
         if (whole_below_1e7(value)) [[likely]] {
             slots_[size_t(slot)] = {bits, value + 0.0f};
             return;
         }
-        if (value - value == 0) slots_[size_t(slot)] = {bits, read_back_otherwise(value)};
+        const Known& k = known_[known_slot(bits)];
+        if (k.bits == bits) slots_[size_t(slot)] = k;
+        else if (value - value == 0) slots_[size_t(slot)] = {bits, read_back_otherwise(value)};
     }
     bool read_double(int16_t id, double& out);
     bool is_number(int16_t id, bool& out);

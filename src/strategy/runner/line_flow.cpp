@@ -287,7 +287,7 @@ Operator CompiledPass::comparison_of(Op op) {
     }
 }
 
-CompiledPass::Instruction CompiledPass::window_load(Op op, const ValueOperand::WindowRead& read, int line) const {
+CompiledPass::Instruction CompiledPass::window_load(Op op, const ValueOperand::WindowRead& read, int line) {
     Instruction in{.op = op, .line = line};
     in.window = int16_t(read.window);
     in.back = kNewestPosition - read.position;
@@ -297,6 +297,7 @@ CompiledPass::Instruction CompiledPass::window_load(Op op, const ValueOperand::W
 
 namespace {
 
+// A read of a window that LineFlow's views hold.
 bool known_window(const ValueOperand::WindowRead& read) {
     return read.window >= 0 && read.window < kMinuteSlots + kLongWindows && read.plane >= 0 && read.plane <= std::numeric_limits<int16_t>::max();
 }

@@ -166,7 +166,7 @@ private:
     // The line's end instruction, an If on the comparison just before taking it in, an
     // assignment's store taken into the operator, or the load, just before.
     void push_end(Instruction end);
-    Instruction window_load(Op op, const ValueOperand::WindowRead& read, int line) const;
+    static Instruction window_load(Op op, const ValueOperand::WindowRead& read, int line);
 
     std::vector<Instruction> code_;
     std::vector<QString> texts_;  // Text
