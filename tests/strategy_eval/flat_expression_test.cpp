@@ -121,6 +121,16 @@ TEST(FlatExpressions, WholeNumbersAreToldFromTheirBits) {
             ASSERT_EQ(std::bit_cast<uint32_t>(operand_read_back(v)), std::bit_cast<uint32_t>(operand_read_back_by_text(v))) << v;
         }
     }
+    // The same of results, which may lie between two singles, within a unit of a whole number
+    // or beyond 32 bits.
+    auto result_by_conversion = [](double v) { return v > -1e7 && v < 1e7 && double(int32_t(v)) == v; };
+    std::vector<double> results = {0.0, -0.0, 1e7, -1e7, 9999999.0, 1e7 - 1e-9, -1e7 + 1e-9, 4294967296.0, 2147483648.0,
+                                   -2147483648.0, 1e300, std::numeric_limits<double>::infinity(), std::nan("")};
+    for (float v : values) {
+        const double d = v;
+        results.insert(results.end(), {d, std::nextafter(d, 0.0), std::nextafter(d, 1e300), d + 0.5, d * 3});
+    }
+    for (double v : results) ASSERT_EQ(whole_below_1e7(v), result_by_conversion(v)) << v;
 }
 
 }  // namespace

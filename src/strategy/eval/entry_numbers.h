@@ -8,7 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 namespace kavo {
 
@@ -93,6 +93,12 @@ float operand_read_back_general(float value, bool& reads_as_itself);
 inline bool whole_below_1e7(float value) {
     const int32_t whole = _mm_cvtt_ss2si(_mm_set_ss(value));
     return uint32_t(whole) + 9999999u <= 19999998u && float(whole) == value;
+}
+// The same for an operator's result: zero and the whole numbers of up to seven digits, whose
+// texts are theirs to any number of digits, so that each reads back as its own single.
+inline bool whole_below_1e7(double value) {
+    const int32_t whole = _mm_cvttsd_si32(_mm_set_sd(value));
+    return uint32_t(whole) + 9999999u <= 19999998u && double(whole) == value;
 }
 // The single that the text of a finite single reads back as (-0 reads as 0); an infinity or NaN
 // comes back as it is.

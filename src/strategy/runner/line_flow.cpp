@@ -667,6 +667,20 @@ template <Operator op>
     return r.outcome == OperatorOutcome::Number && result_read_back(r.value, out) == ReadBack::Ok;
 }
 
+// fitting() for the result of a line's last operator, which is stored: 2 when it is a whole
+// number below 1e7, its own read-back both as the result and as the slot's next operand.
+template <Operator op>
+[[gnu::always_inline]] inline int fitting_stored(float x, float y, float& out) {
+    const OperatorResult r = apply_operator(op, x, y, DivideByZero::Defers);
+    if (r.outcome != OperatorOutcome::Number) return 0;
+    // A quotient is mostly no whole number.
+    if (op != Operator::Divide && whole_below_1e7(r.value)) {
+        out = float(r.value) + 0.0f;
+        return 2;
+    }
+    return result_read_back(r.value, out) == ReadBack::Ok;
+}
+
 // A truth value is 1 or 0, its own text.
 template <Operator op>
 [[gnu::always_inline]] inline float truth(float x, float y) {
@@ -805,8 +819,11 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     if (!fitting<op>(x, y, reg[pc->r])) goto unusual;             \
     KAVO_STEP();                                                  \
     label##_store_##from : KAVO_OPERANDS_##from                   \
-    if (!fitting<op>(x, y, value)) goto unusual;                  \
-    goto store;
+    switch (fitting_stored<op>(x, y, value)) {                    \
+        case 0: goto unusual;                                     \
+        case 1: goto store;                                       \
+        default: goto store_whole;                                \
+    }
 #define KAVO_ARITHMETIC(label, op)         \
     KAVO_ARITHMETIC_FROM(label, op, 0)     \
     KAVO_ARITHMETIC_FROM(label, op, 1)     \
@@ -920,12 +937,7 @@ store_window: {
         goto store;
     }
     value = v + 0.0f;
-    const size_t slot = size_t(pc->stores);
-    rt.string_result.clear();
-    numeric[slot] = value;
-    if (pc->kept) read_backs[slot] = {std::bit_cast<uint32_t>(value), value};
-    recorded[slot] = value;
-    KAVO_LINE_DONE();
+    goto store_whole;
 }
 store_constant: {
     const size_t slot = size_t(pc->stores);
@@ -933,6 +945,15 @@ store_constant: {
     numeric[slot] = pc->constant;
     if (pc->kept) read_backs[slot] = {std::bit_cast<uint32_t>(pc->constant), pc->known};
     recorded[slot] = pc->constant;
+    KAVO_LINE_DONE();
+}
+store_whole: {
+    // A whole number is its own read-back, known for the slot's next read.
+    const size_t slot = size_t(pc->stores);
+    rt.string_result.clear();
+    numeric[slot] = value;
+    if (pc->kept) read_backs[slot] = {std::bit_cast<uint32_t>(value), value};
+    recorded[slot] = value;
     KAVO_LINE_DONE();
 }
 store: {
