@@ -1031,7 +1031,7 @@ for_: {
         else goto unusual;
     }
     ForFrame& frame = f.for_frames[size_t(++f.for_depth)];
-    frame = {line.target, bounds[0], bounds[1], bounds[2], in.line};
+    frame = {line.target, bounds[0], bounds[1], bounds[2], in.line, 0};
     if ((frame.step > 0 && frame.start <= frame.end) || (frame.step < 0 && frame.start >= frame.end)) {
         numeric[size_t(frame.slot)] = frame.start;
         if (in.kept) ev.stored(frame.slot, frame.start);
