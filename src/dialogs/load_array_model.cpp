@@ -144,11 +144,11 @@ bool LoadArrayModel::ok(DialogExchange& block, Notifier& notifier) {
     QString arrays;
     for (int k = 0; k < int(s.outputs.size()); ++k) arrays += QStringLiteral("%1").arg(outputs_[size_t(k)], 2, 10, QLatin1Char('0'));
     const Period* kind = period_with_text(&Period::long_text, kind_);
-    const int code = kind ? kind->window : 0;
+    const int window = kind ? kind->window : 0;
     block.value2 = record;
     block.value3 = arrays;
     // A kind none of the thirteen closes the dialog as a Cancel.
-    block.value1 = code > 0 ? QString::number(code) : QString();
+    block.value1 = window > 0 ? QString::number(window) : QString();
     keep_entries(block, id(), series_, enabled_, parameters_, kind_, kind_enabled_, outputs_, shown_, labels_, variable_);
     return true;
 }

@@ -163,7 +163,7 @@ ManualOrder::Test ManualOrder::test(int condition) {
 }
 
 Result<bool> ManualOrder::evaluate(int c) {
-    const int code = bars_.period_index + 2;
+    const int period_window = bars_.period_index + 2;
     const int last = bars_.view.view_last_bar;
     const BarTable& shown = bars_.display_bars;
     auto extreme = [&](int from, int to, int column, bool highest) {
@@ -184,8 +184,8 @@ Result<bool> ManualOrder::evaluate(int c) {
     const double price = price_;
     switch (c) {
     case 0: return manual_touch(last_price_, price_, number(0));
-    case 1: return touches(calc_ma(windows_, code, 0, whole(1)));
-    case 2: return touches(calc_ema(windows_, code, 0, whole(2)));
+    case 1: return touches(calc_ma(windows_, period_window, 0, whole(1)));
+    case 2: return touches(calc_ema(windows_, period_window, 0, whole(2)));
     case 3: {
         const DrawnLines lines = drawn_lines();
         const int n = whole(3);
@@ -198,16 +198,16 @@ Result<bool> ManualOrder::evaluate(int c) {
     }
     case 4: return double(extreme(last - whole(31) + 1, last, kBarHigh, true)) - number(4) >= price;
     case 5: return double(extreme(last - whole(32) + 1, last, kBarLow, false)) + number(5) <= price;
-    case 6: return crossed(kd_cross(windows_, stores_, code, 0, whole(6), kNewestPosition), 1);
-    case 7: return crossed(kd_cross(windows_, stores_, code, 0, whole(7), kNewestPosition), -1);
-    case 8: return crossed(ma_cross(windows_, stores_, code, 0, whole(8), whole(9)), 1);
-    case 9: return crossed(ma_cross(windows_, stores_, code, 0, whole(10), whole(11)), -1);
-    case 10: return crossed(ema_cross(windows_, stores_, code, 0, whole(12), whole(13)), 1);
-    case 11: return crossed(ema_cross(windows_, stores_, code, 0, whole(14), whole(15)), -1);
+    case 6: return crossed(kd_cross(windows_, stores_, period_window, 0, whole(6), kNewestPosition), 1);
+    case 7: return crossed(kd_cross(windows_, stores_, period_window, 0, whole(7), kNewestPosition), -1);
+    case 8: return crossed(ma_cross(windows_, stores_, period_window, 0, whole(8), whole(9)), 1);
+    case 9: return crossed(ma_cross(windows_, stores_, period_window, 0, whole(10), whole(11)), -1);
+    case 10: return crossed(ema_cross(windows_, stores_, period_window, 0, whole(12), whole(13)), 1);
+    case 11: return crossed(ema_cross(windows_, stores_, period_window, 0, whole(14), whole(15)), -1);
     case 12:
     case 13: {
         const int n = whole(c == 12 ? 16 : 18);
-        if (Status done = calc_kd(windows_, stores_, code, 0, n); !done) return done.failure();
+        if (Status done = calc_kd(windows_, stores_, period_window, 0, n); !done) return done.failure();
         // From K and D: with too few bars calc_kd sets only those two, and value3 keeps an
         // earlier J.
         const IndicatorPoint kd = stores_.point(kNewestPosition);
@@ -215,12 +215,12 @@ Result<bool> ManualOrder::evaluate(int c) {
         return c == 12 ? j >= number(17) : j <= number(19);
     }
     case 14: {
-        Result<float> upper = bollinger_upper(windows_, code, 0, 20);
+        Result<float> upper = bollinger_upper(windows_, period_window, 0, 20);
         if (!upper) return upper.failure();
         return price >= double(*upper) - number(20);
     }
     case 15: {
-        Result<float> lower = bollinger_lower(windows_, code, 0, 20);
+        Result<float> lower = bollinger_lower(windows_, period_window, 0, 20);
         if (!lower) return lower.failure();
         return price <= double(*lower) + number(21);
     }
@@ -233,9 +233,9 @@ Result<bool> ManualOrder::evaluate(int c) {
         return last - n >= 1 && price > extreme(last - n, last - 1, kBarHigh, true);
     }
     case 18:
-        return crossed(macd_cross(windows_, stores_, code, 0, whole(24), whole(25), whole(26), kNewestPosition), 1);
+        return crossed(macd_cross(windows_, stores_, period_window, 0, whole(24), whole(25), whole(26), kNewestPosition), 1);
     case 19:
-        return crossed(macd_cross(windows_, stores_, code, 0, whole(27), whole(28), whole(29), kNewestPosition), -1);
+        return crossed(macd_cross(windows_, stores_, period_window, 0, whole(27), whole(28), whole(29), kNewestPosition), -1);
     default: return false;
     }
 }

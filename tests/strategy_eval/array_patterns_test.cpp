@@ -457,7 +457,7 @@ TEST(ConsolidationBox, WindowsWithoutBarsAndFaultsWriteNoBox) {
         {"the day window", 1, box_token('A', 0, 3, 2), true},
         {"the month window", 3, box_token('C', 5, 3, 2), true},
         {"an empty minute window", 5, box_token('E', 0, 3, 2), true},
-        {"no window code", 0, box_token('Z', 0, 3, 2), false},
+        {"no window number", 0, box_token('Z', 0, 3, 2), false},
         {"a height that is no number", kFiveMinutes, box_token('D', 0, 3, 2).left(11) + QStringLiteral("abc"), false},
         {"a variable slot above 30", kFiveMinutes, box_token('D', 932, 3, 2), false},
     };

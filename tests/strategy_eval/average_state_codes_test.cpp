@@ -8,7 +8,7 @@
 #include "eval_fixture.h"
 #include "indicator_window.h"
 #include "support/qt_printers.h"
-#include "window_codes.h"
+#include "window_numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -320,13 +320,13 @@ TEST(DmiCci, BadArgumentsEndTheRun) {
     };
     auto status_of = [](const Result<float>& r) { return r.ok() ? Status{} : Status(r.failure()); };
     const std::vector<Case> cases = {
-        {"DMI window code 0", calc_dmi(w, s, 0, 0, 14), RunFault::Subscript},
+        {"DMI window 0", calc_dmi(w, s, 0, 0, 14), RunFault::Subscript},
         {"DMI m + 2n + 70 beyond 16 bits", calc_dmi(w, s, kFiveMinutes, 0, 16349), RunFault::Overflow},
         {"DMI a length beyond the movement table", calc_dmi(w, s, kFiveMinutes, -2000, 900), RunFault::Subscript},
         {"+DI level m + N beyond 16 bits", status_of(plus_di_level(w, s, kFiveMinutes, 32760, 1, 8)), RunFault::Overflow},
         {"-DI level N reaching below entry 0", status_of(minus_di_level(w, s, kFiveMinutes, 20, 1, 240)),
          RunFault::Subscript},
-        {"CCI window code 14", calc_cci(w, s, 14, 0, 14), RunFault::Subscript},
+        {"CCI window 14", calc_cci(w, s, 14, 0, 14), RunFault::Subscript},
         {"CCI m + 2n beyond 16 bits", calc_cci(w, s, kFiveMinutes, 1, 16384), RunFault::Overflow},
         {"CCI level N reaching below entry 0", status_of(cci_level(w, s, kFiveMinutes, 20, 3, 240)),
          RunFault::Subscript},

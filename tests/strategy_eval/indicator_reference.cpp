@@ -799,7 +799,7 @@ std::vector<GeneratedWindow> generated_windows() {
 
 std::string describe(const CalcArgs& a) {
     std::ostringstream out;
-    out << "code " << a.code << " m " << a.m << " args " << a.x[0] << ", " << a.x[1] << ", " << a.x[2] << ", " << a.x[3];
+    out << "window " << a.window << " m " << a.m << " args " << a.x[0] << ", " << a.x[1] << ", " << a.x[2] << ", " << a.x[3];
     return out.str();
 }
 
@@ -814,7 +814,7 @@ CalcArgs draw_args(std::mt19937& gen, const std::vector<ArgKind>& kinds, int cou
                                              10000, 16383, 16384, 32767};
     static const std::vector<int> spans = {-1, 0, 1, 2, 3, 5, 10, 30, 100, 249, 250, 251, 252, 32767};
     CalcArgs a;
-    if (whole(0, 19) < 3) a.code = one_of({0, 1, 2, 3, 5, 13, 14});
+    if (whole(0, 19) < 3) a.window = one_of({0, 1, 2, 3, 5, 13, 14});
     const int how_far = whole(0, 19);
     a.m = how_far < 8 ? whole(0, 5) : how_far < 13 ? whole(-2, 252) : one_of(offsets);
     // The guards compare the bar count with sums of m and multiples of the lengths.

@@ -129,9 +129,9 @@ std::vector<GeneratedWindow> generated_windows();
 // 250 bars of a random walk with spreads, change values and whole volumes.
 std::vector<Bar> random_walk(uint32_t seed);
 
-// Window code, bar offset and up to four further arguments of one call.
+// Window number, bar offset and up to four further arguments of one call.
 struct CalcArgs {
-    int code = kFiveMinutes, m = 0;
+    int window = kFiveMinutes, m = 0;
     std::array<int, 4> x{};
 };
 std::string describe(const CalcArgs& a);

@@ -1,10 +1,10 @@
 #pragma once
-// Hand-made bars for the indicator calculators: a 5-minute window (code 4) whose bars are given
+// Hand-made bars for the indicator calculators: a 5-minute window (number 4) whose bars are given
 // oldest first and end at position 250.
 
 #include "strategy/eval/indicators.h"
 #include "strategy/runtime/period_windows.h"
-#include "window_codes.h"
+#include "window_numbers.h"
 
 #include <array>
 #include <cstring>

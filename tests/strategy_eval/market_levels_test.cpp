@@ -2,7 +2,7 @@
 #include "indicator_window.h"
 #include "strategy/eval/market_levels.h"
 #include "strategy/runtime/run_error.h"
-#include "window_codes.h"
+#include "window_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -364,8 +364,8 @@ TEST(MarketLevels, BadArgumentsEndTheRun) {
         RunFault fault;
     };
     const std::vector<Case> cases = {
-        {"price level, window code 0", price_level(w, s, 0, 0, 5), RunFault::Subscript},
-        {"volume level, window code 14", volume_level(w, s, 14, 0, 5), RunFault::Subscript},
+        {"price level, window 0", price_level(w, s, 0, 0, 5), RunFault::Subscript},
+        {"volume level, window 14", volume_level(w, s, 14, 0, 5), RunFault::Subscript},
         {"price level one bar past the newest", price_level(w, s, kFiveMinutes, -1, 3), RunFault::Subscript},
         {"volume level one bar past the newest", volume_level(w, s, kFiveMinutes, -1, 3), RunFault::Subscript},
         {"price level 251 back", price_level(w, s, kFiveMinutes, 251, 3), RunFault::Subscript},

@@ -147,17 +147,17 @@ TEST(MovingAverages, MeansOverFixedRowsAreThePlainOnes) {
 TEST(MovingAverages, FixedRowsRunsAreTheCallsBitForBit) {
     constexpr ArgKind L = ArgKind::Length;
     const std::vector<BatchedCall> calls = {
-        {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {3, 35}}},
-        {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {5, 20}}},
-        {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {20, 5}}},
-        {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 1, {60, 2}}},
-        {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {2, 60}}},
-        {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 1, {2, 60}}},
-        {KAVO_CALC_CASE(ema_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {12, 26}}},
-        {KAVO_CALC_CASE(ema_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {26, 12}}},
-        {KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {26, 12}}},
-        {KAVO_CALC_CASE(calc_macd(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, L), {kFiveMinutes, 0, {9, 12, 26}}},
-        {KAVO_CALC_CASE(calc_macd(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, L), {kFiveMinutes, 2, {5, 30, 10}}},
+        {KAVO_CALC_CASE(ma_cross(w, s, a.window, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {3, 35}}},
+        {KAVO_CALC_CASE(ma_cross(w, s, a.window, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {5, 20}}},
+        {KAVO_CALC_CASE(ma_cross(w, s, a.window, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {20, 5}}},
+        {KAVO_CALC_CASE(ma_cross(w, s, a.window, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 1, {60, 2}}},
+        {KAVO_CALC_CASE(ma_cross(w, s, a.window, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {2, 60}}},
+        {KAVO_CALC_CASE(ma_cross(w, s, a.window, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 1, {2, 60}}},
+        {KAVO_CALC_CASE(ema_cross(w, s, a.window, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {12, 26}}},
+        {KAVO_CALC_CASE(ema_cross(w, s, a.window, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {26, 12}}},
+        {KAVO_CALC_CASE(ma_cross(w, s, a.window, a.m, a.x[0], a.x[1]), L, L), {kFiveMinutes, 0, {26, 12}}},
+        {KAVO_CALC_CASE(calc_macd(w, s, a.window, a.m, a.x[0], a.x[1], a.x[2]), L, L, L), {kFiveMinutes, 0, {9, 12, 26}}},
+        {KAVO_CALC_CASE(calc_macd(w, s, a.window, a.m, a.x[0], a.x[1], a.x[2]), L, L, L), {kFiveMinutes, 2, {5, 30, 10}}},
     };
     (void)expect_batches_same_as_reference(calls, false);
 }
@@ -298,8 +298,8 @@ TEST(MovingAverages, BadArgumentsEndTheRun) {
         RunFault fault;
     };
     const std::vector<Case> cases = {
-        {"window code 0", 0, 0, 1, RunFault::Subscript},
-        {"window code 14", 14, 0, 1, RunFault::Subscript},
+        {"window 0", 0, 0, 1, RunFault::Subscript},
+        {"window 14", 14, 0, 1, RunFault::Subscript},
         {"negative offset reaches past position 250", kFiveMinutes, -1, 2, RunFault::Subscript},
         {"n + m beyond 16 bits", kFiveMinutes, 1, 32767, RunFault::Overflow},
     };
@@ -327,18 +327,18 @@ TEST(MovingAverages, BadArgumentsEndTheRun) {
 TEST(MovingAverages, SameAsTheReferenceBitForBit) {
     constexpr ArgKind L = ArgKind::Length;
     const std::vector<CalcCase> cases = {
-        KAVO_CALC_CASE(calc_avg_volume(w, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(calc_ma(w, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(calc_ema(w, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(ma_trend(w, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(ma_slope(w, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(ma_step_diff(w, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(ema_trend(w, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(ema_slope(w, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(ema_step_diff(w, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L),
-        KAVO_CALC_CASE(ema_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L),
-        KAVO_CALC_CASE(ma_cross_state(w, a.code, a.m, a.x[0], a.x[1]), L, L),
+        KAVO_CALC_CASE(calc_avg_volume(w, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(calc_ma(w, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(calc_ema(w, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(ma_trend(w, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(ma_slope(w, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(ma_step_diff(w, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(ema_trend(w, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(ema_slope(w, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(ema_step_diff(w, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(ma_cross(w, s, a.window, a.m, a.x[0], a.x[1]), L, L),
+        KAVO_CALC_CASE(ema_cross(w, s, a.window, a.m, a.x[0], a.x[1]), L, L),
+        KAVO_CALC_CASE(ma_cross_state(w, a.window, a.m, a.x[0], a.x[1]), L, L),
     };
     expect_same_as_reference(cases, 200);
 

@@ -429,8 +429,8 @@ TEST(Oscillators, BadArgumentsEndTheRun) {
     IndicatorStores& s = t.stores;
     const PeriodWindows& w = t.windows;
     const std::vector<Case> cases = {
-        {"KD window code 0", calc_kd(w, s, 0, 0, 9), RunFault::Subscript},
-        {"MACD window code 14", calc_macd(w, s, 14, 0, 9, 12, 26), RunFault::Subscript},
+        {"KD window 0", calc_kd(w, s, 0, 0, 9), RunFault::Subscript},
+        {"MACD window 14", calc_macd(w, s, 14, 0, 9, 12, 26), RunFault::Subscript},
         {"momentum 2n + m beyond 16 bits", calc_mtm(w, s, kFiveMinutes, 0, 20000, 3), RunFault::Overflow},
         {"RSI m + 2n beyond 16 bits", calc_rsi(w, s, kFiveMinutes, 1, 16384), RunFault::Overflow},
         {"RSI negative offset puts the first close below 0", calc_rsi(w, s, kFiveMinutes, -10, 5),
@@ -450,22 +450,22 @@ TEST(Oscillators, BadArgumentsEndTheRun) {
 TEST(Oscillators, SameAsTheReferenceBitForBit) {
     constexpr ArgKind L = ArgKind::Length, E = ArgKind::Entry, S = ArgKind::Span;
     const std::vector<CalcCase> cases = {
-        KAVO_CALC_CASE(calc_kd(w, s, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(kd_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, E),
-        KAVO_CALC_CASE(kd_cross_state(w, s, a.code, a.m, a.x[0], a.x[1]), L, E),
-        KAVO_CALC_CASE(calc_macd(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, L),
-        KAVO_CALC_CASE(macd_cross(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2], a.x[3]), L, L, L, E),
-        KAVO_CALC_CASE(macd_cross_state(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2], a.x[3]), L, L, L, E),
-        KAVO_CALC_CASE(macd_fast_level(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2], a.x[3]), L, L, L, S),
-        KAVO_CALC_CASE(calc_mtm(w, s, a.code, a.m, a.x[0], a.x[1]), L, L),
-        KAVO_CALC_CASE(mtm_cross(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, E),
-        KAVO_CALC_CASE(mtm_cross_state(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, E),
-        KAVO_CALC_CASE(mtm_level(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, S),
-        KAVO_CALC_CASE(gap_type(w, a.code, a.m)),
-        KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(calc_wrsi(w, s, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(calc_williams_r(w, s, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(calc_psy(w, s, a.code, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(calc_kd(w, s, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(kd_cross(w, s, a.window, a.m, a.x[0], a.x[1]), L, E),
+        KAVO_CALC_CASE(kd_cross_state(w, s, a.window, a.m, a.x[0], a.x[1]), L, E),
+        KAVO_CALC_CASE(calc_macd(w, s, a.window, a.m, a.x[0], a.x[1], a.x[2]), L, L, L),
+        KAVO_CALC_CASE(macd_cross(w, s, a.window, a.m, a.x[0], a.x[1], a.x[2], a.x[3]), L, L, L, E),
+        KAVO_CALC_CASE(macd_cross_state(w, s, a.window, a.m, a.x[0], a.x[1], a.x[2], a.x[3]), L, L, L, E),
+        KAVO_CALC_CASE(macd_fast_level(w, s, a.window, a.m, a.x[0], a.x[1], a.x[2], a.x[3]), L, L, L, S),
+        KAVO_CALC_CASE(calc_mtm(w, s, a.window, a.m, a.x[0], a.x[1]), L, L),
+        KAVO_CALC_CASE(mtm_cross(w, s, a.window, a.m, a.x[0], a.x[1], a.x[2]), L, L, E),
+        KAVO_CALC_CASE(mtm_cross_state(w, s, a.window, a.m, a.x[0], a.x[1], a.x[2]), L, L, E),
+        KAVO_CALC_CASE(mtm_level(w, s, a.window, a.m, a.x[0], a.x[1], a.x[2]), L, L, S),
+        KAVO_CALC_CASE(gap_type(w, a.window, a.m)),
+        KAVO_CALC_CASE(calc_rsi(w, s, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(calc_wrsi(w, s, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(calc_williams_r(w, s, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(calc_psy(w, s, a.window, a.m, a.x[0]), L),
     };
     expect_same_as_reference(cases, 200);
 }
@@ -473,15 +473,15 @@ TEST(Oscillators, SameAsTheReferenceBitForBit) {
 TEST(Oscillators, BatchesOfUpcomingBarsAreTheCallsBitForBit) {
     // Lengths and offsets around the guards, and more distinct calls than batch slots.
     const std::vector<BatchedCall> calls = {
-        {KAVO_CALC_CASE(calc_kd(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 0, {9}}},
-        {KAVO_CALC_CASE(kd_cross(w, s, a.code, a.m, a.x[0], a.x[1]), ArgKind::Length, ArgKind::Entry), {kFiveMinutes, 0, {9, 250}}},
-        {KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 0, {14}}},
-        {KAVO_CALC_CASE(calc_kd(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 3, {1}}},
-        {KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 2, {1}}},
-        {KAVO_CALC_CASE(calc_kd(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 1, {40}}},
-        {KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 0, {83}}},
-        {KAVO_CALC_CASE(calc_kd(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 100, {50}}},
-        {KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, -5, {20}}},
+        {KAVO_CALC_CASE(calc_kd(w, s, a.window, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 0, {9}}},
+        {KAVO_CALC_CASE(kd_cross(w, s, a.window, a.m, a.x[0], a.x[1]), ArgKind::Length, ArgKind::Entry), {kFiveMinutes, 0, {9, 250}}},
+        {KAVO_CALC_CASE(calc_rsi(w, s, a.window, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 0, {14}}},
+        {KAVO_CALC_CASE(calc_kd(w, s, a.window, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 3, {1}}},
+        {KAVO_CALC_CASE(calc_rsi(w, s, a.window, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 2, {1}}},
+        {KAVO_CALC_CASE(calc_kd(w, s, a.window, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 1, {40}}},
+        {KAVO_CALC_CASE(calc_rsi(w, s, a.window, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 0, {83}}},
+        {KAVO_CALC_CASE(calc_kd(w, s, a.window, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, 100, {50}}},
+        {KAVO_CALC_CASE(calc_rsi(w, s, a.window, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, -5, {20}}},
     };
     // As many calls as batch slots, so that each batch carries its rows and its trail to the next.
     const std::vector<BatchedCall> few(calls.begin(), calls.begin() + 4);
@@ -494,12 +494,12 @@ TEST(Oscillators, BatchesOfUpcomingBarsAreTheCallsBitForBit) {
 
 TEST(Oscillators, PerBarRunsFromTheTrailOfTheCallBeforeAreTheReferenceBitForBit) {
     const auto kd = [](int m, int n) {
-        return BatchedCall{KAVO_CALC_CASE(calc_kd(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, m, {n}}};
+        return BatchedCall{KAVO_CALC_CASE(calc_kd(w, s, a.window, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, m, {n}}};
     };
     const auto rsi = [](int m, int n) {
-        return BatchedCall{KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, m, {n}}};
+        return BatchedCall{KAVO_CALC_CASE(calc_rsi(w, s, a.window, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, m, {n}}};
     };
-    const BatchedCall cross{KAVO_CALC_CASE(kd_cross(w, s, a.code, a.m, a.x[0], a.x[1]), ArgKind::Length, ArgKind::Entry),
+    const BatchedCall cross{KAVO_CALC_CASE(kd_cross(w, s, a.window, a.m, a.x[0], a.x[1]), ArgKind::Length, ArgKind::Entry),
                             {kFiveMinutes, 0, {9, 250}}};
     // Offsets that move where the recursion starts share a trail: each call goes on from the
     // other's. The long list has more lengths than trail slots, so that slots are taken over.
@@ -518,16 +518,16 @@ TEST(Oscillators, ARepeatedCallGivesWhatARealRepeatWould) {
     constexpr ArgKind L = ArgKind::Length, S = ArgKind::Span;
     // SAR steps and limits in 64ths, from the spans: 0.02 to 0.9 mostly, and the edges.
     const std::vector<CalcCase> cases = {
-        KAVO_REPEAT_CASE(calc_bias(w, s, a.code, a.m, a.x[0]), L),
-        KAVO_REPEAT_CASE(bias_level(w, s, a.code, a.m, a.x[0], a.x[1]), L, S),
-        KAVO_REPEAT_CASE(calc_obv(w, s, a.code)),
-        KAVO_REPEAT_CASE(calc_dmi(w, s, a.code, a.m, a.x[0]), L),
-        KAVO_REPEAT_CASE(plus_di_level(w, s, a.code, a.m, a.x[0], a.x[1]), L, S),
-        KAVO_REPEAT_CASE(minus_di_level(w, s, a.code, a.m, a.x[0], a.x[1]), L, S),
-        KAVO_REPEAT_CASE(calc_cci(w, s, a.code, a.m, a.x[0]), L),
-        KAVO_REPEAT_CASE(cci_level(w, s, a.code, a.m, a.x[0], a.x[1]), L, S),
-        KAVO_REPEAT_CASE(sky_earth_signal(w, a.code, a.m)),
-        KAVO_REPEAT_CASE(calc_sar(w, s, a.code, a.x[0], float(a.x[1]) / 64, float(a.x[2]) / 64), L, S, S),
+        KAVO_REPEAT_CASE(calc_bias(w, s, a.window, a.m, a.x[0]), L),
+        KAVO_REPEAT_CASE(bias_level(w, s, a.window, a.m, a.x[0], a.x[1]), L, S),
+        KAVO_REPEAT_CASE(calc_obv(w, s, a.window)),
+        KAVO_REPEAT_CASE(calc_dmi(w, s, a.window, a.m, a.x[0]), L),
+        KAVO_REPEAT_CASE(plus_di_level(w, s, a.window, a.m, a.x[0], a.x[1]), L, S),
+        KAVO_REPEAT_CASE(minus_di_level(w, s, a.window, a.m, a.x[0], a.x[1]), L, S),
+        KAVO_REPEAT_CASE(calc_cci(w, s, a.window, a.m, a.x[0]), L),
+        KAVO_REPEAT_CASE(cci_level(w, s, a.window, a.m, a.x[0], a.x[1]), L, S),
+        KAVO_REPEAT_CASE(sky_earth_signal(w, a.window, a.m)),
+        KAVO_REPEAT_CASE(calc_sar(w, s, a.window, a.x[0], float(a.x[1]) / 64, float(a.x[2]) / 64), L, S, S),
     };
     expect_same_as_reference(cases, 200);
 }
@@ -642,26 +642,26 @@ TEST(Reuse, CallsInAnyOrderGiveTheReferenceResults) {
     // that change with a new generation now and then, as the window builder does.
     constexpr ArgKind L = ArgKind::Length, E = ArgKind::Entry, S = ArgKind::Span;
     const std::vector<CalcCase> calls = {
-        KAVO_CALC_CASE(calc_kd(w, s, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(kd_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, E),
-        KAVO_CALC_CASE(calc_macd(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, L),
-        KAVO_CALC_CASE(macd_fast_level(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2], a.x[3]), L, L, L, S),
-        KAVO_CALC_CASE(calc_mtm(w, s, a.code, a.m, a.x[0], a.x[1]), L, L),
-        KAVO_CALC_CASE(mtm_cross_state(w, s, a.code, a.m, a.x[0], a.x[1], a.x[2]), L, L, E),
-        KAVO_CALC_CASE(calc_rsi(w, s, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(calc_wrsi(w, s, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(ma_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L),
-        KAVO_CALC_CASE(ema_cross(w, s, a.code, a.m, a.x[0], a.x[1]), L, L),
-        KAVO_CALC_CASE(calc_williams_r(w, s, a.code, a.m, a.x[0]), L),
-        KAVO_CALC_CASE(calc_psy(w, s, a.code, a.m, a.x[0]), L),
-        KAVO_REPEAT_CASE(calc_bias(w, s, a.code, a.m, a.x[0]), L),
-        KAVO_REPEAT_CASE(bias_level(w, s, a.code, a.m, a.x[0], a.x[1]), L, S),
-        KAVO_REPEAT_CASE(calc_obv(w, s, a.code)),
-        KAVO_REPEAT_CASE(calc_dmi(w, s, a.code, a.m, a.x[0]), L),
-        KAVO_REPEAT_CASE(plus_di_level(w, s, a.code, a.m, a.x[0], a.x[1]), L, S),
-        KAVO_REPEAT_CASE(calc_cci(w, s, a.code, a.m, a.x[0]), L),
-        KAVO_REPEAT_CASE(cci_level(w, s, a.code, a.m, a.x[0], a.x[1]), L, S),
-        KAVO_REPEAT_CASE(calc_sar(w, s, a.code, a.x[0], float(a.x[1]) / 64, float(a.x[2]) / 64), L, S, S),
+        KAVO_CALC_CASE(calc_kd(w, s, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(kd_cross(w, s, a.window, a.m, a.x[0], a.x[1]), L, E),
+        KAVO_CALC_CASE(calc_macd(w, s, a.window, a.m, a.x[0], a.x[1], a.x[2]), L, L, L),
+        KAVO_CALC_CASE(macd_fast_level(w, s, a.window, a.m, a.x[0], a.x[1], a.x[2], a.x[3]), L, L, L, S),
+        KAVO_CALC_CASE(calc_mtm(w, s, a.window, a.m, a.x[0], a.x[1]), L, L),
+        KAVO_CALC_CASE(mtm_cross_state(w, s, a.window, a.m, a.x[0], a.x[1], a.x[2]), L, L, E),
+        KAVO_CALC_CASE(calc_rsi(w, s, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(calc_wrsi(w, s, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(ma_cross(w, s, a.window, a.m, a.x[0], a.x[1]), L, L),
+        KAVO_CALC_CASE(ema_cross(w, s, a.window, a.m, a.x[0], a.x[1]), L, L),
+        KAVO_CALC_CASE(calc_williams_r(w, s, a.window, a.m, a.x[0]), L),
+        KAVO_CALC_CASE(calc_psy(w, s, a.window, a.m, a.x[0]), L),
+        KAVO_REPEAT_CASE(calc_bias(w, s, a.window, a.m, a.x[0]), L),
+        KAVO_REPEAT_CASE(bias_level(w, s, a.window, a.m, a.x[0], a.x[1]), L, S),
+        KAVO_REPEAT_CASE(calc_obv(w, s, a.window)),
+        KAVO_REPEAT_CASE(calc_dmi(w, s, a.window, a.m, a.x[0]), L),
+        KAVO_REPEAT_CASE(plus_di_level(w, s, a.window, a.m, a.x[0], a.x[1]), L, S),
+        KAVO_REPEAT_CASE(calc_cci(w, s, a.window, a.m, a.x[0]), L),
+        KAVO_REPEAT_CASE(cci_level(w, s, a.window, a.m, a.x[0], a.x[1]), L, S),
+        KAVO_REPEAT_CASE(calc_sar(w, s, a.window, a.x[0], float(a.x[1]) / 64, float(a.x[2]) / 64), L, S, S),
     };
     std::mt19937 gen(5);
     TestWindows t(random_walk(9));

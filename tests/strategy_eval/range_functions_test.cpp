@@ -7,7 +7,7 @@
 #include "strategy/eval/oscillators.h"
 #include "strategy/eval/range_functions.h"
 #include "strategy/runtime/run_error.h"
-#include "window_codes.h"
+#include "window_numbers.h"
 
 #include <gtest/gtest.h>
 

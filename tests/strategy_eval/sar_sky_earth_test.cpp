@@ -211,7 +211,7 @@ TEST(SkyEarth, FaultsAndFlatWindowsAnswer0) {
     EXPECT_EQ(sky_earth_signal(TestWindows(std::vector<float>(250, 42.0f)).windows, kFiveMinutes, 0), 0)
         << "a constant window";
     EXPECT_EQ(sky_earth_signal(TestWindows(std::vector<Bar>(250)).windows, kFiveMinutes, 0), 0) << "all zero";
-    EXPECT_EQ(sky_earth_signal(TestWindows(band_bars(0, 20)).windows, 14, 0), 0) << "window code 14";
+    EXPECT_EQ(sky_earth_signal(TestWindows(band_bars(0, 20)).windows, 14, 0), 0) << "window 14";
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     struct Case {
         const char* what;

@@ -287,13 +287,13 @@ TEST(WilliamsPsyBias, BadArgumentsEndTheRun) {
     };
     auto status_of = [](const Result<float>& r) { return r.ok() ? Status{} : Status(r.failure()); };
     const std::vector<Case> cases = {
-        {"W%R window code 0", calc_williams_r(w, s, 0, 0, 5), RunFault::Subscript},
+        {"W%R window 0", calc_williams_r(w, s, 0, 0, 5), RunFault::Subscript},
         {"W%R 2n + m beyond 16 bits", calc_williams_r(w, s, kFiveMinutes, 1, 16384), RunFault::Overflow},
-        {"PSY window code 14", calc_psy(w, s, 14, 0, 5), RunFault::Subscript},
+        {"PSY window 14", calc_psy(w, s, 14, 0, 5), RunFault::Subscript},
         {"PSY m + 2n beyond 16 bits", calc_psy(w, s, kFiveMinutes, 32767, 1), RunFault::Overflow},
         {"BIAS 2n + m beyond 16 bits", calc_bias(w, s, kFiveMinutes, -1, -16385), RunFault::Overflow},
         {"BIAS a negative offset reads past 250", calc_bias(w, s, kFiveMinutes, -10, 3), RunFault::Subscript},
-        {"274 window code -1", calc_obv(w, s, -1), RunFault::Subscript},
+        {"274 window -1", calc_obv(w, s, -1), RunFault::Subscript},
         {"BIAS level m + N beyond 16 bits", status_of(bias_level(w, s, kFiveMinutes, 32767, 2, 1)), RunFault::Overflow},
         {"BIAS level a negative offset tests entry 252", status_of(bias_level(w, s, kFiveMinutes, -2, 2, 2)),
          RunFault::Subscript},

@@ -1,5 +1,5 @@
 #pragma once
-// The codes that name a window in the calls: 1 to 3 the day, week and month windows, 4 the
+// The numbers that name a window in the calls: 1 to 3 the day, week and month windows, 4 the
 // five-minute one, which the tokens spell D.
 
 namespace kavo::testing {
