@@ -27,7 +27,7 @@ public:
     bool ok(DialogExchange& block, Notifier& notifier) override;
     void cancel(DialogExchange&) override {}
 
-    // The captions of items 0 to 11, whose codes are payload::position_item_code's "0".."9", "A", "B".
+    // The captions of items 0 to 11, whose marks are payload::position_item_mark's "0".."9", "A", "B".
     static QString caption(int item);
     // The box of an item, -1 for none.
     static int box_of(int item);

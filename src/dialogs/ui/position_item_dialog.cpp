@@ -15,7 +15,7 @@ namespace kavo {
 
 namespace {
 
-// The window lists 總暫結績效 right under 平均成本價位; the rest follow their codes.
+// The window lists 總暫結績效 right under 平均成本價位; the rest follow their marks.
 constexpr int kWindowOrder[PositionItemModel::kItems] = {0, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11};
 constexpr int kItemPitchTwips = 360;
 constexpr int kOccurrenceHeightTwips = 285;

@@ -21,8 +21,8 @@ QString encode_picked_item(QStringView name) { return kPickedMark + name.toStrin
 
 PositionItem decode_position_item(QStringView text) {
     PositionItem p;
-    p.code = item_char(text, 0);
-    const char16_t c = p.code.unicode();
+    p.mark = item_char(text, 0);
+    const char16_t c = p.mark.unicode();
     if (c >= u'0' && c <= u'9') p.item = c - u'0';
     else if (c == u'A' || c == u'B') p.item = 10 + (c - u'A');
     p.caption = text.mid(1);
@@ -30,13 +30,13 @@ PositionItem decode_position_item(QStringView text) {
     return p;
 }
 
-QChar position_item_code(int item) {
+QChar position_item_mark(int item) {
     if (item >= 0 && item <= 9) return QChar(u'0' + item);
     if (item >= 10 && item < kPositionItems) return QChar(u'A' + (item - 10));
     return {};
 }
 
-QString encode_position_item(int item, QStringView caption) { return position_item_code(item) + caption.toString(); }
+QString encode_position_item(int item, QStringView caption) { return position_item_mark(item) + caption.toString(); }
 
 NumberedOption decode_numbered_option(QStringView text) { return {item_char(text, 0), text.mid(2)}; }
 

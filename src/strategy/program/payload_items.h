@@ -2,8 +2,7 @@
 // The small grammars inside some "/"-list arguments (payload_lists.h), one codec each: the item
 // picked from a dialog's variable list, the position item of fn::Position, the numbered option of
 // a dialog's list ("4.收盤價") and the system-indicator item ("10.DMI"). A codec tells what the
-// text holds; what a reader makes of an item that holds something unusual stays the reader's, as
-// it always was.
+// text holds; what a reader makes of an item that holds something unusual stays the reader's.
 
 #include <QChar>
 #include <QString>
@@ -33,13 +32,13 @@ PickedItem decode_picked_item(QStringView item);
 // The item the dialogs store for a picked name.
 QString encode_picked_item(QStringView name);
 
-// What fn::Position reads, as its dialog writes it: the item's code character ("0" to "9", "A",
-// "B") and its caption, the items of one entry holding "第", a run of blanks and the rest
+// What fn::Position reads, as its dialog writes it: the item's mark ("0" to "9", "A", "B")
+// and its caption, the items of one entry holding "第", a run of blanks and the rest
 // ("4第<31 blanks>次成本價位"); or a declared "<name>#" whose value names the item.
 struct PositionItem {
-    QChar code;            // the first character; null for an empty item
+    QChar mark;            // the first character; null for an empty item
     int item = -1;         // 0 to 11 for "0" to "9", "A", "B"; -1 for any other first character
-    QStringView caption;   // after the code character
+    QStringView caption;   // after the mark
     bool declared = false;  // ends with "#"
 
     // The items of one entry, whose occurrence argument counts: 4 to 9 and B.
@@ -47,8 +46,8 @@ struct PositionItem {
 };
 inline constexpr int kPositionItems = 12;
 PositionItem decode_position_item(QStringView text);
-// The code character of item 0 to 11: "0" to "9", "A", "B".
-QChar position_item_code(int item);
+// The mark of item 0 to 11: "0" to "9", "A", "B".
+QChar position_item_mark(int item);
 QString encode_position_item(int item, QStringView caption);
 
 // An option picked from a dialog's list, stored as its digit, "." and its caption: "4.收盤價",

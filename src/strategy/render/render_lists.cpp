@@ -84,7 +84,7 @@ Result<QString> list_text(const payload::BarIndex<>& index, const RenderCall& ca
 // after the occurrence.
 Result<QString> list_text(const payload::Position<>& position, const RenderCall& call) {
     const payload::PositionItem item = payload::decode_position_item(position.item);
-    const QString lead = shown_char(item.code);
+    const QString lead = shown_char(item.mark);
     // The runner also takes the item from a declared variable.
     if (item.declared && item.item < 0 && !field_number(lead)) {
         return QStringLiteral("目前部位( ") + position.item + kComma + position.occurrence + kClose;
