@@ -74,7 +74,7 @@ constexpr int kCellVariableBase = 900;
 constexpr int kValueVariableBase = 9999900;
 
 // The number of a cell or result field: rounded, its sign dropped where `signed_` is false;
-// anything past `bound` draws `too_large`, anything under `floor` has no code the callers read.
+// anything past `bound` draws `too_large`, anything under `floor` has no number the callers read.
 // Beyond 32 bits a number is past every bound.
 FieldAnswer bounded_whole(const QString& text, bool signed_, int floor, int bound, RefusalKind kind,
                           const char16_t* too_large) {
@@ -99,27 +99,27 @@ constexpr int kInt16Floor = -32768;
 
 }  // namespace
 
-FieldAnswer cell_code(const QString& text) {
+FieldAnswer cell_number(const QString& text) {
     return bounded_whole(text, false, 0, 250, RefusalKind::above_250, kAbove250Message);
 }
 
-FieldAnswer result_code(const QString& text) {
+FieldAnswer result_number(const QString& text) {
     return bounded_whole(text, true, kInt16Floor, 900, RefusalKind::above_900, kAbove900Message);
 }
 
-FieldAnswer fixed_cell_code(const QString& text) {
+FieldAnswer fixed_cell_number(const QString& text) {
     return bounded_whole(text, true, 0, 250, RefusalKind::above_250, kAbove250Message);
 }
 
-FieldAnswer narrow_cell_code(const QString& text) {
+FieldAnswer narrow_cell_number(const QString& text) {
     return bounded_whole(text, true, kNarrowFloor, 250, RefusalKind::above_250, kAbove250Message);
 }
 
-FieldAnswer narrow_result_code(const QString& text) {
+FieldAnswer narrow_result_number(const QString& text) {
     return bounded_whole(text, true, kNarrowFloor, 900, RefusalKind::above_900, kAbove900Message);
 }
 
-FieldAnswer value_code(const QString& text) {
+FieldAnswer value_number(const QString& text) {
     if (const std::optional<double> v = read_number(text)) {
         // From this on a caller reads a variable; past single precision there is no value.
         const std::optional<float> single = checked_single(*v);

@@ -1,7 +1,7 @@
 #pragma once
 // The encodings the parameter dialogs and the function catalogue share: how name lists are
 // joined, how a declared name is marked, the codes of listed variables and arrays, the cell,
-// result and value codes of the array fields, and which typed texts a token can carry.
+// result and value numbers of the array fields, and which typed texts a token can carry.
 
 #include <QString>
 #include <QStringList>
@@ -75,16 +75,16 @@ using FieldAnswer = std::variant<QString, Refusal>;
 inline bool refused(const FieldAnswer& a) { return std::holds_alternative<Refusal>(a); }
 
 // A number or "V" and a lower-case letter: 0..250 (sign dropped) or 901..926.
-FieldAnswer cell_code(const QString& text);
+FieldAnswer cell_number(const QString& text);
 // The same with the sign kept and a bound of 900.
-FieldAnswer result_code(const QString& text);
-// The cell codes of fields a token gives a fixed width: the sign kept, from 0 or from -999.
-FieldAnswer fixed_cell_code(const QString& text);
-FieldAnswer narrow_cell_code(const QString& text);
-// A result code of at least -999.
-FieldAnswer narrow_result_code(const QString& text);
+FieldAnswer result_number(const QString& text);
+// The cell numbers of fields a token gives a fixed width: the sign kept, from 0 or from -999.
+FieldAnswer fixed_cell_number(const QString& text);
+FieldAnswer narrow_cell_number(const QString& text);
+// A result number of at least -999.
+FieldAnswer narrow_result_number(const QString& text);
 // A number under 9999900 as single-precision text, or 9999901..9999926.
-FieldAnswer value_code(const QString& text);
+FieldAnswer value_number(const QString& text);
 // A whole number of 16 bits (halves to even) as decimal text, or "V" and a letter as typed.
 FieldAnswer whole16_or_variable(const QString& text);
 // A whole number of 32 bits (halves to even) as decimal text; kInputMessage otherwise.

@@ -309,8 +309,8 @@ FieldAnswer TableDialogModel::answer(int field, Answer kind) const {
     const int at = int(st.items.indexOf(st.text));  // the first equal item
     switch (kind) {
     case Answer::first_char: return st.text.left(st.text.size() > 1 && st.text[0].isHighSurrogate() ? 2 : 1);
-    case Answer::option_code:
-        return st.index >= 0 && st.index < int(f.codes.size()) ? QString::fromUtf16(f.codes[size_t(st.index)]) : st.text;
+    case Answer::option_text:
+        return st.index >= 0 && st.index < int(f.item_texts.size()) ? QString::fromUtf16(f.item_texts[size_t(st.index)]) : st.text;
     case Answer::amp_handed_name: {
         constexpr int kProgramVariables = 36;
         const int name = at - st.first_name;
@@ -339,17 +339,17 @@ FieldAnswer TableDialogModel::answer(int field, Answer kind) const {
     case Answer::index_and_caption: return variable_pair_code(st.index) + st.text;
     case Answer::option_number: return QString::number(st.index + 1);
     case Answer::flag_1_0: return st.checked ? QStringLiteral("1") : QStringLiteral("0");
-    case Answer::cell_code: return cell_code(st.text);
-    case Answer::result_code: return result_code(st.text);
-    case Answer::value_code: return value_code(st.text);
+    case Answer::cell_number: return cell_number(st.text);
+    case Answer::result_number: return result_number(st.text);
+    case Answer::value_number: return value_number(st.text);
     case Answer::centred_index: return QString::number((at >= 0 ? at : int(st.items.size()) / 2) - int(st.items.size()) / 2);
-    case Answer::item_code:
-        return st.index >= 0 && st.index < int(f.codes.size()) ? QString::fromUtf16(f.codes[size_t(st.index)]) : QString();
+    case Answer::item_text:
+        return st.index >= 0 && st.index < int(f.item_texts.size()) ? QString::fromUtf16(f.item_texts[size_t(st.index)]) : QString();
     case Answer::array_number: return QString::number(array_item_number(st.text).value_or(1));
     case Answer::array_number_2: return QStringLiteral("%1").arg(array_item_number(st.text).value_or(1), 2, 10, QLatin1Char('0'));
-    case Answer::fixed_cell_code: return fixed_cell_code(st.text);
-    case Answer::narrow_range_code: return narrow_cell_code(st.text);
-    case Answer::narrow_result_code: return narrow_result_code(st.text);
+    case Answer::fixed_cell_number: return fixed_cell_number(st.text);
+    case Answer::narrow_range_number: return narrow_cell_number(st.text);
+    case Answer::narrow_result_number: return narrow_result_number(st.text);
     case Answer::number_or_default: return reads_as_number(st.text) ? st.text : text_of(f.text);
     }
     return st.text;

@@ -110,7 +110,7 @@ enum class FieldKind : uint8_t {
     bar_position,     // list only: which bar is read
     period,           // list only: the K-line kinds a kind letter chooses
     variable_pick,    // list only: one of the listed variables, answered by its code
-    cell_or_variable, // editable: a number or Va..Vz, answered as a cell, result or value code
+    cell_or_variable, // editable: a number or Va..Vz, answered as a cell, result or value number
     array_number,     // list only: 陣列1..陣列10
     choice,           // list only, or option buttons: one of fixed items or listed names
     check,            // a check box
@@ -167,21 +167,21 @@ enum class Answer : uint8_t {
     index_and_caption,  // option buttons: the index in two digits, then the caption
     option_number,      // option buttons: the index + 1
     flag_1_0,           // check box: "1" ticked, "0" not
-    cell_code,
-    result_code,
-    value_code,
+    cell_number,
+    result_number,
+    value_number,
     first_char,         // the text's first character: a list's digit, a typed symbol's first
-    option_code,        // option buttons or a list: the code of the chosen item
+    option_text,        // option buttons or a list: the chosen item's entry of `item_texts`, else as shown
     amp_handed_name,    // "&" and the text when it equals one of the first 36 names handed over
     uau_unless_listed,  // as typed when it equals an item, else "U@U" and the text
     path,               // as typed, "/" read as "\"
     centred_index,      // the chosen item's place less the middle one's: -10..10 of 21
-    item_code,          // the chosen item's or option's entry of `codes`
+    item_text,          // the chosen item's or option's entry of `item_texts`
     array_number,       // "1".."10" of "陣列1".."陣列10"
     array_number_2,     // "01".."10"
-    fixed_cell_code,    // a cell code whose sign stays and must not be negative
-    narrow_range_code,  // a cell code with its sign, at least -999
-    narrow_result_code, // a result code of at least -999
+    fixed_cell_number,  // a cell number whose sign stays and must not be negative
+    narrow_range_number, // a cell number with its sign, at least -999
+    narrow_result_number, // a result number of at least -999
     number_or_default,  // the text when it reads as a number, else the field's start text
 };
 
@@ -258,7 +258,7 @@ struct FieldForm {
     std::vector<int> enables{};        // a check box: enabled while ticked; options: while not the first
     uint32_t colour = 0;               // a colour button's colour on load
     Tint tint = Tint::face;
-    std::vector<const char16_t*> codes{};  // option_code and item_code: one per item
+    std::vector<const char16_t*> item_texts{};  // option_text and item_text: one per item
     ExchangeSlot to2 = slot::none;     // a second answer of the same field
     Answer answer2 = Answer::text;
     int names_limit = -1;              // offers only this many of the names handed over

@@ -172,7 +172,7 @@ void chart_object_rows(std::vector<DialogForm>& t) {
             first_x(u"Y軸值1", u"5500", u"Y軸值1必須是數字!!"),
             value_box("Cb2", u"Y軸值2", 1, u"5500", u"Y軸值2必須是數字!!", slot::param(2)),
             {.name = "Opt", .kind = K::choice, .row = 2, .items = {u"實心", u"空心"}, .options = true, .option_columns = 2,
-             .answer = A::option_code, .to = slot::param(3), .codes = {u"1", u"0"}},
+             .answer = A::option_text, .to = slot::param(3), .item_texts = {u"1", u"0"}},
             colour_button("C_color", u"顏色", 3, kWhite, slot::param(4)),
             pane_list("Cb7", 3, slot::param(10)),
         };
@@ -189,10 +189,10 @@ void chart_object_rows(std::vector<DialogForm>& t) {
             non_negative_box("Cb3", u"半徑", 1, u"50", u"半徑必須是數字!!", u"半徑必須是正整數!!", slot::param(3)),
         };
         FieldForm shape{.name = "Opt_shp", .kind = K::choice, .row = 2, .options = true, .option_columns = 3,
-                        .answer = A::option_code, .to = slot::param(4), .enables = {4, 5}};
+                        .answer = A::option_text, .to = slot::param(4), .enables = {4, 5}};
         shape.items = circle ? std::vector<const char16_t*>{u"圓", u"圓弧", u"扇形"}
                              : std::vector<const char16_t*>{u"橢圓", u"橢圓弧"};
-        shape.codes = circle ? std::vector<const char16_t*>{u"0", u"1", u"2"} : std::vector<const char16_t*>{u"0", u"1"};
+        shape.item_texts = circle ? std::vector<const char16_t*>{u"0", u"1", u"2"} : std::vector<const char16_t*>{u"0", u"1"};
         f.push_back(shape);
         FieldForm angle1 = value_box("Cb4", u"角度1", 3, u"0", u"角度1必須是數字!!", slot::param(5));
         angle1.suffix = u"(弳度量)";
@@ -241,7 +241,7 @@ void mark_and_row_dialogs(std::vector<DialogForm>& t) {
     t.push_back({.id = DialogId::Input27, .width = 3600, .height = 2280, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"自訂訊號選項",
                  .fields = {{.name = "Opt", .kind = K::choice, .label = u"訊號位置", .row = 0, .items = {u"K線上方", u"K線下方"},
-                             .options = true, .option_columns = 2, .answer = A::option_code, .codes = {u"U", u"D"}},
+                             .options = true, .option_columns = 2, .answer = A::option_text, .item_texts = {u"U", u"D"}},
                             colour_button("C_clr", u"訊號顏色", 1, kMagenta, slot::value2),
                             {.name = "Cb_mark", .kind = K::choice, .label = u"訊號符號", .row = 2, .items = kSymbols,
                              .editable = true, .text = u"◎", .answer = A::first_char, .to = slot::value3,
@@ -264,8 +264,8 @@ void mark_and_row_dialogs(std::vector<DialogForm>& t) {
                             {.name = "C_color2", .kind = K::colour, .label = u"背景顏色", .row = 4, .to = slot::param(9),
                              .colour = kWhite, .tint = Tint::sample_back},
                             {.name = "Opt1", .kind = K::choice, .label = u"文字位置", .row = 5, .items = {u"靠左", u"置中", u"靠右"},
-                             .options = true, .option_columns = 3, .answer = A::option_code, .to = slot::param(10),
-                             .codes = {u"0", u"1", u"2"}},
+                             .options = true, .option_columns = 3, .answer = A::option_text, .to = slot::param(10),
+                             .item_texts = {u"0", u"1", u"2"}},
                             check_box("Chk_last", u"只顯示最後一根K線的數值", 6, true, slot::value2)},
                  .key_field = 1, .first_focus = 1});
     t.push_back({.id = DialogId::Input44, .width = 3600, .height = 1875, .heading = Heading::fixed_yellow,
@@ -431,8 +431,8 @@ void action_rows(std::vector<DialogForm>& t) {
                  .fields = {{.name = "Opt1", .kind = K::choice, .label = u"功能鍵", .row = 0,
                              .items = {u"無", u"CTRL", u"Shift", u"Alt"}, .options = true, .option_columns = 4},
                             {.name = "Opt2", .kind = K::choice, .label = u"按鍵", .row = 1, .items = key_captions(),
-                             .options = true, .option_columns = 10, .to = slot::param(1), .codes = key_notations(),
-                             .to2 = slot::param(2), .answer2 = A::option_code, .rows_tall = 12}}});
+                             .options = true, .option_columns = 10, .to = slot::param(1), .item_texts = key_notations(),
+                             .to2 = slot::param(2), .answer2 = A::option_text, .rows_tall = 12}}});
     {
         const std::vector<const char16_t*> times = {u"單次", u"不限"};
         FieldForm mobile = free_box("T_mobil", u"手機號碼", 0, u"0", slot::value1);

@@ -18,8 +18,8 @@ FieldForm array_list(const char* name, const char16_t* label, int row, ExchangeS
             .select = select, .answer = answer, .to = to};
 }
 
-// An editable box listing Va..Vz whose text becomes a cell, result or value code.
-FieldForm code_box(const char* name, const char16_t* label, int row, const char16_t* text, Answer answer, ExchangeSlot to) {
+// An editable box listing Va..Vz whose text becomes a cell, result or value number.
+FieldForm number_box(const char* name, const char16_t* label, int row, const char16_t* text, Answer answer, ExchangeSlot to) {
     return {.name = name, .kind = K::cell_or_variable, .label = label, .row = row, .fixed = FixedItems::variables,
             .editable = true, .text = text, .answer = answer, .to = to};
 }
@@ -29,10 +29,10 @@ FieldForm list(const char* name, const char16_t* label, int row, std::vector<con
     return {.name = name, .kind = K::choice, .label = label, .row = row, .items = std::move(items), .select = select, .to = to};
 }
 
-FieldForm options(const char* name, int row, std::vector<const char16_t*> items, std::vector<const char16_t*> codes,
+FieldForm options(const char* name, int row, std::vector<const char16_t*> items, std::vector<const char16_t*> item_texts,
                   ExchangeSlot to, int select = 0, int columns = 2) {
     return {.name = name, .kind = K::choice, .row = row, .items = std::move(items), .options = true,
-            .option_columns = columns, .select = select, .answer = A::item_code, .to = to, .codes = std::move(codes)};
+            .option_columns = columns, .select = select, .answer = A::item_text, .to = to, .item_texts = std::move(item_texts)};
 }
 
 // A text of each period of the selections, in their order.
@@ -55,10 +55,10 @@ DialogForm range_dialog(DialogId id, Heading heading, const char16_t* fixed, con
     const int range_row = value_label ? 2 : 1;
     DialogForm d{.id = id, .width = 2580, .height = value_label ? 2190 : 1800, .heading = heading, .fixed_heading = fixed,
                  .fields = {array_list("Cb0", u"針對陣列", 0, slot::value1),
-                            code_box("Cb1", range_label, range_row, u"1", A::cell_code, slot::value2),
-                            code_box("Cb2", u"~", range_row, u"250", A::cell_code, slot::value3)},
+                            number_box("Cb1", range_label, range_row, u"1", A::cell_number, slot::value2),
+                            number_box("Cb2", u"~", range_row, u"250", A::cell_number, slot::value3)},
                  .tab_by_row = true, .load_empties = {slot::value2, slot::value3}};
-    if (value_label) d.fields.push_back(code_box("Cb3", value_label, 1, value_text, A::value_code, slot::value4));
+    if (value_label) d.fields.push_back(number_box("Cb3", value_label, 1, value_text, A::value_number, slot::value4));
     return d;
 }
 
@@ -106,11 +106,11 @@ void add_array_dialog_rows(std::vector<DialogForm>& t) {
         FieldForm kind = list("Cb1", u"K線", 0,
                               array_period_items({kMinutePeriods.first<8>(), kDayWeekMonth}, &Period::caption),
                               slot::value3);
-        FieldForm distance = code_box("Cb2", u"距離 <=", 1, u"40", A::fixed_cell_code, slot::value1);
+        FieldForm distance = number_box("Cb2", u"距離 <=", 1, u"40", A::fixed_cell_number, slot::value1);
         distance.suffix = u"根K棒";
-        FieldForm width = code_box("Cb3", u"寬度 >=", 2, u"8", A::fixed_cell_code, slot::value2);
+        FieldForm width = number_box("Cb3", u"寬度 >=", 2, u"8", A::fixed_cell_number, slot::value2);
         width.suffix = u"根K棒";
-        FieldForm height = code_box("Cb4", u"高度 <=", 3, u"10", A::fixed_cell_code, slot::value4);
+        FieldForm height = number_box("Cb4", u"高度 <=", 3, u"10", A::fixed_cell_number, slot::value4);
         height.suffix = u"點";
         t.push_back({.id = DialogId::Input25, .width = 2580, .height = 2580, .heading = Heading::fixed_yellow,
                      .fixed_heading = u"盤整區塊", .fields = {kind, distance, width, height}, .key_field = 1,
@@ -126,7 +126,7 @@ void add_array_dialog_rows(std::vector<DialogForm>& t) {
 
     // One cell: read, and fill.
     {
-        FieldForm cell = code_box("Cb2", u"位置", 1, u"250", A::cell_code, slot::value1);
+        FieldForm cell = number_box("Cb2", u"位置", 1, u"250", A::cell_number, slot::value1);
         cell.append = true;
         t.push_back({.id = DialogId::Input14, .width = 2580, .height = 1800, .heading = Heading::fixed_yellow,
                      .fixed_heading = u"陣列值",
@@ -136,8 +136,8 @@ void add_array_dialog_rows(std::vector<DialogForm>& t) {
     t.push_back({.id = DialogId::Input52, .width = 2580, .height = 2190, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"陣列單格填值",
                  .fields = {array_list("Cb0", u"針對陣列", 0, slot::value1),
-                            code_box("Cb1", u"填入位置", 1, u"1", A::cell_code, slot::value2),
-                            code_box("Cb3", u"填入數值", 2, u"0", A::value_code, slot::value4)},
+                            number_box("Cb1", u"填入位置", 1, u"1", A::cell_number, slot::value2),
+                            number_box("Cb3", u"填入數值", 2, u"0", A::value_number, slot::value4)},
                  .load_empties = {slot::value2, slot::value3}, .ok_marks = {{slot::value3, u"0"}}});
 
     // Ranges.
@@ -154,8 +154,8 @@ void add_array_dialog_rows(std::vector<DialogForm>& t) {
         t.push_back({.id = DialogId::Input15, .width = 3600, .height = 2580, .heading = Heading::fixed_yellow,
                      .fixed_heading = u"陣列排序",
                      .fields = {array_list("Cb0", u"針對陣列", 0, slot::value4),
-                                code_box("Cb2", u"排序區間", 1, u"1", A::cell_code, slot::value1),
-                                code_box("Cb3", u"~", 1, u"250", A::cell_code, slot::value2),
+                                number_box("Cb2", u"排序區間", 1, u"1", A::cell_number, slot::value1),
+                                number_box("Cb3", u"~", 1, u"250", A::cell_number, slot::value2),
                                 options("Opt", 2, {u"遞減", u"遞增"}, {u"D", u"A"}, slot::value3),
                                 check("Chk1", u"輸出相對位置至", 3), positions},
                      .load_empties = {slot::value2, slot::value3, slot::value4}});
@@ -164,16 +164,16 @@ void add_array_dialog_rows(std::vector<DialogForm>& t) {
         t.push_back({.id = DialogId::Input23, .width = 3600, .height = 2580, .heading = Heading::fixed_yellow,
                      .fixed_heading = u"陣列高低點",
                      .fields = {array_list("Cb0", u"針對陣列", 0, slot::value1),
-                                code_box("Cb2", u"偵測區間", 1, u"1", A::fixed_cell_code, slot::param(0)),
-                                code_box("Cb3", u"~", 1, u"250", A::fixed_cell_code, slot::param(1)),
-                                code_box("Cb4", u"高低點級數", 2, u"4", A::fixed_cell_code, slot::param(2)),
+                                number_box("Cb2", u"偵測區間", 1, u"1", A::fixed_cell_number, slot::param(0)),
+                                number_box("Cb3", u"~", 1, u"250", A::fixed_cell_number, slot::param(1)),
+                                number_box("Cb4", u"高低點級數", 2, u"4", A::fixed_cell_number, slot::param(2)),
                                 check("Chk1", u"輸出相對位置至", 3), points},
                      .load_empties = {slot::value2, slot::param(0), slot::param(1), slot::param(2)}});
     }
 
     // Arithmetic and shift.
     {
-        FieldForm operand = code_box("Cb5", nullptr, 3, u"1", A::value_code, slot::param(3));
+        FieldForm operand = number_box("Cb5", nullptr, 3, u"1", A::value_number, slot::param(3));
         operand.active_if = {4, 0};
         FieldForm other = array_list("Cb1", nullptr, 4, slot::param(3), 1);
         other.active_if = {4, 1};
@@ -182,8 +182,8 @@ void add_array_dialog_rows(std::vector<DialogForm>& t) {
         t.push_back({.id = DialogId::Input16, .width = 2580, .height = 2970, .heading = Heading::fixed_yellow,
                      .fixed_heading = u"陣列運算",
                      .fields = {array_list("Cb0", u"針對陣列", 0, slot::value1),
-                                code_box("Cb3", u"運算區間", 1, u"1", A::cell_code, slot::param(1)),
-                                code_box("Cb4", u"~", 1, u"250", A::cell_code, slot::param(2)),
+                                number_box("Cb3", u"運算區間", 1, u"1", A::cell_number, slot::param(1)),
+                                number_box("Cb4", u"~", 1, u"250", A::cell_number, slot::param(2)),
                                 list("Cb2", u"運算處理", 2, {u"+", u"-", u"*", u"/"}, slot::value2),
                                 options("Opt", 3, {u"數值", u"陣列"}, {u"N", u"A"}, slot::value3, 0, 1), operand, other},
                      .load_empties = {slot::value2, slot::value3, slot::value4}});
@@ -192,34 +192,34 @@ void add_array_dialog_rows(std::vector<DialogForm>& t) {
                  .fixed_heading = u"針對平移",
                  .fields = {array_list("Cb0", u"針對陣列", 0, slot::value1),
                             options("Opt", 1, {u"向左", u"向右"}, {u"L", u"R"}, slot::value2, 1),
-                            code_box("Cb1", u"距離", 2, u"1", A::cell_code, slot::value3),
-                            code_box("Cb2", u"空位補", 3, u"0", A::value_code, slot::value4)},
+                            number_box("Cb1", u"距離", 2, u"1", A::cell_number, slot::value3),
+                            number_box("Cb2", u"空位補", 3, u"0", A::value_number, slot::value4)},
                  .load_empties = {slot::value2, slot::value3, slot::value4}});
 
-    // Cross and divergence: codes a token gives four characters each.
+    // Cross and divergence: numbers a token gives four characters each.
     t.push_back({.id = DialogId::Input21, .width = 2880, .height = 3360, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"陣列交叉",
                  .fields = {array_list("Cb0", u"主要陣列A", 0, slot::value1), array_list("Cb1", u"比對陣列B", 1, slot::value2, 1),
-                            code_box("Cb2", u"發生黃金交叉", 2, u"1", A::result_code, slot::param(0)),
-                            code_box("Cb3", u"發生死亡交叉", 3, u"-1", A::result_code, slot::param(1)),
-                            code_box("Cb4", u"未交叉 A > B", 4, u"2", A::result_code, slot::param(2)),
-                            code_box("Cb5", u"未交叉 A < B", 5, u"-2", A::result_code, slot::param(3))},
+                            number_box("Cb2", u"發生黃金交叉", 2, u"1", A::result_number, slot::param(0)),
+                            number_box("Cb3", u"發生死亡交叉", 3, u"-1", A::result_number, slot::param(1)),
+                            number_box("Cb4", u"未交叉 A > B", 4, u"2", A::result_number, slot::param(2)),
+                            number_box("Cb5", u"未交叉 A < B", 5, u"-2", A::result_number, slot::param(3))},
                  .load_empties = {slot::value2, slot::param(0), slot::param(1), slot::param(2), slot::param(3)}});
     t.push_back({.id = DialogId::Input22, .width = 2880, .height = 3750, .heading = Heading::fixed_yellow,
                  .fixed_heading = u"陣列背離",
                  .fields = {array_list("Cb0", u"主要陣列A", 0, slot::value1), array_list("Cb1", u"比對陣列B", 1, slot::value2, 1),
-                            code_box("Cb2", u"限制間距", 2, u"3", A::narrow_range_code, slot::param(0)),
-                            code_box("Cb3", u"~", 2, u"22", A::narrow_range_code, slot::param(1)),
-                            code_box("Cb4", u"發生高檔背離", 3, u"-1", A::narrow_result_code, slot::param(2)),
-                            code_box("Cb5", u"發生低檔背離", 4, u"1", A::narrow_result_code, slot::param(3)),
-                            code_box("Cb6", u"未發生背離", 5, u"0", A::narrow_result_code, slot::value3),
-                            code_box("Cb7", u"級距", 6, kDivergenceReach, A::narrow_result_code, slot::param(4))},
+                            number_box("Cb2", u"限制間距", 2, u"3", A::narrow_range_number, slot::param(0)),
+                            number_box("Cb3", u"~", 2, u"22", A::narrow_range_number, slot::param(1)),
+                            number_box("Cb4", u"發生高檔背離", 3, u"-1", A::narrow_result_number, slot::param(2)),
+                            number_box("Cb5", u"發生低檔背離", 4, u"1", A::narrow_result_number, slot::param(3)),
+                            number_box("Cb6", u"未發生背離", 5, u"0", A::narrow_result_number, slot::value3),
+                            number_box("Cb7", u"級距", 6, kDivergenceReach, A::narrow_result_number, slot::param(4))},
                  .load_empties = {slot::value2, slot::param(0), slot::param(1), slot::param(2), slot::param(3)}});
 
     // The conditional range sort: no key control, and Cancel empties all six answers.
     {
         const std::vector<const char16_t*> comparisons = {u">=", u">", u"=", u"<=", u"<", u"<>"};
-        const std::vector<const char16_t*> comparison_codes = {u"1", u"2", u"3", u"4", u"5", u"6"};
+        const std::vector<const char16_t*> comparison_texts = {u"1", u"2", u"3", u"4", u"5", u"6"};
         FieldForm day = {.name = "Cb1", .kind = K::bar_position, .label = u"日期", .suffix = u"日", .row = 0,
                          .fixed = FixedItems::bar_positions};
         FieldForm item = list("Cb2", u"項目", 1,
@@ -228,12 +228,12 @@ void add_array_dialog_rows(std::vector<DialogForm>& t) {
                                u"進出貨量"},
                               slot::value2, 16);
         // The bars and the values are typed freely and stored as typed.
-        FieldForm bars = code_box("Cb_par(0)", u"K線數", 2, u"40", A::text, slot::param(0));
+        FieldForm bars = number_box("Cb_par(0)", u"K線數", 2, u"40", A::text, slot::param(0));
         bars.rule = TextRule::token;
         FieldForm first_cmp = list("Cb_par(3)", u"條件", 3, comparisons, slot::param(1));
-        first_cmp.answer = A::item_code;
-        first_cmp.codes = comparison_codes;
-        FieldForm first_value = code_box("Cb_par(1)", nullptr, 3, u"0", A::text, slot::param(1));
+        first_cmp.answer = A::item_text;
+        first_cmp.item_texts = comparison_texts;
+        FieldForm first_value = number_box("Cb_par(1)", nullptr, 3, u"0", A::text, slot::param(1));
         first_value.append = true;
         first_value.rule = TextRule::token;
         FieldForm join = options("Opt_join", 4, {u"And", u"Or"}, {u"0", u"1"}, slot::param(3));
@@ -243,7 +243,7 @@ void add_array_dialog_rows(std::vector<DialogForm>& t) {
         second_cmp.label = u"\u3000\u3000";
         second_cmp.row = 5;
         second_cmp.to = slot::param(2);
-        FieldForm second_value = code_box("Cb_par(2)", nullptr, 5, u" ", A::text, slot::param(2));
+        FieldForm second_value = number_box("Cb_par(2)", nullptr, 5, u" ", A::text, slot::param(2));
         second_value.fixed = FixedItems::variables_then_blank;
         second_value.append = true;
         second_value.rule = TextRule::token;

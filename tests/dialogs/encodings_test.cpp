@@ -52,19 +52,19 @@ TEST(DialogCodes, VariablesAndArrays) {
     EXPECT_EQ(array_item_number(u("陣列11")), std::nullopt);
 }
 
-struct CodeCase {
+struct AnswerCase {
     const char* text;
-    const char* code;      // nullptr: refused
+    const char* answer;    // nullptr: refused
     RefusalKind kind = RefusalKind::not_a_field;
 };
 
-void expect_codes(FieldAnswer (*encode)(const QString&), std::initializer_list<CodeCase> cases) {
-    for (const CodeCase& c : cases) {
+void expect_answers(FieldAnswer (*encode)(const QString&), std::initializer_list<AnswerCase> cases) {
+    for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.text);
         const FieldAnswer a = encode(u(c.text));
-        if (c.code) {
+        if (c.answer) {
             ASSERT_FALSE(refused(a)) << qPrintable(std::get<Refusal>(a).message);
-            EXPECT_EQ(std::get<QString>(a), u(c.code));
+            EXPECT_EQ(std::get<QString>(a), u(c.answer));
         } else {
             ASSERT_TRUE(refused(a)) << qPrintable(std::get<QString>(a));
             EXPECT_EQ(std::get<Refusal>(a).kind, c.kind);
@@ -72,8 +72,8 @@ void expect_codes(FieldAnswer (*encode)(const QString&), std::initializer_list<C
     }
 }
 
-TEST(DialogCodes, CellCode) {
-    expect_codes(cell_code, {{"250", "250"},
+TEST(DialogAnswers, CellNumber) {
+    expect_answers(cell_number, {{"250", "250"},
                              {"251", nullptr, RefusalKind::above_250},
                              {"40000", nullptr, RefusalKind::above_250},
                              {"1e30", nullptr, RefusalKind::above_250},
@@ -92,8 +92,8 @@ TEST(DialogCodes, CellCode) {
                              {"abc", nullptr}});
 }
 
-TEST(DialogCodes, ResultCode) {
-    expect_codes(result_code, {{"-2", "-2"},
+TEST(DialogAnswers, ResultNumber) {
+    expect_answers(result_number, {{"-2", "-2"},
                                {"900", "900"},
                                {"901", nullptr, RefusalKind::above_900},
                                {"-2.5", "-2"},
@@ -102,8 +102,8 @@ TEST(DialogCodes, ResultCode) {
                                {"V", nullptr}});
 }
 
-TEST(DialogCodes, ValueCode) {
-    expect_codes(value_code, {{"Va", "9999901"},
+TEST(DialogAnswers, ValueNumber) {
+    expect_answers(value_number, {{"Va", "9999901"},
                               {"Vz", "9999926"},
                               {"-1.5", "-1.5"},
                               {"12", "12"},
@@ -112,8 +112,8 @@ TEST(DialogCodes, ValueCode) {
                               {"x", nullptr}});
 }
 
-TEST(DialogCodes, WholeNumbers) {
-    expect_codes(whole16_or_variable, {{"2.5", "2"},
+TEST(DialogAnswers, WholeNumbers) {
+    expect_answers(whole16_or_variable, {{"2.5", "2"},
                                        {"3.5", "4"},
                                        {"-1", "-1"},
                                        {"0", "0"},
@@ -124,7 +124,7 @@ TEST(DialogCodes, WholeNumbers) {
                                        {"V", nullptr},
                                        {"vq", nullptr},
                                        {"abc", nullptr}});
-    expect_codes(whole32, {{"12", "12"},
+    expect_answers(whole32, {{"12", "12"},
                            {"1.5", "2"},
                            {"12.5", "12"},
                            {"2147483647", "2147483647"},
