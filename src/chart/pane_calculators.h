@@ -1,6 +1,6 @@
 #pragma once
-// The pane calculators, one per pane code; each computes its indicator over the visible bars and
-// a warm-up stretch before them, stores its rows in the pane's columns and draws them.
+// The pane calculators, one per pane indicator; each computes its indicator over the visible bars
+// and a warm-up stretch before them, stores its rows in the pane's columns and draws them.
 
 #include "chart/pane_frame.h"
 

@@ -77,8 +77,8 @@ void PaneContext::draw_series(int column, int first_row, int first_bar, uint32_t
     }
 }
 
-PaneCalculator pane_calculator(int code) {
-    switch (code) {
+PaneCalculator pane_calculator(int indicator) {
+    switch (indicator) {
     case kPaneVolume: return paint_volume_pane;
     case kPaneKd: return paint_kd_pane;
     case kPaneMacd: return paint_macd_pane;

@@ -105,9 +105,9 @@ struct PaneContext {
     void draw_series(int column, int first_row, int first_bar, uint32_t colour, int width = 1);
 };
 
-// The calculator of a pane code 0 to 12; none for 13 and any other code.
+// The calculator of pane indicator 0 to 12; none for 13 and any other.
 using PaneCalculator = void (*)(PaneContext&);
-PaneCalculator pane_calculator(int code);
+PaneCalculator pane_calculator(int indicator);
 
 // The bar of row r of a pane whose row count is c: view_last_bar - (c - r).
 inline int pane_row_bar(int last_bar, int row_count, int row) { return last_bar - (row_count - row); }

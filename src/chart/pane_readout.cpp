@@ -43,7 +43,7 @@ QString trend_arrow(float value, float before) {
     return QString();
 }
 
-PaneReadout pane_readout(int pane, int code, const std::array<int16_t, 3>& params, const PaneValues& values,
+PaneReadout pane_readout(int pane, int indicator, const std::array<int16_t, 3>& params, const PaneValues& values,
                          const BarTable* bars, int bar, int last_bar) {
     PaneReadout out;
     if (bar < 1) return out;
@@ -90,7 +90,7 @@ PaneReadout pane_readout(int pane, int code, const std::array<int16_t, 3>& param
     };
 
     pairs[0].visible = true;
-    switch (code) {
+    switch (indicator) {
         case kPaneVolume: {
             visible({2}, {3, 4});
             // The volume is that of the bar itself, whatever row the average is read at.

@@ -35,8 +35,8 @@ QString trend_arrow(float value, float before);
 // bar's; may fall before row 1.
 inline int readout_row(int count, int bar, int last_bar) { return count + bar - last_bar; }
 
-// Pane 0 to 2 showing `code` with its parameters n, m, s at `bar`.
-PaneReadout pane_readout(int pane, int code, const std::array<int16_t, 3>& params, const PaneValues& values,
+// Pane 0 to 2 showing `indicator` with its parameters n, m, s at `bar`.
+PaneReadout pane_readout(int pane, int indicator, const std::array<int16_t, 3>& params, const PaneValues& values,
                          const BarTable* bars, int bar, int last_bar);
 
 }  // namespace kavo

@@ -19,18 +19,18 @@ std::optional<int> digits(const QString& text) {
 }  // namespace
 
 std::optional<std::array<int16_t, kPaneCount>> parse_pane_row(const QString& row) {
-    std::array<int16_t, kPaneCount> codes{};
+    std::array<int16_t, kPaneCount> indicators{};
     for (int p = 0; p < kPaneCount; ++p) {
         const auto value = digits(row.mid(2 * p, 2));
         if (!value || row.mid(2 * p, 2).size() < 2) return std::nullopt;
-        codes[p] = int16_t(*value);
+        indicators[p] = int16_t(*value);
     }
-    return codes;
+    return indicators;
 }
 
-QString format_pane_row(const std::array<int16_t, kPaneCount>& codes) {
+QString format_pane_row(const std::array<int16_t, kPaneCount>& indicators) {
     QString row;
-    for (int16_t code : codes) row += QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
+    for (int16_t indicator : indicators) row += QStringLiteral("%1").arg(indicator, 2, 10, QLatin1Char('0'));
     return row;
 }
 

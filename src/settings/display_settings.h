@@ -17,7 +17,7 @@ inline constexpr const char* kDefaultPaneRow = "000102";
 
 // "000102" -> {0, 1, 2}; nullopt when shorter than six characters or not digits.
 std::optional<std::array<int16_t, kPaneCount>> parse_pane_row(const QString& row);
-QString format_pane_row(const std::array<int16_t, kPaneCount>& codes);
+QString format_pane_row(const std::array<int16_t, kPaneCount>& indicators);
 
 // The numbers of a parameter row, as many as the indicator has; nullopt when not digits or short.
 std::optional<std::array<int16_t, 3>> parse_param_row(const QString& row, int parameter_count);
