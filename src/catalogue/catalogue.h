@@ -39,7 +39,7 @@ public:
     // The input box asks the statements that take one typed text.
     Catalogue(DialogHost& dialogs, DialogExchange& exchange, Notifier& notifier, Prompter& prompter);
 
-    // The codes whose members have landed.
+    // The codes that have a member.
     static bool has_member(int code);
 
     // Asks the arguments and gives the token with its text; nothing when cancelled or refused (the

@@ -18,7 +18,7 @@ struct Composed {
 class PaletteCatalogue {
 public:
     virtual ~PaletteCatalogue() = default;
-    // A code whose member has not landed has no button to press.
+    // A code with no member has no button to press.
     virtual bool has_member(int code) const = 0;
     // Nothing when the user cancels or an answer is refused (the refusal told). `preset` is the
     // digit a key types into the number dialog.

@@ -115,7 +115,7 @@ Result<QList<BulletinRecord>> BulletinBoard::download(const QString& base, bool&
     }
     busy_ = false;
     if (!reply) return reply.failure();
-    // A reply that does not read is dropped without a word, as a damaged one always was.
+    // A reply that does not read is dropped without a word, like a damaged one.
     const Result<QString> text = setup_.code_page.decode(*reply);
     if (!text) return fail(QString());
     const Result<QStringList> cells = read_table_cells(*text, kBulletinCellCapacity);

@@ -466,7 +466,7 @@ TEST(GeneratorWindowCatalogue, PaletteComposesThroughTheCatalogue) {
     CatalogueWindow f;
     GeneratorWindow& window = *f.window;
     RecordingNotifier& notifier = f.notifier;
-    // Every button whose member has landed is live, those of the variables and the statements too.
+    // Every button whose code has a member is live, those of the variables and the statements too.
     int live_from_va = 0;
     for (const auto& [code, b] : window.controls().C_op) {
         EXPECT_EQ(b->isEnabled(), Catalogue::has_member(code)) << code;

@@ -14,17 +14,11 @@ inside them through payload_items.h, so no other folder takes a list apart or re
 by its place: the untyped list and its splitters, an argument read by its number (arg(3), the
 runtime's arg_list[2]), a "/" list split by hand, and a picked item's "&" or a free text's
 "U@U" read or written by hand are refused; so is the ROC year offset outside src/common.
-
-A file listed in STILL_READING may still read that way while its readers move; a listed file
-that no longer does must leave the list, so it only shrinks.
 """
 
 import re
 import sys
 from pathlib import Path
-
-# Readers not yet moved onto the codecs: none are left.
-STILL_READING = set()
 
 CALL = re.compile(r"\b(token_field|token_payload)\s*\(|\bfield\s*\(\s*\w*token\b")
 TOKEN_NAME = r"(?:\b\w*token\w*\b(?:\s*\[[^\]]*\])?(?:\.tokens\s*\[[^\]]*\])?|\btokens\s*\[[^\]]*\])"
@@ -82,21 +76,14 @@ def main():
     program = src / "strategy" / "program"
     common = src / "common"
     failures = []
-    reading = set()
     for file in sorted(src.rglob("*")):
         if file.suffix not in SOURCE_SUFFIXES or file.is_relative_to(program):
             continue
         name = file.relative_to(root).as_posix()
-        hits = reads_by_position(file.read_text(encoding="utf-8"))
-        if hits:
-            reading.add(name)
-        if hits and name not in STILL_READING:
-            for number, line in hits:
-                failures.append(f"{name}:{number}: reads a token by position; decode it: {line}")
+        for number, line in reads_by_position(file.read_text(encoding="utf-8")):
+            failures.append(f"{name}:{number}: reads a token by position; decode it: {line}")
         for number, what, line in list_reads(file.read_text(encoding="utf-8"), file.is_relative_to(common)):
             failures.append(f"{name}:{number}: {what}: {line}")
-    for name in sorted(STILL_READING - reading):
-        failures.append(f"{name}: reads no token by position any more; take it off STILL_READING")
     for failure in failures:
         print(failure)
     return 1 if failures else 0

@@ -1,5 +1,5 @@
-// Tokens that the codec of their family reads otherwise than the evaluator once did: the layouts
-// the codec settled, each pinned with what the evaluator read before and what it reads now.
+// Tokens whose layout only the codec of their family reads right: each pinned with what a reader
+// taking the characters by hand would get and what the evaluator reads through the codec.
 
 #include "strategy/eval/value_functions.h"
 
@@ -16,8 +16,8 @@ namespace {
 TEST(PayloadReadings, TokensTheCodecReadsByItsLayout) {
     struct Case {
         const char* token;
-        Outcome before;
-        Outcome now;
+        Outcome misread;
+        Outcome read;
     };
     const Case cases[] = {
         // An indicator's fields end at the first "[": a short field right before the names reads
@@ -28,7 +28,7 @@ TEST(PayloadReadings, TokensTheCodecReadsByItsLayout) {
         {"060#DVc[abc", err(kSubscript), num(118.5f)},  // Vc 3.5 rounds to 4
         {"2090D1Va[x", err(kSubscript), num(100)},      // the money flow's bar count alike
         // The EMA flag stands before the names: a "1" after "[" is a name.
-        {"060#D10[1", num(120), num(115.5f)},  // before: the EMA of the fall-back 1
+        {"060#D10[1", num(120), num(115.5f)},  // misread: the EMA of the fall-back 1
         // fn::InstitutionalRange's days are ten characters, not five.
         {"054外資0000003", num(0), num(120)},
         {"054外資123456", num(150), err(RunFault::Overflow)},
@@ -46,7 +46,7 @@ TEST(PayloadReadings, TokensTheCodecReadsByItsLayout) {
                 rt.history.record_numeric(0, 10.0f + j);
             }
             const Result<float> got = evaluate_operand(rt, u(c.token));
-            EXPECT_TRUE(same_outcome(c.now, got, rt.function_text)) << c.token << " read " << describe(c.before) << " before";
+            EXPECT_TRUE(same_outcome(c.read, got, rt.function_text)) << c.token << " misread as " << describe(c.misread);
         }
     }
 }

@@ -1,4 +1,4 @@
-// The share capital and the monthly revenue family: the month a bar may read, the item and the
+// The share capital and the monthly revenue functions: the month a bar may read, the item and the
 // months back a token names, their scaling, and the lookups over a real encrypted comb.fan,
 // where a year of three digits must still order after one of two.
 

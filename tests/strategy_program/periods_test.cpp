@@ -8,9 +8,9 @@
 namespace kavo {
 namespace {
 
-// Every period as the hand-written tables had it: the calculators' window number and their minute
-// slot or day, week and month window, the token's caption, the period box's text, the label's
-// text, the panel's minutes, the program file's number.
+// Every period written out by hand, a second spelling for kPeriods to match: the calculators'
+// window number and their minute slot or day, week and month window, the token's caption, the
+// period box's text, the label's text, the panel's minutes, the program file's number.
 struct Written {
     char16_t letter;
     int window;
@@ -102,7 +102,7 @@ TEST(Periods, SelectionsListTheirPeriodsInOrder) {
     EXPECT_EQ(period_with_text(&Period::caption, u("月"), kDayWeekMonth), &kPeriods[2]);
 }
 
-// The numbers the calculators are handed, as the letters' arithmetic gave them, also for letters
+// The numbers the calculators are handed, as the letters' arithmetic gives them, also for letters
 // no window has (their refusals name the number).
 TEST(Periods, CalculatorsNumbersOfALetter) {
     struct Case {

@@ -1,7 +1,7 @@
-// Tokens no catalogue writes, whose text changed when the renderer came to read every payload
-// through its family's codec: a field is now as wide as the codec reads it, an indicator's field
-// ends at the first "[" and holds no padding, and a variable's number is characters 4 to 6. Each
-// row keeps the text shown before beside the text shown now.
+// Tokens no catalogue writes, which the renderer reads through its family's codec: a field is as
+// wide as the codec reads it, an indicator's field ends at the first "[" and holds no padding, and
+// a variable's number is characters 4 to 6. Each row keeps the text a reader that took the
+// characters by hand would show beside the codec's, so that every row tells the two apart.
 
 #include "render_fixture.h"
 
@@ -29,8 +29,8 @@ protected:
 TEST_F(CodecReadTest, MalformedTokensShowWhatTheCodecReads) {
     struct Case {
         std::string token;
-        std::string before;
-        std::string now;
+        std::string misread;
+        std::string shown;
     };
     const std::string d98 = times("d", 98);
     const Case cases[] = {
@@ -81,8 +81,8 @@ TEST_F(CodecReadTest, MalformedTokensShowWhatTheCodecReads) {
         {"279TX/台指期", "目前商品 = TX", "目前商品 = TX/台指期"},
     };
     for (const Case& c : cases) {
-        EXPECT_NE(c.before, c.now) << c.token;
-        EXPECT_EQ(outcome(c.token), utf8(c.now.c_str())) << c.token;
+        EXPECT_NE(c.misread, c.shown) << c.token;
+        EXPECT_EQ(outcome(c.token), utf8(c.shown.c_str())) << c.token;
     }
 }
 
@@ -117,8 +117,8 @@ TEST_F(CodecReadTest, ExponentsPastTheFieldAreOverflows) {
 TEST_F(CodecReadTest, MoneyFlowComplainsAboutItsCountWithoutItsPadding) {
     struct Case {
         const char* token;
-        const char* before;  // the message, or nothing
-        const char* now;
+        const char* misread;  // the message, or nothing
+        const char* shown;
     };
     const Case cases[] = {
         {"2090D1x  ", "x  不是數字!!", "x不是數字!!"},
@@ -127,12 +127,12 @@ TEST_F(CodecReadTest, MoneyFlowComplainsAboutItsCountWithoutItsPadding) {
     for (const Case& c : cases) {
         notifier.clear();
         EXPECT_EQ(text(c.token), QString()) << c.token;
-        if (!c.now) {
-            EXPECT_TRUE(notifier.messages.isEmpty()) << c.token << " was " << c.before;
+        if (!c.shown) {
+            EXPECT_TRUE(notifier.messages.isEmpty()) << c.token << " misread as " << c.misread;
             continue;
         }
         ASSERT_EQ(notifier.messages.size(), 1) << c.token;
-        EXPECT_EQ(notifier.messages[0], utf8(c.now)) << c.token << " was " << c.before;
+        EXPECT_EQ(notifier.messages[0], utf8(c.shown)) << c.token << " misread as " << c.misread;
     }
 }
 

@@ -4,12 +4,12 @@
 // encode it. Positions, widths, padding, the bar-offset and period-letter characters and the "["
 // and "#" suffixes are written here and nowhere else.
 //
-// Decoding is as lenient as the readers always were: a field the token ends in is shorter, one
-// past its end is empty, and what a value means (a number, a variable letter, "#") is left to the
-// reader, which checks it as before. It fails, by kind, only for a token whose code is not of the
-// family asked: no reader ever takes one layout's fields from another's token. Encoding fails for
-// a field wider than its place or a character no token may carry; encode(decode(t)) gives back
-// every token the catalogue writes, byte for byte.
+// Decoding is lenient: a field the token ends in is shorter, one past its end is empty, and what a
+// value means (a number, a variable letter, "#") is left to the reader, which checks it. It fails,
+// by kind, only for a token whose code is not of the family asked: no reader ever takes one
+// layout's fields from another's token. Encoding fails for a field wider than its place or a
+// character no token may carry; encode(decode(t)) gives back every token the catalogue writes,
+// byte for byte.
 
 #include "common/result.h"
 #include "strategy/program/function_codes.h"

@@ -18,7 +18,7 @@
 namespace kavo {
 
 // The "/" list of a statement's token in its code's struct, its pieces stored in the runtime's
-// argument list as they always were (value functions read the entries later), with the store's
+// argument list (value functions read the entries later), with the store's
 // failure over its limit. An argument the token lacks reads as empty, whatever an earlier list
 // left in the argument list.
 template <payload::SlashList L>
