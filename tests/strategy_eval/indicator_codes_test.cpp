@@ -122,7 +122,7 @@ TEST(IndicatorCodes, NumberLengthsRoundOrFailOnEveryEvaluation) {
     }
 }
 
-TEST(IndicatorCodes, DayWindowFamilyKeepsADeclaredOffset) {
+TEST(IndicatorCodes, DayWindowIndicatorsKeepADeclaredOffset) {
     expect_calls({
         {"0910D", [](StrategyRuntime& rt) { return of(acc_dist_change(rt.windows, rt.indicators, 0)); }},
         {"091#D", [](StrategyRuntime& rt) { return of(acc_dist_change(rt.windows, rt.indicators, -1)); }},
