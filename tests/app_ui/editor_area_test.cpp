@@ -42,7 +42,7 @@ TEST_F(EditorAreaTest, ToolbarAndBacktestWindowOpenTheOneEditor) {
     from_backtest->click();
     EXPECT_TRUE(opened->isVisible());
     // The editor's own switch brings the back-test window back.
-    opened->button("C_perform")->click();
+    opened->controls().C_perform->click();
     EXPECT_TRUE(from_backtest->window()->isVisible());
 }
 
