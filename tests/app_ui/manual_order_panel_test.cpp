@@ -37,14 +37,14 @@ TEST_F(ManualOrderPanelTest, ButtonsFollowTheArmingAndTheStrategyIsRefused) {
     EXPECT_TRUE(p.or_option()->isChecked());
     EXPECT_TRUE(p.side_option(0)->isChecked());
     EXPECT_FALSE(p.confirm_button()->isEnabled());
-    EXPECT_TRUE(p.start_button()->styleSheet().contains(QStringLiteral("192,255,192")));
+    EXPECT_EQ(p.start_button()->palette().color(QPalette::Button), QColor(192, 255, 192));
 
     p.start_button()->click();
     EXPECT_FALSE(p.start_button()->isEnabled());
     EXPECT_TRUE(p.confirm_button()->isEnabled());
     p.confirm_button()->click();
     EXPECT_EQ(p.start_button()->text(), QStringLiteral("中止執行"));
-    EXPECT_TRUE(p.start_button()->styleSheet().contains(QStringLiteral("255,45,150")));
+    EXPECT_EQ(p.start_button()->palette().color(QPalette::Button), QColor(255, 45, 150));
     EXPECT_FALSE(p.cancel_button()->isEnabled());
     EXPECT_EQ(p.monitor().interval(), 300);
     EXPECT_TRUE(p.monitor().isActive());

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -63,8 +64,8 @@ const QString kChoice = QStringLiteral(
     "QRadioButton::indicator { border-radius: 5px; }"
     "QCheckBox::indicator:checked, QRadioButton::indicator:checked { background: rgb(255,255,128); }");
 const QString kBox = QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid gray; font-size: 11px; }");
-const QString kUnarmedColour = QStringLiteral("QPushButton { background: rgb(192,255,192); color: black; }");
-const QString kArmedColour = QStringLiteral("QPushButton { background: rgb(255,45,150); color: black; }");
+constexpr QRgb kUnarmedColour = qRgb(192, 255, 192);
+constexpr QRgb kArmedColour = qRgb(255, 45, 150);
 
 }  // namespace
 
@@ -256,7 +257,14 @@ void ManualOrderPanel::arming_changed() {
     const ManualArming state = model_->arming();
     const bool armed = state == ManualArming::Armed;
     start_->setText(armed ? QStringLiteral("中止執行") : QStringLiteral("開始執行"));
-    start_->setStyleSheet(armed ? kArmedColour : kUnarmedColour);
+    // By its palette: a style sheet would draw the button through a new cached image at every
+    // repaint. Its border takes the window colour.
+    const QColor face(armed ? kArmedColour : kUnarmedColour);
+    QPalette colours;
+    colours.setColor(QPalette::Button, face);
+    colours.setColor(QPalette::Window, face);
+    colours.setColor(QPalette::ButtonText, Qt::black);
+    start_->setPalette(colours);
     start_->setEnabled(state != ManualArming::Confirming);
     confirm_->setEnabled(state == ManualArming::Confirming);
     cancel_->setEnabled(!armed);
