@@ -344,9 +344,8 @@ TEST_F(StrategyButtonsTest, LoadingAProgramOrTheSniperProgramClearsTheArrays) {
 TEST_F(StrategyButtonsTest, ThePromptsButtonEndsTheWaitAndTakesTheEntries) {
     control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
     panel().answer_prompt = {};
-    auto* ok = window->findChild<QPushButton*>(QStringLiteral("C_spari"));
-    auto* box = window->findChild<QLineEdit*>(QStringLiteral("T_spari0"));
-    ASSERT_TRUE(ok && box);
+    QPushButton* ok = panel().prompt_ok();
+    QLineEdit* box = panel().prompt_box(0);
     EXPECT_EQ(ok->text(), QStringLiteral("確      認"));
     bool waited = false;
     QTimer::singleShot(0, window.get(), [&] {
@@ -559,8 +558,7 @@ TEST_F(StrategyButtonsTest, TheDrawingDemoDrawsOnTheChartAndInTheFirstPane) {
 
     // Over an earlier bar the cross-hair reads that bar's row of the shown values, not the newest.
     window->chart().crosshair_on = true;
-    auto* picture = window->chart().findChild<kavo::PictureBox*>(QStringLiteral("P_main_s"));
-    ASSERT_NE(picture, nullptr);
+    kavo::PictureBox* picture = window->chart().visible_chart();
     const int bar = last - 3;
     const double x = window->chart().view().x_left(bar, last, picture->width() * kavo::kTwipsPerPixel) +
                      window->chart().view().pitch() / 2;
@@ -626,10 +624,9 @@ TEST_F(StrategyButtonsTest, ANewProgramStartsFromACleanChartAndThePanesOwnIndica
 TEST_F(StrategyButtonsTest, ThePromptRefusesAWordForANumberParameter) {
     control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
     panel().answer_prompt = {};
-    auto* ok = window->findChild<QPushButton*>(QStringLiteral("C_spari"));
-    auto* box = window->findChild<QLineEdit*>(QStringLiteral("T_spari0"));
-    auto* heading = window->findChild<QLabel*>(QStringLiteral("L_spar_head"));
-    ASSERT_TRUE(ok && box && heading);
+    QPushButton* ok = panel().prompt_ok();
+    QLineEdit* box = panel().prompt_box(0);
+    QLabel* heading = panel().prompt_heading();
     QStringList seen;
     bool open_after_refusal = false;
     QTimer::singleShot(0, window.get(), [&] {

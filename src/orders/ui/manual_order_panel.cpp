@@ -209,10 +209,10 @@ void ManualOrderPanel::build() {
     notice_detail_->setStyleSheet(QStringLiteral("color: black; font-size: 12px;"));
     notice_detail_->setAlignment(Qt::AlignCenter);
     notice_detail_->setGeometry(4, 36, 232, 20);
-    auto* close = new QPushButton(QStringLiteral("關閉"), notice_);
-    close->setObjectName(QStringLiteral("C_mnuclose"));
-    close->setGeometry(90, 62, 60, 24);
-    connect(close, &QPushButton::clicked, notice_, &QWidget::hide);
+    notice_close_ = new QPushButton(QStringLiteral("關閉"), notice_);
+    notice_close_->setObjectName(QStringLiteral("C_mnuclose"));
+    notice_close_->setGeometry(90, 62, 60, 24);
+    connect(notice_close_, &QPushButton::clicked, notice_, &QWidget::hide);
     notice_->hide();
     place_notice(5880);
 }
