@@ -260,7 +260,8 @@ TEST_F(PracticeAreaTest, EveryOrderLineShowsWholeOrTheListScrollsToIt) {
     window->show();
     window->info_button()->click();
     ASSERT_TRUE(pump_until([&] { return list->isVisible(); }));
-    QApplication::processEvents();
+    // The list lays its lines out from a timer it started when it was shown.
+    ASSERT_TRUE(pump_queued());
 
     const QFontMetrics metrics(list->font());
     int widest = 0;

@@ -48,6 +48,16 @@ protected:
     kavo::StrategyPanel& panel() { return *window->strategy_panel(); }
     kavo::StrategyControl& control() { return *window->strategy_control(); }
     const kavo::ChartArea::Tools& tools() { return window->chart().tools(); }
+    // The panes get their pictures when shown.
+    void show_window() {
+        window->show();
+        ASSERT_TRUE(pump_until([&] {
+            for (kavo::PictureBox* p : {window->chart().visible_chart(), window->chart().pane_picture(0)}) {
+                if (p->size().isEmpty() || p->image().size() != p->size()) return false;
+            }
+            return true;
+        }));
+    }
 
     // A program of the given lines saved in the install folder.
     QString save_program(const char* name, const QList<kavo::TokenLine>& lines, const char* period = "102") {
@@ -526,8 +536,7 @@ int pixels_coloured(const QImage& image, const QColor& colour) {
 }  // namespace
 
 TEST_F(StrategyButtonsTest, TheDrawingDemoDrawsOnTheChartAndInTheFirstPane) {
-    window->show();  // the panes get their pictures when shown
-    QCoreApplication::processEvents();
+    show_window();
     control().load_program_file(QStringLiteral("c:\\mirvap\\demo_draw.rda"));
     tools().program_exec->click();
     ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
@@ -584,8 +593,7 @@ TEST_F(StrategyButtonsTest, TheDrawingDemoDrawsOnTheChartAndInTheFirstPane) {
 // indicator the first one left go, and a pane it switched shows its own indicator again. A
 // choice the user made since is the user's and stays.
 TEST_F(StrategyButtonsTest, ANewProgramStartsFromACleanChartAndThePanesOwnIndicators) {
-    window->show();
-    QCoreApplication::processEvents();
+    show_window();
     struct Case {
         const char* what;
         int user_choice;  // -1: the user chose nothing after the drawing demo
