@@ -7,7 +7,10 @@
 #include "backtest/ui/backtest_window.h"
 #include "app/ui/debug_panel.h"
 #include "app/ui/messages_area.h"
+#include "app/ui/strategy_panel.h"
+#include "orders/ui/manual_order_panel.h"
 #include "chart/ui/chart_area.h"
+#include "chart/ui/picture_box.h"
 #include "common/basic_number.h"
 #include "common/text_file.h"
 #include "support/installation_fixture.h"
@@ -24,6 +27,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <functional>
+#include <utility>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -285,6 +289,40 @@ TEST_F(MainWindowTest, AnySizeLaysOut) {
     EXPECT_FALSE(message_panel->isVisibleTo(window.get()));
     window->info_button()->click();
     EXPECT_TRUE(message_panel->isVisibleTo(window.get()));
+}
+
+// The controls the tests reach by member keep the names the user's tools read.
+TEST_F(MainWindowTest, TheControlsKeepTheirNames) {
+    auto window = start();
+    window->backtest_area().open_backtest_window();
+    kavo::ChartArea& chart = window->chart();
+    kavo::ManualOrderPanel& manual = *window->manual_order_panel();
+    kavo::StrategyPanel& strategy = *window->strategy_panel();
+    const std::pair<QObject*, const char*> names[] = {
+        {window->chart_tools_area().starting_label(), "L_starting"},
+        {chart.tools().reload, "C_reload"},
+        {chart.tools().online, "C_online"},
+        {chart.visible_chart(), "P_main_s"},
+        {chart.pane_picture(0), "P_d1_m_0"},
+        {chart.pane_name(0), "L_d1_name_0"},
+        {window->message_frame(), "P_msg"},
+        {window->report_frame(), "P_rep"},
+        {window->manual_button(), "C_mnu"},
+        {window->info_button(), "C_ord"},
+        {window->messages_area().report_panel().controls().MSF1, "MSF1"},
+        {manual.notice_caption(), "Label42"},
+        {manual.notice_detail(), "L_mnu"},
+        {manual.notice_close(), "C_mnuclose"},
+        {strategy.prompt_ok(), "C_spari"},
+        {strategy.prompt_box(0), "T_spari0"},
+        {strategy.prompt_heading(), "L_spar_head"},
+        {window->debug_panel()->line(0), "L_txt_0"},
+        {window->backtest_area().backtest_window()->controls().editor, "C_multi2"},
+    };
+    for (const auto& [object, name] : names) {
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_EQ(object->objectName(), QLatin1String(name));
+    }
 }
 
 TEST_F(MainWindowTest, OpensCentredOnTheScreen) {
