@@ -42,11 +42,15 @@ void DialogFrame::escape_cancels(QWidget* control) {
 }
 
 void DialogFrame::set_ok(QAbstractButton* ok, std::function<void()> confirm) {
+    ok_ = ok;
     confirm_ = std::move(confirm);
     connect(ok, &QAbstractButton::clicked, this, &DialogFrame::confirm);
 }
 
-void DialogFrame::set_cancel(QAbstractButton* cancel) { connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject); }
+void DialogFrame::set_cancel(QAbstractButton* cancel) {
+    cancel_ = cancel;
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+}
 
 void DialogFrame::confirm() {
     if (confirm_) confirm_();

@@ -41,6 +41,8 @@ public:
     void set_ok(QAbstractButton* ok, std::function<void()> confirm = {});
     // The Cancel button cancels.
     void set_cancel(QAbstractButton* cancel);
+    QAbstractButton* ok_button() const { return ok_; }
+    QAbstractButton* cancel_button() const { return cancel_; }
     // What OK does.
     void confirm();
 
@@ -53,6 +55,8 @@ private:
     Opens opens_;
     OtherKeys other_keys_;
     std::function<void()> confirm_;
+    QAbstractButton* ok_ = nullptr;
+    QAbstractButton* cancel_ = nullptr;
     std::unordered_map<QObject*, std::function<void()>> enter_;
     std::unordered_set<QObject*> escape_;
     // The Enter of a line edit whose rule ran: the dialog lets it go by.

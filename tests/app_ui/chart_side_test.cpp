@@ -30,7 +30,7 @@ protected:
         ASSERT_EQ(runner.last_end(), kavo::RunEnd::Normal) << runner.last_failure().toStdString();
     }
     QLabel* row(int r) { return window->chart_side()->row_label(r); }
-    QLabel* pane_name(int p) { return window->chart().findChild<QLabel*>(QStringLiteral("L_d1_name_%1").arg(p)); }
+    QLabel* pane_name(int p) { return window->chart().pane_name(p); }
     std::optional<kavo::SettingRow> setting(const char* key) {
         return *kavo::SettingsTable(open("qupon.fan")).read(QLatin1String(key));
     }

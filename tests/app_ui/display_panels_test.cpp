@@ -299,32 +299,27 @@ protected:
         auto rows = table().read_from(QString());
         return rows.ok() ? int(rows->size()) : -1;
     }
-    template <class W>
-    W* child(const QString& name) {
-        W* w = window->findChild<W*>(name);
-        EXPECT_TRUE(w) << name.toStdString();
-        return w;
-    }
-    QLabel* pane_name(int p) { return child<QLabel>(QStringLiteral("L_d1_name_%1").arg(p)); }
+    kavo::PaneChooserPanel& chooser_panel() { return *window->pane_chooser(); }
+    kavo::MaPanel& ma_panel() { return *window->ma_panel(); }
+    QLabel* pane_name(int p) { return window->chart().pane_name(p); }
 };
 
 TEST_F(DisplayPanelsWindowTest, AChosenIndicatorShowsInItsPaneAtOnce) {
     drop_row("rsin1");
     start();
     kavo::ChartArea& chart = window->chart();
-    QWidget* chooser = child<QWidget>(QStringLiteral("P_pt"));
-    ASSERT_TRUE(chooser);
+    QWidget* chooser = &chooser_panel();
     ASSERT_EQ(chart.pane_count(), 3);
     ASSERT_NE(window->state().settings.pane_indicator[1], 3);
     const QImage before = chart.pane_picture(1)->image().copy();
 
-    child<QPushButton>(QStringLiteral("C_ana_1"))->click();
+    chooser_panel().ana_button(1)->click();
     EXPECT_TRUE(chooser->isVisibleTo(window.get()));
     EXPECT_EQ(window->state().chooser_pane, 1);
     EXPECT_EQ(chooser->y(), kavo::to_pixels(chart.chart_height() + 2 * chart.pane_height() - 1900));
-    EXPECT_EQ(child<QPushButton>(QStringLiteral("C_pt_3"))->text(), QStringLiteral("RSI"));
+    EXPECT_EQ(chooser_panel().indicator_button(3)->text(), QStringLiteral("RSI"));
 
-    child<QPushButton>(QStringLiteral("C_pt_3"))->click();
+    chooser_panel().indicator_button(3)->click();
     EXPECT_FALSE(chooser->isVisibleTo(window.get()));
     EXPECT_EQ(window->state().chooser_pane, -1);
     EXPECT_EQ(window->state().settings.pane_indicator[1], 3);
@@ -340,23 +335,23 @@ TEST_F(DisplayPanelsWindowTest, AChosenIndicatorShowsInItsPaneAtOnce) {
 TEST_F(DisplayPanelsWindowTest, IndicatorsWithoutParametersReadNoRowAndCancelChoosesNothing) {
     start();
     const int rows = row_count();
-    QWidget* chooser = child<QWidget>(QStringLiteral("P_pt"));
+    QWidget* chooser = &chooser_panel();
     for (int code : {8, 13}) {
         SCOPED_TRACE(code);
-        child<QPushButton>(QStringLiteral("C_ana_0"))->click();
-        child<QPushButton>(QStringLiteral("C_pt_%1").arg(code))->click();
+        chooser_panel().ana_button(0)->click();
+        chooser_panel().indicator_button(code)->click();
         EXPECT_EQ(window->state().settings.pane_indicator[0], code);
         EXPECT_EQ(pane_name(0)->text(), QString::fromUtf16(kavo::pane_indicator_info(code)->label));
         EXPECT_EQ(row_count(), rows);
     }
     // Another pane's button closes the open chooser; its close button does too.
-    child<QPushButton>(QStringLiteral("C_ana_2"))->click();
-    child<QPushButton>(QStringLiteral("C_ana_0"))->click();
+    chooser_panel().ana_button(2)->click();
+    chooser_panel().ana_button(0)->click();
     EXPECT_FALSE(chooser->isVisibleTo(window.get()));
     EXPECT_EQ(window->state().chooser_pane, -1);
     const int16_t kept = window->state().settings.pane_indicator[2];
-    child<QPushButton>(QStringLiteral("C_ana_2"))->click();
-    child<QPushButton>(QStringLiteral("C_pt_cancle"))->click();
+    chooser_panel().ana_button(2)->click();
+    chooser_panel().close_button()->click();
     EXPECT_FALSE(chooser->isVisibleTo(window.get()));
     EXPECT_EQ(window->state().chooser_pane, -1);
     EXPECT_EQ(window->state().settings.pane_indicator[2], kept);
@@ -364,27 +359,27 @@ TEST_F(DisplayPanelsWindowTest, IndicatorsWithoutParametersReadNoRowAndCancelCho
 
 TEST_F(DisplayPanelsWindowTest, TheAveragesPanelStoresWhatItShowsAndARestartReadsIt) {
     start();
-    QWidget* panel = child<QWidget>(QStringLiteral("P_ma"));
+    QWidget* panel = &ma_panel();
     ASSERT_TRUE(window->chart().tools().averages->isEnabled());
     window->chart().tools().averages->click();
     ASSERT_TRUE(panel->isVisibleTo(window.get()));
-    EXPECT_TRUE(child<QCheckBox>(QStringLiteral("Chk_ma_0"))->isChecked());
-    EXPECT_EQ(child<QLineEdit>(QStringLiteral("T_ma_5"))->text(), QStringLiteral("120"));
+    EXPECT_TRUE(ma_panel().shown_box(0)->isChecked());
+    EXPECT_EQ(ma_panel().period_box(5)->text(), QStringLiteral("120"));
 
     // A bad period keeps the panel open with its message.
-    child<QLineEdit>(QStringLiteral("T_ma_1"))->setText(QStringLiteral("x"));
-    child<QPushButton>(QStringLiteral("C_ma_ok"))->click();
+    ma_panel().period_box(1)->setText(QStringLiteral("x"));
+    ma_panel().ok_button()->click();
     EXPECT_EQ(notifier.messages, QStringList{kavo::MaPanelModel::bad_period_message(1)});
     EXPECT_TRUE(panel->isVisibleTo(window.get()));
     EXPECT_EQ(row("ma3n"), QLatin1String(kDefault));
 
-    child<QLineEdit>(QStringLiteral("T_ma_1"))->setText(QStringLiteral("20"));
-    child<QCheckBox>(QStringLiteral("Chk_ma_2"))->click();
-    child<QCheckBox>(QStringLiteral("Chk_ema_2"))->click();
-    child<QLineEdit>(QStringLiteral("T_ma_2"))->setText(QStringLiteral("5"));
-    child<QCheckBox>(QStringLiteral("Chk_mah"))->click();
+    ma_panel().period_box(1)->setText(QStringLiteral("20"));
+    ma_panel().shown_box(2)->click();
+    ma_panel().ema_box(2)->click();
+    ma_panel().period_box(2)->setText(QStringLiteral("5"));
+    ma_panel().hide_box()->click();
     EXPECT_TRUE(window->chart().ma_settings.hidden) << "the switch reaches the chart before OK";
-    child<QPushButton>(QStringLiteral("C_ma_ok"))->click();
+    ma_panel().ok_button()->click();
     EXPECT_FALSE(panel->isVisibleTo(window.get()));
     EXPECT_EQ(row("ma3n"), QStringLiteral("1001000020110050006000090001201"));
     const kavo::MovingAverage third = window->chart().ma_settings.averages[2];

@@ -2,6 +2,7 @@
 #include "app/ui/backtest_area.h"
 #include "app/ui/editor_area.h"
 #include "app/ui/main_window.h"
+#include "backtest/ui/backtest_window.h"
 #include "chart/ui/chart_area.h"
 #include "editor/ui/editor_window.h"
 
@@ -35,14 +36,12 @@ TEST_F(EditorAreaTest, ToolbarAndBacktestWindowOpenTheOneEditor) {
 
     opened->close();
     window->backtest_area().open_backtest_window();
-    QPushButton* from_backtest = nullptr;
-    for (QPushButton* b : window->findChildren<QPushButton*>(QStringLiteral("C_multi2"))) from_backtest = b;
-    ASSERT_NE(from_backtest, nullptr);
+    QPushButton* from_backtest = window->backtest_area().backtest_window()->controls().editor;
     ASSERT_TRUE(from_backtest->isEnabled());
     from_backtest->click();
     EXPECT_TRUE(opened->isVisible());
     // The editor's own switch brings the back-test window back.
-    opened->button("C_perform")->click();
+    opened->controls().C_perform->click();
     EXPECT_TRUE(from_backtest->window()->isVisible());
 }
 

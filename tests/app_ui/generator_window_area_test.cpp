@@ -23,7 +23,7 @@ TEST_F(GeneratorWindowAreaTest, EditorButtonShowsTheOneGeneratorWindow) {
     window->chart().tools().editor->click();
     kavo::EditorWindow* editor = window->editor_area().editor_window();
     ASSERT_NE(editor, nullptr);
-    QPushButton* generator = editor->button("C_multi3");
+    QPushButton* generator = editor->controls().C_multi3;
     ASSERT_TRUE(generator->isEnabled());
     generator->click();
     QPointer<kavo::GeneratorWindow> shown = window->editor_area().generator_window();

@@ -2,10 +2,15 @@
 
 #include "online/online_mode.h"
 #include "settings/password_hash.h"
+#include "settings/ui/password_dialog.h"
 #include "app/stage_two.h"
 #include "backtest/ui/backtest_window.h"
 #include "app/ui/debug_panel.h"
+#include "app/ui/messages_area.h"
+#include "app/ui/strategy_panel.h"
+#include "orders/ui/manual_order_panel.h"
 #include "chart/ui/chart_area.h"
+#include "chart/ui/picture_box.h"
 #include "common/basic_number.h"
 #include "common/text_file.h"
 #include "support/installation_fixture.h"
@@ -22,10 +27,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <functional>
+#include <utility>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTableWidget>
 
 namespace {
 
@@ -54,7 +61,7 @@ TEST_F(MainWindowTest, StageTwoLoadsTheBarsOfThisCopy) {
     EXPECT_EQ(window->chart().product_label()->text(), QStringLiteral(" 台指期"));
     EXPECT_EQ(window->chart().product_combo()->count(), 12);
     EXPECT_EQ(window->chart().product_combo()->currentText(), QStringLiteral("TX 台指期"));
-    EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("L_starting"))->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->chart_tools_area().starting_label()->isVisibleTo(window.get()));
     // The copy's product row is added on its first start.
     auto row = table().read(QStringLiteral("prod1"));
     ASSERT_TRUE(row->has_value());
@@ -157,20 +164,20 @@ TEST_F(MainWindowTest, AFailedSaveOfTheQuoteSourceIsToldOnce) {
     EXPECT_EQ(notifier.messages, (QStringList{notifier.messages.value(0), no_bars}));
     EXPECT_EQ(refused(), 1) << notifier.messages.join(QLatin1Char('|')).toStdString();
     notifier.clear();
-    window->findChild<QPushButton*>(QStringLiteral("C_reload"))->click();
+    window->chart().tools().reload->click();
     ASSERT_EQ(server.requests.size(), 4) << server.requests.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(notifier.messages, QStringList{no_bars}) << "a failing save is told once, not at every switch";
 
     // Once saves succeed again, the choice is stored and a later failure is told again.
     ASSERT_TRUE(open("qupon.fan").exec(QStringLiteral("DROP TRIGGER no_source")).ok());
-    window->findChild<QPushButton*>(QStringLiteral("C_reload"))->click();
+    window->chart().tools().reload->click();
     auto row = table().read(QStringLiteral("serv"));
     ASSERT_TRUE(row.ok() && row->has_value());
     EXPECT_EQ((*row)->url, QString::number(window->state().settings.quote_source));
     ASSERT_TRUE(open("qupon.fan").exec(QStringLiteral("CREATE TRIGGER no_source BEFORE UPDATE ON url WHEN OLD.site_no = 'serv' "
                                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")).ok());
     notifier.clear();
-    window->findChild<QPushButton*>(QStringLiteral("C_reload"))->click();
+    window->chart().tools().reload->click();
     EXPECT_EQ(refused(), 1) << notifier.messages.join(QLatin1Char('|')).toStdString();
 }
 
@@ -252,9 +259,9 @@ TEST_F(MainWindowTest, StartupLockAsksThePassword) {
         ASSERT_TRUE(window->load());
         // Answer the modal prompt as a user would, one entry after the other.
         DialogHost dialogs;
-        dialogs.answer([&](QDialog& prompt) {
-            auto* box = prompt.findChild<QLineEdit*>(QStringLiteral("T_password"));
-            ASSERT_TRUE(box);
+        dialogs.answer([&](kavo::PasswordWindow& prompt) {
+            QLineEdit* box = prompt.controls().T_password;
+            EXPECT_EQ(box->objectName(), QStringLiteral("T_password"));
             for (const QString& typed : c.typed) {
                 ASSERT_TRUE(prompt.isVisible()) << "the prompt closed before " << typed.toStdString();
                 box->setText(typed);
@@ -277,11 +284,45 @@ TEST_F(MainWindowTest, AnySizeLaysOut) {
         EXPECT_GT(window->chart().chart_height(), 0);
     }
     // The right-hand switch buttons show and hide the information panels.
-    auto* message_panel = window->findChild<QWidget*>(QStringLiteral("P_msg"));
-    window->findChild<QPushButton*>(QStringLiteral("C_mnu"))->click();
+    QWidget* message_panel = window->message_frame();
+    window->manual_button()->click();
     EXPECT_FALSE(message_panel->isVisibleTo(window.get()));
-    window->findChild<QPushButton*>(QStringLiteral("C_ord"))->click();
+    window->info_button()->click();
     EXPECT_TRUE(message_panel->isVisibleTo(window.get()));
+}
+
+// The controls the tests reach by member keep the names the user's tools read.
+TEST_F(MainWindowTest, TheControlsKeepTheirNames) {
+    auto window = start();
+    window->backtest_area().open_backtest_window();
+    kavo::ChartArea& chart = window->chart();
+    kavo::ManualOrderPanel& manual = *window->manual_order_panel();
+    kavo::StrategyPanel& strategy = *window->strategy_panel();
+    const std::pair<QObject*, const char*> names[] = {
+        {window->chart_tools_area().starting_label(), "L_starting"},
+        {chart.tools().reload, "C_reload"},
+        {chart.tools().online, "C_online"},
+        {chart.visible_chart(), "P_main_s"},
+        {chart.pane_picture(0), "P_d1_m_0"},
+        {chart.pane_name(0), "L_d1_name_0"},
+        {window->message_frame(), "P_msg"},
+        {window->report_frame(), "P_rep"},
+        {window->manual_button(), "C_mnu"},
+        {window->info_button(), "C_ord"},
+        {window->messages_area().report_panel().controls().MSF1, "MSF1"},
+        {manual.notice_caption(), "Label42"},
+        {manual.notice_detail(), "L_mnu"},
+        {manual.notice_close(), "C_mnuclose"},
+        {strategy.prompt_ok(), "C_spari"},
+        {strategy.prompt_box(0), "T_spari0"},
+        {strategy.prompt_heading(), "L_spar_head"},
+        {window->debug_panel()->line(0), "L_txt_0"},
+        {window->backtest_area().backtest_window()->controls().editor, "C_multi2"},
+    };
+    for (const auto& [object, name] : names) {
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_EQ(object->objectName(), QLatin1String(name));
+    }
 }
 
 TEST_F(MainWindowTest, OpensCentredOnTheScreen) {
@@ -315,10 +356,9 @@ TEST_F(MainWindowTest, ReportGridEndsInsideTheWindow) {
         ASSERT_TRUE(window->load());
         window->resize(size);
         window->show();
-        auto* panel = window->findChild<QWidget*>(QStringLiteral("P_rep"));
-        ASSERT_NE(panel, nullptr);
-        auto* grid = panel->findChild<QWidget*>(QStringLiteral("MSF1"));
-        ASSERT_NE(grid, nullptr);
+        QWidget* panel = window->report_frame();
+        QWidget* grid = window->messages_area().report_panel().controls().MSF1;
+        ASSERT_TRUE(panel->isAncestorOf(grid));
         const QRect in_window(grid->mapTo(window.get(), QPoint(0, 0)), grid->size());
         EXPECT_LE(panel->geometry().bottom(), window->rect().bottom());
         EXPECT_LT(in_window.bottom(), panel->geometry().bottom()) << "the grid's frame shows inside the panel's";
@@ -377,8 +417,8 @@ protected:
 TEST_F(OnlineWindowTest, TheButtonGoesOnlineAndTheFeedTickPolls) {
     auto window = start();
     window->online_area().answer_reload_question = [] { return 0; };
-    QPushButton* button = window->findChild<QPushButton*>(QStringLiteral("C_online"));
-    ASSERT_TRUE(button && button->isEnabled());
+    QPushButton* button = window->chart().tools().online;
+    ASSERT_TRUE(button->isEnabled());
     button->click();
     ASSERT_TRUE(window->online()->online());
     EXPECT_FALSE(window->chart().product_combo()->isEnabled());
@@ -421,7 +461,7 @@ TEST_F(MainWindowTest, TheProgramPickerIsTheAskingWindowsOwn) {
     auto window = start();
     window->show();
     window->chart().tools().backtest->click();
-    auto* backtest = window->findChild<kavo::BacktestWindow*>();
+    kavo::BacktestWindow* backtest = window->backtest_area().backtest_window();
     ASSERT_NE(backtest, nullptr);
     struct Case {
         const char* what;

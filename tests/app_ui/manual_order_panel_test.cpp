@@ -37,14 +37,14 @@ TEST_F(ManualOrderPanelTest, ButtonsFollowTheArmingAndTheStrategyIsRefused) {
     EXPECT_TRUE(p.or_option()->isChecked());
     EXPECT_TRUE(p.side_option(0)->isChecked());
     EXPECT_FALSE(p.confirm_button()->isEnabled());
-    EXPECT_TRUE(p.start_button()->styleSheet().contains(QStringLiteral("192,255,192")));
+    EXPECT_EQ(p.start_button()->palette().color(QPalette::Button), QColor(192, 255, 192));
 
     p.start_button()->click();
     EXPECT_FALSE(p.start_button()->isEnabled());
     EXPECT_TRUE(p.confirm_button()->isEnabled());
     p.confirm_button()->click();
     EXPECT_EQ(p.start_button()->text(), QStringLiteral("中止執行"));
-    EXPECT_TRUE(p.start_button()->styleSheet().contains(QStringLiteral("255,45,150")));
+    EXPECT_EQ(p.start_button()->palette().color(QPalette::Button), QColor(255, 45, 150));
     EXPECT_FALSE(p.cancel_button()->isEnabled());
     EXPECT_EQ(p.monitor().interval(), 300);
     EXPECT_TRUE(p.monitor().isActive());
@@ -52,9 +52,9 @@ TEST_F(ManualOrderPanelTest, ButtonsFollowTheArmingAndTheStrategyIsRefused) {
     window->chart().tools().program_exec->click();
     EXPECT_FALSE(window->strategy()->strategy_running);
     EXPECT_FALSE(p.notice()->isHidden());
-    EXPECT_EQ(p.notice()->findChild<QLabel*>(QStringLiteral("Label42"))->text(), QStringLiteral("需停止手動下單!!"));
-    EXPECT_TRUE(p.notice()->findChild<QLabel*>(QStringLiteral("L_mnu"))->text().isEmpty());
-    p.notice()->findChild<QPushButton*>(QStringLiteral("C_mnuclose"))->click();
+    EXPECT_EQ(p.notice_caption()->text(), QStringLiteral("需停止手動下單!!"));
+    EXPECT_TRUE(p.notice_detail()->text().isEmpty());
+    p.notice_close()->click();
     EXPECT_TRUE(p.notice()->isHidden());
 
     p.start_button()->click();
@@ -85,8 +85,8 @@ TEST_F(ManualOrderPanelTest, AnOrderAtOnceGoesToTheFileTheOrderListAndTheNotice)
     EXPECT_TRUE(written.startsWith(u'"') && written.endsWith(QStringLiteral(" -2 7012.5\"\r\n"))) << written.toStdString();
     const QString listed = window->order_list()->item(window->order_list()->count() - 1)->text();
     EXPECT_TRUE(listed.contains(QStringLiteral("手動下單 ") + written.mid(1, written.size() - 4))) << listed.toStdString();
-    EXPECT_EQ(p.notice()->findChild<QLabel*>(QStringLiteral("Label42"))->text(), QStringLiteral("手動下單已完成!!"));
-    EXPECT_TRUE(p.notice()->findChild<QLabel*>(QStringLiteral("L_mnu"))->text().startsWith(u'於'));
+    EXPECT_EQ(p.notice_caption()->text(), QStringLiteral("手動下單已完成!!"));
+    EXPECT_TRUE(p.notice_detail()->text().startsWith(u'於'));
     EXPECT_TRUE(window->strategy_control()->manual_order_armed);
 
     p.tick();
@@ -121,14 +121,14 @@ TEST_F(ManualOrderPanelTest, ANumberBoxLeftWithTextSaysSoAndKeepsTheFocus) {
 
 TEST_F(ManualOrderPanelTest, TheSwitchButtonsShowThePanelOrTheInformation) {
     window->show();
-    window->findChild<QPushButton*>(QStringLiteral("C_mnu"))->click();
+    window->manual_button()->click();
     EXPECT_TRUE(window->order_list()->isHidden());
-    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("P_msg"))->isHidden());
-    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("P_rep"))->isHidden());
+    EXPECT_TRUE(window->message_frame()->isHidden());
+    EXPECT_TRUE(window->report_frame()->isHidden());
     EXPECT_TRUE(panel().start_button()->isVisible());
-    window->findChild<QPushButton*>(QStringLiteral("C_ord"))->click();
+    window->info_button()->click();
     EXPECT_FALSE(window->order_list()->isHidden());
-    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("P_msg"))->isHidden());
+    EXPECT_FALSE(window->message_frame()->isHidden());
 }
 
 }  // namespace

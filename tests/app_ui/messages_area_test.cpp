@@ -13,6 +13,7 @@
 
 #include "support/loopback_http_server.h"
 #include "support/main_window_fixture.h"
+#include "support/pump.h"
 #include "support/qt_app.h"
 #include "support/utf8.h"
 
@@ -186,7 +187,7 @@ TEST_F(MessagesAreaTest, ThePanelsShareTheRightColumnWithTheOrderList) {
 
     window->show();
     window->resize(1280, 900);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(pump_until([&] { return window->size() == QSize(1280, 900); }));
     // The window's rule (its height less 4945) would end the grid below the window; it ends 60
     // twips above the bottom of its panel, which ends with the window (the panel's top is 5520).
     const int height_twips = 900 * 15;

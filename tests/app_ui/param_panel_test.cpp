@@ -289,8 +289,7 @@ protected:
 TEST_F(ParamPanelWindowTest, StoredParametersRepaintThePaneAndOutliveARestart) {
     start();
     ASSERT_NE(view, nullptr);
-    auto* button = window->chart().findChild<QPushButton*>(QStringLiteral("C_d1_2"));
-    ASSERT_NE(button, nullptr);
+    QPushButton* button = view->pane_button(2);
     EXPECT_EQ(button->parentWidget()->objectName(), QStringLiteral("P_d1_r_2"));
     button->click();
     ASSERT_TRUE(view->isVisibleTo(&window->chart()));
@@ -311,7 +310,7 @@ TEST_F(ParamPanelWindowTest, StoredParametersRepaintThePaneAndOutliveARestart) {
     EXPECT_EQ(p[2], 12);
     EXPECT_EQ(p[5], 26);
     EXPECT_EQ(p[8], 9);
-    window->chart().findChild<QPushButton*>(QStringLiteral("C_d1_2"))->click();
+    view->pane_button(2)->click();
     EXPECT_EQ(view->box(0)->text(), QStringLiteral("12"));
     EXPECT_EQ(view->box(1)->text(), QStringLiteral("26"));
     EXPECT_TRUE(view->box(2)->isVisibleTo(view));

@@ -5,13 +5,16 @@
 #include "app/ui/online_area.h"
 #include "app/ui/practice_area.h"
 #include "chart/ui/chart_area.h"
+#include "backtest/ui/date_range_dialog.h"
 #include "common/roc_date.h"
 #include "practice/ui/practice_panel.h"
 #include "practice/ui/listing_grid.h"
+#include "practice/ui/new_identity_dialog.h"
 #include "practice/ui/practice_settings_dialog.h"
 #include "practice/ui/student_exam_window.h"
 #include "practice/ui/teacher_login_dialog.h"
 #include "practice/ui/teacher_menu_window.h"
+#include "practice/ui/teacher_password_dialog.h"
 #include "practice/ui/test_authoring_window.h"
 #include "practice/ui/test_list_window.h"
 
@@ -211,15 +214,21 @@ TEST_F(PracticeAreaTest, TheDatePickerNamesMonthsAndDaysInChinese) {
         picked = d.controls().T_day->text();
         d.controls().C_cancle->click();
     });
-    dialogs.answer([](QDialog& d) {
-        auto* calendar = d.findChild<QCalendarWidget*>(QStringLiteral("MV1"));
-        ASSERT_NE(calendar, nullptr);
+    dialogs.answer([](kavo::CalendarDateWindow& d) {
+        QCalendarWidget* calendar = d.controls().MV1;
         calendar->setFirstDayOfWeek(Qt::Monday);
         calendar->setSelectedDate(QDate(2026, 3, 2));
-        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        // Qt's own parts of the calendar: the month is the one tool button that drops a menu,
+        // the days the one table.
+        QToolButton* month = nullptr;
+        for (QToolButton* b : calendar->findChildren<QToolButton*>()) {
+            if (b->menu()) month = b;
+        }
         ASSERT_NE(month, nullptr);
         EXPECT_EQ(month->text(), QStringLiteral("3月"));
-        const QAbstractItemModel* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))->model();
+        const QList<QTableView*> tables = calendar->findChildren<QTableView*>();
+        ASSERT_EQ(tables.size(), 1);
+        const QAbstractItemModel* days = tables[0]->model();
         QStringList names;
         for (int column = 0; column < days->columnCount(); ++column) names << days->index(0, column).data().toString();
         EXPECT_EQ(names.mid(names.size() - 7), (QStringList{"週一", "週二", "週三", "週四", "週五", "週六", "週日"}));
@@ -249,9 +258,10 @@ TEST_F(PracticeAreaTest, EveryOrderLineShowsWholeOrTheListScrollsToIt) {
     ASSERT_EQ(list->count(), 3);
     EXPECT_TRUE(list->item(1)->text().endsWith(QStringLiteral("  獲利: 30 點"))) << list->item(1)->text().toStdString();
     window->show();
-    window->findChild<QPushButton*>(QStringLiteral("C_ord"))->click();
+    window->info_button()->click();
     ASSERT_TRUE(pump_until([&] { return list->isVisible(); }));
-    QApplication::processEvents();
+    // The list lays its lines out from a timer it started when it was shown.
+    ASSERT_TRUE(pump_queued());
 
     const QFontMetrics metrics(list->font());
     int widest = 0;
@@ -418,12 +428,12 @@ TEST_F(PracticeAreaTest, TheTeachersMenuActsForTheLoggedInTeacherAfterAStudentsT
     practice().menu().C_teacher->click();
     QPointer<kavo::TeacherMenuWindow> menu = practice().teacher_menu();
     ASSERT_NE(menu, nullptr);
-    dialogs.answer([](QDialog& d) {
-        d.findChild<QLineEdit*>(QStringLiteral("T_name"))->setText(QStringLiteral("Chen"));
-        d.findChild<QLineEdit*>(QStringLiteral("T_id"))->setText(QStringLiteral("t02"));
-        d.findChild<QLineEdit*>(QStringLiteral("T_pass1"))->setText(QStringLiteral("pw2"));
-        d.findChild<QLineEdit*>(QStringLiteral("T_pass2"))->setText(QStringLiteral("pw2"));
-        d.findChild<QPushButton*>(QStringLiteral("C_ok"))->click();
+    dialogs.answer([](kavo::NewIdentityDialog& d) {
+        d.controls().T_name->setText(QStringLiteral("Chen"));
+        d.controls().T_id->setText(QStringLiteral("t02"));
+        d.controls().T_pass1->setText(QStringLiteral("pw2"));
+        d.controls().T_pass2->setText(QStringLiteral("pw2"));
+        d.controls().C_ok->click();
     });
     menu->controls().C_newID->click();
     const kavo::ExamState& exam = practice().exam();
@@ -469,11 +479,11 @@ TEST_F(PracticeAreaTest, TheTeachersMenuActsForTheLoggedInTeacherAfterAStudentsT
     EXPECT_TRUE(deletions[0].startsWith(QStringLiteral("h1/test83.asp?id=t02&testid=x9&")));
     EXPECT_TRUE(deletions[1].startsWith(QStringLiteral("h2/test83.asp?id=t02&testid=x9&")));
 
-    dialogs.answer([](QDialog& d) {
-        d.findChild<QLineEdit*>(QStringLiteral("T_pass0"))->setText(QStringLiteral("pw2"));
-        d.findChild<QLineEdit*>(QStringLiteral("T_pass1"))->setText(QStringLiteral("new"));
-        d.findChild<QLineEdit*>(QStringLiteral("T_pass2"))->setText(QStringLiteral("new"));
-        d.findChild<QPushButton*>(QStringLiteral("C_ok"))->click();
+    dialogs.answer([](kavo::TeacherPasswordDialog& d) {
+        d.controls().T_pass0->setText(QStringLiteral("pw2"));
+        d.controls().T_pass1->setText(QStringLiteral("new"));
+        d.controls().T_pass2->setText(QStringLiteral("new"));
+        d.controls().C_ok->click();
     });
     menu->controls().C_chgPW->click();
     const QStringList changes = server.requests.filter(QStringLiteral("test74.asp"));

@@ -8,6 +8,7 @@
 #include "common/roc_date.h"
 #include "support/file_size_limit.h"
 #include "support/main_window_fixture.h"
+#include "support/pump.h"
 #include "platform/item_file.h"
 #include "support/qt_app.h"
 
@@ -111,11 +112,12 @@ TEST_F(RunOutputsTest, OrderLinesAreStampedListedScrolledAndSavedOnlyWhenTicked)
     // show from the top.
     window->save_orders_box()->setChecked(false);
     window->show();  // a hidden list keeps its old viewport
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(pump_until([&] { return list->isVisible(); }));
     const QRect placed = list->geometry();
     // Wide enough for its longest line: no scroll bar across takes a row.
-    list->resize(2 * placed.width(), 17 * list->visualItemRect(list->item(0)).height() + 2 * list->frameWidth());
-    QCoreApplication::processEvents();
+    const int row_height = list->visualItemRect(list->item(0)).height();
+    list->resize(2 * placed.width(), 17 * row_height + 2 * list->frameWidth());
+    ASSERT_TRUE(pump_until([&] { return list->viewport()->height() == 17 * row_height; }));
     for (int n = list->count() + 1; n <= 18; ++n) host().log_order(QString::number(n));
     ASSERT_EQ(list->count(), 18);
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
@@ -127,7 +129,7 @@ TEST_F(RunOutputsTest, OrderLinesAreStampedListedScrolledAndSavedOnlyWhenTicked)
 
     // The window's list, under the message controls, holds fewer rows: the newest stays in view.
     list->setGeometry(placed);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(pump_until([&] { return list->viewport()->height() < 17 * row_height; }));
     host().log_order(QStringLiteral("31"));
     const QRect newest = list->visualItemRect(list->item(30));
     // In view from top to bottom; across, the list scrolls to the end of its longest line.

@@ -153,8 +153,7 @@ TEST_F(StatementOutputsWindow, InformationRowsOfTheLastEntryAndOfABar) {
 
     // Moving the cross-hair over a pane shows the main chart's rows and the pane's at the bar.
     window->chart().crosshair_on = true;
-    auto* pane = window->chart().findChild<kavo::PictureBox*>(QStringLiteral("P_d1_m_0"));
-    ASSERT_NE(pane, nullptr);
+    kavo::PictureBox* pane = window->chart().pane_picture(0);
     const kavo::ChartView& v = window->chart().view();
     const int chart_last = window->chart().bars().view.view_last_bar;
     runtime().view_last_bar = chart_last;
@@ -206,8 +205,7 @@ TEST_F(StatementOutputsWindow, CrosshairShowsTheDebugRowsOfTheBarUnderTheCursor)
     kavo::ChartArea& chart = window->chart();
     kavo::DebugPanel* debug = window->debug_panel();
     ASSERT_NE(debug, nullptr);
-    auto* picture = chart.findChild<kavo::PictureBox*>(QStringLiteral("P_main_s"));
-    ASSERT_NE(picture, nullptr);
+    kavo::PictureBox* picture = chart.visible_chart();
     const int last_bar = chart.bars().view.view_last_bar;
     ASSERT_GT(last_bar, 3);
     const int bar = last_bar - 2;
@@ -225,9 +223,9 @@ TEST_F(StatementOutputsWindow, CrosshairShowsTheDebugRowsOfTheBarUnderTheCursor)
     move_to(bar);
     EXPECT_EQ(panel().outputs_view().bar_under(chart.view().x_left(bar, last_bar, picture->width() * kavo::kTwipsPerPixel) + 1), bar);
     EXPECT_TRUE(debug->isVisible());
-    EXPECT_EQ(debug->findChild<QLabel*>(QStringLiteral("L_txt_0"))->text(), QStringLiteral("Va => 1"));
-    EXPECT_EQ(debug->findChild<QLabel*>(QStringLiteral("L_txt_1"))->text(), QStringLiteral("Vb => 2"));
-    EXPECT_EQ(debug->findChild<QLabel*>(QStringLiteral("L_txt_2"))->text(), QString());
+    EXPECT_EQ(debug->line(0)->text(), QStringLiteral("Va => 1"));
+    EXPECT_EQ(debug->line(1)->text(), QStringLiteral("Vb => 2"));
+    EXPECT_EQ(debug->line(2)->text(), QString());
 
     move_to(bar + 1);
     EXPECT_FALSE(debug->isVisible());

@@ -48,6 +48,16 @@ protected:
     kavo::StrategyPanel& panel() { return *window->strategy_panel(); }
     kavo::StrategyControl& control() { return *window->strategy_control(); }
     const kavo::ChartArea::Tools& tools() { return window->chart().tools(); }
+    // The panes get their pictures when shown.
+    void show_window() {
+        window->show();
+        ASSERT_TRUE(pump_until([&] {
+            for (kavo::PictureBox* p : {window->chart().visible_chart(), window->chart().pane_picture(0)}) {
+                if (p->size().isEmpty() || p->image().size() != p->size()) return false;
+            }
+            return true;
+        }));
+    }
 
     // A program of the given lines saved in the install folder.
     QString save_program(const char* name, const QList<kavo::TokenLine>& lines, const char* period = "102") {
@@ -344,9 +354,8 @@ TEST_F(StrategyButtonsTest, LoadingAProgramOrTheSniperProgramClearsTheArrays) {
 TEST_F(StrategyButtonsTest, ThePromptsButtonEndsTheWaitAndTakesTheEntries) {
     control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
     panel().answer_prompt = {};
-    auto* ok = window->findChild<QPushButton*>(QStringLiteral("C_spari"));
-    auto* box = window->findChild<QLineEdit*>(QStringLiteral("T_spari0"));
-    ASSERT_TRUE(ok && box);
+    QPushButton* ok = panel().prompt_ok();
+    QLineEdit* box = panel().prompt_box(0);
     EXPECT_EQ(ok->text(), QStringLiteral("確      認"));
     bool waited = false;
     QTimer::singleShot(0, window.get(), [&] {
@@ -527,8 +536,7 @@ int pixels_coloured(const QImage& image, const QColor& colour) {
 }  // namespace
 
 TEST_F(StrategyButtonsTest, TheDrawingDemoDrawsOnTheChartAndInTheFirstPane) {
-    window->show();  // the panes get their pictures when shown
-    QCoreApplication::processEvents();
+    show_window();
     control().load_program_file(QStringLiteral("c:\\mirvap\\demo_draw.rda"));
     tools().program_exec->click();
     ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
@@ -559,8 +567,7 @@ TEST_F(StrategyButtonsTest, TheDrawingDemoDrawsOnTheChartAndInTheFirstPane) {
 
     // Over an earlier bar the cross-hair reads that bar's row of the shown values, not the newest.
     window->chart().crosshair_on = true;
-    auto* picture = window->chart().findChild<kavo::PictureBox*>(QStringLiteral("P_main_s"));
-    ASSERT_NE(picture, nullptr);
+    kavo::PictureBox* picture = window->chart().visible_chart();
     const int bar = last - 3;
     const double x = window->chart().view().x_left(bar, last, picture->width() * kavo::kTwipsPerPixel) +
                      window->chart().view().pitch() / 2;
@@ -586,8 +593,7 @@ TEST_F(StrategyButtonsTest, TheDrawingDemoDrawsOnTheChartAndInTheFirstPane) {
 // indicator the first one left go, and a pane it switched shows its own indicator again. A
 // choice the user made since is the user's and stays.
 TEST_F(StrategyButtonsTest, ANewProgramStartsFromACleanChartAndThePanesOwnIndicators) {
-    window->show();
-    QCoreApplication::processEvents();
+    show_window();
     struct Case {
         const char* what;
         int user_choice;  // -1: the user chose nothing after the drawing demo
@@ -626,10 +632,9 @@ TEST_F(StrategyButtonsTest, ANewProgramStartsFromACleanChartAndThePanesOwnIndica
 TEST_F(StrategyButtonsTest, ThePromptRefusesAWordForANumberParameter) {
     control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
     panel().answer_prompt = {};
-    auto* ok = window->findChild<QPushButton*>(QStringLiteral("C_spari"));
-    auto* box = window->findChild<QLineEdit*>(QStringLiteral("T_spari0"));
-    auto* heading = window->findChild<QLabel*>(QStringLiteral("L_spar_head"));
-    ASSERT_TRUE(ok && box && heading);
+    QPushButton* ok = panel().prompt_ok();
+    QLineEdit* box = panel().prompt_box(0);
+    QLabel* heading = panel().prompt_heading();
     QStringList seen;
     bool open_after_refusal = false;
     QTimer::singleShot(0, window.get(), [&] {

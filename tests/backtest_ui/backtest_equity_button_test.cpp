@@ -28,8 +28,9 @@ TEST_F(EquityButtonTest, AFinishedRunWithTradesOpensTheChart) {
     ASSERT_TRUE(equity->isEnabled());
 
     equity->click();
-    auto* chart = window->findChild<kavo::EquityChartWindow*>(u("F_fig"));
+    kavo::EquityChartWindow* chart = window->equity_chart();
     ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->objectName(), u("F_fig"));
     EXPECT_TRUE(chart->isVisible());
     chart->draw();
     EXPECT_TRUE(chart->isVisible());  // drawn, no message and no closing

@@ -154,8 +154,8 @@ TEST_F(BacktestReportTest, TheReportOfEveryMonthOnYesWithTheLastMonthFirst) {
     EXPECT_EQ(window->state().report_month, u("全部"));
     EXPECT_EQ(c().month->text(), u("全部"));
     EXPECT_EQ(window->performance_texts(), performance_texts(all));
-    EXPECT_EQ(c().months[0]->styleSheet(), u("background: rgb(255,255,0);"));
-    EXPECT_TRUE(c().months[1]->styleSheet().isEmpty());
+    EXPECT_EQ(c().months[0]->palette().color(QPalette::Button), QColor(255, 255, 0));
+    EXPECT_EQ(c().months[1]->palette().color(QPalette::Button), c().print->palette().color(QPalette::Button));
 }
 
 TEST_F(BacktestReportTest, TheReportOfTheMonthInViewWithoutAQuestion) {

@@ -114,7 +114,7 @@ protected:
         EXPECT_TRUE(window->state().run_idle);
         for (QWidget* w : {c.row_add, c.row_change, c.row_delete, c.rows_clear, c.row_up, c.row_down, c.program_open})
             EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-        EXPECT_TRUE(c.run->styleSheet().contains(u("128,255,128")));
+        EXPECT_EQ(c.run->palette().color(QPalette::Button), QColor(128, 255, 128));
     }
 
     std::deque<OptimisationRow> answers;  // the editor's answers; none left: Cancel

@@ -80,12 +80,13 @@ TEST_F(BacktestWindowTest, ARunWritesItsTradesAndShowsItsMonths) {
 
     // A month button shows its month, and only it is yellow.
     const auto& months = window->controls().months;
-    EXPECT_TRUE(months[0]->styleSheet().contains(u("255,255,0")));
+    const QColor yellow(255, 255, 0);
+    EXPECT_EQ(months[0]->palette().color(QPalette::Button), yellow);
     months[2]->click();
     EXPECT_EQ(window->state().report_month, u("11503"));
     EXPECT_EQ(window->controls().month->text(), u("11503"));
-    EXPECT_TRUE(months[2]->styleSheet().contains(u("255,255,0")));
-    EXPECT_FALSE(months[0]->styleSheet().contains(u("255,255,0")));
+    EXPECT_EQ(months[2]->palette().color(QPalette::Button), yellow);
+    EXPECT_NE(months[0]->palette().color(QPalette::Button), yellow);
 }
 
 TEST_F(BacktestWindowTest, TheDemoProgramsTradeTheDemoHistoryWithoutRefusals) {
@@ -167,7 +168,7 @@ TEST_F(BacktestWindowTest, AnEvaluationFillsTheGridWithItsSignals) {
     EXPECT_EQ(c.evaluation->item(1, 3)->foreground().color(), QColor(255, 0, 0));
     EXPECT_FALSE(c.evaluation->item(1, 9)->text().isEmpty());
     EXPECT_EQ(c.status->text(), u("評估完成!!"));
-    EXPECT_TRUE(c.evaluate->styleSheet().contains(u("255,168,120")));
+    EXPECT_EQ(c.evaluate->palette().color(QPalette::Button), QColor(255, 168, 120));
     EXPECT_FALSE(c.print->isEnabled());
     EXPECT_TRUE(c.run->isEnabled());
     EXPECT_TRUE(window->state().run_idle);

@@ -345,7 +345,7 @@ TEST_F(OptimisationWindowsTest, TheBacktestWindowOpensTheAnalysis) {
     QPushButton* button = backtest.controls().optimise;
     ASSERT_TRUE(button->isEnabled());
     button->click();
-    auto* opened = backtest.findChild<OptimisationAnalysisWindow*>();
+    OptimisationAnalysisWindow* opened = backtest.optimisation_analysis();
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(opened->isVisible());
     button->click();

@@ -17,6 +17,17 @@ using kavo::pick_calendar_date;
 
 namespace {
 
+// The windows and their controls keep their form names, which tools and test messages print.
+TEST(Pickers, TheWindowsAndTheirControlsKeepTheirFormNames) {
+    kavo::HistoryMonthWindow month(nullptr);
+    kavo::CalendarDateWindow calendar(nullptr);
+    const std::pair<const QObject*, const char*> names[] = {
+        {&month, "F_inp1"}, {month.controls().Cb1, "Cb1"}, {month.controls().Cb2, "Cb2"}, {month.controls().Chk1, "Chk1"},
+        {&calendar, "F_monview"}, {calendar.controls().MV1, "MV1"},
+    };
+    for (const auto& [object, name] : names) EXPECT_EQ(object->objectName(), QLatin1String(name));
+}
+
 TEST(Pickers, TheCalendarGivesTheClickedDayAsRocTextOrNothing) {
     struct Case {
         QDate day;
@@ -24,10 +35,9 @@ TEST(Pickers, TheCalendarGivesTheClickedDayAsRocTextOrNothing) {
     };
     DialogHost dialogs;
     for (const Case& c : {Case{QDate(2012, 8, 1), "1010801"}, Case{QDate(2008, 1, 1), "970101"}}) {
-        dialogs.answer([&](QDialog& d) {
+        dialogs.answer([&](kavo::CalendarDateWindow& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("選擇日期"));
-            auto* calendar = d.findChild<QCalendarWidget*>(QStringLiteral("MV1"));
-            ASSERT_TRUE(calendar);
+            QCalendarWidget* calendar = d.controls().MV1;
             EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
             emit calendar->clicked(c.day);
         });
@@ -41,11 +51,10 @@ TEST(Pickers, TheHistoryMonthPickerOpensOnThisMonthWithTheAutoFillTicked) {
     const QDate today = QDate::currentDate();
     HistoryMonthDialog picker(nullptr);
     DialogHost dialogs;
-    dialogs.answer([&](QDialog& d) {
-        auto* year = d.findChild<QComboBox*>(QStringLiteral("Cb1"));
-        auto* month = d.findChild<QComboBox*>(QStringLiteral("Cb2"));
-        auto* autofill = d.findChild<QCheckBox*>(QStringLiteral("Chk1"));
-        ASSERT_TRUE(year && month && autofill);
+    dialogs.answer([&](kavo::HistoryMonthWindow& d) {
+        QComboBox* year = d.controls().Cb1;
+        QComboBox* month = d.controls().Cb2;
+        QCheckBox* autofill = d.controls().Chk1;
         EXPECT_EQ(year->itemText(0), QStringLiteral("95"));
         EXPECT_EQ(year->currentText(), QString::number(today.year() - 1911));
         EXPECT_EQ(month->currentIndex(), today.month() - 1);
@@ -58,12 +67,12 @@ TEST(Pickers, TheHistoryMonthPickerOpensOnThisMonthWithTheAutoFillTicked) {
     EXPECT_EQ(chosen.history_month, QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
     EXPECT_TRUE(chosen.history_autofill);
 
-    dialogs.answer([](QDialog& d) {
-        auto* autofill = d.findChild<QCheckBox*>(QStringLiteral("Chk1"));
-        autofill->setChecked(false);
-        EXPECT_TRUE(d.findChild<QComboBox*>(QStringLiteral("Cb1"))->isEnabled());
-        d.findChild<QComboBox*>(QStringLiteral("Cb1"))->setCurrentIndex(0);
-        d.findChild<QComboBox*>(QStringLiteral("Cb2"))->setCurrentIndex(6);
+    dialogs.answer([](kavo::HistoryMonthWindow& d) {
+        const kavo::HistoryMonthControls& c = d.controls();
+        c.Chk1->setChecked(false);
+        EXPECT_TRUE(c.Cb1->isEnabled());
+        c.Cb1->setCurrentIndex(0);
+        c.Cb2->setCurrentIndex(6);
         d.accept();
     });
     chosen = picker.pick_history_month();

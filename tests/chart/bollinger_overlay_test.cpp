@@ -189,7 +189,7 @@ protected:
         area->resize(1024, 720);
         area->redraw_all();
     }
-    QPushButton* tool(const char* name) { return area->findChild<QPushButton*>(QLatin1String(name)); }
+    const kavo::ChartArea::Tools& tools() const { return area->tools(); }
     int yellow_pixels() { return count_pixels(area->back_buffer(), QColor(255, 255, 0)); }
 
     RunnerFlags runner;
@@ -200,7 +200,7 @@ protected:
 
 TEST_F(BandOverlaysOnTheChart, BandTogglePaintsTheBandAndItsBoldCaptions) {
     EXPECT_EQ(yellow_pixels(), 0);
-    tool("C_bol")->click();
+    tools().bollinger->click();
     EXPECT_GT(yellow_pixels(), 100);
     const int last = book.view.view_last_bar;
     EXPECT_EQ(area->bollinger_values.bollinger_row_count, last - std::max(area->view().view_first_bar - 3, 1) + 1);
@@ -210,20 +210,20 @@ TEST_F(BandOverlaysOnTheChart, BandTogglePaintsTheBandAndItsBoldCaptions) {
         EXPECT_TRUE(area->info_label(18 + i)->font().bold());
     }
     EXPECT_TRUE(newest[1].startsWith(" 中線: "));
-    tool("C_bol")->click();
+    tools().bollinger->click();
     EXPECT_EQ(yellow_pixels(), 0);
     for (int row = 18; row <= 21; ++row) EXPECT_TRUE(area->info_label(row)->text().isEmpty());
 }
 
 TEST_F(BandOverlaysOnTheChart, ARunThatRecolouredCandlesGetsTheBandBackOverThem) {
-    tool("C_bol")->click();
+    tools().bollinger->click();
     const int band = yellow_pixels();
     ASSERT_GT(band, 0);
     // A run's bar colours cover the band; the repaint brings it back without the chart.
     const_cast<QImage&>(area->back_buffer()).fill(Qt::black);
     area->repaint_band_overlays();
     EXPECT_EQ(yellow_pixels(), band);
-    tool("C_bol")->click();
+    tools().bollinger->click();
     const_cast<QImage&>(area->back_buffer()).fill(Qt::black);
     area->repaint_band_overlays();
     EXPECT_EQ(yellow_pixels(), 0);
@@ -233,15 +233,15 @@ TEST_F(BandOverlaysOnTheChart, DivergenceRepaintsPaneTwoAndReadsItsFirstOutput) 
     // A mark left in pane 2's picture goes with the repaint the divergence lines start with.
     QImage& pane = area->pane_picture(2)->image();
     pane.setPixelColor(pane.width() / 2, pane.height() / 2, QColor(1, 2, 3));
-    tool("C_bali")->click();
+    tools().divergence->click();
     EXPECT_NE(pane.pixelColor(pane.width() / 2, pane.height() / 2), QColor(1, 2, 3));
     // A pane that shows no indicator keeps its values: with none of its rows the bars get no line.
     area->pane_indicator[2] = 99;
     area->pane_values.set_row_count(6, 0);
     area->redraw_all();
     const QImage before = area->back_buffer().copy();
-    tool("C_bali")->click();
-    tool("C_bali")->click();
+    tools().divergence->click();
+    tools().divergence->click();
     EXPECT_EQ(area->back_buffer(), before);
 }
 

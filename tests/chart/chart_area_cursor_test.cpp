@@ -1,9 +1,11 @@
 #include "chart/ui/chart_area.h"
 
 #include "pixel_count.h"
+#include "support/dialog_host.h"
 #include "support/qt_app.h"
 #include "support/qt_printers.h"
 
+#include <QColorDialog>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -37,7 +39,7 @@ protected:
         area->present_chart();
     }
 
-    QPushButton* tool(const char* name) { return area->findChild<QPushButton*>(QLatin1String(name)); }
+    const kavo::ChartArea::Tools& tools() const { return area->tools(); }
     kavo::PictureBox* chart() { return area->visible_chart(); }
 
     // A mouse event at a point in pixels of the picture.
@@ -59,8 +61,8 @@ protected:
 };
 
 TEST_F(ChartAreaCursorTest, TheCrossHairFollowsTheMouseOverTheChartAndThePanes) {
-    for (const char* name : {"C_cross", "C_line", "C_unlock"}) EXPECT_TRUE(tool(name)->isEnabled()) << name;
-    tool("C_cross")->click();
+    for (QPushButton* b : {tools().crosshair, tools().line, tools().unlock}) EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    tools().crosshair->click();
     EXPECT_TRUE(area->crosshair_on);
     EXPECT_EQ(area->tip_label(0)->text(), QStringLiteral("可按住CTRL,再點"));
     for (int a = 0; a < 4; ++a) {
@@ -86,7 +88,7 @@ TEST_F(ChartAreaCursorTest, TheCrossHairFollowsTheMouseOverTheChartAndThePanes) 
     EXPECT_FALSE(area->cross_label(0)->isVisibleTo(area.get()));
     EXPECT_TRUE(area->cross_label(2)->isVisibleTo(area.get()));
 
-    tool("C_cross")->click();
+    tools().crosshair->click();
     EXPECT_FALSE(area->crosshair_on);
     EXPECT_EQ(area->tip_label(0)->text(), QStringLiteral("取消十字線"));
     EXPECT_EQ(area->crosshair_x, -80);
@@ -97,7 +99,7 @@ TEST_F(ChartAreaCursorTest, TheCrossHairFollowsTheMouseOverTheChartAndThePanes) 
 }
 
 TEST_F(ChartAreaCursorTest, ThePreviewLineIsErasedByDrawingItAgain) {
-    tool("C_line")->click();
+    tools().line->click();
     const QImage clean = chart()->image();
     send(chart(), QEvent::MouseMove, QPoint(200, 100));
     click(chart(), QPoint(200, 100));
@@ -116,10 +118,17 @@ TEST_F(ChartAreaCursorTest, ThePreviewLineIsErasedByDrawingItAgain) {
 }
 
 TEST_F(ChartAreaCursorTest, ADrawnLineStaysThroughRepaintsUntilTheClearButton) {
-    tool("C_color")->setStyleSheet(QStringLiteral("background: #00ff00;"));
     const QColor green(0, 255, 0);
+    {
+        DialogHost dialogs;
+        dialogs.answer([&](QColorDialog& d) {
+            d.setCurrentColor(green);
+            d.accept();
+        });
+        tools().line_colour->click();
+    }
     ASSERT_EQ(count_pixels(area->back_buffer(), green), 0);
-    tool("C_line")->click();
+    tools().line->click();
     send(chart(), QEvent::MouseMove, QPoint(200, 100));
     click(chart(), QPoint(200, 100));
     send(chart(), QEvent::MouseMove, QPoint(500, 150));
@@ -136,14 +145,14 @@ TEST_F(ChartAreaCursorTest, ADrawnLineStaysThroughRepaintsUntilTheClearButton) {
     area->present_chart();
     EXPECT_EQ(count_pixels(chart()->image(), green), painted);
 
-    tool("C_cls")->click();
+    tools().clear->click();
     EXPECT_EQ(area->drawn_lines().count, 0);
     EXPECT_EQ(area->tip_label(0)->text(), QStringLiteral("清除畫面"));
     EXPECT_EQ(count_pixels(chart()->image(), green), 0);
 }
 
 TEST_F(ChartAreaCursorTest, ADoubleClickPlacesBothPointsOfALine) {
-    tool("C_line")->click();
+    tools().line->click();
     send(chart(), QEvent::MouseMove, QPoint(300, 120));
     click(chart(), QPoint(300, 120));
     send(chart(), QEvent::MouseButtonDblClick, QPoint(300, 120), Qt::LeftButton);
@@ -180,7 +189,7 @@ TEST_F(ChartAreaCursorTest, ADragPansTheChartAndTheBandGoesWithTheRelease) {
 }
 
 TEST_F(ChartAreaCursorTest, AShiftClickShowsTheProjectionUntilTheCrossHairGoes) {
-    tool("C_cross")->click();
+    tools().crosshair->click();
     send(chart(), QEvent::MouseMove, QPoint(500, 150));
     click(chart(), QPoint(500, 150), Qt::LeftButton, Qt::ShiftModifier);
     for (int i = 0; i < 2; ++i) {
@@ -188,7 +197,7 @@ TEST_F(ChartAreaCursorTest, AShiftClickShowsTheProjectionUntilTheCrossHairGoes) 
         const QString text = area->projection_label(i)->text();
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d$")).match(text).hasMatch()) << text.toStdString();
     }
-    tool("C_cross")->click();
+    tools().crosshair->click();
     for (int i = 0; i < 2; ++i) EXPECT_FALSE(area->projection_line(i)->isVisibleTo(area.get())) << i;
 }
 

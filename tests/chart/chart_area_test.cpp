@@ -62,30 +62,30 @@ TEST_F(ChartAreaTest, PaintsCandlesIntoTheBackBufferAndPresentsThem) {
 TEST_F(ChartAreaTest, NavigationMovesTheViewAndAsksAFullRun) {
     area->redraw_all();
     runner.fresh_run = false;
-    area->findChild<QPushButton*>(QStringLiteral("C_bb"))->click();
+    area->tools().back_page->click();
     EXPECT_TRUE(runner.fresh_run);
     EXPECT_LT(bars.view.view_last_bar, 300);
-    area->findChild<QPushButton*>(QStringLiteral("C_last"))->click();
+    area->tools().newest->click();
     EXPECT_EQ(bars.view.view_last_bar, 300);
     EXPECT_EQ(area->view().view_right_margin, 4);
-    area->findChild<QPushButton*>(QStringLiteral("C_zoom_in"))->click();
+    area->tools().zoom_in->click();
     EXPECT_FLOAT_EQ(area->view().view_bar_scale, 1.5625f);
 
     // While a strategy runs, navigation reruns it instead of presenting.
     int reruns = 0;
     area->strategy_running = [] { return true; };
     QObject::connect(area.get(), &kavo::ChartArea::rerun_requested, [&] { ++reruns; });
-    area->findChild<QPushButton*>(QStringLiteral("C_b1"))->click();
+    area->tools().back_one->click();
     EXPECT_EQ(reruns, 1);
 }
 
 TEST_F(ChartAreaTest, PaneButtonsStopAtTheEnds) {
     for (int expected : {2, 1, 0, 0}) {
-        area->findChild<QPushButton*>(QStringLiteral("C_down"))->click();
+        area->tools().fewer_panes->click();
         EXPECT_EQ(area->pane_count(), expected);
     }
     for (int expected : {1, 2, 3, 3}) {
-        area->findChild<QPushButton*>(QStringLiteral("C_up"))->click();
+        area->tools().more_panes->click();
         EXPECT_EQ(area->pane_count(), expected);
     }
 }
@@ -138,8 +138,8 @@ namespace {
 // five digits, a change of three digits with a decimal, and the time.
 TEST_F(ChartAreaTest, TheQuoteHeadersFiguresEndBeforeTheClock) {
     area->resize(1280, 713);
-    auto* volume = area->findChild<QLabel*>(QStringLiteral("L_qty_num"));
-    auto* change = area->findChild<QLabel*>(QStringLiteral("L_last_diff"));
+    QLabel* volume = area->volume_label();
+    QLabel* change = area->last_change_label();
     QLabel* clock = area->clock_label();
     ASSERT_TRUE(volume && change && clock);
     const QFontMetrics metrics(change->font());

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,18 +24,24 @@ namespace action_windows {
 
 using namespace key_cases;
 
+// The colour a button shows in the middle of its face.
+QColor face_colour(QWidget* button) {
+    const QImage shown = button->grab().toImage();
+    return shown.pixelColor(shown.rect().center());
+}
+
 TEST(ActionWindows, EnterAndEscInTheKeyControls) {
     const KeyCase cases[] = {
-        {"mark: Enter in the symbol box", DialogId::Input27, "Cb_mark", Qt::Key_Return, true, true},
-        {"mark: Esc in the symbol box answers X", DialogId::Input27, "Cb_mark", Qt::Key_Escape, true, false},
-        {"mark: Enter on the colour", DialogId::Input27, "C_clr", Qt::Key_Return, false, false},
-        {"candles: Enter on the wick colour", DialogId::Input55, "C_color(2)", Qt::Key_Return, true, true},
-        {"candles: Esc on the body colour", DialogId::Input55, "C_color(0)", Qt::Key_Escape, true, false},
-        {"candles: Enter on the outline box", DialogId::Input55, "Chk1", Qt::Key_Return, false, false},
-        {"line: Enter in point 1 X", DialogId::Input34, "Cb1", Qt::Key_Return, true, true},
-        {"line: Enter in point 2 X", DialogId::Input34, "Cb3", Qt::Key_Return, false, false},
-        {"hot key: Enter on a modifier", DialogId::Input49, "Opt1(2)", Qt::Key_Return, true, true},
-        {"information: Enter in the text", DialogId::Input43, "Cb3", Qt::Key_Enter, true, true},
+        {"mark: Enter in the symbol box", DialogId::Input27, field("Cb_mark"), Qt::Key_Return, true, true},
+        {"mark: Esc in the symbol box answers X", DialogId::Input27, field("Cb_mark"), Qt::Key_Escape, true, false},
+        {"mark: Enter on the colour", DialogId::Input27, field("C_clr"), Qt::Key_Return, false, false},
+        {"candles: Enter on the wick colour", DialogId::Input55, field("C_color(2)"), Qt::Key_Return, true, true},
+        {"candles: Esc on the body colour", DialogId::Input55, field("C_color(0)"), Qt::Key_Escape, true, false},
+        {"candles: Enter on the outline box", DialogId::Input55, field("Chk1"), Qt::Key_Return, false, false},
+        {"line: Enter in point 1 X", DialogId::Input34, field("Cb1"), Qt::Key_Return, true, true},
+        {"line: Enter in point 2 X", DialogId::Input34, field("Cb3"), Qt::Key_Return, false, false},
+        {"hot key: Enter on a modifier", DialogId::Input49, field("Opt1", 2), Qt::Key_Return, true, true},
+        {"information: Enter in the text", DialogId::Input43, field("Cb3"), Qt::Key_Enter, true, true},
     };
     run_key_cases(cases, {}, [](const KeyCase& c, const DialogExchange& block, const RecordingNotifier&) {
         if (c.id == DialogId::Input27 && c.closes) { EXPECT_EQ(block.value1, c.accepted ? "U" : "X"); }
@@ -46,22 +53,22 @@ TEST(ActionWindows, TicksEnableTheirBoxesAndColoursShowOnTheFace) {
     DialogExchange block;
     ParameterDialog line(DialogId::Input34, block, notes);
     line.show();
-    auto* name = line.findChild<QLineEdit*>("T_par_name");
+    auto* name = line.field_control<QLineEdit>("T_par_name");
     EXPECT_FALSE(name->isEnabled());
-    line.findChild<QCheckBox*>("Chk3")->setChecked(true);
+    line.field_control<QCheckBox>("Chk3")->setChecked(true);
     EXPECT_TRUE(name->isEnabled());
-    EXPECT_TRUE(line.findChild<QPushButton*>("C_color")->styleSheet().contains("#ffffff"));
+    EXPECT_EQ(face_colour(line.field_control<QPushButton>("C_color")), QColor(255, 255, 255));
 
     ParameterDialog candles(DialogId::Input55, block, notes);
     candles.show();
-    EXPECT_TRUE(candles.findChild<QPushButton*>("C_color(0)")->styleSheet().contains("#ff0000"));
-    EXPECT_FALSE(candles.findChild<QPushButton*>("C_color(1)")->isEnabled());
+    EXPECT_EQ(face_colour(candles.field_control<QPushButton>("C_color(0)")), QColor(255, 0, 0));
+    EXPECT_FALSE(candles.field_control<QPushButton>("C_color(1)")->isEnabled());
 
     ParameterDialog circle(DialogId::Input37, block, notes);
     circle.show();
-    auto* angle = circle.findChild<QComboBox*>("Cb4");
+    auto* angle = circle.field_control<QComboBox>("Cb4");
     EXPECT_FALSE(angle->isEnabled());
-    circle.findChild<QRadioButton*>("Opt_shp(1)")->setChecked(true);
+    circle.field_control<QRadioButton>("Opt_shp", 1)->setChecked(true);
     EXPECT_TRUE(angle->isEnabled());
 }
 
@@ -74,22 +81,22 @@ TEST(ActionWindows, SoundListFillsTheNameAndTheTestButtonPlaysIt) {
     DialogExchange block;
     ParameterDialog sound(DialogId::Input70, block, notes, nullptr, &env);
     sound.show();
-    auto* list = sound.findChild<QListWidget*>("File1");
+    auto* list = sound.field_control<QListWidget>("File1");
     ASSERT_EQ(list->count(), 2);
     list->setCurrentRow(1);
-    EXPECT_EQ(sound.findChild<QLineEdit*>("Text1")->text(), "DOORBEL2.WAV");
-    sound.findChild<QPushButton*>("Command1")->click();
+    EXPECT_EQ(sound.field_control<QLineEdit>("Text1")->text(), "DOORBEL2.WAV");
+    sound.field_control<QPushButton>("Command1")->click();
     EXPECT_EQ(played, QStringList{"DOORBEL2.WAV"});
-    press(sound.findChild<QLineEdit*>("Text1"), Qt::Key_Return);
+    press(sound.field_control<QLineEdit>("Text1"), Qt::Key_Return);
     EXPECT_EQ(block.value1, "DOORBEL2.WAV");
 
     ParameterDialog indicator(DialogId::Input45, block, notes);
     indicator.show();
-    indicator.findChild<QComboBox*>("Cb2")->setCurrentIndex(2);  // MACD: three rows
-    EXPECT_EQ(indicator.findChild<QLineEdit*>("T_par(2)")->text(), "20");
-    EXPECT_TRUE(indicator.findChild<QLineEdit*>("T_par(2)")->isVisibleTo(&indicator));
-    indicator.findChild<QComboBox*>("Cb2")->setCurrentIndex(1);  // KD: one
-    EXPECT_FALSE(indicator.findChild<QLineEdit*>("T_par(2)")->isVisibleTo(&indicator));
+    indicator.field_control<QComboBox>("Cb2")->setCurrentIndex(2);  // MACD: three rows
+    EXPECT_EQ(indicator.field_control<QLineEdit>("T_par(2)")->text(), "20");
+    EXPECT_TRUE(indicator.field_control<QLineEdit>("T_par(2)")->isVisibleTo(&indicator));
+    indicator.field_control<QComboBox>("Cb2")->setCurrentIndex(1);  // KD: one
+    EXPECT_FALSE(indicator.field_control<QLineEdit>("T_par(2)")->isVisibleTo(&indicator));
 }
 
 TEST(ActionWindows, HotKeyCaptionsFitTheirOptions) {

@@ -26,22 +26,22 @@ using namespace key_cases;
 
 TEST(ArrayDialogWindows, KeysActOnlyWhereTheKeyControlIs) {
     const KeyCase cases[] = {
-        {"cell: Enter in the array list", DialogId::Input14, "Cb1", Qt::Key_Return, true, true},
-        {"cell: Enter in the cell field", DialogId::Input14, "Cb2", Qt::Key_Return, true, true},
-        {"cell: Esc in the cell field does nothing", DialogId::Input14, "Cb2", Qt::Key_Escape, false, false},
-        {"cell: Esc in the array list", DialogId::Input14, "Cb1", Qt::Key_Escape, true, false},
-        {"fill: Enter in the value field", DialogId::Input52, "Cb3", Qt::Key_Return, false, false},
-        {"range: Enter in a range field", DialogId::Input62, "Cb1", Qt::Key_Return, false, false},
-        {"range: Enter in the array list", DialogId::Input62, "Cb0", Qt::Key_Return, true, true},
-        {"cross: Enter in a code field", DialogId::Input21, "Cb2", Qt::Key_Return, false, false},
-        {"lines: Enter on 日線", DialogId::Input24, "Opt(0)", Qt::Key_Return, true, true},
-        {"lines: Enter on 週線 does nothing", DialogId::Input24, "Opt(1)", Qt::Key_Return, false, false},
-        {"lines: Esc on 週線 does nothing", DialogId::Input24, "Opt(1)", Qt::Key_Escape, false, false},
-        {"box: Enter in the distance", DialogId::Input25, "Cb2", Qt::Key_Return, true, true},
-        {"box: Enter in the width", DialogId::Input25, "Cb3", Qt::Key_Return, false, false},
-        {"range sort: Enter in the count", DialogId::Input13, "T_num", Qt::Key_Return, false, false},
-        {"range sort: Esc in the item", DialogId::Input13, "Cb2", Qt::Key_Escape, false, false},
-        {"range sort: Enter in the bar count", DialogId::Input13, "Cb_par(0)", Qt::Key_Return, false, false},
+        {"cell: Enter in the array list", DialogId::Input14, field("Cb1"), Qt::Key_Return, true, true},
+        {"cell: Enter in the cell field", DialogId::Input14, field("Cb2"), Qt::Key_Return, true, true},
+        {"cell: Esc in the cell field does nothing", DialogId::Input14, field("Cb2"), Qt::Key_Escape, false, false},
+        {"cell: Esc in the array list", DialogId::Input14, field("Cb1"), Qt::Key_Escape, true, false},
+        {"fill: Enter in the value field", DialogId::Input52, field("Cb3"), Qt::Key_Return, false, false},
+        {"range: Enter in a range field", DialogId::Input62, field("Cb1"), Qt::Key_Return, false, false},
+        {"range: Enter in the array list", DialogId::Input62, field("Cb0"), Qt::Key_Return, true, true},
+        {"cross: Enter in a code field", DialogId::Input21, field("Cb2"), Qt::Key_Return, false, false},
+        {"lines: Enter on 日線", DialogId::Input24, field("Opt", 0), Qt::Key_Return, true, true},
+        {"lines: Enter on 週線 does nothing", DialogId::Input24, field("Opt", 1), Qt::Key_Return, false, false},
+        {"lines: Esc on 週線 does nothing", DialogId::Input24, field("Opt", 1), Qt::Key_Escape, false, false},
+        {"box: Enter in the distance", DialogId::Input25, field("Cb2"), Qt::Key_Return, true, true},
+        {"box: Enter in the width", DialogId::Input25, field("Cb3"), Qt::Key_Return, false, false},
+        {"range sort: Enter in the count", DialogId::Input13, field("T_num"), Qt::Key_Return, false, false},
+        {"range sort: Esc in the item", DialogId::Input13, field("Cb2"), Qt::Key_Escape, false, false},
+        {"range sort: Enter in the bar count", DialogId::Input13, field("Cb_par(0)"), Qt::Key_Return, false, false},
     };
     run_key_cases(cases, [](DialogExchange& block) { block.title = u("陣列均值"); },
         [](const KeyCase& c, const DialogExchange& block, const RecordingNotifier& notes) {
@@ -55,23 +55,23 @@ TEST(ArrayDialogWindows, OperandFollowsItsOption) {
     DialogExchange block;
     ParameterDialog dialog(DialogId::Input16, block, notes);
     dialog.show();
-    auto* operand = dialog.findChild<QComboBox*>("Cb5");
-    auto* other = dialog.findChild<QComboBox*>("Cb1");
+    auto* operand = dialog.field_control<QComboBox>("Cb5");
+    auto* other = dialog.field_control<QComboBox>("Cb1");
     EXPECT_TRUE(operand->isEnabled());
     EXPECT_FALSE(other->isEnabled());
     operand->setEditText("junk");
-    dialog.findChild<QRadioButton*>("Opt(1)")->setChecked(true);
+    dialog.field_control<QRadioButton>("Opt", 1)->setChecked(true);
     EXPECT_FALSE(operand->isEnabled());
     EXPECT_TRUE(other->isEnabled());
-    EXPECT_TRUE(dialog.findChild<QRadioButton*>("Opt(1)")->isChecked()) << "each field's options choose among themselves";
-    dialog.findChild<QPushButton*>("C_ok")->click();
+    EXPECT_TRUE(dialog.field_control<QRadioButton>("Opt", 1)->isChecked()) << "each field's options choose among themselves";
+    dialog.ok_button()->click();
     EXPECT_EQ(notes.messages, QStringList{u("欄位資料輸入錯誤，請檢查確認!!")}) << "the disabled operand is tested";
     operand->setEnabled(true);
-    dialog.findChild<QRadioButton*>("Opt(0)")->setChecked(true);
+    dialog.field_control<QRadioButton>("Opt", 0)->setChecked(true);
     operand->setEditText("2");
-    dialog.findChild<QRadioButton*>("Opt(1)")->setChecked(true);
+    dialog.field_control<QRadioButton>("Opt", 1)->setChecked(true);
     other->setCurrentIndex(9);
-    press(dialog.findChild<QComboBox*>("Cb0"), Qt::Key_Return);
+    press(dialog.field_control<QComboBox>("Cb0"), Qt::Key_Return);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(block.value3, "A");
     EXPECT_EQ(block.params[3], "10");
@@ -82,12 +82,12 @@ TEST(ArrayDialogWindows, TwoOptionGroupsOfTheRangeSort) {
     DialogExchange block;
     ParameterDialog dialog(DialogId::Input13, block, notes);
     dialog.show();
-    dialog.findChild<QRadioButton*>("Opt_join(1)")->setChecked(true);
-    EXPECT_TRUE(dialog.findChild<QRadioButton*>("Opt_order(1)")->isChecked());
-    dialog.findChild<QRadioButton*>("Opt_order(0)")->setChecked(true);
-    EXPECT_TRUE(dialog.findChild<QRadioButton*>("Opt_join(1)")->isChecked());
-    dialog.findChild<QLineEdit*>("T_num")->setText("abc");
-    dialog.findChild<QPushButton*>("C_ok")->click();
+    dialog.field_control<QRadioButton>("Opt_join", 1)->setChecked(true);
+    EXPECT_TRUE(dialog.field_control<QRadioButton>("Opt_order", 1)->isChecked());
+    dialog.field_control<QRadioButton>("Opt_order", 0)->setChecked(true);
+    EXPECT_TRUE(dialog.field_control<QRadioButton>("Opt_join", 1)->isChecked());
+    dialog.field_control<QLineEdit>("T_num")->setText("abc");
+    dialog.ok_button()->click();
     EXPECT_EQ(block.params[3], "105");
 }
 
@@ -122,8 +122,8 @@ TEST(ArrayDialogWindows, LoadArrayKindBox) {
         dialog.series_option(0)->setChecked(true);
         EXPECT_FALSE(dialog.kind_box()->isEnabled()) << "nothing enables it again";
         EXPECT_FALSE(dialog.series_option(5)->isEnabled());
-        press(dialog.findChild<QPushButton*>("C_cancle"), Qt::Key_Escape);
-        dialog.findChild<QPushButton*>("C_cancle")->click();
+        press(dialog.cancel_button(), Qt::Key_Escape);
+        dialog.cancel_button()->click();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_TRUE(block.value1.isEmpty());
     }

@@ -47,11 +47,41 @@ Make command = [](DialogExchange& b, Notifier& n) { return std::make_unique<Comm
 Make trigger = [](DialogExchange& b, Notifier& n) { return std::make_unique<TriggerDialog>(b, n); };
 Make source = [](DialogExchange& b, Notifier& n) { return std::make_unique<ImportSourceDialog>(b, n); };
 
+// A control of the window a Make builds.
+using Control = std::function<QWidget*(DialogFrame&)>;
+Control position_option(int item) {
+    return [item](DialogFrame& d) -> QWidget* { return static_cast<PositionItemDialog&>(d).option(item); };
+}
+Control position_box(int b) {
+    return [b](DialogFrame& d) -> QWidget* { return static_cast<PositionItemDialog&>(d).box(b); };
+}
+Control trigger_row(int row) {
+    return [row](DialogFrame& d) -> QWidget* { return static_cast<TriggerDialog&>(d).row_option(row); };
+}
+Control trigger_box(int b) {
+    return [b](DialogFrame& d) -> QWidget* { return static_cast<TriggerDialog&>(d).box(b); };
+}
+Control template_path() {
+    return [](DialogFrame& d) -> QWidget* { return static_cast<CommandTemplateDialog&>(d).path_box(); };
+}
+Control template_count() {
+    return [](DialogFrame& d) -> QWidget* { return static_cast<CommandTemplateDialog&>(d).count_box(); };
+}
+Control source_name() {
+    return [](DialogFrame& d) -> QWidget* { return static_cast<ImportSourceDialog&>(d).name_box(); };
+}
+Control source_topic() {
+    return [](DialogFrame& d) -> QWidget* { return static_cast<ImportSourceDialog&>(d).topic_box(); };
+}
+Control source_bar() {
+    return [](DialogFrame& d) -> QWidget* { return static_cast<ImportSourceDialog&>(d).bar_box(); };
+}
+
 TEST(HandBuiltActionWindows, EnterAndEscActOnlyInTheKeyControls) {
     struct Case {
         const char* name;
         Make make;
-        const char* control;
+        Control control;
         int key;
         bool closes;
         bool accepted;
@@ -59,22 +89,22 @@ TEST(HandBuiltActionWindows, EnterAndEscActOnlyInTheKeyControls) {
         const char* message = nullptr;
     };
     const Case cases[] = {
-        {"position: Enter on the first option", position, "Opt1(0)", Qt::Key_Return, true, true, "0平均成本價位"},
-        {"position: Enter on the last option", position, "Opt1(11)", Qt::Key_Enter, true, true, "0平均成本價位"},
-        {"position: Esc on an option", position, "Opt1(10)", Qt::Key_Escape, true, false, ""},
-        {"position: Enter in an occurrence box", position, "Cb(0)", Qt::Key_Return, false, false, ""},
-        {"position: Esc in an occurrence box", position, "Cb(6)", Qt::Key_Escape, false, false, ""},
-        {"template: Enter in the empty path", command, "T_path", Qt::Key_Return, false, false, "", "尚未輸入命令檔路徑!!"},
-        {"template: Esc in the path", command, "T_path", Qt::Key_Escape, true, false, ""},
-        {"template: Enter in the count list", command, "Cb1", Qt::Key_Return, false, false, ""},
-        {"trigger: Enter in the scope list", trigger, "Cb1", Qt::Key_Return, true, true, "0"},
-        {"trigger: Esc in the scope list", trigger, "Cb1", Qt::Key_Escape, true, false, ""},
-        {"trigger: Enter in the points box", trigger, "Cb3", Qt::Key_Return, false, false, ""},
-        {"trigger: Enter on a row's option", trigger, "Opt1(0)", Qt::Key_Return, false, false, ""},
-        {"source: Enter in the empty name", source, "Cb2", Qt::Key_Return, false, false, "", "LinkTopic欄位不可空白"},
-        {"source: Esc in the name", source, "Cb2", Qt::Key_Escape, true, false, ""},
-        {"source: Enter in the topic", source, "T_topic", Qt::Key_Return, false, false, ""},
-        {"source: Enter in the bar list", source, "Cb1", Qt::Key_Return, false, false, ""},
+        {"position: Enter on the first option", position, position_option(0), Qt::Key_Return, true, true, "0平均成本價位"},
+        {"position: Enter on the last option", position, position_option(11), Qt::Key_Enter, true, true, "0平均成本價位"},
+        {"position: Esc on an option", position, position_option(10), Qt::Key_Escape, true, false, ""},
+        {"position: Enter in an occurrence box", position, position_box(0), Qt::Key_Return, false, false, ""},
+        {"position: Esc in an occurrence box", position, position_box(6), Qt::Key_Escape, false, false, ""},
+        {"template: Enter in the empty path", command, template_path(), Qt::Key_Return, false, false, "", "尚未輸入命令檔路徑!!"},
+        {"template: Esc in the path", command, template_path(), Qt::Key_Escape, true, false, ""},
+        {"template: Enter in the count list", command, template_count(), Qt::Key_Return, false, false, ""},
+        {"trigger: Enter in the scope list", trigger, trigger_box(0), Qt::Key_Return, true, true, "0"},
+        {"trigger: Esc in the scope list", trigger, trigger_box(0), Qt::Key_Escape, true, false, ""},
+        {"trigger: Enter in the points box", trigger, trigger_box(2), Qt::Key_Return, false, false, ""},
+        {"trigger: Enter on a row's option", trigger, trigger_row(0), Qt::Key_Return, false, false, ""},
+        {"source: Enter in the empty name", source, source_name(), Qt::Key_Return, false, false, "", "LinkTopic欄位不可空白"},
+        {"source: Esc in the name", source, source_name(), Qt::Key_Escape, true, false, ""},
+        {"source: Enter in the topic", source, source_topic(), Qt::Key_Return, false, false, ""},
+        {"source: Enter in the bar list", source, source_bar(), Qt::Key_Return, false, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +114,7 @@ TEST(HandBuiltActionWindows, EnterAndEscActOnlyInTheKeyControls) {
         block.value1 = "old";
         std::unique_ptr<DialogFrame> dialog = c.make(block, notes);
         dialog->show();
-        auto* target = dialog->findChild<QWidget*>(QString::fromLatin1(c.control));
+        QWidget* target = c.control(*dialog);
         ASSERT_NE(target, nullptr);
         target->setFocus();
         press(target, c.key);
@@ -134,8 +164,8 @@ TEST(HandBuiltActionWindows, TemplateShowsEachPressAndThePathTakesBackslashes) {
     DialogExchange block;
     CommandTemplateDialog dialog(block, notes);
     dialog.show();
-    auto* format = dialog.findChild<QPlainTextEdit*>("L_format");
-    auto click = [&](int index) { dialog.findChild<QPushButton*>(QStringLiteral("C_op(%1)").arg(index))->click(); };
+    QPlainTextEdit* format = dialog.format_box();
+    auto click = [&](int index) { dialog.op_button(index)->click(); };
     struct Step {
         int button;
         const char* shown;
@@ -147,8 +177,8 @@ TEST(HandBuiltActionWindows, TemplateShowsEachPressAndThePathTakesBackslashes) {
         click(s.button);
         EXPECT_EQ(format->toPlainText(), QString::fromUtf8(s.shown));
     }
-    auto* path = dialog.findChild<QLineEdit*>("T_path");
-    dialog.findChild<QComboBox*>("Cb1")->setCurrentIndex(1);
+    QLineEdit* path = dialog.path_box();
+    dialog.count_box()->setCurrentIndex(1);
     path->setText("c:/orders/out.txt");
     press(path, Qt::Key_Return);
     EXPECT_EQ(block.value1, "[hh]:[nn]9□");
@@ -161,7 +191,7 @@ TEST(HandBuiltActionWindows, ChoosingARowEnablesOnlyItsBoxes) {
     DialogExchange block;
     TriggerDialog dialog(block, notes);
     dialog.show();
-    auto box = [&](int number) { return dialog.findChild<QComboBox*>(QStringLiteral("Cb%1").arg(number)); };
+    auto box = [&](int number) { return dialog.box(number - 1); };
     struct Case {
         int row;
         std::vector<int> enabled;  // box numbers
@@ -169,19 +199,19 @@ TEST(HandBuiltActionWindows, ChoosingARowEnablesOnlyItsBoxes) {
     const Case cases[] = {{0, {1, 2, 3}}, {2, {6, 7, 8}}, {1, {4, 5}}, {3, {9, 10}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        dialog.findChild<QRadioButton*>(QStringLiteral("Opt1(%1)").arg(c.row))->setChecked(true);
+        dialog.row_option(c.row)->setChecked(true);
         for (int n = 1; n <= TriggerModel::kBoxes; ++n) {
             EXPECT_EQ(box(n)->isEnabled(), std::find(c.enabled.begin(), c.enabled.end(), n) != c.enabled.end()) << n;
         }
     }
-    dialog.findChild<QRadioButton*>("Opt1(2)")->setChecked(true);
+    dialog.row_option(2)->setChecked(true);
     box(6)->setEditText("10");
     box(8)->setEditText("x");
     box(7)->setCurrentIndex(1);
-    dialog.findChild<QPushButton*>("C_ok")->click();
+    dialog.ok_button()->click();
     EXPECT_EQ(notes.messages, QStringList{"點數必須是數字!!"});
     box(8)->setEditText("25");
-    dialog.findChild<QPushButton*>("C_ok")->click();
+    dialog.ok_button()->click();
     EXPECT_EQ(block.value1, "2");
     EXPECT_EQ(block.params[1], "10");
     EXPECT_EQ(block.params[2], "低點上漲");
@@ -204,13 +234,13 @@ TEST(HandBuiltActionWindows, PickedSourceFillsTheLinkAndARefusedOkLeavesTheFileA
     {
         ImportSourceDialog dialog(block, notes, nullptr, &env);
         dialog.show();
-        auto* name = dialog.findChild<QComboBox*>("Cb2");
+        QComboBox* name = dialog.name_box();
         ASSERT_EQ(name->count(), 2);
         name->setCurrentIndex(1);
         emit name->activated(1);
-        EXPECT_EQ(dialog.findChild<QLineEdit*>("T_topic")->text(), "srv|quote");
-        EXPECT_EQ(dialog.findChild<QLineEdit*>("T_item")->text(), "volume");
-        dialog.findChild<QLineEdit*>("T_item")->clear();
+        EXPECT_EQ(dialog.topic_box()->text(), "srv|quote");
+        EXPECT_EQ(dialog.item_box()->text(), "volume");
+        dialog.item_box()->clear();
         press(name, Qt::Key_Return);
         EXPECT_EQ(notes.messages, QStringList{"LinkItem欄位不可空白"});
         press(name, Qt::Key_Escape);
@@ -224,11 +254,11 @@ TEST(HandBuiltActionWindows, PickedSourceFillsTheLinkAndARefusedOkLeavesTheFileA
     block.value1 = "rate";
     ImportSourceDialog dialog(block, notes, nullptr, &env);
     dialog.show();
-    auto* bar = dialog.findChild<QComboBox*>("Cb1");
+    QComboBox* bar = dialog.bar_box();
     bar->setCurrentIndex(bar->count() - 1);
-    dialog.findChild<QLineEdit*>("T_topic")->setText("srv|quote");
-    dialog.findChild<QLineEdit*>("T_item")->setText("price");
-    auto* name = dialog.findChild<QComboBox*>("Cb2");
+    dialog.topic_box()->setText("srv|quote");
+    dialog.item_box()->setText("price");
+    QComboBox* name = dialog.name_box();
     name->setEditText("收盤");
     press(name, Qt::Key_Return);
     EXPECT_EQ(block.value1, "rate#");
@@ -262,19 +292,71 @@ TEST(HandBuiltActionWindows, EveryWindowKeepsItsControlsInsideAndClearOfTheButto
         block.value1 = "rate";
         std::unique_ptr<DialogFrame> dialog = dialog_window(id, block, notes);
         dialog->show();
-        const QWidget* ok_button = dialog->findChild<QWidget*>("C_ok");
-        const QWidget* cancel_button = dialog->findChild<QWidget*>("C_cancle");
+        const QWidget* ok_button = dialog->ok_button();
+        const QWidget* cancel_button = dialog->cancel_button();
         ASSERT_TRUE(ok_button && cancel_button);
         const QRect ok = ok_button->geometry();
         const QRect cancel = cancel_button->geometry();
         for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!w->isVisibleTo(dialog.get()) || w->objectName() == "C_ok" || w->objectName() == "C_cancle") continue;
+            if (!w->isVisibleTo(dialog.get()) || w == ok_button || w == cancel_button) continue;
             SCOPED_TRACE(w->objectName().toStdString());
             EXPECT_TRUE(dialog->rect().contains(w->geometry()));
             EXPECT_FALSE(w->geometry().intersects(ok));
             EXPECT_FALSE(w->geometry().intersects(cancel));
         }
     }
+}
+
+// Every dialog and its controls keep their form names, which tools and test messages print: a
+// row's controls are named by its fields, an option button by its field and its place.
+TEST(HandBuiltActionWindows, EveryWindowAndItsControlsKeepTheirFormNames) {
+    for (DialogId id : all_dialogs()) {
+        SCOPED_TRACE(dialog_name(id).toStdString());
+        RecordingNotifier notes;
+        DialogExchange block;
+        block.preset = "Va|Vb";
+        std::unique_ptr<DialogFrame> dialog = dialog_window(id, block, notes);
+        EXPECT_EQ(dialog->objectName(), dialog_name(id));
+        EXPECT_EQ(dialog->ok_button()->objectName(), "C_ok");
+        EXPECT_EQ(dialog->cancel_button()->objectName(), "C_cancle");
+        const auto* table = qobject_cast<const ParameterDialog*>(dialog.get());
+        if (!table) continue;
+        const std::vector<FieldForm>& fields = table->model().form().fields;
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const std::vector<QWidget*>& controls = table->controls(int(f));
+            ASSERT_FALSE(controls.empty()) << fields[f].name;
+            for (size_t k = 0; k < controls.size(); ++k) {
+                const QString name = QLatin1String(fields[f].name);
+                EXPECT_EQ(controls[k]->objectName(), fields[f].options ? QStringLiteral("%1(%2)").arg(name).arg(k) : name);
+            }
+        }
+    }
+
+    RecordingNotifier notes;
+    DialogExchange block;
+    block.preset = "a09KD";
+    PositionItemDialog position_dialog(block, notes);
+    CommandTemplateDialog command_dialog(block, notes);
+    TriggerDialog trigger_dialog(block, notes);
+    ImportSourceDialog source_dialog(block, notes);
+    IndicatorDialog indicator_dialog(block, notes);
+    MaxMinDialog max_min_dialog(block, notes);
+    std::vector<std::pair<const QObject*, QString>> names = {
+        {command_dialog.format_box(), "L_format"}, {command_dialog.path_box(), "T_path"}, {command_dialog.count_box(), "Cb1"},
+        {source_dialog.bar_box(), "Cb1"}, {source_dialog.topic_box(), "T_topic"}, {source_dialog.item_box(), "T_item"},
+        {source_dialog.name_box(), "Cb2"},
+        {indicator_dialog.position_box(), "Cb1"}, {indicator_dialog.kind_box(), "Cb2"}, {indicator_dialog.ema_box(), "Chk1"},
+    };
+    for (int item = 0; item < PositionItemModel::kItems; ++item) names.push_back({position_dialog.option(item), QStringLiteral("Opt1(%1)").arg(item)});
+    for (int b = 0; b < PositionItemModel::kBoxes; ++b) names.push_back({position_dialog.box(b), QStringLiteral("Cb(%1)").arg(b)});
+    for (int i = 0; i < int(CommandTemplateModel::buttons().size()); ++i) {
+        if (const QPushButton* b = command_dialog.op_button(i)) names.push_back({b, QStringLiteral("C_op(%1)").arg(i)});
+    }
+    for (int row = 0; row < TriggerModel::kRows; ++row) names.push_back({trigger_dialog.row_option(row), QStringLiteral("Opt1(%1)").arg(row)});
+    for (int b = 0; b < TriggerModel::kBoxes; ++b) names.push_back({trigger_dialog.box(b), QStringLiteral("Cb%1").arg(b + 1)});
+    for (int row = 0; row < IndicatorModel::kRows; ++row) names.push_back({indicator_dialog.parameter_box(row), QStringLiteral("Cb_par")});
+    for (int k = 0; k < MaxMinModel::kBoxes; ++k) names.push_back({max_min_dialog.box(k), QStringLiteral("Chk_var(%1)").arg(k)});
+    for (const auto& [object, name] : names) EXPECT_EQ(object->objectName(), name);
 }
 
 // A window accepted and then reopened with its entries shows what was entered, not its defaults.
@@ -284,7 +366,6 @@ TEST(HandBuiltActionWindows, AReopenedWindowShowsItsEntries) {
                                 .play_sound = {},
                                 .import_file = dir.filePath("import.inf")};
     using Acts = std::function<void(DialogFrame&)>;
-    const auto combo = [](DialogFrame& d, const QString& name) { return d.findChild<QComboBox*>(name); };
     struct Case {
         DialogId id;
         Acts enter;
@@ -292,68 +373,79 @@ TEST(HandBuiltActionWindows, AReopenedWindowShowsItsEntries) {
     };
     const Case cases[] = {
         {DialogId::Input7,
-         [&](DialogFrame& d) {
-             combo(d, "Cb1")->setCurrentText("前2");
-             combo(d, "Cb2")->setCurrentText("15分");
-             combo(d, "Cb_par")->setEditText("181");
-             d.findChild<QCheckBox*>("Chk1")->setChecked(true);
+         [](DialogFrame& frame) {
+             auto& d = static_cast<IndicatorDialog&>(frame);
+             d.position_box()->setCurrentText("前2");
+             d.kind_box()->setCurrentText("15分");
+             d.parameter_box(0)->setEditText("181");
+             d.ema_box()->setChecked(true);
          },
-         [&](DialogFrame& d) {
-             EXPECT_EQ(combo(d, "Cb1")->currentText(), "前2");
-             EXPECT_EQ(combo(d, "Cb2")->currentText(), "15分");
-             EXPECT_EQ(combo(d, "Cb_par")->currentText(), "181");
-             EXPECT_TRUE(d.findChild<QCheckBox*>("Chk1")->isChecked());
+         [](DialogFrame& frame) {
+             auto& d = static_cast<IndicatorDialog&>(frame);
+             EXPECT_EQ(d.position_box()->currentText(), "前2");
+             EXPECT_EQ(d.kind_box()->currentText(), "15分");
+             EXPECT_EQ(d.parameter_box(0)->currentText(), "181");
+             EXPECT_TRUE(d.ema_box()->isChecked());
          }},
-        {DialogId::Input5, [](DialogFrame& d) { d.findChild<QCheckBox*>("Chk_var(1)")->setChecked(true); },
-         [](DialogFrame& d) {
-             EXPECT_FALSE(d.findChild<QCheckBox*>("Chk_var(0)")->isChecked());
-             EXPECT_TRUE(d.findChild<QCheckBox*>("Chk_var(1)")->isChecked());
+        {DialogId::Input5, [](DialogFrame& frame) { static_cast<MaxMinDialog&>(frame).box(1)->setChecked(true); },
+         [](DialogFrame& frame) {
+             auto& d = static_cast<MaxMinDialog&>(frame);
+             EXPECT_FALSE(d.box(0)->isChecked());
+             EXPECT_TRUE(d.box(1)->isChecked());
          }},
         {DialogId::Input60,
-         [&](DialogFrame& d) {
-             d.findChild<QPushButton*>("C_op(13)")->click();
-             d.findChild<QLineEdit*>("T_path")->setText("c:/orders/out.txt");
-             combo(d, "Cb1")->setCurrentIndex(1);
+         [](DialogFrame& frame) {
+             auto& d = static_cast<CommandTemplateDialog&>(frame);
+             d.op_button(13)->click();
+             d.path_box()->setText("c:/orders/out.txt");
+             d.count_box()->setCurrentIndex(1);
          },
-         [&](DialogFrame& d) {
-             EXPECT_EQ(d.findChild<QPlainTextEdit*>("L_format")->toPlainText(), "[hh]");
-             EXPECT_EQ(d.findChild<QLineEdit*>("T_path")->text(), "c:/orders/out.txt");
-             EXPECT_EQ(combo(d, "Cb1")->currentText(), "不限");
+         [](DialogFrame& frame) {
+             auto& d = static_cast<CommandTemplateDialog&>(frame);
+             EXPECT_EQ(d.format_box()->toPlainText(), "[hh]");
+             EXPECT_EQ(d.path_box()->text(), "c:/orders/out.txt");
+             EXPECT_EQ(d.count_box()->currentText(), "不限");
          }},
         {DialogId::Input69,
-         [&](DialogFrame& d) {
-             combo(d, "Cb1")->setCurrentIndex(3);
-             d.findChild<QLineEdit*>("T_topic")->setText("srv|quote");
-             d.findChild<QLineEdit*>("T_item")->setText("price");
-             combo(d, "Cb2")->setEditText("收盤");
+         [](DialogFrame& frame) {
+             auto& d = static_cast<ImportSourceDialog&>(frame);
+             d.bar_box()->setCurrentIndex(3);
+             d.topic_box()->setText("srv|quote");
+             d.item_box()->setText("price");
+             d.name_box()->setEditText("收盤");
          },
-         [&](DialogFrame& d) {
-             EXPECT_EQ(combo(d, "Cb1")->currentIndex(), 3);
-             EXPECT_EQ(d.findChild<QLineEdit*>("T_topic")->text(), "srv|quote");
-             EXPECT_EQ(d.findChild<QLineEdit*>("T_item")->text(), "price");
-             EXPECT_EQ(combo(d, "Cb2")->currentText(), "收盤");
+         [](DialogFrame& frame) {
+             auto& d = static_cast<ImportSourceDialog&>(frame);
+             EXPECT_EQ(d.bar_box()->currentIndex(), 3);
+             EXPECT_EQ(d.topic_box()->text(), "srv|quote");
+             EXPECT_EQ(d.item_box()->text(), "price");
+             EXPECT_EQ(d.name_box()->currentText(), "收盤");
          }},
         {DialogId::Input64,
-         [&](DialogFrame& d) {
-             d.findChild<QRadioButton*>("Opt1(2)")->setChecked(true);
-             combo(d, "Cb8")->setEditText("25");
+         [](DialogFrame& frame) {
+             auto& d = static_cast<TriggerDialog&>(frame);
+             d.row_option(2)->setChecked(true);
+             d.box(7)->setEditText("25");
          },
-         [&](DialogFrame& d) {
-             EXPECT_TRUE(d.findChild<QRadioButton*>("Opt1(2)")->isChecked());
-             EXPECT_TRUE(combo(d, "Cb8")->isEnabled());
-             EXPECT_EQ(combo(d, "Cb8")->currentText(), "25");
+         [](DialogFrame& frame) {
+             auto& d = static_cast<TriggerDialog&>(frame);
+             EXPECT_TRUE(d.row_option(2)->isChecked());
+             EXPECT_TRUE(d.box(7)->isEnabled());
+             EXPECT_EQ(d.box(7)->currentText(), "25");
          }},
         // A name typed after the pick stays; the pick stays marked.
         {DialogId::Input70,
-         [&](DialogFrame& d) {
-             d.findChild<QListWidget*>("File1")->setCurrentRow(1);
-             d.findChild<QLineEdit*>("Text1")->setText("c:/snd/DOORBEL3.WAV");
-             combo(d, "Cb_tms")->setCurrentIndex(1);
+         [](DialogFrame& frame) {
+             auto& d = static_cast<ParameterDialog&>(frame);
+             d.field_control<QListWidget>("File1")->setCurrentRow(1);
+             d.field_control<QLineEdit>("Text1")->setText("c:/snd/DOORBEL3.WAV");
+             d.field_control<QComboBox>("Cb_tms")->setCurrentIndex(1);
          },
-         [&](DialogFrame& d) {
-             EXPECT_EQ(d.findChild<QListWidget*>("File1")->currentRow(), 1);
-             EXPECT_EQ(d.findChild<QLineEdit*>("Text1")->text(), "c:/snd/DOORBEL3.WAV");
-             EXPECT_EQ(combo(d, "Cb_tms")->currentIndex(), 1);
+         [](DialogFrame& frame) {
+             auto& d = static_cast<ParameterDialog&>(frame);
+             EXPECT_EQ(d.field_control<QListWidget>("File1")->currentRow(), 1);
+             EXPECT_EQ(d.field_control<QLineEdit>("Text1")->text(), "c:/snd/DOORBEL3.WAV");
+             EXPECT_EQ(d.field_control<QComboBox>("Cb_tms")->currentIndex(), 1);
          }},
     };
     for (const Case& c : cases) {
@@ -371,7 +463,7 @@ TEST(HandBuiltActionWindows, AReopenedWindowShowsItsEntries) {
             std::unique_ptr<DialogFrame> first = open();
             first->show();
             c.enter(*first);
-            first->findChild<QPushButton*>("C_ok")->click();
+            first->ok_button()->click();
             ASSERT_EQ(first->result(), QDialog::Accepted) << notes.messages.join(u'\n').toStdString();
         }
         block.preset = c.id == DialogId::Input7 ? "a09KD" : "Va|Vb|Vc";
@@ -391,7 +483,7 @@ TEST(HandBuiltActionWindows, AReopenedWindowShowsItsEntries) {
     ASSERT_TRUE(text.ok(block, notes));
     block.reopen = true;
     ParameterDialog again(DialogId::Input39, block, notes);
-    const QFont sample = again.findChild<QLabel*>("L_sample")->font();
+    const QFont sample = again.font_sample()->font();
     EXPECT_EQ(sample.family(), "Courier");
     EXPECT_EQ(sample.pointSize(), 14);
     EXPECT_TRUE(sample.bold());

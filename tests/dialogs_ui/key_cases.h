@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QAbstractButton>
 #include <QKeyEvent>
 
 #include <functional>
@@ -22,10 +23,21 @@ inline void press(QWidget* target, int key) {
     QCoreApplication::sendEvent(target, &down);
 }
 
+// A control of a dialog's window, found through the dialog.
+using Control = std::function<QWidget*(const ParameterDialog&)>;
+
+// The control of the row's field of that name; of an option field, its option button `k`.
+inline Control field(const char* name, int k = 0) {
+    return [name, k](const ParameterDialog& d) { return d.field_control<QWidget>(name, k); };
+}
+inline Control cancel_button() {
+    return [](const ParameterDialog& d) { return d.cancel_button(); };
+}
+
 struct KeyCase {
     const char* name;
     DialogId id;
-    const char* control;  // pressed
+    Control control;  // pressed
     int key;
     bool closes;
     bool accepted;
@@ -41,7 +53,7 @@ inline void run_key_cases(std::span<const KeyCase> cases, const std::function<vo
         if (prepare) prepare(block);
         ParameterDialog dialog(c.id, block, notes);
         dialog.show();
-        auto* target = dialog.findChild<QWidget*>(QString::fromLatin1(c.control));
+        QWidget* target = c.control(dialog);
         ASSERT_NE(target, nullptr);
         target->setFocus();
         press(target, c.key);

@@ -32,16 +32,16 @@ QString names(int count) {
 
 TEST(DialogWindows, EnterActsOnlyInTheKeyControl) {
     const KeyCase cases[] = {
-        {"bar series: Enter in the position list", DialogId::Input4, "Cb1", Qt::Key_Return, false, false},
-        {"bar series: Enter in the kind list", DialogId::Input4, "Cb2", Qt::Key_Return, true, true},
-        {"bar series: Esc in the position list", DialogId::Input4, "Cb1", Qt::Key_Escape, false, false},
-        {"bar series: Esc in the kind list", DialogId::Input4, "Cb2", Qt::Key_Escape, true, false},
-        {"SAR: Enter in a parameter box", DialogId::Input8, "Cb_par(0)", Qt::Key_Enter, false, false},
-        {"SAR: Enter in the kind list", DialogId::Input8, "Cb2", Qt::Key_Enter, true, true},
-        {"literal: Enter in the box", DialogId::Input1, "Text1", Qt::Key_Return, true, true},
-        {"literal: Enter on OK's neighbour, Cancel", DialogId::Input1, "C_cancle", Qt::Key_Return, false, false},
-        {"Debug: Enter in the prompt", DialogId::Input59, "T_title", Qt::Key_Return, false, false},
-        {"Debug: Enter in the item", DialogId::Input59, "Cb1", Qt::Key_Return, true, true},
+        {"bar series: Enter in the position list", DialogId::Input4, field("Cb1"), Qt::Key_Return, false, false},
+        {"bar series: Enter in the kind list", DialogId::Input4, field("Cb2"), Qt::Key_Return, true, true},
+        {"bar series: Esc in the position list", DialogId::Input4, field("Cb1"), Qt::Key_Escape, false, false},
+        {"bar series: Esc in the kind list", DialogId::Input4, field("Cb2"), Qt::Key_Escape, true, false},
+        {"SAR: Enter in a parameter box", DialogId::Input8, field("Cb_par(0)"), Qt::Key_Enter, false, false},
+        {"SAR: Enter in the kind list", DialogId::Input8, field("Cb2"), Qt::Key_Enter, true, true},
+        {"literal: Enter in the box", DialogId::Input1, field("Text1"), Qt::Key_Return, true, true},
+        {"literal: Enter on OK's neighbour, Cancel", DialogId::Input1, cancel_button(), Qt::Key_Return, false, false},
+        {"Debug: Enter in the prompt", DialogId::Input59, field("T_title"), Qt::Key_Return, false, false},
+        {"Debug: Enter in the item", DialogId::Input59, field("Cb1"), Qt::Key_Return, true, true},
     };
     run_key_cases(cases,
         [](DialogExchange& block) {
@@ -61,15 +61,15 @@ TEST(DialogWindows, FilledBlockSetFieldsReadBlock) {
     block.preset = "S1$|S2$|S3$";
     ParameterDialog dialog(DialogId::Input47, block, notes);
     dialog.show();
-    dialog.findChild<QComboBox*>("Cb1")->setCurrentIndex(2);
-    dialog.findChild<QComboBox*>("Cb3")->setEditText("2");
-    dialog.findChild<QComboBox*>("Cb4")->setEditText("abc");
-    dialog.findChild<QPushButton*>("C_ok")->click();
+    dialog.field_control<QComboBox>("Cb1")->setCurrentIndex(2);
+    dialog.field_control<QComboBox>("Cb3")->setEditText("2");
+    dialog.field_control<QComboBox>("Cb4")->setEditText("abc");
+    dialog.ok_button()->click();
     EXPECT_TRUE(dialog.isVisible()) << "a refused field keeps the dialog open";
     EXPECT_EQ(notes.messages, QStringList{"欄位資料輸入錯誤，請檢查確認!!"});
     EXPECT_TRUE(block.value1.isEmpty());
-    dialog.findChild<QComboBox*>("Cb4")->setEditText("Vd");
-    press(dialog.findChild<QComboBox*>("Cb1"), Qt::Key_Return);
+    dialog.field_control<QComboBox>("Cb4")->setEditText("Vd");
+    press(dialog.field_control<QComboBox>("Cb1"), Qt::Key_Return);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(block.value1, "302");
     EXPECT_EQ(block.params[1], "2");
@@ -83,10 +83,10 @@ TEST(DialogWindows, BarCounterBoxesFollowTheCheckBox) {
     block.preset = names(26);
     ParameterDialog dialog(DialogId::Input51, block, notes);
     dialog.show();
-    auto* date = dialog.findChild<QComboBox*>("Cb1");
+    auto* date = dialog.field_control<QComboBox>("Cb1");
     EXPECT_FALSE(date->isEnabled());
-    EXPECT_FALSE(dialog.findChild<QComboBox*>("Cb3")->isVisible());
-    dialog.findChild<QCheckBox*>("Chk1")->setChecked(false);
+    EXPECT_FALSE(dialog.field_control<QComboBox>("Cb3")->isVisible());
+    dialog.field_control<QCheckBox>("Chk1")->setChecked(false);
     EXPECT_TRUE(date->isEnabled());
     date->setEditText("1120105");
     press(date, Qt::Key_Return);
@@ -101,7 +101,7 @@ TEST(DialogWindows, SharedCodeLeftEmptyTakesTheFocusBack) {
     ParameterDialog dialog(DialogId::Input79, block, notes);
     dialog.show();
     dialog.activateWindow();
-    auto* code = dialog.findChild<QLineEdit*>("T_code");
+    auto* code = dialog.field_control<QLineEdit>("T_code");
     code->setFocus();
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(code, &out);

@@ -21,11 +21,11 @@ TEST(WavePointWindow, PicksGoIntoTheBlockOnEnter) {
     block.value1 = QStringLiteral("len");
     ParameterDialog dialog(DialogId::Input80, block, notes);
     dialog.show();
-    auto* kind = dialog.findChild<QComboBox*>("Cb1");
-    auto* count = dialog.findChild<QComboBox*>("Cb2");
-    auto* fact = dialog.findChild<QComboBox*>("Cb4");
-    auto* period = dialog.findChild<QComboBox*>("Cb5");
-    ASSERT_TRUE(kind && count && fact && period && dialog.findChild<QComboBox*>("Cb3"));
+    auto* kind = dialog.field_control<QComboBox>("Cb1");
+    auto* count = dialog.field_control<QComboBox>("Cb2");
+    auto* fact = dialog.field_control<QComboBox>("Cb4");
+    auto* period = dialog.field_control<QComboBox>("Cb5");
+    ASSERT_TRUE(kind && count && fact && period && dialog.field_control<QComboBox>("Cb3"));
     EXPECT_TRUE(count->isEditable());
     EXPECT_FALSE(fact->isEditable());
     kind->setCurrentIndex(kind->findText("低點"));
@@ -46,7 +46,7 @@ TEST(WavePointWindow, PicksGoIntoTheBlockOnEnter) {
 
 TEST(WavePointWindow, EscCancelsAndARefusalKeepsItOpen) {
     const KeyCase cases[] = {
-        {"Esc in the kind", DialogId::Input80, "Cb1", Qt::Key_Escape, true, false},
+        {"Esc in the kind", DialogId::Input80, field("Cb1"), Qt::Key_Escape, true, false},
     };
     run_key_cases(cases, {}, [](const KeyCase&, const DialogExchange& block, const RecordingNotifier&) {
         EXPECT_EQ(block.value1, "");
@@ -56,8 +56,8 @@ TEST(WavePointWindow, EscCancelsAndARefusalKeepsItOpen) {
     DialogExchange block;
     ParameterDialog dialog(DialogId::Input80, block, notes);
     dialog.show();
-    dialog.findChild<QComboBox*>("Cb2")->setEditText("x");
-    auto* kind = dialog.findChild<QComboBox*>("Cb1");
+    dialog.field_control<QComboBox>("Cb2")->setEditText("x");
+    auto* kind = dialog.field_control<QComboBox>("Cb1");
     kind->setFocus();
     press(kind, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());

@@ -64,8 +64,8 @@ TEST_F(EditorWindowTest, PaletteButtonsWaitForTheirMembers) {
     EXPECT_FALSE(window.palette_button(fn::Va)->isEnabled());
     EXPECT_EQ(window.palette_button(fn::Va)->text(), u("Va"));
     EXPECT_EQ(window.palette_button(fn::Print), nullptr);  // only its key inserts it
-    EXPECT_FALSE(window.button("C_multi3")->isEnabled());
-    EXPECT_EQ(window.findChild<QPushButton*>(u("C_refresh"))->text(), u("程  式  編  輯  區 - [未命名]"));
+    EXPECT_FALSE(window.controls().C_multi3->isEnabled());
+    EXPECT_EQ(window.controls().C_refresh->text(), u("程  式  編  輯  區 - [未命名]"));
 
     // Keypad 7, Shift+9 as "(", Shift+8 as "*" (nothing), keypad *, and a click on +.
     ProgramArea* area = window.program_area();
@@ -89,10 +89,10 @@ TEST_F(EditorWindowTest, WindowSwitchesAndColoursSurviveReopening) {
     {
         EditorWindow window(setup_);
         EXPECT_EQ(window.colours().text, 8421376u);
-        window.button("C_main")->click();
-        window.button("C_perform")->click();
-        ASSERT_TRUE(window.button("C_multi3")->isEnabled());
-        window.button("C_multi3")->click();
+        window.controls().C_main->click();
+        window.controls().C_perform->click();
+        ASSERT_TRUE(window.controls().C_multi3->isEnabled());
+        window.controls().C_multi3->click();
         EXPECT_EQ(mains, 1);
         EXPECT_EQ(backtests, 1);
         EXPECT_EQ(generators, 1);
@@ -105,8 +105,8 @@ TEST_F(EditorWindowTest, WindowSwitchesAndColoursSurviveReopening) {
             d.accept();
         });
         dialogs.reject();  // a cancelled chooser keeps the colour
-        window.button("C_fore")->click();
-        window.button("C_back")->click();
+        window.controls().C_fore->click();
+        window.controls().C_back->click();
         EXPECT_EQ(window.colours().text, 255u);
         EXPECT_EQ(window.colours().background, 0u);
         window.close();
@@ -125,36 +125,38 @@ TEST_F(EditorWindowTest, KeywordPickerChoices) {
     };
     for (const Case& c : cases) {
         DialogHost dialogs;
-        dialogs.answer([&](QDialog& d) {
+        dialogs.answer([&](KeywordPickerWindow& d) {
             EXPECT_EQ(d.objectName(), u("F_input10"));
-            auto* list = d.findChild<QListWidget*>(u("List1"));
-            ASSERT_NE(list, nullptr);
+            QListWidget* list = d.controls().List1;
+            EXPECT_EQ(list->objectName(), u("List1"));
             EXPECT_EQ(list->currentRow(), 0);
             for (int key : c.keys) press(list, key);
         });
         EXPECT_EQ(pick_keyword(nullptr, c.letter), u(c.choice)) << c.choice;
     }
     DialogHost dialogs;
-    dialogs.answer([](QDialog& d) { d.findChild<QPushButton*>(u("C_exit"))->click(); });
+    dialogs.answer([](KeywordPickerWindow& d) { d.controls().C_exit->click(); });
     EXPECT_EQ(pick_keyword(nullptr, u'E'), QString());
 }
 
 TEST_F(EditorWindowTest, CopyRangeDialogRefusesLettersAndStaysOpen) {
     DialogHost dialogs;
-    dialogs.answer([&](QDialog& d) {
-        auto* first = d.findChild<QLineEdit*>(u("Text1"));
-        auto* last = d.findChild<QLineEdit*>(u("Text2"));
+    dialogs.answer([&](CopyRangeWindow& d) {
+        const CopyRangeControls& c = d.controls();
+        EXPECT_EQ(d.objectName(), u("F_input40"));
+        QLineEdit* first = c.Text1;
+        QLineEdit* last = c.Text2;
         EXPECT_EQ(first->text(), u("30"));
         EXPECT_EQ(last->text(), u("30"));
         first->setText(u("abc"));
-        d.findChild<QPushButton*>(u("C_ok"))->click();
+        c.C_ok->click();
         EXPECT_TRUE(d.isVisible());
         ASSERT_EQ(notifier_.messages.size(), 1);
         EXPECT_EQ(notifier_.messages[0], u("行號必須是數字!!"));
         first->setText(u("20"));
         last->setText(u("40"));
-        d.findChild<QCheckBox*>(u("Chk_cut"))->setChecked(true);
-        d.findChild<QPushButton*>(u("C_ok"))->click();
+        c.Chk_cut->setChecked(true);
+        c.C_ok->click();
     });
     const std::optional<CopyRange> range = ask_copy_range(nullptr, u("30"), notifier_);
     ASSERT_TRUE(range);
@@ -162,7 +164,7 @@ TEST_F(EditorWindowTest, CopyRangeDialogRefusesLettersAndStaysOpen) {
     EXPECT_EQ(range->last, u("40"));
     EXPECT_TRUE(range->cut);
 
-    dialogs.answer([](QDialog& d) { d.findChild<QPushButton*>(u("C_cancle"))->click(); });
+    dialogs.answer([](CopyRangeWindow& d) { d.controls().C_cancle->click(); });
     EXPECT_FALSE(ask_copy_range(nullptr, u("10"), notifier_));
 }
 

@@ -2,6 +2,7 @@
 #include "editor/ui/editor_window.h"
 
 #include "dialogs/dialog_exchange.h"
+#include "dialogs/ui/parameter_dialog.h"
 #include "strategy/program/function_codes.h"
 #include "support/dialog_host.h"
 #include "support/palette_fit.h"
@@ -83,13 +84,13 @@ TEST_F(EditorPaletteTest, EveryCaptionIsWholeOnItsButton) {
 TEST_F(EditorPaletteTest, ARefusedEntryOpensItsWindowAgainWithTheText) {
     const QString digits21 = u("123456789012345678901");
     ::DialogHost dialogs;
-    dialogs.answer([&](QDialog& d) {
-        d.findChild<QLineEdit*>(u("Text1"))->setText(digits21);
-        d.findChild<QPushButton*>(u("C_ok"))->click();
+    dialogs.answer([&](ParameterDialog& d) {
+        d.field_control<QLineEdit>("Text1")->setText(digits21);
+        d.ok_button()->click();
     });
-    dialogs.answer([&](QDialog& d) {
+    dialogs.answer([&](ParameterDialog& d) {
         EXPECT_EQ(d.objectName(), u("F_input1"));
-        EXPECT_EQ(d.findChild<QLineEdit*>(u("Text1"))->text(), digits21);
+        EXPECT_EQ(d.field_control<QLineEdit>("Text1")->text(), digits21);
         d.reject();
     });
     dialogs.answer([](QInputDialog& d) {

@@ -59,11 +59,11 @@ TEST(GeneratorLineBox, KeysButtonsEditAndSend) {
     EXPECT_EQ(box.line().tokens(), (QStringList{u("018"), u("0257"), u("002")}));
     EXPECT_EQ(box.line().texts().first(), u("t018"));
 
-    box.button("C_left")->click();
-    box.button("C_left")->click();
-    box.button("C_del")->click();  // the 7
+    box.controls().C_left->click();
+    box.controls().C_left->click();
+    box.controls().C_del->click();  // the 7
     EXPECT_EQ(box.line().tokens(), (QStringList{u("018"), u("002")}));
-    box.button("C_bs")->click();  // the ElseIf
+    box.controls().C_bs->click();  // the ElseIf
     EXPECT_EQ(box.line().tokens(), QStringList{u("002")});
     EXPECT_EQ(box.line().cursor(), 1);
 
@@ -81,14 +81,14 @@ TEST(GeneratorLineBox, KeysButtonsEditAndSend) {
     press_key(p, Qt::Key_Enter);
     EXPECT_EQ(box.line().count(), 1);
     keep = false;
-    box.button("C_send")->click();
+    box.controls().C_send->click();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1], QStringList{u("002")});
     EXPECT_EQ(box.line().count(), 0);
     EXPECT_EQ(box.line().cursor(), 1);
 
     press_key(p, Qt::Key_Space);
-    box.button("C_cls")->click();
+    box.controls().C_cls->click();
     EXPECT_EQ(box.line().count(), 0);
 }
 

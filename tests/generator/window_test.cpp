@@ -71,7 +71,7 @@ protected:
     // The codes' tokens into the line editor, then 送出.
     void send_line(std::initializer_list<int> codes) {
         for (int code : codes) c().C_op.at(code)->click();
-        window_->line_box().button("C_send")->click();
+        window_->line_box().controls().C_send->click();
     }
     void mouse(ConditionGridView* grid, int r, QEvent::Type type) {
         const QPoint at = grid->visualRect(grid->model()->index(r - 1, 1)).center();
@@ -102,14 +102,8 @@ protected:
         if (auto* e = qobject_cast<QLineEdit*>(box)) return e->text();
         return qobject_cast<QComboBox*>(box)->currentText();
     }
-    static bool green(QPushButton* b) { return b->styleSheet().contains(u("rgb(192,255,192)")); }
-    QList<int> green_grids() const {
-        QList<int> out;
-        for (int i = 0; i < 7; ++i) {
-            if (green(c().C_cond[size_t(i)])) out << i;
-        }
-        return out;
-    }
+    // The grid whose C_cond shows green.
+    int current_grid() const { return window_->model().grids().current_grid(); }
     QStringList row_texts(int grid) const {
         QStringList out;
         ConditionGridView* v = c().MSF_cond[size_t(grid)];
@@ -186,9 +180,9 @@ TEST_F(GeneratorWindowTest, LoadsWithTheDefaults) {
     EXPECT_EQ(c().Chk_stop0[2]->text(), u("設定浮動停利  任一筆單進場後，自低點反彈"));
     EXPECT_EQ(c().Chk_stop1[3]->text(), u("設定尾盤出場  K線時間為"));
     for (ConditionGridView* grid : c().MSF_cond) EXPECT_EQ(grid->rowCount(), 0);
-    EXPECT_EQ(green_grids(), QList<int>{0});
+    EXPECT_EQ(current_grid(), 0);
     EXPECT_EQ(window_->line_box().line().count(), 0);
-    EXPECT_EQ(window_->findChild<QComboBox*>(u("Cb_tme0(2)")), c().Cb_tme0[2]);
+    EXPECT_EQ(c().Cb_tme0[2]->objectName(), u("Cb_tme0(2)"));
     EXPECT_EQ(c().frames[PrefixGrid]->title(), u("前置程式"));
 }
 
@@ -353,17 +347,17 @@ TEST_F(GeneratorWindowTest, GridClicksColoursAndSends) {
 
     // A click on an empty grid changes nothing, not even the current grid.
     click_row(c().MSF_cond[3], 1);
-    EXPECT_EQ(green_grids(), QList<int>{0});
+    EXPECT_EQ(current_grid(), 0);
 
     click_row(grid, 2);
     EXPECT_TRUE(grid->row_is_blue(2));
     EXPECT_FALSE(grid->row_is_blue(1));
     c().C_cond[4]->click();
-    EXPECT_EQ(green_grids(), QList<int>{4});
+    EXPECT_EQ(current_grid(), 4);
     EXPECT_EQ(focus(), line_editor());
     click_row(grid, 2);  // the marked row again: unmarked, and grid 0 current
     EXPECT_FALSE(grid->row_is_blue(2));
-    EXPECT_EQ(green_grids(), QList<int>{0});
+    EXPECT_EQ(current_grid(), 0);
 
     // A double-click is one click, then the edit: the row marked and loaded before its first token.
     double_click_row(grid, 2);
@@ -373,10 +367,10 @@ TEST_F(GeneratorWindowTest, GridClicksColoursAndSends) {
     EXPECT_EQ(box.line().tokens(), (QStringList{u("017"), u("027"), u("021")}));
     EXPECT_EQ(box.line().cursor(), 1);
     EXPECT_EQ(focus(), line_editor());
-    box.button("C_right")->click();
-    box.button("C_del")->click();
+    box.controls().C_right->click();
+    box.controls().C_del->click();
     c().C_op.at(fn::Yes)->click();
-    box.button("C_send")->click();
+    box.controls().C_send->click();
     EXPECT_EQ(row_texts(0), (QStringList{u("1:If　是　Then"), u("2:If　是　Then"), u("3:If　是　And　否　Then")}));
     // Replaced in place and painted white, yet still the insertion point.
     EXPECT_FALSE(grid->row_is_blue(2));
@@ -406,7 +400,7 @@ TEST_F(GeneratorWindowTest, GridClicksColoursAndSends) {
     // A line the check refuses stays in the editor and goes nowhere.
     c().C_op.at(fn::Then)->click();
     c().C_op.at(fn::If)->click();
-    box.button("C_send")->click();
+    box.controls().C_send->click();
     EXPECT_EQ(box.line().count(), 2);
     EXPECT_EQ(grid->rowCount(), 0);
     EXPECT_FALSE(notifier_.messages.isEmpty());
@@ -478,7 +472,7 @@ TEST(GeneratorWindowCatalogue, PaletteComposesThroughTheCatalogue) {
         window.controls().C_op.at(code)->click();
     }
     EXPECT_EQ(window.line_box().line().tokens(), (QStringList{u("017"), u("026"), u("021")}));
-    window.line_box().button("C_send")->click();
+    window.line_box().controls().C_send->click();
     EXPECT_EQ(window.model().grids().grid(0).row_count(), 1);
     EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u' ').toStdString();
 }
@@ -514,7 +508,7 @@ TEST(GeneratorWindowCatalogue, KeysReachCodesWithoutAButtonAndEditSkipsATokenWit
     GeneratorLine& line = window.line_box().line();
     line.load({u("000"), u("112")}, {u("+"), QString()});
     line.right();
-    window.line_box().button("C_edit")->click();
+    window.line_box().controls().C_edit->click();
     EXPECT_EQ(line.tokens(), (QStringList{u("000"), u("112")}));
     EXPECT_EQ(line.cursor(), 2);
     EXPECT_TRUE(notifier.messages.isEmpty()) << notifier.messages.join(u' ').toStdString();

@@ -130,10 +130,9 @@ TEST_F(InstantMessageWindowTest, DesignValuesAndPlace) {
     EXPECT_EQ(c().Label3->text(), u("折行"));
     EXPECT_FALSE(c().Timer1->isActive());
     EXPECT_EQ(c().Shp1->fill(), QColor(255, 255, 255));
-    for (QObject* o : {static_cast<QObject*>(c().T_prg), static_cast<QObject*>(c().List1),
-                       static_cast<QObject*>(c().Cb_tnum), static_cast<QObject*>(c().Shp1)}) {
-        EXPECT_EQ(window->findChild<QObject*>(o->objectName()), o);
-    }
+    const std::pair<const QObject*, const char*> names[] = {
+        {c().T_prg, "T_prg"}, {c().List1, "List1"}, {c().Cb_tnum, "Cb_tnum"}, {c().Shp1, "Shp1"}};
+    for (const auto& [object, name] : names) EXPECT_EQ(object->objectName(), u(name));
     EXPECT_EQ(c().List1->geometry().top(), to_pixels(360));
     EXPECT_EQ(c().List1->geometry().bottom() + 1, window->height());
     window->show();
@@ -151,8 +150,7 @@ TEST_F(InstantMessageWindowTest, DesignValuesAndPlace) {
 TEST_F(InstantMessageWindowTest, TheShownListSettles) {
     open();
     window->show();
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    EXPECT_TRUE(c().List1->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(pump_until([&] { return c().List1->horizontalScrollBar()->isVisible(); }));
     EXPECT_GE(c().List1->horizontalScrollBar()->maximum(), 1000 - c().List1->viewport()->width());
 }
 
@@ -163,8 +161,7 @@ TEST_F(InstantMessageWindowTest, TheLinesShowWholeAtTheFirstSizeAndScrollToTheir
     window->show();
     server.serve(kDownload, FixturePage::ok(message_page(demo_messages())));
     c().C_start->click();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    ASSERT_EQ(c().List1->count(), 4);
+    ASSERT_TRUE(pump_until([&] { return c().List1->count() == 4; })) << c().List1->count();
     EXPECT_EQ(c().List1->font().pointSize(), 10);
     EXPECT_GE(window->width(), to_pixels(8025 - 130));
     for (const QString& line : list_lines(c().List1)) {
@@ -172,12 +169,14 @@ TEST_F(InstantMessageWindowTest, TheLinesShowWholeAtTheFirstSizeAndScrollToTheir
     }
     choose(c().Cb_tnum, u("80"));
     choose(c().Cb_size, u("20"));
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QScrollBar* across = c().List1->horizontalScrollBar();
     int widest = 0;
-    for (const QString& line : list_lines(c().List1)) widest = std::max(widest, line_width(c().List1, line));
-    ASSERT_GT(widest, c().List1->viewport()->width());
-    EXPECT_TRUE(c().List1->horizontalScrollBar()->isVisible());
-    EXPECT_GE(c().List1->horizontalScrollBar()->maximum() + c().List1->viewport()->width(), widest);
+    EXPECT_TRUE(pump_until([&] {
+        widest = 0;
+        for (const QString& line : list_lines(c().List1)) widest = std::max(widest, line_width(c().List1, line));
+        return across->isVisible() && across->maximum() + c().List1->viewport()->width() >= widest;
+    })) << across->maximum() << " " << widest;
+    EXPECT_GT(widest, c().List1->viewport()->width());
 }
 
 TEST_F(InstantMessageWindowTest, TheChosenFileShowsItsNameCutToFortySix) {
@@ -404,7 +403,7 @@ TEST_F(MessagePanelViewTest, DesignPlacesAboveTheStrategyRows) {
     EXPECT_LE(c().List1->geometry().bottom(), to_pixels(3500, PixelFraction::dropped));
     EXPECT_EQ(c().List1->width(), frame.width());
     EXPECT_FALSE(c().Timer5->isActive());
-    EXPECT_EQ(frame.findChild<QListWidget*>(u("List1")), c().List1);
+    EXPECT_EQ(c().List1->objectName(), u("List1"));
     view->enable_start(true);
     EXPECT_TRUE(c().C_start->isEnabled());
     view->enable_start(false);
@@ -450,9 +449,8 @@ TEST_F(MessagePanelViewTest, EveryLineShowsWholeBesideTheScrollBar) {
     server.serve(kDownload, FixturePage::ok(message_page(messages)));
     frame.show();
     c().C_start->click();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(pump_until([&] { return c().List1->verticalScrollBar()->isVisible(); }));
     ASSERT_GT(c().List1->count(), 10);
-    EXPECT_TRUE(c().List1->verticalScrollBar()->isVisible());
     EXPECT_EQ(c().List1->width(), to_pixels(3915, PixelFraction::dropped));
     for (const QString& line : list_lines(c().List1)) {
         EXPECT_LE(line_width(c().List1, line), c().List1->viewport()->width()) << line.toStdString();

@@ -3,6 +3,7 @@
 #include "messages/ui/report_panel_view.h"
 
 #include "support/loopback_http_server.h"
+#include "support/pump.h"
 #include "support/qt_app.h"
 #include "support/qt_printers.h"
 #include "support/recording_notifier.h"
@@ -64,7 +65,7 @@ TEST_F(ReportPanelViewTest, DesignStateAndPlaces) {
     EXPECT_FALSE(c.C_rep->isEnabled());
     EXPECT_FALSE(c.Cb_rep->isEditable());
     EXPECT_EQ(c.Cb_rep->count(), 0);
-    EXPECT_TRUE(c.Shp3->styleSheet().contains("rgb(255,255,255)"));
+    EXPECT_FALSE(view->model().lamp_running());
     EXPECT_EQ(c.MSF1->objectName(), "MSF1");
     EXPECT_EQ(c.MSF1->columnCount(), 4);
     EXPECT_EQ(c.MSF1->rowCount(), 18);
@@ -111,7 +112,7 @@ TEST_F(ReportPanelViewTest, SwitchChoiceAndRefreshThroughTheControls) {
     EXPECT_EQ(c.MSF1->item(0, 1)->text(), "b");
     EXPECT_EQ(c.MSF1->item(0, 2), nullptr);
     EXPECT_EQ(c.MSF1->item(5, 3), nullptr);
-    EXPECT_TRUE(c.Shp3->styleSheet().contains("rgb(255,255,255)"));
+    EXPECT_FALSE(view->model().lamp_running());
 
     c.Cb_rep->setCurrentIndex(0);
     emit c.Cb_rep->activated(0);
@@ -150,9 +151,11 @@ TEST_F(ReportPanelViewTest, EveryTextShowsWholeAndAWiderTableScrollsVisibly) {
         SCOPED_TRACE(t.name);
         server.serve("onfm_data.asp", FixturePage::ok(view_page({t.columns, t.values})));
         emit c.Cb_rep->activated(1);
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         QTableWidget& grid = *c.MSF1;
-        ASSERT_EQ(grid.columnCount(), t.columns.toInt());
+        // The grid's columns, then its scroll bar as the columns' widths leave it.
+        ASSERT_TRUE(pump_until([&] {
+            return grid.columnCount() == t.columns.toInt() && grid.horizontalScrollBar()->isVisible() == t.scrolls;
+        })) << grid.columnCount();
         const QFontMetrics metrics(grid.font());
         int total = 0;
         for (int column = 0; column < grid.columnCount(); ++column) {

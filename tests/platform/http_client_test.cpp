@@ -1,6 +1,7 @@
 #include "platform/http_client.h"
 
 #include "support/loopback_http_server.h"
+#include "support/pump.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST_F(HttpClientTest, AClientGoneBeforeItsSentRepliesLeavesNothingBehind) {
     ASSERT_EQ(server.requests.size(), 1);
     // The reply goes with the client; what it left queued must touch nothing of either.
     client.reset();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(pump_queued());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -2,6 +2,8 @@
 // grid's selection, the confirmation and the saving on two page servers, and the preview.
 #include "practice/ui/test_authoring_window.h"
 
+#include "practice/ui/practice_settings_dialog.h"
+
 #include "practice/teacher_account.h"
 
 #include "common/code_page.h"
@@ -75,15 +77,11 @@ protected:
     QColor back(int row, int column) const { return c().MSF1->item(row, column)->background().color(); }
     void click_row(int row) { emit c().MSF1->cellClicked(row, 3); }
     // The dialog answered with its boxes changed by `fill` and 確定.
-    void confirm_dialog(std::function<void(QDialog&)> fill) {
-        dialogs.answer([fill](QDialog& d) {
-            if (fill) fill(d);
-            d.findChild<QPushButton*>("C_ok")->click();
+    void confirm_dialog(std::function<void(const PracticeSettingsControls&)> fill) {
+        dialogs.answer([fill](PracticeSettingsDialog& d) {
+            if (fill) fill(d.controls());
+            d.controls().C_ok->click();
         });
-    }
-    template <class Box>
-    static Box* box(QDialog& d, const char* name) {
-        return d.findChild<Box*>(QLatin1String(name));
     }
 
     TestAuthoringSetup authoring;
@@ -119,11 +117,11 @@ TEST_F(AuthoringWindowTest, OpensWithAnEmptyGridOfTwentyRows) {
 
 TEST_F(AuthoringWindowTest, AddsAQuestionThroughTheDialogAndNothingWhenCancelled) {
     settings.practice_date = QStringLiteral("A40512");  // not shown: a new question starts afresh
-    confirm_dialog([](QDialog& d) {
-        EXPECT_EQ(box<QLineEdit>(d, "T_day")->text(), "1010801");
-        box<QLineEdit>(d, "T_pre")->setText("300");
-        box<QCheckBox>(d, "Chk_max")->setChecked(true);
-        box<QLineEdit>(d, "T_max")->setText("5");
+    confirm_dialog([](const PracticeSettingsControls& d) {
+        EXPECT_EQ(d.T_day->text(), "1010801");
+        d.T_pre->setText("300");
+        d.Chk_max->setChecked(true);
+        d.T_max->setText("5");
     });
     c().C_add->click();
     ASSERT_EQ(window->questions().count(), 1);
@@ -135,7 +133,7 @@ TEST_F(AuthoringWindowTest, AddsAQuestionThroughTheDialogAndNothingWhenCancelled
     EXPECT_EQ(window->questions().count(), 1);
     EXPECT_TRUE(settings.practice_date.isEmpty());
 
-    confirm_dialog([](QDialog& d) { box<QCheckBox>(d, "Chk_rnd")->setChecked(true); });
+    confirm_dialog([](const PracticeSettingsControls& d) { d.Chk_rnd->setChecked(true); });
     c().C_add->click();
     ASSERT_EQ(window->questions().count(), 2);
     EXPECT_EQ(cell(2, 1), "隨機");
@@ -158,10 +156,11 @@ TEST_F(AuthoringWindowTest, ModifiesTheSelectedQuestionOnlyThroughConfirm) {
     EXPECT_EQ(dialogs.titles().size(), 2);
 
     click_row(2);
-    dialogs.answer([](QDialog& d) {
-        EXPECT_EQ(box<QLineEdit>(d, "T_day")->text(), "1010801");
-        box<QLineEdit>(d, "T_pre")->setText("999");
-        d.findChild<QPushButton*>("C_cancle")->click();
+    dialogs.answer([](PracticeSettingsDialog& dialog) {
+        const PracticeSettingsControls& d = dialog.controls();
+        EXPECT_EQ(d.T_day->text(), "1010801");
+        d.T_pre->setText("999");
+        d.C_cancle->click();
     });
     c().C_mod->click();
     EXPECT_EQ(window->questions().question(2).start_date, "A10801");
@@ -171,9 +170,9 @@ TEST_F(AuthoringWindowTest, ModifiesTheSelectedQuestionOnlyThroughConfirm) {
     c().C_mod->click();
     EXPECT_EQ(window->questions().question(2).pre_bars, "600");
 
-    confirm_dialog([](QDialog& d) {
-        box<QLineEdit>(d, "T_pre")->setText("999");
-        box<QCheckBox>(d, "Chk_end")->setChecked(true);
+    confirm_dialog([](const PracticeSettingsControls& d) {
+        d.T_pre->setText("999");
+        d.Chk_end->setChecked(true);
     });
     c().C_mod->click();
     EXPECT_EQ(window->questions().question(2).pre_bars, "999");
@@ -305,12 +304,12 @@ TEST_F(AuthoringWindowTest, ClosingDuringAWaitEndsTheConfirmation) {
 }
 
 TEST_F(AuthoringWindowTest, PreviewsTheSelectedQuestionInTheMainWindow) {
-    confirm_dialog([](QDialog& d) {
-        box<QLineEdit>(d, "T_tme")->setText("930");
-        box<QLineEdit>(d, "T_trd")->setText("45");
+    confirm_dialog([](const PracticeSettingsControls& d) {
+        d.T_tme->setText("930");
+        d.T_trd->setText("45");
     });
     c().C_add->click();
-    confirm_dialog([](QDialog& d) { box<QCheckBox>(d, "Chk_rnd")->setChecked(true); });
+    confirm_dialog([](const PracticeSettingsControls& d) { d.Chk_rnd->setChecked(true); });
     c().C_add->click();
 
     c().C_showK->click();  // nothing selected

@@ -206,9 +206,10 @@ TEST_F(SettingsDialogTest, LeavingTheDateOrTimeBoxChecksItAndTakesTheFocusBack) 
             EXPECT_EQ(notifier.messages, QStringList{QString::fromUtf8(k.message)});
             EXPECT_TRUE(pump_until([&] { return box->hasFocus(); }));
         } else {
-            // The check runs once the focus has settled: a message would come with the next events.
+            // The check runs once the focus has settled: a message would come with the events
+            // queued by then.
             ASSERT_TRUE(pump_until([&] { return d.controls().T_pre->hasFocus(); }));
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(pump_queued());
             EXPECT_TRUE(notifier.messages.isEmpty());
         }
     }

@@ -638,15 +638,17 @@ TEST_F(StudentExamWindowTest, HoldsTheControlsAndHidesThePassword) {
     EXPECT_EQ(window->windowTitle(), "學生受測系統");
     EXPECT_EQ(window->size(), kavo::twips(0, 0, 6315, 3765).size());
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
-    for (const char* name : {"T_stuID", "T_stuName", "T_stuMaj", "T_stuGra", "T_stuCla", "T_testID", "T_testPass"}) {
+    const std::pair<QLineEdit*, const char*> boxes[] = {
+        {c().T_stuID, "T_stuID"}, {c().T_stuName, "T_stuName"}, {c().T_stuMaj, "T_stuMaj"}, {c().T_stuGra, "T_stuGra"},
+        {c().T_stuCla, "T_stuCla"}, {c().T_testID, "T_testID"}, {c().T_testPass, "T_testPass"}};
+    for (const auto& [box, name] : boxes) {
         SCOPED_TRACE(name);
-        auto* box = window->findChild<QLineEdit*>(name);
-        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->objectName(), QLatin1String(name));
         EXPECT_TRUE(box->alignment().testFlag(Qt::AlignHCenter));
     }
     EXPECT_EQ(c().T_testPass->echoMode(), QLineEdit::Password);
     EXPECT_EQ(c().T_stuID->echoMode(), QLineEdit::Normal);
-    EXPECT_EQ(window->findChild<QPushButton*>("C_ok"), c().C_ok);
+    EXPECT_EQ(c().C_ok->objectName(), "C_ok");
     EXPECT_EQ(c().C_ok->text(), "輸入確認");
     EXPECT_TRUE(c().C_ok->isEnabled());
     EXPECT_EQ(c().C_test->text(), "開始測驗");
@@ -655,7 +657,7 @@ TEST_F(StudentExamWindowTest, HoldsTheControlsAndHidesThePassword) {
     EXPECT_TRUE(c().L_title->font().bold());
     EXPECT_EQ(c().L_testn->text(), "本次測驗共有 0 題");
     EXPECT_EQ(c().L_score->text(), "統計績效: 0");
-    EXPECT_EQ(window->findChild<QLabel*>("L_test(49)"), c().L_test[49]);
+    EXPECT_EQ(c().L_test[49]->objectName(), "L_test(49)");
     EXPECT_EQ(c().L_test[10]->geometry().topLeft(), kavo::twips(4320, 720, 1, 1).topLeft());
     EXPECT_EQ(c().L_test[49]->geometry().topLeft(), kavo::twips(10440, 720 + 9 * 300, 1, 1).topLeft());
 }

@@ -83,8 +83,26 @@ TEST_F(TeacherWindowsTest, LoginWindowHasItsBoxesWithThePasswordHidden) {
     for (QLineEdit* box : {c.T_id, c.T_pass}) EXPECT_EQ(box->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     EXPECT_EQ(c.T_id->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(c.T_pass->echoMode(), QLineEdit::Password);
-    for (const char* name : {"Label1", "T_id", "Label2", "T_pass", "C_ok"})
-        EXPECT_TRUE(d.findChild<QWidget*>(name)) << name;
+}
+
+// The windows and their controls keep their form names, which tools and test messages print.
+TEST_F(TeacherWindowsTest, TheWindowsAndTheirControlsKeepTheirFormNames) {
+    TeacherLoginDialog login(setup());
+    TeacherMenuWindow menu(setup());
+    NewIdentityDialog identity(setup());
+    TeacherPasswordDialog password(setup());
+    const TeacherLoginControls& l = login.controls();
+    const TeacherMenuControls& m = menu.controls();
+    const NewIdentityControls& i = identity.controls();
+    const TeacherPasswordControls& p = password.controls();
+    const std::pair<const QObject*, const char*> names[] = {
+        {&login, "F_inp4"}, {l.Label1, "Label1"}, {l.T_id, "T_id"}, {l.Label2, "Label2"}, {l.T_pass, "T_pass"}, {l.C_ok, "C_ok"},
+        {&menu, "F_inp5"}, {m.L_name, "L_name"}, {m.C_newID, "C_newID"}, {m.C_chgPW, "C_chgPW"}, {m.C_test, "C_test"},
+        {m.C_view, "C_view"}, {m.C_download, "C_download"}, {m.Label1, "Label1"},
+        {&identity, "F_inp6"}, {i.T_name, "T_name"}, {i.T_id, "T_id"}, {i.T_pass1, "T_pass1"}, {i.T_pass2, "T_pass2"}, {i.C_ok, "C_ok"},
+        {&password, "F_inp7"}, {p.T_pass0, "T_pass0"}, {p.T_pass1, "T_pass1"}, {p.T_pass2, "T_pass2"}, {p.C_ok, "C_ok"},
+    };
+    for (const auto& [object, name] : names) EXPECT_EQ(object->objectName(), QLatin1String(name));
 }
 
 // In the program's own face, with the longest names the name lines show.
@@ -177,10 +195,10 @@ TEST_F(TeacherWindowsTest, ClosingTheLoginWindowDuringTheWaitGivesUp) {
 TEST_F(TeacherWindowsTest, LogInTeacherTellsWhetherTheServerLetTheTeacherIn) {
     host1.serve("test72.asp", FixturePage::ok(reply_page({"tec", u("王老師")})));
     DialogHost dialogs;
-    dialogs.answer([](QDialog& d) {
-        d.findChild<QLineEdit*>("T_id")->setText("t05");
-        d.findChild<QLineEdit*>("T_pass")->setText("pw");
-        d.findChild<QPushButton*>("C_ok")->click();
+    dialogs.answer([](TeacherLoginDialog& d) {
+        d.controls().T_id->setText("t05");
+        d.controls().T_pass->setText("pw");
+        d.controls().C_ok->click();
     });
     EXPECT_TRUE(log_in_teacher(nullptr, setup()));
     EXPECT_EQ(exam.exam_state, "5");
@@ -214,8 +232,6 @@ TEST_F(TeacherMenuTest, ShowsTheTeacherAndItsButtons) {
     EXPECT_EQ(c.Label1->text(), u("請定期下載測驗資料，以確保資料安全。"));
     c.Label1->ensurePolished();
     EXPECT_EQ(c.Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    for (const char* name : {"L_name", "C_newID", "C_chgPW", "C_test", "C_view", "C_download", "Label1"})
-        EXPECT_TRUE(menu->findChild<QWidget*>(name)) << name;
 
     exam.teacher_name = u("李老師");
     menu->refresh_name();

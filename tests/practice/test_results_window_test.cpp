@@ -81,7 +81,7 @@ protected:
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "F_inp9" || w->objectName() == "F_inp10") delete w;
+            if (qobject_cast<TestListWindow*>(w) || qobject_cast<TestResultsWindow*>(w)) delete w;
         }
     }
 

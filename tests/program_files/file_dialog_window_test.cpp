@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <utility>
 
 using namespace kavo;
 
@@ -57,15 +58,24 @@ TEST_F(FileDialogWindowTest, EveryListMemberTakesANameAndGivesItsPath) {
     };
     for (const Case& c : cases) {
         DialogHost dialogs;
-        dialogs.answer([&](QDialog& d) {
+        dialogs.answer([&](FileListWindow& d) {
+            const FileListControls& k = d.controls();
             EXPECT_EQ(d.objectName(), u(c.form));
             EXPECT_EQ(d.windowTitle(), u(c.caption));
-            auto* name = d.findChild<QLineEdit*>(u("Text1"));
-            auto* list = d.findChild<QListWidget*>(u("File1"));
-            ASSERT_TRUE(name && list);
+            // The controls' names, which the user's tools read.
+            for (auto [control, name] : {std::pair<QWidget*, const char*>{k.Text1, "Text1"}, {k.File1, "File1"}, {k.Text2, "Text2"},
+                                         {k.Command1, "Command1"}, {k.Command2, "Command2"}, {k.C_kill, "C_kill"}}) {
+                EXPECT_EQ(control->objectName(), u(name)) << c.form;
+            }
+            QLineEdit* name = k.Text1;
+            QListWidget* list = k.File1;
             EXPECT_TRUE(name->text().isEmpty());
-            EXPECT_EQ(d.findChild<QLineEdit*>(u("T_title")) != nullptr, c.title) << c.form;
-            if (c.title) { EXPECT_EQ(d.findChild<QLineEdit*>(u("T_title"))->text(), u("WLN程式交易策略平台 ")); }
+            EXPECT_EQ(k.T_title != nullptr, c.title) << c.form;
+            EXPECT_EQ(k.Label1 != nullptr, c.title) << c.form;
+            if (c.title) {
+                EXPECT_EQ(k.T_title->objectName(), u("T_title"));
+                EXPECT_EQ(k.T_title->text(), u("WLN程式交易策略平台 "));
+            }
             if (c.click) {
                 const QList<QListWidgetItem*> found = list->findItems(u(c.click), Qt::MatchExactly);
                 ASSERT_EQ(found.size(), 1) << c.form;
@@ -86,8 +96,8 @@ TEST_F(FileDialogWindowTest, EveryListMemberTakesANameAndGivesItsPath) {
 
 TEST_F(FileDialogWindowTest, ANameNoFileCanCarryIsToldAndKeptInTheBox) {
     DialogHost dialogs;
-    dialogs.answer([&](QDialog& d) {
-        auto* name = d.findChild<QLineEdit*>(u("Text1"));
+    dialogs.answer([&](FileListWindow& d) {
+        QLineEdit* name = d.controls().Text1;
         name->setText(u("a\"b"));
         DialogHost inner;
         inner.answer([](QMessageBox& box) {
@@ -95,12 +105,12 @@ TEST_F(FileDialogWindowTest, ANameNoFileCanCarryIsToldAndKeptInTheBox) {
             EXPECT_EQ(box.windowTitle(), u("注意"));
             box.accept();
         });
-        d.findChild<QPushButton*>(u("Command1"))->click();
+        d.controls().Command1->click();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(name->text(), u("a\"b")) << "what was typed stays to be mended";
         // An empty box keeps the dialog open without a word.
         name->clear();
-        d.findChild<QPushButton*>(u("Command1"))->click();
+        d.controls().Command1->click();
         EXPECT_TRUE(d.isVisible());
         d.reject();
     });
@@ -109,26 +119,26 @@ TEST_F(FileDialogWindowTest, ANameNoFileCanCarryIsToldAndKeptInTheBox) {
 
 TEST_F(FileDialogWindowTest, OverwriteNoKeepsTheDialogOpenAndCancelReturnsNothing) {
     DialogHost dialogs;
-    dialogs.answer([&](QDialog& d) {
-        d.findChild<QLineEdit*>(u("Text1"))->setText(u("demo"));
+    dialogs.answer([&](FileListWindow& d) {
+        d.controls().Text1->setText(u("demo"));
         DialogHost inner;  // the question over the dialog
         inner.answer([](QMessageBox& box) {
             EXPECT_EQ(box.text(), u("檔案已存在，是否覆蓋?"));
             EXPECT_EQ(box.windowTitle(), u("注意"));
             box.reject();
         });
-        d.findChild<QPushButton*>(u("Command1"))->click();
+        d.controls().Command1->click();
         EXPECT_TRUE(d.isVisible());
-        d.findChild<QPushButton*>(u("Command2"))->click();
+        d.controls().Command2->click();
     });
     EXPECT_TRUE(show(FileDialogMember::SaveProgram, false).path.isEmpty());
 
     // 刪除 after a click on a file deletes it and the list follows.
-    dialogs.answer([&](QDialog& d) {
-        auto* list = d.findChild<QListWidget*>(u("File1"));
+    dialogs.answer([&](FileListWindow& d) {
+        QListWidget* list = d.controls().File1;
         EXPECT_EQ(items(list), (QStringList{u("b.rda"), u("demo.rda")}));
         emit list->itemClicked(list->item(0));
-        d.findChild<QPushButton*>(u("C_kill"))->click();
+        d.controls().C_kill->click();
         EXPECT_EQ(items(list), QStringList{u("demo.rda")});
         d.reject();
     });
@@ -138,19 +148,24 @@ TEST_F(FileDialogWindowTest, OverwriteNoKeepsTheDialogOpenAndCancelReturnsNothin
 
 TEST_F(FileDialogWindowTest, CommandFileChooserFollowsDriveAndFolder) {
     DialogHost dialogs;
-    dialogs.answer([&](QDialog& d) {
+    dialogs.answer([&](CommandFileWindow& d) {
+        const CommandFileControls& k = d.controls();
         EXPECT_EQ(d.objectName(), u("F_save_pattern11"));
         EXPECT_EQ(d.windowTitle(), u("選擇檔案"));
-        EXPECT_EQ(d.findChild<QPushButton*>(u("Command2")), nullptr);
-        EXPECT_EQ(d.findChild<QPushButton*>(u("C_kill")), nullptr);
-        auto* folders = d.findChild<QListWidget*>(u("Dir1"));
-        auto* files = d.findChild<QListWidget*>(u("File1"));
+        for (auto [control, name] : {std::pair<QWidget*, const char*>{k.Drive1, "Drive1"}, {k.Dir1, "Dir1"}, {k.File1, "File1"},
+                                     {k.T_file, "T_file"}, {k.Command1, "Command1"}}) {
+            EXPECT_EQ(control->objectName(), u(name));
+        }
+        // 確定 alone: no 取消 and no 刪除.
+        EXPECT_EQ(d.findChildren<QPushButton*>(), QList<QPushButton*>{k.Command1});
+        QListWidget* folders = k.Dir1;
+        QListWidget* files = k.File1;
         EXPECT_EQ(items(folders), (QStringList{u("c:\\"), u("[mirvap]")}));
         emit folders->itemDoubleClicked(folders->item(1));
         EXPECT_EQ(items(files), QStringList{u("notes.txt")});
         emit files->itemClicked(files->item(0));
-        EXPECT_EQ(d.findChild<QLineEdit*>(u("T_file"))->text(), u("c:\\mirvap\\notes.txt"));
-        d.findChild<QPushButton*>(u("Command1"))->click();
+        EXPECT_EQ(k.T_file->text(), u("c:\\mirvap\\notes.txt"));
+        k.Command1->click();
     });
     EXPECT_EQ(show(FileDialogMember::ChooseCommandFile).path, u("c:\\mirvap\\notes.txt"));
     dialogs.reject();  // the close box

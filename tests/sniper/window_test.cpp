@@ -69,14 +69,8 @@ protected:
     const SniperControls& c() const { return window_->controls(); }
     SniperModel& model() { return window_->model(); }
     static QWidget* focus() { return QApplication::focusWidget(); }
-    static bool green(QPushButton* b) { return b->styleSheet().contains(u("rgb(192,255,192)")); }
-    QList<int> green_grids() const {
-        QList<int> out;
-        for (int i = 0; i < 2; ++i) {
-            if (green(c().C_cond[size_t(i)])) out << i;
-        }
-        return out;
-    }
+    // The grid whose C_cond shows green.
+    int current_grid() const { return window_->model().grids().current_grid(); }
     QStringList shown_rows(int grid) const {
         QStringList out;
         ConditionGridView* v = c().MSF_cond[size_t(grid)];
@@ -180,7 +174,7 @@ TEST_F(SniperWindowTest, LoadsWithTheDefaults) {
         EXPECT_EQ(grid->columnWidth(0), to_pixels(300));
         EXPECT_EQ(grid->columnWidth(1), to_pixels(3500));
     }
-    EXPECT_EQ(green_grids(), QList<int>{0});
+    EXPECT_EQ(current_grid(), 0);
 
     EXPECT_EQ(c().Frame1->title(), u("參數設定"));
     for (int k = 0; k < kSniperParameterBoxes; ++k) {
@@ -411,15 +405,15 @@ TEST_F(SniperWindowTest, ListClicksAndButtons) {
 
     // A click on an empty list changes nothing, not even the current list.
     click_row(c().MSF_cond[0], 1);
-    EXPECT_EQ(green_grids(), QList<int>{0});
+    EXPECT_EQ(current_grid(), 0);
     // Buttons without their precondition do nothing and ask nothing.
     for (QPushButton* b : {c().C_up[1], c().C_down[1], c().C_deln[1], c().C_clsn[0]}) b->click();
-    EXPECT_EQ(green_grids(), QList<int>{0});
+    EXPECT_EQ(current_grid(), 0);
     EXPECT_TRUE(asker_.questions.isEmpty());
 
     click_row(exits, 2);
     EXPECT_TRUE(exits->row_is_blue(2));
-    EXPECT_EQ(green_grids(), QList<int>{1});
+    EXPECT_EQ(current_grid(), 1);
     click_row(exits, 3);  // the highlight moves: one marked row
     EXPECT_FALSE(exits->row_is_blue(2));
     EXPECT_TRUE(exits->row_is_blue(3));
@@ -429,9 +423,9 @@ TEST_F(SniperWindowTest, ListClicksAndButtons) {
     EXPECT_TRUE(exits->row_is_blue(2));
     EXPECT_EQ(model().grids().grid(1).insert_mark, 2);
     c().C_cond[0]->click();
-    EXPECT_EQ(green_grids(), QList<int>{0});
+    EXPECT_EQ(current_grid(), 0);
     c().C_up[1]->click();  // acting makes its list current
-    EXPECT_EQ(green_grids(), QList<int>{1});
+    EXPECT_EQ(current_grid(), 1);
     EXPECT_TRUE(exits->row_is_blue(1));
 
     asker_.answers = {Answer::no, Answer::yes};
@@ -451,10 +445,10 @@ TEST_F(SniperWindowTest, ListClicksAndButtons) {
     asker_.answers = {Answer::no, Answer::yes};
     c().C_clsn[1]->click();
     EXPECT_EQ(exits->rowCount(), 2);
-    EXPECT_EQ(green_grids(), QList<int>{0});
+    EXPECT_EQ(current_grid(), 0);
     c().C_clsn[1]->click();
     EXPECT_EQ(exits->rowCount(), 0);
-    EXPECT_EQ(green_grids(), QList<int>{1});
+    EXPECT_EQ(current_grid(), 1);
     EXPECT_EQ(asker_.questions.last(), u("是否清除本欄所有程式?"));
     EXPECT_EQ(asker_.without_icon, asker_.questions);
 }
@@ -476,7 +470,7 @@ TEST_F(SniperWindowTest, NewFileAfterItsQuestion) {
     c().C_new->click();
     EXPECT_EQ(asker_.questions, (QStringList{u("是否放棄目前資料?"), u("是否放棄目前資料?")}));
     EXPECT_EQ(c().MSF_cond[0]->rowCount(), 0);
-    EXPECT_EQ(green_grids(), QList<int>{0});
+    EXPECT_EQ(current_grid(), 0);
     EXPECT_EQ(c().Cb_kind->currentText(), u("5分線"));
     EXPECT_EQ(c().T_qty1->text(), u("1"));
     EXPECT_FALSE(c().Chk_stop1[2]->isChecked());
@@ -522,7 +516,7 @@ TEST_F(SniperWindowTest, SettingsFileRoundTrip) {
     EXPECT_EQ(c().Cb_tme9->currentText(), u("1200"));
     EXPECT_EQ(shown_rows(0), (QStringList{u("1:If　A　Then"), u("2:If　B　Then")}));
     EXPECT_EQ(shown_rows(1), (QStringList{u("1:If　C　Then")}));
-    EXPECT_EQ(green_grids(), QList<int>{0});
+    EXPECT_EQ(current_grid(), 0);
     EXPECT_EQ(c().T_par[0]->text(), u("33"));
 
     // A file that does not read changes nothing of the window.

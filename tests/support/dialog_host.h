@@ -4,7 +4,7 @@
 // fails the test when the host goes, as does an answer no dialog took.
 //
 //     DialogHost dialogs;
-//     dialogs.answer([](QDialog& d) { d.findChild<QLineEdit*>("T_name")->setText("x"); d.accept(); });
+//     dialogs.answer([](NewIdentityDialog& d) { d.controls().T_name->setText("x"); d.accept(); });
 //     dialogs.click("否");
 //     dialogs.reject();
 //     run_the_code();

@@ -36,6 +36,17 @@ inline bool pump_until(const std::function<bool()>& holds, std::chrono::millisec
     return true;
 }
 
+// Runs events until those queued before the call have been delivered and the timers due by then
+// have fired: for a test that checks that something did not come of them.
+inline bool pump_queued(std::chrono::milliseconds timeout = kPumpTimeout) {
+    ensure_core_application();
+    QObject marker;
+    bool reached = false;
+    // A zero timer fires after the zero timers started before it, and after the posted events.
+    QTimer::singleShot(0, &marker, [&reached] { reached = true; });
+    return pump_until([&reached] { return reached; }, timeout);
+}
+
 // Runs `act` once, from the event loop, as soon as `holds` is true: for what must happen while
 // the code under test waits in an event loop of its own. Past the timeout the test fails and
 // `act` runs anyway, so that the wait it was to end does not hang the test.

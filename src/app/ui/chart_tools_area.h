@@ -54,6 +54,7 @@ public:
     ChartPainter& painter();
     ServerPageClient* pages() { return pages_.get(); }
     DebugPanel* debug_panel() const { return debug_panel_; }
+    QLabel* starting_label() const { return starting_label_; }  // L_starting
     QLabel* progress_label() const { return progress_label_; }  // L_proc
     bool debug_panel_on() const { return debug_panel_on_; }
     // A picker other than the calendar dialog (tests answer it themselves).

@@ -17,6 +17,7 @@ public:
     // A statement that could not act here, and why: the newest note shows under the lines.
     void add_note(const QString& text);
     QString note() const;
+    QLabel* line(int i) const { return lines_[size_t(i)]; }  // L_txt
 
 private:
     std::array<QLabel*, 20> lines_{};

@@ -15,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QListWidget;
+class QPushButton;
 
 namespace kavo {
 
@@ -99,6 +100,10 @@ public:
     QListWidget* order_list() const { return order_list_; }          // List_ord
     QCheckBox* save_orders_box() const { return save_orders_box_; }  // Chk_save
     QComboBox* broker_box() const { return broker_box_; }            // Cb_comp
+    QWidget* message_frame() const { return message_panel_; }        // P_msg
+    QWidget* report_frame() const { return report_panel_; }          // P_rep
+    QPushButton* manual_button() const { return manual_button_; }    // C_mnu
+    QPushButton* info_button() const { return info_button_; }        // C_ord
     DebugPanel* debug_panel() const;
     ImportPanel* import_panel() const;  // P_dde
     ImportedInfoTable* imported_info();
@@ -125,8 +130,8 @@ private:
     QWidget* message_panel_ = nullptr;      // P_msg
     QWidget* order_panel_ = nullptr;        // P_imm
     QWidget* report_panel_ = nullptr;       // P_rep
-    QWidget* manual_button_ = nullptr;      // C_mnu
-    QWidget* info_button_ = nullptr;        // C_ord
+    QPushButton* manual_button_ = nullptr;  // C_mnu
+    QPushButton* info_button_ = nullptr;    // C_ord
     QListWidget* order_list_ = nullptr;     // List_ord
     QCheckBox* save_orders_box_ = nullptr;  // Chk_save
     QComboBox* broker_box_ = nullptr;       // Cb_comp

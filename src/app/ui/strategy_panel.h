@@ -172,6 +172,9 @@ public:
     QLineEdit* parameter_box(int i) const { return boxes_[size_t(i)]; }
     QLabel* parameter_label(int i) const { return labels_[size_t(i)]; }
     QFrame* prompt() const { return prompt_; }
+    QLineEdit* prompt_box(int i) const { return prompt_boxes_[size_t(i)]; }  // T_spari
+    QPushButton* prompt_ok() const { return prompt_ok_; }                   // C_spari
+    QLabel* prompt_heading() const { return prompt_heading_; }              // L_spar_head
     int feed_interval() const;
 
 signals:

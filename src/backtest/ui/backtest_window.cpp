@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -35,10 +36,21 @@ namespace kavo {
 
 namespace {
 
-const QString kRunningColour = QStringLiteral("background: rgb(255,0,255);");
-const QString kIdleColour = QStringLiteral("background: rgb(128,255,128);");
-const QString kAllMonthsColour = QStringLiteral("background: rgb(255,255,0);");
-const QString kEvaluationIdleColour = QStringLiteral("background: rgb(255,168,120);");
+constexpr QRgb kRunningColour = qRgb(255, 0, 255);
+constexpr QRgb kIdleColour = qRgb(128, 255, 128);
+constexpr QRgb kAllMonthsColour = qRgb(255, 255, 0);
+constexpr QRgb kEvaluationIdleColour = qRgb(255, 168, 120);
+
+// By its palette: a style sheet would draw the button through a new cached image at every
+// repaint. Its border takes the window colour. Without a colour, the button's own.
+void paint_backtest_button(QPushButton* button, std::optional<QRgb> colour) {
+    QPalette colours;
+    if (colour) {
+        colours.setColor(QPalette::Button, QColor(*colour));
+        colours.setColor(QPalette::Window, QColor(*colour));
+    }
+    button->setPalette(colours);
+}
 
 }  // namespace
 
@@ -154,7 +166,7 @@ void BacktestWindow::build() {
     c_.progress->setObjectName(QStringLiteral("Chk2"));
     c_.progress->setGeometry(twips(3600, 2390, 2900, 330));
     c_.run = button(setup_box, "C_run", QStringLiteral("執行回測"), twips(120, 3300, 2000, 450));
-    c_.run->setStyleSheet(kIdleColour);
+    paint_backtest_button(c_.run, kIdleColour);
     c_.evaluate = button(setup_box, "C_eva", QStringLiteral("條件點位評估"), twips(2220, 3300, 2000, 450));
     c_.status = label(setup_box, QString(), twips(120, 3900, 6300, 330));
     c_.status->setObjectName(QStringLiteral("L_msg"));
@@ -171,7 +183,7 @@ void BacktestWindow::build() {
         c_.months[size_t(i)]->setProperty("index", i);
         if (i > 0) c_.months[size_t(i)]->setVisible(false);
     }
-    c_.months[0]->setStyleSheet(kAllMonthsColour);
+    paint_backtest_button(c_.months[0], kAllMonthsColour);
 
     auto* outputs = new QGroupBox(QStringLiteral("報表"), this);
     outputs->setGeometry(twips(120, 7290, 6600, 1050));
@@ -365,7 +377,7 @@ void BacktestWindow::download_history() {
 
 void BacktestWindow::set_running(bool running) {
     state_.run_idle = !running;
-    c_.run->setStyleSheet(running ? kRunningColour : kIdleColour);
+    paint_backtest_button(c_.run, running ? kRunningColour : kIdleColour);
     for (QWidget* w : locked_) w->setEnabled(!running);
     QCoreApplication::processEvents();
 }
@@ -429,7 +441,7 @@ void BacktestWindow::evaluate_clicked() {
         state_.run_idle = true;
         return;
     }
-    c_.evaluate->setStyleSheet(kRunningColour);
+    paint_backtest_button(c_.evaluate, kRunningColour);
     state_.run_idle = false;
     for (QWidget* w : locked_) w->setEnabled(false);
     c_.run->setEnabled(false);
@@ -456,7 +468,7 @@ void BacktestWindow::evaluate_clicked() {
         return shown ? true : failed(shown.error());
     };
     if (evaluate()) c_.status->setText(QStringLiteral("評估完成!!"));
-    c_.evaluate->setStyleSheet(kEvaluationIdleColour);
+    paint_backtest_button(c_.evaluate, kEvaluationIdleColour);
     state_.run_idle = true;
     for (QWidget* w : locked_) w->setEnabled(true);
     c_.run->setEnabled(true);
@@ -623,7 +635,7 @@ void BacktestWindow::edit_row(bool new_row) {
 }
 
 void BacktestWindow::highlight_month(QPushButton* chosen) {
-    for (QPushButton* b : c_.months) b->setStyleSheet(b == chosen ? kAllMonthsColour : QString());
+    for (QPushButton* b : c_.months) paint_backtest_button(b, b == chosen ? std::optional<QRgb>(kAllMonthsColour) : std::nullopt);
 }
 
 void BacktestWindow::show_months(const QStringList& keys) {
@@ -761,6 +773,10 @@ void BacktestWindow::export_trades() {
     if (Status written = book.write(path); !written) return notifier().message(written.error());
     show_written_file(path, report_dialogs(), notifier());
 }
+
+EquityChartWindow* BacktestWindow::equity_chart() const { return equity_chart_; }
+
+OptimisationAnalysisWindow* BacktestWindow::optimisation_analysis() const { return optimisation_analysis_; }
 
 void BacktestWindow::show_equity_chart() {
     // A chart already open is only brought forward: it keeps what it drew.

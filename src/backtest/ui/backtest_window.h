@@ -118,6 +118,9 @@ public:
         QPushButton* editor = nullptr;       // C_multi2
     };
     const Controls& controls() const { return c_; }
+    // F_fig and F_optm2 while they are open.
+    EquityChartWindow* equity_chart() const;
+    OptimisationAnalysisWindow* optimisation_analysis() const;
     const BacktestWindowState& state() const { return state_; }
     BacktestEngine& engine() { return *engine_; }
     const BacktestOutcome& last_outcome() const { return last_outcome_; }

@@ -27,51 +27,59 @@ QDialogButtonBox* ok_cancel(DialogFrame& dialog) {
 
 }  // namespace
 
-HistoryMonthChoice HistoryMonthDialog::pick_history_month() {
-    DialogFrame dialog(parent_, "F_inp1", QString::fromUtf16(kHistoryMonthPickerCaption), FormBorder::tool_window);
-    auto* layout = new QFormLayout(&dialog);
+HistoryMonthWindow::HistoryMonthWindow(QWidget* parent)
+    : DialogFrame(parent, "F_inp1", QString::fromUtf16(kHistoryMonthPickerCaption), FormBorder::tool_window) {
+    auto* layout = new QFormLayout(this);
     const QDate today = QDate::currentDate();
-    auto* year = new QComboBox(&dialog);
+    auto* year = c_.Cb1 = new QComboBox(this);
     year->setObjectName(QStringLiteral("Cb1"));
     for (int y = 95; y <= roc_year(today); ++y) year->addItem(QString::number(y));
     year->setCurrentIndex(year->count() - 1);
-    auto* month = new QComboBox(&dialog);
+    auto* month = c_.Cb2 = new QComboBox(this);
     month->setObjectName(QStringLiteral("Cb2"));
     for (int m = 1; m <= 12; ++m) month->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
     month->setCurrentIndex(today.month() - 1);
-    auto* autofill = new QCheckBox(QString::fromUtf16(kHistoryAutofillText), &dialog);
+    auto* autofill = c_.Chk1 = new QCheckBox(QString::fromUtf16(kHistoryAutofillText), this);
     autofill->setObjectName(QStringLiteral("Chk1"));
     autofill->setChecked(true);
     year->setEnabled(false);
     month->setEnabled(false);
-    QObject::connect(autofill, &QCheckBox::toggled, &dialog, [=](bool ticked) {
+    connect(autofill, &QCheckBox::toggled, this, [=](bool ticked) {
         year->setEnabled(!ticked);
         month->setEnabled(!ticked);
     });
     layout->addRow(QStringLiteral("年度"), year);
     layout->addRow(QStringLiteral("月份"), month);
     layout->addRow(autofill);
-    QDialogButtonBox* buttons = ok_cancel(dialog);
+    QDialogButtonBox* buttons = ok_cancel(*this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     layout->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted) return {QString(), QString(), true};
-    return {year->currentText(), month->currentText(), autofill->isChecked()};
 }
 
-QString pick_calendar_date(QWidget* parent) {
-    DialogFrame dialog(parent, "F_monview", QStringLiteral("選擇日期"), FormBorder::tool_window);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
+HistoryMonthChoice HistoryMonthDialog::pick_history_month() {
+    HistoryMonthWindow dialog(parent_);
+    if (dialog.exec() != QDialog::Accepted) return {QString(), QString(), true};
+    const HistoryMonthControls& c = dialog.controls();
+    return {c.Cb1->currentText(), c.Cb2->currentText(), c.Chk1->isChecked()};
+}
+
+CalendarDateWindow::CalendarDateWindow(QWidget* parent)
+    : DialogFrame(parent, "F_monview", QStringLiteral("選擇日期"), FormBorder::tool_window) {
+    auto* layout = new QVBoxLayout(this);
+    auto* calendar = c_.MV1 = new QCalendarWidget(this);
     calendar->setObjectName(QStringLiteral("MV1"));
     calendar->setSelectedDate(QDate::currentDate());
     layout->addWidget(calendar);
-    QString picked;
-    QObject::connect(calendar, &QCalendarWidget::clicked, &dialog, [&](const QDate& date) {
-        picked = roc_calendar_text(date);
-        dialog.accept();
+    connect(calendar, &QCalendarWidget::clicked, this, [this](const QDate& date) {
+        picked_ = roc_calendar_text(date);
+        accept();
     });
+}
+
+QString pick_calendar_date(QWidget* parent) {
+    CalendarDateWindow dialog(parent);
     dialog.exec();
-    return picked;
+    return dialog.picked();
 }
 
 DateRangeChoice DateRangeDialog::pick_date_range() {

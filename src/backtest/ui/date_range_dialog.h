@@ -2,9 +2,13 @@
 // The picker of a history range: two dates from calendars, given back as ROC date texts.
 
 #include "marketdata/pickers.h"
+#include "widgets/dialog_frame.h"
 
 #include <QDate>
 
+class QCalendarWidget;
+class QCheckBox;
+class QComboBox;
 class QWidget;
 
 namespace kavo {
@@ -27,6 +31,40 @@ public:
 
 private:
     QWidget* parent_;
+};
+
+struct HistoryMonthControls {
+    QComboBox* Cb1 = nullptr;   // the year
+    QComboBox* Cb2 = nullptr;   // the month
+    QCheckBox* Chk1 = nullptr;  // the auto-fill
+};
+
+// The window HistoryMonthDialog asks in.
+class HistoryMonthWindow : public DialogFrame {
+    Q_OBJECT
+public:
+    explicit HistoryMonthWindow(QWidget* parent);
+    const HistoryMonthControls& controls() const { return c_; }
+
+private:
+    HistoryMonthControls c_;
+};
+
+struct CalendarDateControls {
+    QCalendarWidget* MV1 = nullptr;
+};
+
+// The window pick_calendar_date asks in; `picked` is the clicked day's ROC date text.
+class CalendarDateWindow : public DialogFrame {
+    Q_OBJECT
+public:
+    explicit CalendarDateWindow(QWidget* parent);
+    const CalendarDateControls& controls() const { return c_; }
+    const QString& picked() const { return picked_; }
+
+private:
+    CalendarDateControls c_;
+    QString picked_;
 };
 
 // F_monview, 選擇日期: a month calendar opened on today; a click on a day closes it with that

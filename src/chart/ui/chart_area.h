@@ -156,6 +156,9 @@ public:
     QLabel* online_lamp() const { return lamp_; }
     QLabel* period_caption() const { return period_caption_; }
     QLabel* error_label() const { return error_label_; }
+    QLabel* volume_label() const { return volume_label_; }        // L_qty_num
+    QLabel* last_change_label() const { return last_diff_label_; }  // L_last_diff
+    QLabel* pane_name(int pane) const { return pane_names_[size_t(pane)]; }  // L_d1_name
     void choose_line_colour();
 
     bool online_mode = false;

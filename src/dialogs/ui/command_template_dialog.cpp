@@ -30,6 +30,7 @@ CommandTemplateDialog::CommandTemplateDialog(DialogExchange& block, Notifier& no
     const int inner = form.width - 2 * kMarginTwips;
     int top = first_row_twips(true);
 
+    op_buttons_.assign(CommandTemplateModel::buttons().size(), nullptr);
     // A pane of buttons: `count` of them from `first`, `columns` to a row.
     auto pane = [&](int first, int count, int columns) {
         const int cell = inner / columns;
@@ -41,6 +42,7 @@ CommandTemplateDialog::CommandTemplateDialog(DialogExchange& block, Notifier& no
                                  kOpHeightTwips));
             b->setAutoDefault(false);
             b->setFocusPolicy(Qt::NoFocus);  // the caret stays in the path box
+            op_buttons_[size_t(index)] = b;
             connect(b, &QPushButton::clicked, this, [this, index] {
                 if (model_.press(index, notifier_)) format_->setPlainText(model_.template_text());
             });

@@ -20,6 +20,11 @@ class CommandTemplateDialog : public DialogFrame {
 public:
     CommandTemplateDialog(DialogExchange& block, Notifier& notifier, QWidget* parent = nullptr);
     const CommandTemplateModel& model() const { return model_; }
+    // C_op(index); nullptr for a piece without a button of its own.
+    QPushButton* op_button(int index) const { return op_buttons_[size_t(index)]; }
+    QPlainTextEdit* format_box() const { return format_; }                           // L_format
+    QLineEdit* path_box() const { return path_; }                                    // T_path
+    QComboBox* count_box() const { return count_; }                                  // Cb1
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -28,6 +33,7 @@ private:
     CommandTemplateModel model_;
     DialogExchange& block_;
     Notifier& notifier_;
+    std::vector<QPushButton*> op_buttons_;
     QPlainTextEdit* format_ = nullptr;
     QLineEdit* path_ = nullptr;
     QComboBox* count_ = nullptr;

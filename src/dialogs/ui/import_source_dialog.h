@@ -17,6 +17,10 @@ public:
     ImportSourceDialog(DialogExchange& block, Notifier& notifier, QWidget* parent = nullptr,
                        const DialogEnvironment* environment = nullptr);
     const ImportSourceModel& model() const { return model_; }
+    QComboBox* bar_box() const { return bar_; }      // Cb1
+    QLineEdit* topic_box() const { return topic_; }  // T_topic
+    QLineEdit* item_box() const { return item_; }    // T_item
+    QComboBox* name_box() const { return name_; }    // Cb2
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class QLabel;
 class QPushButton;
 
 namespace kavo {
@@ -22,6 +23,16 @@ public:
     const TableDialogModel& model() const { return model_; }
     // The controls of a field: one, or one per option button.
     const std::vector<QWidget*>& controls(int field) const { return controls_[size_t(field)]; }
+    // The control of the field the row names so, option button `k` of an option field, as the
+    // kind of control it is; nullptr when the row has no such control of that kind.
+    template <class Control>
+    Control* field_control(const char* name, int k = 0) const {
+        const int field = model_.field_index(name);
+        if (field < 0 || k < 0 || size_t(k) >= controls_[size_t(field)].size()) return nullptr;
+        return qobject_cast<Control*>(controls_[size_t(field)][size_t(k)]);
+    }
+    // L_sample, the font field's sample; nullptr without one.
+    QLabel* font_sample() const { return sample_; }
     void reject() override;
 
 protected:
@@ -38,7 +49,7 @@ private:
     void paint_colour(int field);
     void choose_colour(int field);
     void choose_font(int field);
-    class QLabel* sample_ = nullptr;
+    QLabel* sample_ = nullptr;
 
     TableDialogModel model_;
     DialogExchange& block_;

@@ -18,6 +18,8 @@ class TriggerDialog : public DialogFrame {
 public:
     TriggerDialog(DialogExchange& block, Notifier& notifier, QWidget* parent = nullptr);
     const TriggerModel& model() const { return model_; }
+    QRadioButton* row_option(int row) const { return rows_[size_t(row)]; }  // Opt1(row)
+    QComboBox* box(int b) const { return boxes_[size_t(b)]; }               // Cb1 to Cb10
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -19,6 +19,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QPushButton>
+#include <functional>
 
 namespace kavo {
 
@@ -96,8 +97,6 @@ QPushButton* EditorWindow::palette_button(int code) const {
     return it == palette_.end() ? nullptr : it->second;
 }
 
-QPushButton* EditorWindow::button(const char* name) const { return findChild<QPushButton*>(QString::fromLatin1(name)); }
-
 void EditorWindow::build_palette() {
     int n = 0;
     std::vector<CaptionRoom> rooms;
@@ -129,15 +128,35 @@ void EditorWindow::build_palette() {
 }
 
 void EditorWindow::build_commands() {
-    struct Command { const char* name; const char16_t* text; int left; int width; };
+    using Controls = EditorWindowControls;
+    struct Command {
+        QPushButton* Controls::*member;
+        const char* name;
+        const char16_t* text;
+        int left;
+        int width;
+        std::function<void()> act;
+    };
     const Command commands[] = {
-        {"C_open", u"開啟舊檔", 60, 915},    {"C_file", u"存檔", 990, 615},      {"C_txt", u"存文字檔", 1620, 915},
-        {"C_new", u"開新檔案", 2550, 915},   {"C_del", u"刪除", 3480, 615},      {"C_delln", u"刪除列", 4110, 735},
-        {"C_insln", u"插入列", 4860, 735},   {"C_copy", u"複製", 5610, 615},     {"C_paste", u"貼上", 6240, 615},
-        {"C_edit", u"編輯", 6870, 615},      {"C_goto", u"跳至...", 7500, 735},  {"C_kup", u"K↑", 8250, 495},
-        {"C_kdown", u"K↓", 8760, 495},       {"C_fore", u"", 9270, 375},         {"C_back", u"", 9660, 375},
-        {"Command1", u"預設K線", 11610, 855}, {"C_multi3", u"策略產生器", 12960, 1215},
-        {"C_main", u"切換至程式交易平台", 14190, 2295}, {"C_perform", u"切換至策略歷史回測", 16500, 2295},
+        {&Controls::C_open, "C_open", u"開啟舊檔", 60, 915, [this] { after(&EditorModel::open_program); }},
+        {&Controls::C_file, "C_file", u"存檔", 990, 615, [this] { after(&EditorModel::save_program); }},
+        {&Controls::C_txt, "C_txt", u"存文字檔", 1620, 915, [this] { after(&EditorModel::export_text); }},
+        {&Controls::C_new, "C_new", u"開新檔案", 2550, 915, [this] { after(&EditorModel::new_program); }},
+        {&Controls::C_del, "C_del", u"刪除", 3480, 615, [this] { after(&EditorModel::delete_token); }},
+        {&Controls::C_delln, "C_delln", u"刪除列", 4110, 735, [this] { after(&EditorModel::delete_line); }},
+        {&Controls::C_insln, "C_insln", u"插入列", 4860, 735, [this] { after(&EditorModel::insert_line); }},
+        {&Controls::C_copy, "C_copy", u"複製", 5610, 615, [this] { after(&EditorModel::copy_lines); }},
+        {&Controls::C_paste, "C_paste", u"貼上", 6240, 615, [this] { after(&EditorModel::paste_lines); }},
+        {&Controls::C_edit, "C_edit", u"編輯", 6870, 615, [this] { after(&EditorModel::edit_token); }},
+        {&Controls::C_goto, "C_goto", u"跳至...", 7500, 735, [this] { after(&EditorModel::go_to_line); }},
+        {&Controls::C_kup, "C_kup", u"K↑", 8250, 495, [this] { model_->shift_periods(true); show_model(); }},
+        {&Controls::C_kdown, "C_kdown", u"K↓", 8760, 495, [this] { model_->shift_periods(false); show_model(); }},
+        {&Controls::C_fore, "C_fore", u"", 9270, 375, [this] { choose_colour(true); }},
+        {&Controls::C_back, "C_back", u"", 9660, 375, [this] { choose_colour(false); }},
+        {&Controls::Command1, "Command1", u"預設K線", 11610, 855, [this] { focus_program_area(); }},
+        {&Controls::C_multi3, "C_multi3", u"策略產生器", 12960, 1215, [this] { if (setup_.show_generator) setup_.show_generator(); }},
+        {&Controls::C_main, "C_main", u"切換至程式交易平台", 14190, 2295, [this] { if (setup_.show_main) setup_.show_main(); }},
+        {&Controls::C_perform, "C_perform", u"切換至策略歷史回測", 16500, 2295, [this] { if (setup_.show_backtest) setup_.show_backtest(); }},
     };
     for (const Command& c : commands) {
         auto* b = new QPushButton(QString::fromUtf16(c.text), this);
@@ -145,43 +164,25 @@ void EditorWindow::build_commands() {
         b->setFont(ming_font(9));
         b->setFocusPolicy(Qt::NoFocus);
         b->setGeometry(twips(c.left, 60, c.width, 315));
+        c_.*c.member = b;
     }
-    period_ = new QComboBox(this);
-    period_->setObjectName(QStringLiteral("Cb_kind"));
-    period_->addItems(period_box_texts());
-    period_->setGeometry(twips(10080, 60, 1470, 315));
-    period_->setFocusPolicy(Qt::NoFocus);
-    title_ = new QPushButton(this);
-    title_->setObjectName(QStringLiteral("C_refresh"));
-    title_->setFont(ming_font(9));
-    title_->setFocusPolicy(Qt::NoFocus);
-    title_->setGeometry(twips(kAreaLeft, 390, kProgramAreaWidth, 210));
+    c_.Cb_kind = new QComboBox(this);
+    c_.Cb_kind->setObjectName(QStringLiteral("Cb_kind"));
+    c_.Cb_kind->addItems(period_box_texts());
+    c_.Cb_kind->setGeometry(twips(10080, 60, 1470, 315));
+    c_.Cb_kind->setFocusPolicy(Qt::NoFocus);
+    c_.C_refresh = new QPushButton(this);
+    c_.C_refresh->setObjectName(QStringLiteral("C_refresh"));
+    c_.C_refresh->setFont(ming_font(9));
+    c_.C_refresh->setFocusPolicy(Qt::NoFocus);
+    c_.C_refresh->setGeometry(twips(kAreaLeft, 390, kProgramAreaWidth, 210));
 
-    auto on = [this](const char* name, auto handler) { connect(button(name), &QPushButton::clicked, this, handler); };
-    on("C_open", [this] { after(&EditorModel::open_program); });
-    on("C_file", [this] { after(&EditorModel::save_program); });
-    on("C_txt", [this] { after(&EditorModel::export_text); });
-    on("C_new", [this] { after(&EditorModel::new_program); });
-    on("C_del", [this] { after(&EditorModel::delete_token); });
-    on("C_delln", [this] { after(&EditorModel::delete_line); });
-    on("C_insln", [this] { after(&EditorModel::insert_line); });
-    on("C_copy", [this] { after(&EditorModel::copy_lines); });
-    on("C_paste", [this] { after(&EditorModel::paste_lines); });
-    on("C_edit", [this] { after(&EditorModel::edit_token); });
-    on("C_goto", [this] { after(&EditorModel::go_to_line); });
-    on("C_kup", [this] { model_->shift_periods(true); show_model(); });
-    on("C_kdown", [this] { model_->shift_periods(false); show_model(); });
-    on("C_fore", [this] { choose_colour(true); });
-    on("C_back", [this] { choose_colour(false); });
-    on("Command1", [this] { focus_program_area(); });
-    connect(title_, &QPushButton::clicked, this, [this] { after(&EditorModel::refresh); });
-    on("C_main", [this] { if (setup_.show_main) setup_.show_main(); });
-    on("C_perform", [this] { if (setup_.show_backtest) setup_.show_backtest(); });
-    on("C_multi3", [this] { if (setup_.show_generator) setup_.show_generator(); });
-    button("C_multi3")->setEnabled(bool(setup_.show_generator));
-    button("C_main")->setEnabled(bool(setup_.show_main));
-    button("C_perform")->setEnabled(bool(setup_.show_backtest));
-    connect(period_, &QComboBox::textActivated, this, [this](const QString& text) {
+    for (const Command& c : commands) connect(c_.*c.member, &QPushButton::clicked, this, c.act);
+    connect(c_.C_refresh, &QPushButton::clicked, this, [this] { after(&EditorModel::refresh); });
+    c_.C_multi3->setEnabled(bool(setup_.show_generator));
+    c_.C_main->setEnabled(bool(setup_.show_main));
+    c_.C_perform->setEnabled(bool(setup_.show_backtest));
+    connect(c_.Cb_kind, &QComboBox::textActivated, this, [this](const QString& text) {
         model_->program().period_text = text;
         // The first choice after the window opened leaves the focus in the box.
         if (period_combo_loading_) {
@@ -200,11 +201,11 @@ void EditorWindow::after(void (EditorModel::*command)()) {
 
 void EditorWindow::show_model() {
     const EditorProgram& p = model_->program();
-    title_->setText(p.title_caption);
-    button("C_file")->setEnabled(p.save_enabled);
-    if (period_->currentText() != p.period_text) period_->setCurrentText(p.period_text);
-    show_colour(button("C_fore"), colours_.text);
-    show_colour(button("C_back"), colours_.background);
+    c_.C_refresh->setText(p.title_caption);
+    c_.C_file->setEnabled(p.save_enabled);
+    if (c_.Cb_kind->currentText() != p.period_text) c_.Cb_kind->setCurrentText(p.period_text);
+    show_colour(c_.C_fore, colours_.text);
+    show_colour(c_.C_back, colours_.background);
     for (auto& [code, b] : palette_) {
         if (const std::optional<QString> caption = model_->palette_captions().caption(code)) {
             b->setText(*caption);

@@ -43,6 +43,30 @@ struct EditorWindowSetup {
     EditorDialogs* file_dialogs = nullptr;
 };
 
+struct EditorWindowControls {
+    QPushButton* C_open = nullptr;
+    QPushButton* C_file = nullptr;
+    QPushButton* C_txt = nullptr;
+    QPushButton* C_new = nullptr;
+    QPushButton* C_del = nullptr;
+    QPushButton* C_delln = nullptr;
+    QPushButton* C_insln = nullptr;
+    QPushButton* C_copy = nullptr;
+    QPushButton* C_paste = nullptr;
+    QPushButton* C_edit = nullptr;
+    QPushButton* C_goto = nullptr;
+    QPushButton* C_kup = nullptr;
+    QPushButton* C_kdown = nullptr;
+    QPushButton* C_fore = nullptr;
+    QPushButton* C_back = nullptr;
+    QComboBox* Cb_kind = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* C_multi3 = nullptr;
+    QPushButton* C_main = nullptr;
+    QPushButton* C_perform = nullptr;
+    QPushButton* C_refresh = nullptr;  // the title over the program area
+};
+
 class EditorWindow : public QWidget, private EditorDialogs, private EditorView {
     Q_OBJECT
 public:
@@ -53,7 +77,7 @@ public:
     const DialogEnvironment& dialog_environment() const { return setup_.dialog_environment; }
     ProgramArea* program_area() { return area_; }
     QPushButton* palette_button(int code) const;
-    QPushButton* button(const char* name) const;
+    const EditorWindowControls& controls() const { return c_; }
     const EditorColours& colours() const { return colours_; }
     // The window's show: in front, the program area with the focus.
     void bring_to_front();
@@ -92,8 +116,7 @@ private:
     FontMeasurer measurer_;
     std::unique_ptr<EditorModel> model_;
     ProgramArea* area_ = nullptr;
-    QPushButton* title_ = nullptr;  // C_refresh
-    QComboBox* period_ = nullptr;   // Cb_kind
+    EditorWindowControls c_;
     std::map<int, QPushButton*> palette_;
     EditorColours colours_;
     QColor last_chosen_;

@@ -31,12 +31,24 @@ GeneratorLineBox::GeneratorLineBox(Parts parts, QWidget* parent)
     box_->setGeometry(twips(kBoxLeft, kBoxTop, kBoxWidth, kBoxHeight));
     box_->setFocusPolicy(Qt::StrongFocus);
     box_->installEventFilter(this);
-    struct Button { const char* name; const char16_t* text; int left; int width; const char* colour; };
+    using Controls = GeneratorLineBoxControls;
+    struct Button {
+        QPushButton* Controls::*member;
+        const char* name;
+        const char16_t* text;
+        int left;
+        int width;
+        const char* colour;
+        std::function<void()> act;
+    };
     const Button buttons[] = {
-        {"C_send", u"送出", 10980, 795, "rgb(192,255,192)"}, {"C_left", u"←", 11760, 555, nullptr},
-        {"C_right", u"→", 12300, 555, nullptr},             {"C_del", u"刪除", 12840, 735, nullptr},
-        {"C_bs", u"Back", 13560, 735, nullptr},            {"C_edit", u"編輯", 14340, 735, nullptr},
-        {"C_cls", u"全部清除", 15060, 915, nullptr},
+        {&Controls::C_send, "C_send", u"送出", 10980, 795, "rgb(192,255,192)", [this] { send(); }},
+        {&Controls::C_left, "C_left", u"←", 11760, 555, nullptr, [this] { line_.left(); }},
+        {&Controls::C_right, "C_right", u"→", 12300, 555, nullptr, [this] { line_.right(); }},
+        {&Controls::C_del, "C_del", u"刪除", 12840, 735, nullptr, [this] { line_.delete_after(); }},
+        {&Controls::C_bs, "C_bs", u"Back", 13560, 735, nullptr, [this] { line_.delete_before(); }},
+        {&Controls::C_edit, "C_edit", u"編輯", 14340, 735, nullptr, [this] { edit(); }},
+        {&Controls::C_cls, "C_cls", u"全部清除", 15060, 915, nullptr, [this] { line_.clear(); }},
     };
     for (const Button& b : buttons) {
         auto* w = new QPushButton(QString::fromUtf16(b.text), parent);
@@ -44,30 +56,18 @@ GeneratorLineBox::GeneratorLineBox(Parts parts, QWidget* parent)
         w->setFocusPolicy(Qt::NoFocus);
         w->setGeometry(twips(b.left, 2580, b.width, 255));
         if (b.colour) w->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(b.colour)));
-    }
-    auto on = [this](const char* name, auto handler) {
-        connect(button(name), &QPushButton::clicked, this, [this, handler] {
-            handler();
+        c_.*b.member = w;
+        connect(w, &QPushButton::clicked, this, [this, act = b.act] {
+            act();
             redraw();
         });
-    };
-    on("C_send", [this] { send(); });
-    on("C_left", [this] { line_.left(); });
-    on("C_right", [this] { line_.right(); });
-    on("C_del", [this] { line_.delete_after(); });
-    on("C_bs", [this] { line_.delete_before(); });
-    on("C_edit", [this] { edit(); });
-    on("C_cls", [this] { line_.clear(); });
+    }
     caret_timer_->setInterval(500);
     connect(caret_timer_, &QTimer::timeout, this, [this] {
         caret_on_ = !caret_on_;
         box_->update();
     });
     hide();  // the box and buttons are the window's children; this object only runs them
-}
-
-QPushButton* GeneratorLineBox::button(const char* name) const {
-    return parentWidget()->findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
 GeneratorLineLayout GeneratorLineBox::layout() const { return lay_out_generator_line(line_, measurer_, kBoxWidth); }

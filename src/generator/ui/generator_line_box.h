@@ -14,6 +14,16 @@ class QTimer;
 
 namespace kavo {
 
+struct GeneratorLineBoxControls {
+    QPushButton* C_send = nullptr;
+    QPushButton* C_left = nullptr;
+    QPushButton* C_right = nullptr;
+    QPushButton* C_del = nullptr;
+    QPushButton* C_bs = nullptr;
+    QPushButton* C_edit = nullptr;
+    QPushButton* C_cls = nullptr;
+};
+
 class GeneratorLineBox : public QWidget {
     Q_OBJECT
 public:
@@ -32,7 +42,7 @@ public:
 
     GeneratorLine& line() { return line_; }
     QWidget* box() { return box_; }
-    QPushButton* button(const char* name) const;
+    const GeneratorLineBoxControls& controls() const { return c_; }
     GeneratorLineLayout layout() const;
     // C_op of the generator: the code's token after the caret.
     void press_code(int code, const QString& preset = {});
@@ -50,6 +60,7 @@ private:
     GeneratorLine line_;
     FontMeasurer measurer_;
     QWidget* box_;
+    GeneratorLineBoxControls c_;
     QTimer* caret_timer_;
     bool caret_on_ = true;
 };

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -63,8 +64,8 @@ const QString kChoice = QStringLiteral(
     "QRadioButton::indicator { border-radius: 5px; }"
     "QCheckBox::indicator:checked, QRadioButton::indicator:checked { background: rgb(255,255,128); }");
 const QString kBox = QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid gray; font-size: 11px; }");
-const QString kUnarmedColour = QStringLiteral("QPushButton { background: rgb(192,255,192); color: black; }");
-const QString kArmedColour = QStringLiteral("QPushButton { background: rgb(255,45,150); color: black; }");
+constexpr QRgb kUnarmedColour = qRgb(192, 255, 192);
+constexpr QRgb kArmedColour = qRgb(255, 45, 150);
 
 }  // namespace
 
@@ -208,10 +209,10 @@ void ManualOrderPanel::build() {
     notice_detail_->setStyleSheet(QStringLiteral("color: black; font-size: 12px;"));
     notice_detail_->setAlignment(Qt::AlignCenter);
     notice_detail_->setGeometry(4, 36, 232, 20);
-    auto* close = new QPushButton(QStringLiteral("關閉"), notice_);
-    close->setObjectName(QStringLiteral("C_mnuclose"));
-    close->setGeometry(90, 62, 60, 24);
-    connect(close, &QPushButton::clicked, notice_, &QWidget::hide);
+    notice_close_ = new QPushButton(QStringLiteral("關閉"), notice_);
+    notice_close_->setObjectName(QStringLiteral("C_mnuclose"));
+    notice_close_->setGeometry(90, 62, 60, 24);
+    connect(notice_close_, &QPushButton::clicked, notice_, &QWidget::hide);
     notice_->hide();
     place_notice(5880);
 }
@@ -256,7 +257,14 @@ void ManualOrderPanel::arming_changed() {
     const ManualArming state = model_->arming();
     const bool armed = state == ManualArming::Armed;
     start_->setText(armed ? QStringLiteral("中止執行") : QStringLiteral("開始執行"));
-    start_->setStyleSheet(armed ? kArmedColour : kUnarmedColour);
+    // By its palette: a style sheet would draw the button through a new cached image at every
+    // repaint. Its border takes the window colour.
+    const QColor face(armed ? kArmedColour : kUnarmedColour);
+    QPalette colours;
+    colours.setColor(QPalette::Button, face);
+    colours.setColor(QPalette::Window, face);
+    colours.setColor(QPalette::ButtonText, Qt::black);
+    start_->setPalette(colours);
     start_->setEnabled(state != ManualArming::Confirming);
     confirm_->setEnabled(state == ManualArming::Confirming);
     cancel_->setEnabled(!armed);

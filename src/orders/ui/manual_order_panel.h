@@ -57,6 +57,9 @@ public:
     void arming_changed() override;
 
     QFrame* notice() const { return notice_; }
+    QLabel* notice_caption() const { return notice_caption_; }  // Label42
+    QLabel* notice_detail() const { return notice_detail_; }    // L_mnu
+    QPushButton* notice_close() const { return notice_close_; }  // C_mnuclose
     QTimer& monitor() { return monitor_; }
     QPushButton* start_button() const { return start_; }
     QPushButton* confirm_button() const { return confirm_; }
@@ -95,6 +98,7 @@ private:
     QFrame* notice_ = nullptr;  // P_mnu
     QLabel* notice_caption_ = nullptr;  // Label42
     QLabel* notice_detail_ = nullptr;   // L_mnu
+    QPushButton* notice_close_ = nullptr;  // C_mnuclose
     bool refocusing_ = false;
 };
 

@@ -1,50 +1,51 @@
 #include "settings/ui/password_dialog.h"
 
-#include "settings/password_lock.h"
-#include "widgets/dialog_frame.h"
-
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kavo {
 
-bool ask_startup_password(QWidget* parent, const QString& stored_hash, const QString& hint, Notifier& notifier) {
-    DialogFrame dialog(parent, "F_password", QString::fromUtf16(kPasswordPromptCaption), FormBorder::fixed_dialog);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* box = new QLineEdit(&dialog);
+PasswordWindow::PasswordWindow(QWidget* parent, const QString& stored_hash, const QString& hint, Notifier& notifier)
+    : DialogFrame(parent, "F_password", QString::fromUtf16(kPasswordPromptCaption), FormBorder::fixed_dialog),
+      check_(stored_hash) {
+    auto* layout = new QVBoxLayout(this);
+    QLineEdit* box = c_.T_password = new QLineEdit(this);
     box->setObjectName(QStringLiteral("T_password"));
     box->setEchoMode(QLineEdit::Password);
     box->setAlignment(Qt::AlignCenter);
-    auto* hint_button = new QPushButton(QString::fromUtf16(kPasswordHintButton), &dialog);
-    hint_button->setObjectName(QStringLiteral("C_hint"));
-    hint_button->setAutoDefault(false);
+    c_.C_hint = new QPushButton(QString::fromUtf16(kPasswordHintButton), this);
+    c_.C_hint->setObjectName(QStringLiteral("C_hint"));
+    c_.C_hint->setAutoDefault(false);
     layout->addWidget(box);
-    layout->addWidget(hint_button);
+    layout->addWidget(c_.C_hint);
 
-    PasswordCheck check(stored_hash);
-    dialog.on_enter(box, [&] {
-        switch (check.enter(box->text())) {
+    on_enter(box, [this, box, &notifier] {
+        switch (check_.enter(box->text())) {
         case PasswordCheck::Answer::Accepted:
-            dialog.accept();
+            accept();
             return;
         case PasswordCheck::Answer::Wrong:
             notifier.message(QString::fromUtf16(kWrongPasswordMessage));
             break;
         case PasswordCheck::Answer::Locked:
             notifier.message(QString::fromUtf16(kWrongPasswordMessage));
-            dialog.reject();
+            reject();
             return;
         }
         box->clear();
         box->setFocus();
     });
-    QObject::connect(hint_button, &QPushButton::clicked, &dialog, [&] {
+    QObject::connect(c_.C_hint, &QPushButton::clicked, this, [box, hint, &notifier] {
         notifier.message(hint);
         box->setFocus();
     });
+}
+
+bool ask_startup_password(QWidget* parent, const QString& stored_hash, const QString& hint, Notifier& notifier) {
+    PasswordWindow dialog(parent, stored_hash, hint, notifier);
     dialog.exec();
-    return !check.failed();
+    return !dialog.failed();
 }
 
 }  // namespace kavo
