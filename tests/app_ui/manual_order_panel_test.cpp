@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QFocusEvent>
 #include <QPushButton>
+#include <QImage>
 #include <QRadioButton>
 
 namespace {
@@ -129,6 +130,61 @@ TEST_F(ManualOrderPanelTest, TheSwitchButtonsShowThePanelOrTheInformation) {
     window->info_button()->click();
     EXPECT_FALSE(window->order_list()->isHidden());
     EXPECT_FALSE(window->message_frame()->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+// The conditions' frame gives its controls their looks; each must paint as the same control on
+// the panel itself, which has a sheet of its own, given the same text, state and size.
+TEST_F(ManualOrderPanelTest, TheConditionsLookAsTheControlsBesideThem) {
+    kavo::ManualOrderPanel& p = panel();
+    QWidget* frame = window->findChild<QWidget*>(QStringLiteral("Frame_mnu"));
+    ASSERT_NE(frame, nullptr);
+    QLabel* caption = nullptr;
+    QLabel* panel_caption = nullptr;
+    for (QLabel* label : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->text() == QStringLiteral("條件設定")) caption = label;
+    }
+    for (QLabel* label : frame->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->text() == QStringLiteral("操作口數")) panel_caption = label;
+    }
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(panel_caption, nullptr);
+    QCheckBox* sound = window->findChild<QCheckBox*>(QStringLiteral("Chk_sound"));
+    ASSERT_NE(sound, nullptr);
+
+    struct Pair {
+        const char* what;
+        QWidget* in_frame;
+        QWidget* on_panel;
+    };
+    const Pair pairs[] = {
+        {"a caption", caption, panel_caption},
+        {"a number box", p.number_box(30), p.quantity_box()},
+        {"a condition", p.condition_box(0), sound},
+        {"an And/Or option", p.and_option(), p.side_option(1)},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.what);
+        ASSERT_EQ(pair.in_frame->parentWidget(), frame);
+        for (QWidget* w : {pair.in_frame, pair.on_panel}) {
+            if (auto* l = qobject_cast<QLabel*>(w)) l->setText(QStringLiteral("價格 12"));
+            if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(QStringLiteral("7000"));
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(QStringLiteral("價格 12"));
+            w->resize(90, 18);
+            w->ensurePolished();
+        }
+        EXPECT_EQ(pair.in_frame->font().pixelSize(), 11);
+        EXPECT_EQ(pair.in_frame->font(), pair.on_panel->font());
+        for (bool checked : {false, true}) {
+            for (QWidget* w : {pair.in_frame, pair.on_panel}) {
+                if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(checked);
+            }
+            EXPECT_EQ(pair.in_frame->grab().toImage(), pair.on_panel->grab().toImage()) << "checked " << checked;
+        }
+    }
 }
 
 }  // namespace

@@ -28,8 +28,12 @@ constexpr int kNarrowestStretch = 70;  // per cent; narrower is hard to read
 // character begun at column 38; or 19 of those, or 38 single-byte ones.
 int widest_panel_line(const QFontMetrics& metrics) {
     QChar widest = u'W';
+    int widest_advance = metrics.horizontalAdvance(widest);
     for (char16_t c = 0x21; c < 0x7F; ++c) {
-        if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(widest)) widest = QChar(c);
+        if (const int advance = metrics.horizontalAdvance(QChar(c)); advance > widest_advance) {
+            widest = QChar(c);
+            widest_advance = advance;
+        }
     }
     const QString blanks(6, u' ');
     const QChar wide(0x570B);  // 國: every double-byte character of the face is as wide
@@ -39,13 +43,17 @@ int widest_panel_line(const QFontMetrics& metrics) {
                      metrics.horizontalAdvance(blanks + QString(columns, widest))});
 }
 
-// The Ming face narrowed as little as needed (made smaller only when that does not do) for every
-// line to show whole beside the list's vertical scroll bar.
-QFont panel_list_face(const QListWidget& list) {
+// The width the list's lines have beside its vertical scroll bar.
+int panel_list_room(const QListWidget& list) {
     const QStyle* style = list.style();
     const int text_margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
     const int bar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list.verticalScrollBar());
-    const int room = list.width() - 2 * list.frameWidth() - bar - text_margins;
+    return list.width() - 2 * list.frameWidth() - bar - text_margins;
+}
+
+// The Ming face narrowed as little as needed (made smaller only when that does not do) for every
+// line to show whole in `room` pixels.
+QFont panel_list_face(int room) {
     return fitted_face(ming_font(kPanelPoints), kNarrowestStretch, 6,
                        [&](const QFont& face) { return widest_panel_line(QFontMetrics(face)) <= room; })
         .face;
@@ -98,7 +106,13 @@ void MessagePanelView::place(double panel_width, double list_bottom) {
     c_.C_msgclr->setGeometry(twips_dropped(2820, kPanelControlsTop, 615, 315));
     c_.Shp2->setGeometry(twips_dropped(3540, 1680, 255, 195));
     c_.List1->setGeometry(twips_dropped(0, kPanelListTop, panel_width, std::max(list_bottom - kPanelListTop, 15.0)));
-    c_.List1->setFont(panel_list_face(*c_.List1));
+    // Each face tried loads and measures its glyphs: a room fitted once keeps its face.
+    const int room = panel_list_room(*c_.List1);
+    if (room != fitted_room_) {
+        fitted_room_ = room;
+        fitted_face_ = panel_list_face(room);
+    }
+    c_.List1->setFont(fitted_face_);
 }
 
 void MessagePanelView::close() { model_->close(); }

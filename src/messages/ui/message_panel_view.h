@@ -10,6 +10,7 @@
 #include "platform/database.h"
 
 #include <QDate>
+#include <QFont>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -77,6 +78,8 @@ private:
     QWidget& panel_;
     std::unique_ptr<MessagePanelModel> model_;
     MessagePanelControls c_;
+    int fitted_room_ = -1;  // pixels
+    QFont fitted_face_;
 };
 
 }  // namespace kavo

@@ -64,6 +64,27 @@ const QString kChoice = QStringLiteral(
     "QRadioButton::indicator { border-radius: 5px; }"
     "QCheckBox::indicator:checked, QRadioButton::indicator:checked { background: rgb(255,255,128); }");
 const QString kBox = QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid gray; font-size: 11px; }");
+// The same looks for the conditions' frame, given once: a sheet of its own costs every one of the
+// frame's seventy-odd controls a parse. Each control names its look in kLook; the frame's rules
+// stand over the panel's as the controls' own did.
+constexpr char kLook[] = "manualLook";
+const QString kFrameLooks = QStringLiteral(
+    "QFrame#Frame_mnu { border: 1px solid rgb(96,96,96); }"
+    "QLabel[manualLook=\"text\"] { color: white; border: none; background: transparent; font-size: 11px; }"
+    "QLineEdit[manualLook=\"box\"] { background: white; color: black; border: 1px solid gray; font-size: 11px; }"
+    "QCheckBox[manualLook=\"choice\"], QRadioButton[manualLook=\"choice\"] { color: white; border: none;"
+    " background: transparent; font-size: 11px; }"
+    "QCheckBox[manualLook=\"choice\"]::indicator, QRadioButton[manualLook=\"choice\"]::indicator { width: 9px;"
+    " height: 9px; border: 1px solid rgb(200,200,200); background: black; }"
+    "QRadioButton[manualLook=\"choice\"]::indicator { border-radius: 5px; }"
+    "QCheckBox[manualLook=\"choice\"]::indicator:checked, QRadioButton[manualLook=\"choice\"]::indicator:checked"
+    " { background: rgb(255,255,128); }");
+
+// Inside the frame the frame's sheet gives `sheet`'s look; elsewhere the control takes `sheet`.
+void give_look(QWidget* control, const QWidget* frame, const QString& sheet, const char* look) {
+    if (control->parentWidget() == frame) control->setProperty(kLook, QLatin1String(look));
+    else control->setStyleSheet(sheet);
+}
 constexpr QRgb kUnarmedColour = qRgb(192, 255, 192);
 constexpr QRgb kArmedColour = qRgb(255, 45, 150);
 
@@ -81,21 +102,22 @@ ManualOrderPanel::~ManualOrderPanel() = default;
 
 void ManualOrderPanel::build() {
     QWidget& panel = parts_.order_panel;
+    QFrame* frame = nullptr;  // made in its place in the panel's order, under the file line
     auto label = [&](const QString& text, QWidget* parent, int x, int y, int w) {
         auto* l = new QLabel(text, parent);
-        l->setStyleSheet(kText);
+        give_look(l, frame, kText, "text");
         l->setGeometry(x, y, w, 18);
         return l;
     };
     auto box = [&](const QString& text, QWidget* parent, int x, int y, int w) {
         auto* e = new QLineEdit(text, parent);
-        e->setStyleSheet(kBox);
+        give_look(e, frame, kBox, "box");
         e->setGeometry(x, y, w, 18);
         return e;
     };
     auto radio = [&](const QString& text, QWidget* parent, int x, int y, int w) {
         auto* r = new QRadioButton(text, parent);
-        r->setStyleSheet(kChoice);
+        give_look(r, frame, kChoice, "choice");
         r->setGeometry(x, y, w, 18);
         return r;
     };
@@ -120,11 +142,11 @@ void ManualOrderPanel::build() {
     pick->setGeometry(220, 101, 36, 20);
     connect(pick, &QPushButton::clicked, this, &ManualOrderPanel::pick_file);
 
-    auto* frame = new QFrame(&panel);
+    frame = new QFrame(&panel);
     frame->setObjectName(QStringLiteral("Frame_mnu"));
     // The conditions, then the And/Or row: the buttons below must end inside the panel.
     frame->setGeometry(2, 126, panel.width() > 8 ? panel.width() - 4 : 257, 20 + kManualConditions * 20 + 24);
-    frame->setStyleSheet(QStringLiteral("QFrame#Frame_mnu { border: 1px solid rgb(96,96,96); }"));
+    frame->setStyleSheet(kFrameLooks);
     label(QStringLiteral("條件設定"), frame, 6, 1, 80);
     const QFontMetrics metrics(frame->font());
     for (int c = 0; c < kManualConditions; ++c) {
@@ -137,7 +159,7 @@ void ManualOrderPanel::build() {
                 if (first) {
                     auto* check = new QCheckBox(text, frame);
                     check->setObjectName(QStringLiteral("Chk_mnu(%1)").arg(c));
-                    check->setStyleSheet(kChoice);
+                    give_look(check, frame, kChoice, "choice");
                     const int w = check->sizeHint().width();
                     check->setGeometry(x, y, w, 18);
                     conditions_[size_t(c)] = check;
