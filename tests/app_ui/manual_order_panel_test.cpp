@@ -140,8 +140,8 @@ namespace {
 // the panel itself, which has a sheet of its own, given the same text, state and size.
 TEST_F(ManualOrderPanelTest, TheConditionsLookAsTheControlsBesideThem) {
     kavo::ManualOrderPanel& p = panel();
-    QWidget* frame = window->findChild<QWidget*>(QStringLiteral("Frame_mnu"));
-    ASSERT_NE(frame, nullptr);
+    QWidget* frame = p.condition_box(0)->parentWidget();
+    ASSERT_EQ(frame->objectName(), QStringLiteral("Frame_mnu"));
     QLabel* caption = nullptr;
     QLabel* panel_caption = nullptr;
     for (QLabel* label : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
@@ -152,8 +152,7 @@ TEST_F(ManualOrderPanelTest, TheConditionsLookAsTheControlsBesideThem) {
     }
     ASSERT_NE(caption, nullptr);
     ASSERT_NE(panel_caption, nullptr);
-    QCheckBox* sound = window->findChild<QCheckBox*>(QStringLiteral("Chk_sound"));
-    ASSERT_NE(sound, nullptr);
+    QCheckBox* sound = p.sound_box();
 
     struct Pair {
         const char* what;

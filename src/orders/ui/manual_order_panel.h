@@ -66,6 +66,7 @@ public:
     QPushButton* cancel_button() const { return cancel_; }
     QLineEdit* number_box(int i) const { return numbers_[size_t(i)]; }
     QCheckBox* condition_box(int i) const { return conditions_[size_t(i)]; }
+    QCheckBox* sound_box() const { return sound_box_; }
     QLineEdit* quantity_box() const { return quantity_; }
     QLineEdit* command_box() const { return command_; }
     QRadioButton* side_option(int i) const { return sides_[size_t(i)]; }
