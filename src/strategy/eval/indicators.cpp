@@ -626,12 +626,16 @@ Result<float> calc_ma(const PeriodWindows& w, int code, int m, int n) {
     return plan.valued ? simple_mean(v, plan.lo, plan.hi, n) : 0.0f;
 }
 
+bool exact_ma(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, float& mean) {
+    const WindowView* v = window_of(w, code);
+    if (!v || !held_bars(*v, m, n)) return false;
+    const std::ptrdiff_t newest = newest_fixed_row(*v, s);
+    return newest >= 0 && exact_mean_back(s, newest, m, n, mean);
+}
+
 Result<float> calc_ma(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
+    if (float mean = 0; exact_ma(w, s, code, m, n, mean)) return mean;
     KAVO_WINDOW(v, w, code);
-    if (held_bars(v, m, n)) {
-        const std::ptrdiff_t newest = newest_fixed_row(v, s);
-        if (float mean = 0; newest >= 0 && exact_mean_back(s, newest, m, n, mean)) return mean;
-    }
     const AveragePlan plan = average_plan(v, m, n, 0);
     if (plan.fault) return plan_error(plan);
     return plan.valued ? simple_mean(v, s, plan.lo, plan.hi, n) : 0.0f;
@@ -780,16 +784,22 @@ Result<float> ema_step_diff(const PeriodWindows& w, int code, int m, int n) {
     return p->valued ? single(double(p->cur) - p->prev) : 0.0f;
 }
 
+// The four exact means in constant time need neither their memo nor the cross's: the same call
+// gives the same answer.
+bool exact_ma_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int a, int b, bool& crossed) {
+    const WindowView* v = window_of(w, code);
+    if (!v || m < 0 || m >= kNewestPosition || !held_bars(*v, m + 1, std::max(a, b)) || std::min(a, b) < 1) return false;
+    const std::ptrdiff_t newest = newest_fixed_row(*v, s);
+    float values[4];
+    if (newest < 0 || !exact_mean_back(s, newest, m, a, values[0]) || !exact_mean_back(s, newest, m, b, values[1]) ||
+        !exact_mean_back(s, newest, m + 1, a, values[2]) || !exact_mean_back(s, newest, m + 1, b, values[3]))
+        return false;
+    crossed = cross_between(s, values[2], values[3], values[0], values[1]);
+    return true;
+}
+
 Result<bool> ma_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int a, int b) {
-    // The four exact means in constant time need neither their memo nor the cross's: the same
-    // call gives the same answer.
-    if (const WindowView* v = window_of(w, code); v && m >= 0 && m < kNewestPosition && held_bars(*v, m + 1, std::max(a, b)) && std::min(a, b) >= 1) {
-        const std::ptrdiff_t newest = newest_fixed_row(*v, s);
-        float values[4];
-        if (newest >= 0 && exact_mean_back(s, newest, m, a, values[0]) && exact_mean_back(s, newest, m, b, values[1]) &&
-            exact_mean_back(s, newest, m + 1, a, values[2]) && exact_mean_back(s, newest, m + 1, b, values[3]))
-            return cross_between(s, values[2], values[3], values[0], values[1]);
-    }
+    if (bool crossed = false; exact_ma_cross(w, s, code, m, a, b, crossed)) return crossed;
     return memoised_cross(s, memo_key(kMaCross, w, code, {m, a, b, 0}), [&]() -> Result<bool> {
         KAVO_SUM16(before, m + 1);
         KAVO_WINDOW(v, w, code);

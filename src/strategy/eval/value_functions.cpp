@@ -1537,9 +1537,14 @@ bool direct_calculator(StrategyRuntime& rt, const DirectIndicator& call, float& 
 }
 // The commonest calls, straight to their calculators; the same as calculate() does with them.
 bool direct_average(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
+    if (exact_ma(rt.windows, rt.indicators, call.form->window_code, call.m, call.n[0], out)) return true;
     return take_result(calc_ma(rt.windows, rt.indicators, call.form->window_code, call.m, call.n[0]), out, error);
 }
 bool direct_average_cross(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
+    if (bool crossed = false; exact_ma_cross(rt.windows, rt.indicators, call.form->window_code, call.m, call.n[0], call.n[1], crossed)) {
+        out = float(crossed);
+        return true;
+    }
     return take_result(ma_cross(rt.windows, rt.indicators, call.form->window_code, call.m, call.n[0], call.n[1]), out, error);
 }
 

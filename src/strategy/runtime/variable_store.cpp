@@ -77,10 +77,13 @@ void VariableHistory::record_named(int entry, float value) {
 void VariableHistory::record_all(const VariableStore& store) {
     numeric_[size_t(head_)] = store.numeric;
     std::array<QString, kTextSlots>& texts = text_[size_t(head_)];
-    for (int s = 0; s < kTextSlots; ++s) {
-        // A slot null in the store and at every index stays so without a look at its rows.
-        if (!(texts_held_ & (1u << s)) && store.text[size_t(s)].isNull()) continue;
-        texts_held_ |= 1u << s;
+    // A slot null in the store and at every index stays so without a look at its rows.
+    uint32_t nonnull = 0;
+#pragma GCC unroll 10
+    for (int s = 0; s < kTextSlots; ++s) nonnull |= uint32_t(!store.text[size_t(s)].isNull()) << s;
+    texts_held_ |= nonnull;
+    for (uint32_t held = texts_held_; held != 0; held &= held - 1) {
+        const int s = std::countr_zero(held);
         assign_text(texts[size_t(s)], store.text[size_t(s)]);
     }
     const int count = std::clamp(store.named_count, 0, kMaxNamedVariables);
