@@ -109,11 +109,14 @@ TEST(VariableHistory, RingsEqualThePlainShiftOnRandomRuns) {
                 ring.clear();
                 plain = PlainHistory(last);
             } else if (what < 3) {
-                // An assignment: the store and index 0 at once.
+                // An assignment: the store and index 0 at once, or a store write that only the
+                // bar's end records.
                 const int slot = int(random() % kNumericSlots);
                 store.numeric[size_t(slot)] = float(step);
-                ring.record_numeric(slot, float(step));
-                plain.numeric[0][size_t(slot)] = float(step);
+                if (random() % 4 != 0) {
+                    ring.record_numeric(slot, float(step));
+                    plain.numeric[0][size_t(slot)] = float(step);
+                }
                 const int t = int(random() % uint32_t(texts_in_use));
                 store.text[size_t(t)] = random() % 5 == 0 ? QStringLiteral("") : QString::number(step);
                 if (random() % 4 == 0) continue;  // a store write that only the bar's end records
@@ -125,8 +128,15 @@ TEST(VariableHistory, RingsEqualThePlainShiftOnRandomRuns) {
                 const int entry = 1 + int(random() % std::min(store.named_count + 1, kMaxNamedVariables));
                 if (entry > store.named_count) store.named_count = entry;
                 store.named_values[size_t(entry)] = float(-step);
-                ring.record_named(entry, float(-step));
-                plain.named[0][size_t(entry)] = float(-step);
+                if (random() % 4 != 0) {
+                    ring.record_named(entry, float(-step));
+                    plain.named[0][size_t(entry)] = float(-step);
+                }
+            } else if (what < 7) {
+                // The bar's end in one go.
+                ring.record_and_shift(store);
+                plain.record_all(store);
+                plain.shift(store.named_count);
             } else {
                 ring.record_all(store);
                 plain.record_all(store);

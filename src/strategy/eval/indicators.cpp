@@ -405,7 +405,7 @@ void make_close_sums(IndicatorStores& s) {
 }
 
 // The single sum of the closes of `count` fixed rows from `first`, where it is exact.
-bool exact_close_sum(const IndicatorStores& s, std::ptrdiff_t first, int count, double& sum) {
+[[gnu::always_inline]] inline bool exact_close_sum(const IndicatorStores& s, std::ptrdiff_t first, int count, double& sum) {
     const IndicatorStores::CloseSums& sums = s.close_sums;
     const size_t from = size_t(first), end = from + size_t(count);
     if (sums.magnitudes[end] - sums.magnitudes[from] >= int64_t(kExactUnits)) return false;
@@ -413,25 +413,65 @@ bool exact_close_sum(const IndicatorStores& s, std::ptrdiff_t first, int count, 
     return true;
 }
 
-// The same mean over fixed rows: in constant time where their sum is exact, and taken from an
-// earlier call when every row summed (positions lo to hi, all of them held) is the same: the
-// cross asks at offset 1 what the bar before asked at offset 0, and a line often asks an average
-// that a cross asks too. The memo holds means of fixed rows only, summed with their stride, and is
-// emptied whenever the rows change, so a mean found by its newest row and length is looked up
-// before the rows' place among the fixed rows is worked out.
-float simple_mean(const WindowView& v, IndicatorStores& s, int lo, int hi, int n) {
+// The same mean over fixed rows whose sum is exact, in constant time; false for any other rows.
+[[gnu::always_inline]] inline bool exact_mean(const WindowView& v, IndicatorStores& s, int lo, int hi, int n, float& mean) {
+    const std::ptrdiff_t first = fixed_row(v, s, lo, hi);
+    double sum = 0;
+    if (first < 0 || !exact_close_sum(s, first, hi - lo + 1, sum)) return false;
+    mean = single(sum / n);
+    return true;
+}
+
+// The same mean over fixed rows whose sum is not exact, taken from an earlier call when every row
+// summed (positions lo to hi, all of them held) is the same: the cross asks at offset 1 what the
+// bar before asked at offset 0, and a line often asks an average that a cross asks too. The memo
+// holds means of fixed rows only, summed with their stride, and is emptied whenever the rows
+// change.
+[[gnu::noinline]] float remembered_mean(const WindowView& v, IndicatorStores& s, int lo, int hi, int n) {
     static_assert(std::has_single_bit(IndicatorStores::kFixedMeans));
     constexpr int kSlotBits = std::countr_zero(IndicatorStores::kFixedMeans);
     const float* newest = v.newest() - std::ptrdiff_t(kNewestPosition - hi) * v.stride();
     const size_t hashed = size_t((uint64_t(address(newest)) * 0x9e3779b97f4a7c15u) >> (64 - kSlotBits));
     IndicatorStores::FixedMean& slot = s.fixed_means[(hashed + size_t(n) * 7) % IndicatorStores::kFixedMeans];
     if (slot.newest == newest && slot.n == n && v.stride() == s.fixed_rows.stride) return slot.mean;
-    const std::ptrdiff_t first = fixed_row(v, s, lo, hi);
-    if (first < 0) return simple_mean(v, lo, hi, n);
-    double sum = 0;
-    const float mean = exact_close_sum(s, first, hi - lo + 1, sum) ? single(sum / n) : simple_mean(v, lo, hi, n);
+    if (fixed_row(v, s, lo, hi) < 0) return simple_mean(v, lo, hi, n);
+    const float mean = simple_mean(v, lo, hi, n);
     slot = {newest, n, mean};
     return mean;
+}
+
+[[gnu::always_inline]] inline float simple_mean(const WindowView& v, IndicatorStores& s, int lo, int hi, int n) {
+    float mean = 0;
+    return exact_mean(v, s, lo, hi, n, mean) ? mean : remembered_mean(v, s, lo, hi, n);
+}
+
+// The row of the fixed rows that the view's newest position reads, when the view is of fixed rows
+// with their stride; -1 otherwise. An average ending m bars back then needs no more checks than
+// that its oldest bar is a fixed row too.
+[[gnu::always_inline]] inline std::ptrdiff_t newest_fixed_row(const WindowView& v, IndicatorStores& s) {
+    const FixedRows& rows = s.fixed_rows;
+    const std::uintptr_t newest = address(v.newest());
+    if (!rows.first || v.stride() != rows.stride || newest < address(rows.first) || newest > address(rows.last)) return -1;
+    if (s.close_sums.scale < 0) make_close_sums(s);
+    const IndicatorStores::CloseSums& sums = s.close_sums;
+    const uint64_t offset = newest - address(rows.first);
+    const uint64_t row = (offset >> sums.row_shift) * sums.row_inverse;
+    if ((offset & ((uint64_t(1) << sums.row_shift) - 1)) != 0 || row + 1 >= sums.units.size()) return -1;
+    return std::ptrdiff_t(row);
+}
+
+// exact_mean of the n bars ending m bars before the newest, whose row is `newest`.
+[[gnu::always_inline]] inline bool exact_mean_back(const IndicatorStores& s, std::ptrdiff_t newest, int m, int n, float& mean) {
+    const std::ptrdiff_t end = newest - m + 1;
+    double sum = 0;
+    if (end < n || !exact_close_sum(s, end - n, n, sum)) return false;
+    mean = single(sum / n);
+    return true;
+}
+
+// The bars of averages of up to n bars ending m bars back are all held: their plans are valued.
+[[gnu::always_inline]] inline bool held_bars(const WindowView& v, int m, int n) {
+    return m >= 0 && n >= 1 && long(n) + m <= v.count() && long(n) + m <= kNewestPosition + 1;
 }
 
 // The guard of one simple or exponential average: too few bars (no value), a failure, or the
@@ -586,7 +626,15 @@ Result<float> calc_ma(const PeriodWindows& w, int code, int m, int n) {
     return plan.valued ? simple_mean(v, plan.lo, plan.hi, n) : 0.0f;
 }
 
+bool exact_ma(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, float& mean) {
+    const WindowView* v = window_of(w, code);
+    if (!v || !held_bars(*v, m, n)) return false;
+    const std::ptrdiff_t newest = newest_fixed_row(*v, s);
+    return newest >= 0 && exact_mean_back(s, newest, m, n, mean);
+}
+
 Result<float> calc_ma(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
+    if (float mean = 0; exact_ma(w, s, code, m, n, mean)) return mean;
     KAVO_WINDOW(v, w, code);
     const AveragePlan plan = average_plan(v, m, n, 0);
     if (plan.fault) return plan_error(plan);
@@ -736,7 +784,22 @@ Result<float> ema_step_diff(const PeriodWindows& w, int code, int m, int n) {
     return p->valued ? single(double(p->cur) - p->prev) : 0.0f;
 }
 
+// The four exact means in constant time need neither their memo nor the cross's: the same call
+// gives the same answer.
+bool exact_ma_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int a, int b, bool& crossed) {
+    const WindowView* v = window_of(w, code);
+    if (!v || m < 0 || m >= kNewestPosition || !held_bars(*v, m + 1, std::max(a, b)) || std::min(a, b) < 1) return false;
+    const std::ptrdiff_t newest = newest_fixed_row(*v, s);
+    float values[4];
+    if (newest < 0 || !exact_mean_back(s, newest, m, a, values[0]) || !exact_mean_back(s, newest, m, b, values[1]) ||
+        !exact_mean_back(s, newest, m + 1, a, values[2]) || !exact_mean_back(s, newest, m + 1, b, values[3]))
+        return false;
+    crossed = cross_between(s, values[2], values[3], values[0], values[1]);
+    return true;
+}
+
 Result<bool> ma_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int a, int b) {
+    if (bool crossed = false; exact_ma_cross(w, s, code, m, a, b, crossed)) return crossed;
     return memoised_cross(s, memo_key(kMaCross, w, code, {m, a, b, 0}), [&]() -> Result<bool> {
         KAVO_SUM16(before, m + 1);
         KAVO_WINDOW(v, w, code);

@@ -28,6 +28,9 @@ Result<int32_t> calc_avg_volume(const PeriodWindows& w, int window, int m, int n
 Result<float> calc_ma(const PeriodWindows& w, int window, int m, int n);
 // The same, reusing a mean of the rows a run fixed that an earlier call of the run worked out.
 Result<float> calc_ma(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n);
+// The same where the rows it averages are fixed and their sum is exact, without a fault to
+// tell: false when they are not.
+bool exact_ma(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n, float& mean);
 // Seeded by the mean typical price of the n bars ending 20 bars before, then 20 smoothing steps.
 Result<float> calc_ema(const PeriodWindows& w, int window, int m, int n);
 Result<int16_t> ma_trend(const PeriodWindows& w, int window, int m, int n);
@@ -38,6 +41,8 @@ Result<float> ema_slope(const PeriodWindows& w, int window, int m, int n);
 Result<float> ema_step_diff(const PeriodWindows& w, int window, int m, int n);
 // Leaving equality counts as a cross, touching does not. Sets cross_direction.
 Result<bool> ma_cross(const PeriodWindows& w, IndicatorStores& s, int window, int m, int a, int b);
+// The same as exact_ma does it (crossed: the cross's answer).
+bool exact_ma_cross(const PeriodWindows& w, IndicatorStores& s, int window, int m, int a, int b, bool& crossed);
 Result<bool> ema_cross(const PeriodWindows& w, IndicatorStores& s, int window, int m, int a, int b);
 Result<int16_t> ma_cross_state(const PeriodWindows& w, int window, int m, int a, int b);
 

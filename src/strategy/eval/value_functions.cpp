@@ -1535,12 +1535,25 @@ namespace {
 bool direct_calculator(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
     return Evaluate{rt, call.code, out, error}.calculate(*call.form, call.m, call.x, call.n);
 }
-// The commonest calls, straight to their calculators; the same as calculate() does with them.
-bool direct_average(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
+// The commonest calls, straight to their calculators; the same as calculate() does with them. The
+// exact means mostly answer, without the frame that a result to unwrap needs.
+[[gnu::noinline]] bool calculated_average(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
     return take_result(calc_ma(rt.windows, rt.indicators, call.form->window, call.m, call.n[0]), out, error);
 }
-bool direct_average_cross(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
+bool direct_average(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
+    if (exact_ma(rt.windows, rt.indicators, call.form->window, call.m, call.n[0], out)) [[likely]] return true;
+    return calculated_average(rt, call, out, error);
+}
+[[gnu::noinline]] bool calculated_average_cross(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
     return take_result(ma_cross(rt.windows, rt.indicators, call.form->window, call.m, call.n[0], call.n[1]), out, error);
+}
+bool direct_average_cross(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) {
+    bool crossed = false;
+    if (exact_ma_cross(rt.windows, rt.indicators, call.form->window, call.m, call.n[0], call.n[1], crossed)) [[likely]] {
+        out = float(crossed);
+        return true;
+    }
+    return calculated_average_cross(rt, call, out, error);
 }
 
 }  // namespace
@@ -1550,8 +1563,14 @@ std::optional<DirectIndicator> direct_indicator(const ValueOperand& operand) {
     // A declared offset, names and fields read on every bar are decoded on every bar.
     if (!a || a->names || a->offset.slot >= 0 || a->offset.constant == -1) return std::nullopt;
     DirectIndicator call{a, operand.code(), a->offset.constant, {}, {}, &direct_calculator};
-    if (!a->exponential && call.code == fn::AveragePrice) call.run = &direct_average;
-    if (!a->exponential && call.code == fn::AverageCross) call.run = &direct_average_cross;
+    if (!a->exponential && call.code == fn::AveragePrice) {
+        call.run = &direct_average;
+        call.exact = DirectIndicator::Exact::Average;
+    }
+    if (!a->exponential && call.code == fn::AverageCross) {
+        call.run = &direct_average_cross;
+        call.exact = DirectIndicator::Exact::Cross;
+    }
     for (int i = 0; i < a->length_count; ++i) {
         const ValueOperand::Indicator::Length& l = a->lengths[size_t(i)];
         if (!l.fixed) return std::nullopt;

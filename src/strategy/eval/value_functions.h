@@ -280,6 +280,8 @@ struct DirectIndicator {
     std::array<int, 4> n{};     // the whole-number fields
     // evaluate_value() of the operand it was decoded from.
     bool (*run)(StrategyRuntime& rt, const DirectIndicator& call, float& out, Error& error) = nullptr;
+    // A simple average or a cross of two, which exact_ma or exact_ma_cross mostly answer.
+    enum class Exact : uint8_t { None, Average, Cross } exact = Exact::None;
 };
 // None for any other operand, which evaluate_value() decodes on every call.
 std::optional<DirectIndicator> direct_indicator(const ValueOperand& operand);

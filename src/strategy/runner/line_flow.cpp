@@ -1,6 +1,7 @@
 #include "strategy/runner/line_flow.h"
 
 #include "common/basic_number.h"
+#include "strategy/eval/indicators.h"
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/runtime/run_error.h"
 
@@ -353,6 +354,8 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
                     direct && directs_.size() < size_t(std::numeric_limits<int16_t>::max())) {
                     in.direct = int16_t(directs_.size());
                     directs_.push_back(*direct);
+                    if (direct->exact == DirectIndicator::Exact::Average) in.op = Op::Average;
+                    if (direct->exact == DirectIndicator::Exact::Cross) in.op = Op::AverageCross;
                 }
                 break;
         }
@@ -771,7 +774,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     static const void* const kOps[] = {
         KAVO_ONE(slot), KAVO_ONE(window), KAVO_ONE(named), KAVO_ONE(constant), KAVO_ONE(group),
         KAVO_ONE(value_slot), KAVO_ONE(value_window), KAVO_ONE(value_named), KAVO_ONE(value_constant),
-        KAVO_ONE(call), KAVO_ONE(if_depth),
+        KAVO_ONE(call), KAVO_ONE(average), KAVO_ONE(average_cross), KAVO_ONE(if_depth),
         KAVO_FOUR(plus), KAVO_FOUR(minus), KAVO_FOUR(times), KAVO_FOUR(divide), KAVO_FOUR(int_divide), KAVO_FOUR(mod),
         KAVO_FOUR(equal), KAVO_FOUR(greater), KAVO_FOUR(greater_equal), KAVO_FOUR(less), KAVO_FOUR(less_equal),
         KAVO_FOUR(not_equal), &&not_0, &&not_0, &&not_2, &&not_2, KAVO_FOUR(and), KAVO_FOUR(or), KAVO_FOUR(xor),
@@ -892,6 +895,22 @@ call: {
         goto line_done;
     }
     if (!operand(in, v)) goto unusual;
+    KAVO_STEP();
+}
+average: {
+    const Instruction& in = *pc;
+    const DirectIndicator& d = pass.directs_[size_t(in.direct)];
+    float v = 0;
+    if (!exact_ma(rt.windows, rt.indicators, d.form->window, d.m, d.n[0], v)) [[unlikely]] goto call;
+    if (!operand(in, v)) goto unusual;
+    KAVO_STEP();
+}
+average_cross: {
+    const Instruction& in = *pc;
+    const DirectIndicator& d = pass.directs_[size_t(in.direct)];
+    bool crossed = false;
+    if (!exact_ma_cross(rt.windows, rt.indicators, d.form->window, d.m, d.n[0], d.n[1], crossed)) [[unlikely]] goto call;
+    if (!operand(in, float(crossed))) goto unusual;
     KAVO_STEP();
 }
 if_depth:

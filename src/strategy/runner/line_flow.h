@@ -74,6 +74,8 @@ private:
         // A value-function line's operands: r = the read-back of the operand, kept as it is too
         ValueSlot, ValueWindow, ValueNamed, ValueConstant,
         Call,      // r = the read-back of value function `operand`
+        // The same for a simple average or a cross of two, from the exact means where they answer
+        Average, AverageCross,
         IfDepth,   // a value-function If that would be too deep fails before its calls
         // r = a op b, one instruction for each operator
         Plus, Minus, Times, Divide, IntDivide, Mod, Equal, Greater, GreaterEqual, Less, LessEqual, NotEqual, Not, And, Or, Xor,

@@ -222,8 +222,8 @@ void StrategyRunner::run(const RunHosts& hosts, int start_selector) {
         if (!run_pass(loop, last_bar)) return;
         end_bar_positions();
 
-        runtime.history.record_all(runtime.variables);
-        if (run_bar < last_bar && (flags_.fresh_run || flags_.new_bar_pending)) runtime.history.shift(runtime.variables.named_count);
+        if (run_bar < last_bar && (flags_.fresh_run || flags_.new_bar_pending)) runtime.history.record_and_shift(runtime.variables);
+        else runtime.history.record_all(runtime.variables);
         if (flags_.new_bar_pending && run_bar == last_bar) flags_.new_bar_pending = false;
         loop.yield();
     }

@@ -74,13 +74,20 @@ void VariableHistory::record_named(int entry, float value) {
     named_held_ = std::max(named_held_, entry + 1);
 }
 
+inline uint32_t VariableHistory::texts_held(const VariableStore& store) {
+    // A slot null in the store and at every index stays so without a look at its rows.
+    uint32_t nonnull = 0;
+#pragma GCC unroll 10
+    for (int s = 0; s < kTextSlots; ++s) nonnull |= uint32_t(!store.text[size_t(s)].isNull()) << s;
+    texts_held_ |= nonnull;
+    return texts_held_;
+}
+
 void VariableHistory::record_all(const VariableStore& store) {
     numeric_[size_t(head_)] = store.numeric;
     std::array<QString, kTextSlots>& texts = text_[size_t(head_)];
-    for (int s = 0; s < kTextSlots; ++s) {
-        // A slot null in the store and at every index stays so without a look at its rows.
-        if (!(texts_held_ & (1u << s)) && store.text[size_t(s)].isNull()) continue;
-        texts_held_ |= 1u << s;
+    for (uint32_t held = texts_held(store); held != 0; held &= held - 1) {
+        const int s = std::countr_zero(held);
         assign_text(texts[size_t(s)], store.text[size_t(s)]);
     }
     const int count = std::clamp(store.named_count, 0, kMaxNamedVariables);
@@ -105,6 +112,30 @@ void VariableHistory::shift(int named_count) {
         r.head = r.head == 0 ? size_ - 1 : r.head - 1;
         r.values[size_t(r.head)] = r.values[size_t(old)];
     }
+}
+
+void VariableHistory::record_and_shift(const VariableStore& store) {
+    const int previous = head_;
+    head_ = head_ == 0 ? size_ - 1 : head_ - 1;
+    numeric_[size_t(previous)] = store.numeric;
+    numeric_[size_t(head_)] = store.numeric;
+    for (uint32_t held = texts_held(store); held != 0; held &= held - 1) {
+        const int s = std::countr_zero(held);
+        assign_text(text_[size_t(previous)][size_t(s)], store.text[size_t(s)]);
+        assign_text(text_[size_t(head_)][size_t(s)], store.text[size_t(s)]);
+    }
+    const int count = std::clamp(store.named_count, 0, kMaxNamedVariables);
+    for (int e = 0; e <= count; ++e) {
+        Ring& r = named_[size_t(e)];
+        const float value = store.named_values[size_t(e)];
+        r.values[size_t(r.head)] = value;
+        r.head = r.head == 0 ? size_ - 1 : r.head - 1;
+        r.values[size_t(r.head)] = value;
+    }
+    // Entries after the count do not move.
+    for (int e = count + 1; e < std::min(zeroed_from_, kMaxNamedVariables + 1); ++e) named_at(e, 0) = 0.0f;
+    zeroed_from_ = count + 1;
+    named_held_ = std::max(named_held_, count + 1);
 }
 
 namespace {

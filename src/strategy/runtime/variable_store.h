@@ -62,6 +62,9 @@ public:
     // Index n takes index n - 1, for n = last down to 1; of the named entries only 0 to
     // named_count move.
     void shift(int named_count);
+    // record_all, then shift(store.named_count), in one go: index 0 and index 1 both take the
+    // store's values.
+    void record_and_shift(const VariableStore& store);
 
     // A slot, entry or index outside its bounds fails.
     Result<float> numeric(int slot, int back) const;
@@ -86,6 +89,8 @@ private:
         return r.values[size_t(i < size_ ? i : i - size_)];
     }
     float named_at(int entry, int back) const { return const_cast<VariableHistory*>(this)->named_at(entry, back); }
+    // The text slots held from now on: those held before and those the store gives a text.
+    uint32_t texts_held(const VariableStore& store);
 
     int last_index_;
     int size_;
