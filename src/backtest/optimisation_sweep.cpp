@@ -156,7 +156,7 @@ public:
     void abandon() { batch_.reset(); }
 
     // The sweep's rows become optm's, in the order they were written; `also` writes what goes
-    // with them in the same transaction.
+    // with them in the same transaction, as does the batch not yet committed.
     Status replace(const std::function<Status()>& also) {
         return in_one_transaction(
             {"DELETE FROM optm", "INSERT INTO optm SELECT * FROM optm_new ORDER BY rowid", "DROP TABLE optm_new"},
@@ -168,8 +168,14 @@ private:
 
     Status in_one_transaction(std::initializer_list<const char*> statements, SweepCommit what,
                               const std::function<Status()>& also = {}) {
-        Result<db::Transaction> t = db_.begin();
-        if (!t) return t.failure();
+        // A batch under way goes in with them: the disk flushes once where nothing else runs.
+        std::optional<db::Transaction> t = std::move(batch_);
+        batch_.reset();
+        if (!t) {
+            Result<db::Transaction> begun = db_.begin();
+            if (!begun) return begun.failure();
+            t.emplace(std::move(*begun));
+        }
         for (const char* sql : statements)
             if (Status done = db_.exec(QString::fromLatin1(sql)); !done) return done;
         if (also)
@@ -197,8 +203,8 @@ private:
 // first combination's bars, and leaves the outcome by its number.
 class OptimisationSweep::Pool {
 public:
-    Pool(const OptimisationSweep& sweep, int workers, const BacktestBars& bars, BacktestRequest request, StatsSettings settings)
-        : sweep_(sweep), bars_(bars), request_(std::move(request)), settings_(settings) {
+    Pool(const OptimisationSweep& sweep, int workers, BacktestRequest request, StatsSettings settings)
+        : sweep_(sweep), request_(std::move(request)), settings_(settings) {
         request_.load_bars = false;
         for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
     }
@@ -207,6 +213,9 @@ public:
         close();
         for (std::thread& t : threads_) t.join();
     }
+
+    // The bars every combination runs on, before the first is submitted.
+    void share(const BacktestBars& bars) { bars_ = &bars; }
 
     void submit(const Combination& c) {
         {
@@ -251,7 +260,8 @@ public:
 
 private:
     void work() {
-        // Made before the first combination comes: the calling thread is loading the bars then.
+        // Made before the first combination comes: the calling thread stages the table and loads
+        // the bars meanwhile.
         BacktestEngine engine(sweep_.drives_, sweep_.code_page_, sweep_.base_folder_);
         engine.runtime.reference_data = sweep_.reference_data;
         bool has_bars = false;
@@ -266,7 +276,7 @@ private:
             }
             if (!cancel_.load()) {
                 if (!has_bars) {
-                    engine.bars = bars_;
+                    engine.bars = *bars_;
                     has_bars = true;
                 }
                 WorkerHost host(cancel_, run.messages);
@@ -282,7 +292,7 @@ private:
     }
 
     const OptimisationSweep& sweep_;
-    const BacktestBars& bars_;
+    const BacktestBars* bars_ = nullptr;
     BacktestRequest request_;
     StatsSettings settings_;
     std::atomic<bool> cancel_{false};
@@ -306,7 +316,22 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
         out.failure = std::move(failure);
     };
     OptmTable optm(working, request, committed);
-    if (Status staged = optm.stage(); !staged) {
+    BacktestRequest first_request = request.backtest;
+    first_request.mode = BacktestMode::Backtest;
+    first_request.load_bars = true;
+    const int workers = request.workers > 0 ? request.workers : usable_cores();
+    // The engines are made while the empty table goes to the disk, the workers' on their threads
+    // and the first combination's on one of its own: every one of them is time the workers
+    // would otherwise wait for.
+    std::optional<Pool> pool;
+    pool.emplace(*this, workers, first_request, request.settings);
+    std::optional<BacktestEngine> own_engine;
+    std::thread engine_maker;
+    if (!given_engine)
+        engine_maker = std::thread([&] { own_engine.emplace(drives_, code_page_, base_folder_).runtime.reference_data = reference_data; });
+    const Status staged = optm.stage();
+    if (engine_maker.joinable()) engine_maker.join();
+    if (!staged) {
         failed(SweepEnd::Failed, staged.failure());
         return out;
     }
@@ -359,20 +384,13 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
         return true;
     };
 
-    BacktestRequest first_request = request.backtest;
-    first_request.mode = BacktestMode::Backtest;
-    first_request.load_bars = true;
-    std::optional<BacktestEngine> own_engine;
-    if (!given_engine) own_engine.emplace(drives_, code_page_, base_folder_).runtime.reference_data = reference_data;
     BacktestEngine& first_engine = given_engine ? *given_engine : *own_engine;
     std::optional<CombinationCursor::Next> cursor_end;
     bool going = true;
 
-    const int workers = request.workers > 0 ? request.workers : usable_cores();
     // Combinations handed out beyond the next row: room for the rows after a slow one, so that
     // the workers seldom wait for the row the writer needs next.
     const int ahead = 4 * workers;
-    std::optional<Pool> pool;
     int handed_out = 1;
     int next_row = 2;
     // Keeps the workers' queue full; on the calling thread, before it writes or waits.
@@ -392,8 +410,7 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
     if (first.step != CombinationCursor::Step::Combination) {
         cursor_end = first;
     } else {
-        // The workers make their engines while the first combination loads the bars they share.
-        pool.emplace(*this, workers, first_engine.bars, first_request, request.settings);
+        pool->share(first_engine.bars);
         CombinationRun run;
         run.combination = first.combination;
         FirstHost first_host(host, user_stop, hand_out);
@@ -405,7 +422,9 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
     }
 
     if (going) {
-        auto last_commit = std::chrono::steady_clock::now();
+        // The first wait commits at once, so that the rows are lasting in the sweep's table
+        // before the replacement takes the last batch with it.
+        std::optional<std::chrono::steady_clock::time_point> last_commit;
         for (;;) {
             hand_out();
             if (user_stop || next_row > handed_out) break;
@@ -415,7 +434,7 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
                 // commit costs the disk a flush and this thread the pages' encryption, which on a
                 // busy machine comes out of the workers' time: at most one per kCommitSpacing.
                 // What a killed sweep left in its table is dropped anyway.
-                if (std::chrono::steady_clock::now() - last_commit >= kCommitSpacing) {
+                if (!last_commit || std::chrono::steady_clock::now() - *last_commit >= kCommitSpacing) {
                     if (Status kept = optm.commit(); !kept) {
                         table_failed = true;
                         failed(SweepEnd::Failed, kept.failure());
@@ -439,20 +458,18 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
             if (stop_check()) break;
         }
     }
-    if (pool) {
-        pool->cancel();
-        // A stop between rows: the combination it caught, when one was under way, shows the
-        // engine's stop message and leaves its values.
-        if (going && user_stop && next_row <= handed_out) {
-            if (std::optional<CombinationRun> caught = pool->leftover(next_row); caught && caught->ran) {
-                out.values = caught->combination.values();
-                if (caught->outcome.end == BacktestEnd::Stopped)
-                    for (const auto& [text, caption] : caught->messages) host.message(text, caption);
-            }
+    pool->cancel();
+    // A stop between rows: the combination it caught, when one was under way, shows the
+    // engine's stop message and leaves its values.
+    if (going && user_stop && next_row <= handed_out) {
+        if (std::optional<CombinationRun> caught = pool->leftover(next_row); caught && caught->ran) {
+            out.values = caught->combination.values();
+            if (caught->outcome.end == BacktestEnd::Stopped)
+                for (const auto& [text, caption] : caught->messages) host.message(text, caption);
         }
-        // The workers' engines are taken down while the rows are written.
-        pool->close();
     }
+    // The workers' engines are taken down while the rows are written.
+    pool->close();
 
     // Rows that could not all be written would pass for a whole sweep: the last sweep's stay.
     // Table perform takes the trades of the combination whose row came last, in the commit that
@@ -465,9 +482,7 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
         return kept ? perform.finish() : kept;
     };
     if (!table_failed) {
-        Status kept = optm.commit();
-        if (kept) kept = optm.replace(last_trades_in);
-        if (!kept) {
+        if (Status kept = optm.replace(last_trades_in); !kept) {
             table_failed = true;
             if (out.ok()) failed(SweepEnd::Failed, kept.failure());
             going = false;
