@@ -203,8 +203,8 @@ private:
 // first combination's bars, and leaves the outcome by its number.
 class OptimisationSweep::Pool {
 public:
-    Pool(const OptimisationSweep& sweep, int workers, BacktestRequest request, StatsSettings settings)
-        : sweep_(sweep), request_(std::move(request)), settings_(settings) {
+    Pool(const OptimisationSweep& sweep, int workers, const BacktestBars& bars, BacktestRequest request, StatsSettings settings)
+        : sweep_(sweep), bars_(bars), request_(std::move(request)), settings_(settings) {
         request_.load_bars = false;
         for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
     }
@@ -213,9 +213,6 @@ public:
         close();
         for (std::thread& t : threads_) t.join();
     }
-
-    // The bars every combination runs on, before the first is submitted.
-    void share(const BacktestBars& bars) { bars_ = &bars; }
 
     void submit(const Combination& c) {
         {
@@ -260,8 +257,7 @@ public:
 
 private:
     void work() {
-        // Made before the first combination comes: the calling thread stages the table and loads
-        // the bars meanwhile.
+        // Made before the first combination comes: the calling thread is loading the bars then.
         BacktestEngine engine(sweep_.drives_, sweep_.code_page_, sweep_.base_folder_);
         engine.runtime.reference_data = sweep_.reference_data;
         bool has_bars = false;
@@ -276,7 +272,7 @@ private:
             }
             if (!cancel_.load()) {
                 if (!has_bars) {
-                    engine.bars = *bars_;
+                    engine.bars = bars_;
                     has_bars = true;
                 }
                 WorkerHost host(cancel_, run.messages);
@@ -292,7 +288,7 @@ private:
     }
 
     const OptimisationSweep& sweep_;
-    const BacktestBars* bars_ = nullptr;
+    const BacktestBars& bars_;
     BacktestRequest request_;
     StatsSettings settings_;
     std::atomic<bool> cancel_{false};
@@ -316,15 +312,9 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
         out.failure = std::move(failure);
     };
     OptmTable optm(working, request, committed);
-    BacktestRequest first_request = request.backtest;
-    first_request.mode = BacktestMode::Backtest;
-    first_request.load_bars = true;
-    const int workers = request.workers > 0 ? request.workers : usable_cores();
-    // The engines are made while the empty table goes to the disk, the workers' on their threads
-    // and the first combination's on one of its own: every one of them is time the workers
-    // would otherwise wait for.
-    std::optional<Pool> pool;
-    pool.emplace(*this, workers, first_request, request.settings);
+    // The first combination's engine is made while the empty table goes to the disk: the
+    // workers wait for both. Theirs are made while it loads the bars, as engines made side by
+    // side take longer each.
     std::optional<BacktestEngine> own_engine;
     std::thread engine_maker;
     if (!given_engine)
@@ -384,13 +374,18 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
         return true;
     };
 
+    BacktestRequest first_request = request.backtest;
+    first_request.mode = BacktestMode::Backtest;
+    first_request.load_bars = true;
     BacktestEngine& first_engine = given_engine ? *given_engine : *own_engine;
     std::optional<CombinationCursor::Next> cursor_end;
     bool going = true;
 
+    const int workers = request.workers > 0 ? request.workers : usable_cores();
     // Combinations handed out beyond the next row: room for the rows after a slow one, so that
     // the workers seldom wait for the row the writer needs next.
     const int ahead = 4 * workers;
+    std::optional<Pool> pool;
     int handed_out = 1;
     int next_row = 2;
     // Keeps the workers' queue full; on the calling thread, before it writes or waits.
@@ -410,7 +405,8 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
     if (first.step != CombinationCursor::Step::Combination) {
         cursor_end = first;
     } else {
-        pool->share(first_engine.bars);
+        // The workers make their engines while the first combination loads the bars they share.
+        pool.emplace(*this, workers, first_engine.bars, first_request, request.settings);
         CombinationRun run;
         run.combination = first.combination;
         FirstHost first_host(host, user_stop, hand_out);
@@ -458,18 +454,20 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
             if (stop_check()) break;
         }
     }
-    pool->cancel();
-    // A stop between rows: the combination it caught, when one was under way, shows the
-    // engine's stop message and leaves its values.
-    if (going && user_stop && next_row <= handed_out) {
-        if (std::optional<CombinationRun> caught = pool->leftover(next_row); caught && caught->ran) {
-            out.values = caught->combination.values();
-            if (caught->outcome.end == BacktestEnd::Stopped)
-                for (const auto& [text, caption] : caught->messages) host.message(text, caption);
+    if (pool) {
+        pool->cancel();
+        // A stop between rows: the combination it caught, when one was under way, shows the
+        // engine's stop message and leaves its values.
+        if (going && user_stop && next_row <= handed_out) {
+            if (std::optional<CombinationRun> caught = pool->leftover(next_row); caught && caught->ran) {
+                out.values = caught->combination.values();
+                if (caught->outcome.end == BacktestEnd::Stopped)
+                    for (const auto& [text, caption] : caught->messages) host.message(text, caption);
+            }
         }
+        // The workers' engines are taken down while the rows are written.
+        pool->close();
     }
-    // The workers' engines are taken down while the rows are written.
-    pool->close();
 
     // Rows that could not all be written would pass for a whole sweep: the last sweep's stay.
     // Table perform takes the trades of the combination whose row came last, in the commit that
