@@ -114,8 +114,9 @@ BENCHMARK(BM_OptimisationSweep)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->
 
 // One worker and N taking turns, seven rounds: the N workers' rate against N times the one
 // worker's (their share), median, lowest and best of the rounds, so that a busy moment of the
-// machine shows as a spread instead of passing for the program's scaling. Give the program N
-// cores of its own: `taskset -c 11-14 bench_optimisation --benchmark_filter='Scaling/[24]/'`.
+// machine shows as a spread instead of passing for the program's scaling; and the share of the
+// fastest sweep of each. Give the program N cores of its own, e.g.
+// `taskset -c 11-14 bench_optimisation --benchmark_filter='Scaling/[24]/'`.
 void BM_OptimisationScaling(benchmark::State& state) {
     Installation* in = sweep_installation(state);
     if (!in) return;
@@ -148,9 +149,14 @@ void BM_OptimisationScaling(benchmark::State& state) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
+    const double one_min = *std::min_element(one.begin(), one.end());
+    const double many_min = *std::min_element(many.begin(), many.end());
     state.counters["one_worker_med_ms"] = median(one);
+    state.counters["one_worker_min_ms"] = one_min;
     state.counters["workers_med_ms"] = median(many);
-    state.counters["workers_min_ms"] = *std::min_element(many.begin(), many.end());
+    state.counters["workers_min_ms"] = many_min;
+    // A busy machine only ever slows a sweep down: the fastest of each are the least disturbed.
+    state.counters["share_of_mins_pct"] = 100 * one_min / (workers * many_min);
     state.counters["share_med_pct"] = 100 * median(shares);
     state.counters["share_min_pct"] = 100 * *std::min_element(shares.begin(), shares.end());
     state.counters["share_best_pct"] = 100 * *std::max_element(shares.begin(), shares.end());
