@@ -1,5 +1,5 @@
 // The optimisation sweep of a two-parameter program, 16 x 16 = 256 combinations over some 16000
-// five-minute bars, with 1, 2, 4 and 8 workers, and one against eight workers in turns. The
+// five-minute bars, with 1, 2, 4 and 8 workers, and one against 2, 4 and 8 workers in turns. The
 // program trades the back-test benchmark's crossing of two averages, a long only on a bar range
 // above sys1, a short only with the close sys2 below the longer average.
 // The sweep is about cores: it runs on the cores it was given (scripts/bench gives it every core
@@ -112,46 +112,55 @@ void BM_OptimisationSweep(benchmark::State& state) {
 }
 BENCHMARK(BM_OptimisationSweep)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// One worker and eight taking turns, five rounds: the eight workers' rate against eight times the
-// one worker's, median and best of the rounds, so that a busy moment of the machine shows as a
-// spread instead of passing for the program's scaling.
+// One worker and N taking turns, seven rounds: the N workers' rate against N times the one
+// worker's (their share), median, lowest and best of the rounds, so that a busy moment of the
+// machine shows as a spread instead of passing for the program's scaling; and the share of the
+// fastest sweep of each. Give the program N cores of its own, e.g.
+// `taskset -c 11-14 bench_optimisation --benchmark_filter='Scaling/[24]/'`.
 void BM_OptimisationScaling(benchmark::State& state) {
     Installation* in = sweep_installation(state);
     if (!in) return;
+    const int workers = int(state.range(0));
     OptimisationSweep sweep(*in->drives, CodePage::big5(), QStringLiteral("c:\\mirvap"));
     QuietSweepHost host;
-    auto timed = [&](int workers) {
+    auto timed = [&](int n) {
         SweepRequest request = in->request;
-        request.workers = workers;
+        request.workers = n;
         const auto start = std::chrono::steady_clock::now();
         const SweepOutcome out = sweep.run(host, request, &*in->history, *in->working);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         return out.end == SweepEnd::Finished ? ms : -1.0;
     };
-    constexpr int kRounds = 5;
-    std::vector<double> one, eight, ratios;
+    constexpr int kRounds = 7;
+    std::vector<double> one, many, shares;
     for (auto _ : state) {
         for (int r = 0; r < kRounds; ++r) {
-            const double a = timed(1), b = timed(8);
+            const double a = timed(1), b = timed(workers);
             if (a < 0 || b < 0) {
                 state.SkipWithError("a sweep did not finish");
                 return;
             }
             one.push_back(a);
-            eight.push_back(b);
-            ratios.push_back(a / (8 * b));
+            many.push_back(b);
+            shares.push_back(a / (workers * b));
         }
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
+    const double one_min = *std::min_element(one.begin(), one.end());
+    const double many_min = *std::min_element(many.begin(), many.end());
     state.counters["one_worker_med_ms"] = median(one);
-    state.counters["eight_workers_med_ms"] = median(eight);
-    state.counters["eight_workers_min_ms"] = *std::min_element(eight.begin(), eight.end());
-    state.counters["scaling_med_pct"] = 100 * median(ratios);
-    state.counters["scaling_best_pct"] = 100 * *std::max_element(ratios.begin(), ratios.end());
+    state.counters["one_worker_min_ms"] = one_min;
+    state.counters["workers_med_ms"] = median(many);
+    state.counters["workers_min_ms"] = many_min;
+    // A busy machine only ever slows a sweep down: the fastest of each are the least disturbed.
+    state.counters["share_of_mins_pct"] = 100 * one_min / (workers * many_min);
+    state.counters["share_med_pct"] = 100 * median(shares);
+    state.counters["share_min_pct"] = 100 * *std::min_element(shares.begin(), shares.end());
+    state.counters["share_best_pct"] = 100 * *std::max_element(shares.begin(), shares.end());
 }
-BENCHMARK(BM_OptimisationScaling)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptimisationScaling)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

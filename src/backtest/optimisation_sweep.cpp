@@ -156,7 +156,7 @@ public:
     void abandon() { batch_.reset(); }
 
     // The sweep's rows become optm's, in the order they were written; `also` writes what goes
-    // with them in the same transaction.
+    // with them in the same transaction, as does the batch not yet committed.
     Status replace(const std::function<Status()>& also) {
         return in_one_transaction(
             {"DELETE FROM optm", "INSERT INTO optm SELECT * FROM optm_new ORDER BY rowid", "DROP TABLE optm_new"},
@@ -168,8 +168,14 @@ private:
 
     Status in_one_transaction(std::initializer_list<const char*> statements, SweepCommit what,
                               const std::function<Status()>& also = {}) {
-        Result<db::Transaction> t = db_.begin();
-        if (!t) return t.failure();
+        // A batch under way goes in with them: the disk flushes once where nothing else runs.
+        std::optional<db::Transaction> t = std::move(batch_);
+        batch_.reset();
+        if (!t) {
+            Result<db::Transaction> begun = db_.begin();
+            if (!begun) return begun.failure();
+            t.emplace(std::move(*begun));
+        }
         for (const char* sql : statements)
             if (Status done = db_.exec(QString::fromLatin1(sql)); !done) return done;
         if (also)
@@ -306,7 +312,16 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
         out.failure = std::move(failure);
     };
     OptmTable optm(working, request, committed);
-    if (Status staged = optm.stage(); !staged) {
+    // The first combination's engine is made while the empty table goes to the disk: the
+    // workers wait for both. Theirs are made while it loads the bars, as engines made side by
+    // side take longer each.
+    std::optional<BacktestEngine> own_engine;
+    std::thread engine_maker;
+    if (!given_engine)
+        engine_maker = std::thread([&] { own_engine.emplace(drives_, code_page_, base_folder_).runtime.reference_data = reference_data; });
+    const Status staged = optm.stage();
+    if (engine_maker.joinable()) engine_maker.join();
+    if (!staged) {
         failed(SweepEnd::Failed, staged.failure());
         return out;
     }
@@ -362,8 +377,6 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
     BacktestRequest first_request = request.backtest;
     first_request.mode = BacktestMode::Backtest;
     first_request.load_bars = true;
-    std::optional<BacktestEngine> own_engine;
-    if (!given_engine) own_engine.emplace(drives_, code_page_, base_folder_).runtime.reference_data = reference_data;
     BacktestEngine& first_engine = given_engine ? *given_engine : *own_engine;
     std::optional<CombinationCursor::Next> cursor_end;
     bool going = true;
@@ -405,7 +418,9 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
     }
 
     if (going) {
-        auto last_commit = std::chrono::steady_clock::now();
+        // The first wait commits at once, so that the rows are lasting in the sweep's table
+        // before the replacement takes the last batch with it.
+        std::optional<std::chrono::steady_clock::time_point> last_commit;
         for (;;) {
             hand_out();
             if (user_stop || next_row > handed_out) break;
@@ -415,7 +430,7 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
                 // commit costs the disk a flush and this thread the pages' encryption, which on a
                 // busy machine comes out of the workers' time: at most one per kCommitSpacing.
                 // What a killed sweep left in its table is dropped anyway.
-                if (std::chrono::steady_clock::now() - last_commit >= kCommitSpacing) {
+                if (!last_commit || std::chrono::steady_clock::now() - *last_commit >= kCommitSpacing) {
                     if (Status kept = optm.commit(); !kept) {
                         table_failed = true;
                         failed(SweepEnd::Failed, kept.failure());
@@ -465,9 +480,7 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
         return kept ? perform.finish() : kept;
     };
     if (!table_failed) {
-        Status kept = optm.commit();
-        if (kept) kept = optm.replace(last_trades_in);
-        if (!kept) {
+        if (Status kept = optm.replace(last_trades_in); !kept) {
             table_failed = true;
             if (out.ok()) failed(SweepEnd::Failed, kept.failure());
             going = false;
