@@ -156,7 +156,7 @@ public:
     void abandon() { batch_.reset(); }
 
     // The sweep's rows become optm's, in the order they were written; `also` writes what goes
-    // with them in the same transaction, as does the batch not yet committed.
+    // with them in the same transaction.
     Status replace(const std::function<Status()>& also) {
         return in_one_transaction(
             {"DELETE FROM optm", "INSERT INTO optm SELECT * FROM optm_new ORDER BY rowid", "DROP TABLE optm_new"},
@@ -168,14 +168,8 @@ private:
 
     Status in_one_transaction(std::initializer_list<const char*> statements, SweepCommit what,
                               const std::function<Status()>& also = {}) {
-        // A batch under way goes in with them: the disk flushes once where nothing else runs.
-        std::optional<db::Transaction> t = std::move(batch_);
-        batch_.reset();
-        if (!t) {
-            Result<db::Transaction> begun = db_.begin();
-            if (!begun) return begun.failure();
-            t.emplace(std::move(*begun));
-        }
+        Result<db::Transaction> t = db_.begin();
+        if (!t) return t.failure();
         for (const char* sql : statements)
             if (Status done = db_.exec(QString::fromLatin1(sql)); !done) return done;
         if (also)
@@ -418,9 +412,7 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
     }
 
     if (going) {
-        // The first wait commits at once, so that the rows are lasting in the sweep's table
-        // before the replacement takes the last batch with it.
-        std::optional<std::chrono::steady_clock::time_point> last_commit;
+        auto last_commit = std::chrono::steady_clock::now();
         for (;;) {
             hand_out();
             if (user_stop || next_row > handed_out) break;
@@ -430,7 +422,7 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
                 // commit costs the disk a flush and this thread the pages' encryption, which on a
                 // busy machine comes out of the workers' time: at most one per kCommitSpacing.
                 // What a killed sweep left in its table is dropped anyway.
-                if (!last_commit || std::chrono::steady_clock::now() - *last_commit >= kCommitSpacing) {
+                if (std::chrono::steady_clock::now() - last_commit >= kCommitSpacing) {
                     if (Status kept = optm.commit(); !kept) {
                         table_failed = true;
                         failed(SweepEnd::Failed, kept.failure());
@@ -480,7 +472,9 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
         return kept ? perform.finish() : kept;
     };
     if (!table_failed) {
-        if (Status kept = optm.replace(last_trades_in); !kept) {
+        Status kept = optm.commit();
+        if (kept) kept = optm.replace(last_trades_in);
+        if (!kept) {
             table_failed = true;
             if (out.ok()) failed(SweepEnd::Failed, kept.failure());
             going = false;
