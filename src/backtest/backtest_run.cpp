@@ -289,8 +289,7 @@ bool BacktestEngine::Run::run_bar(int bar) {
     windows_->build(rt_.windows, period_mask_, bar_date_, bar_time_, outcome_.bars_run + 1, e_.backtest_period);
 
     if (!(compiled_pass_ ? run_compiled() : run_line_by_line())) return false;
-    rt_.history.record_all(rt_.variables);
-    rt_.history.shift(rt_.variables.named_count);
+    rt_.history.record_and_shift(rt_.variables);
     return true;
 }
 
