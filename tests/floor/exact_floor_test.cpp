@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace kavo::testing {
 namespace {
@@ -70,9 +72,8 @@ const std::vector<Shape>& shapes() {
         // averages end at 0).
         {"flat runs",
          [](int row, const Planes4& p) {
-             const int at = row % 400;
-             if (at >= 100 && at < 130) return Planes4{17000, 17000, 17000};
-             if (row >= 1200 && row < 1500) return Planes4{16000, 16000, 16000};
+             if (row >= 1200 && row < 1600) return Planes4{16000, 16000, 16000};
+             if (row % 400 >= 100 && row % 400 < 130) return Planes4{17000, 17000, 17000};
              return p;
          }},
         // Every 250 bars the prices jump by a fifth, up or down.
@@ -142,6 +143,38 @@ TEST(ExactFloor, ItsValuesAreTheCalculatorsAtEveryBar) {
             }
         }
     }
+}
+
+[[gnu::target("avx2,fma")]] void quotients_by_14(const double* s, double* q) {
+    _mm256_storeu_pd(q, exact::detail::divide_by_14(_mm256_loadu_pd(s)));
+}
+
+// The floor divides its RSI sums by 14 with a product and its remainder: the quotient bit for
+// bit, for dividends around 14 times the midpoints of two doubles (where a product alone is off)
+// and of two singles, and the sums the lanes form.
+TEST(ExactFloor, ItsDivisionBy14IsTheQuotientBitForBit) {
+    if (!wide_unit()) GTEST_SKIP() << "the floor runs on the wider vector unit";
+    std::mt19937_64 random(14);
+    std::uniform_real_distribution<float> price(0.0f, 30000.0f);
+    std::vector<double> s;
+    for (int i = 0; i < 20000; ++i) {
+        const double d = std::ldexp(1.0 + double(random() >> 12) * 0x1p-52, int(random() % 80) - 40);
+        const double double_mid = d + (std::nextafter(d, INFINITY) - d) / 2;
+        const float f = price(random);
+        const double single_mid = f + (double(std::nextafter(f, INFINITY)) - f) / 2;
+        for (const double x : {double_mid * 14, single_mid * 14, 13.0 * f + double(price(random))})
+            for (double y = x, k = 0; k < 3; ++k, y = std::nextafter(y, INFINITY)) s.push_back(y);
+    }
+    while (s.size() % 4 != 0) s.push_back(1);
+    int differences = 0;
+    for (size_t i = 0; i < s.size(); i += 4) {
+        double q[4];
+        quotients_by_14(&s[i], q);
+        for (size_t l = 0; l < 4; ++l)
+            if (std::bit_cast<uint64_t>(q[l]) != std::bit_cast<uint64_t>(s[i + l] / 14) && ++differences <= 5)
+                ADD_FAILURE() << std::hexfloat << s[i + l] << " / 14: " << q[l] << ", not " << s[i + l] / 14;
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 TEST(ExactFloor, ItsVariablesAfterTheRuleAreTheRunners) {
