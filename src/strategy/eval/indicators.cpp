@@ -951,7 +951,8 @@ float kd_j(float k, float d) { return raw(double(k) * 3.0 - (double(d) + d)); }
     d = d1;
 }
 bool same_state(float k1, float d1, float k2, float d2) {
-    return std::bit_cast<uint32_t>(k1) == std::bit_cast<uint32_t>(k2) && std::bit_cast<uint32_t>(d1) == std::bit_cast<uint32_t>(d2);
+    return std::bit_cast<uint32_t>(k1) == std::bit_cast<uint32_t>(k2) &&
+           std::bit_cast<uint32_t>(d1) == std::bit_cast<uint32_t>(d2);
 }
 
 // The fixed rows as KD of length n reads them: the extremes of the n rows ending at each row
@@ -987,8 +988,10 @@ void make_kd_rows(const FixedRows& fixed, KdRows& r, int n) {
         if (q >= n - 1) {
             const int start = q - n + 1;
             const bool whole_block = start % n == 0;
-            const float top = whole_block ? high_head[size_t(q)] : std::max(high_tail[size_t(start)], high_head[size_t(q)]);
-            const float bottom = whole_block ? low_head[size_t(q)] : std::min(low_tail[size_t(start)], low_head[size_t(q)]);
+            const float top =
+                whole_block ? high_head[size_t(q)] : std::max(high_tail[size_t(start)], high_head[size_t(q)]);
+            const float bottom =
+                whole_block ? low_head[size_t(q)] : std::min(low_tail[size_t(start)], low_head[size_t(q)]);
             const float high = std::max(0.0f, top), low = std::min(999999.0f, bottom);
             const bool flat = high == low;
             const float rsv = raw((double(fixed_at(fixed, q, kClose)) - low) / (double(high) - low) * 100.0);
@@ -1139,8 +1142,8 @@ Status calc_kd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int 
     KAVO_WINDOW(v, w, code);
     const CalcMemo key = memo_key(kKd, w, code, {m, n, 0, 0});
     return memoised_series(s, key, [&]() -> Status {
-        if (batched_series(s, key, v, kKdLanes, [&](SeriesBatch& b, int lanes) { return kd_batch(v, s, b, lanes, m, n); }))
-            return {};
+        const auto fill = [&](SeriesBatch& b, int lanes) { return kd_batch(v, s, b, lanes, m, n); };
+        if (batched_series(s, key, v, kKdLanes, fill)) return {};
         return kd_run(v, s, code, m, n);
     });
 }
@@ -1571,8 +1574,8 @@ Status calc_rsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int
     KAVO_WINDOW(v, w, code);
     const CalcMemo key = memo_key(kRsi, w, code, {m, n, 0, 0});
     return memoised_series(s, key, [&]() -> Status {
-        if (batched_series(s, key, v, kBatchLanes, [&](SeriesBatch& b, int lanes) { return rsi_batch(v, s, b, lanes, m, n); }))
-            return {};
+        const auto fill = [&](SeriesBatch& b, int lanes) { return rsi_batch(v, s, b, lanes, m, n); };
+        if (batched_series(s, key, v, kBatchLanes, fill)) return {};
         return rsi_run(v, s, code, m, n);
     });
 }

@@ -99,7 +99,8 @@ struct KdRows {
     int n = 0;  // 0: none
     std::vector<float> rsv;
     std::vector<uint8_t> flat;
-    // How many rows before each read no finite high, low, close or raw stochastic.
+    // How many rows before each are broken: a high, low or close, or the raw stochastic of a
+    // range that is not flat, that is no finite number.
     std::vector<int32_t> broken_before;
     std::vector<float> k, d;
     int carried_from = -1, carried_to = -1;
