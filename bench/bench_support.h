@@ -8,7 +8,9 @@
 
 namespace bench {
 
-struct QuietHost : kavo::RunHost {
+struct QuietHost : kavo::RunChartView, kavo::RunLoopHost, kavo::Notifier, kavo::ParameterPrompt {
+    // The statements' outputs are not served.
+    kavo::RunHosts hosts() { return {.chart_view = *this, .loop = *this, .notifier = *this, .parameters = *this}; }
     kavo::RunView v;
     kavo::RunView view() override { return v; }
     void message(const QString&, const QString&) override {}

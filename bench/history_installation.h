@@ -2,7 +2,8 @@
 // What the back-test benchmarks share: an install folder in a temporary data root with some 16000
 // five-minute sample bars of TX in qupon.fan, a working data base and one program file.
 
-#include "app/installation.h"
+#include "install/installation.h"
+#include "marketdata/history_tables.h"
 #include "marketdata/sample_bars.h"
 #include "platform/database.h"
 #include "platform/virtual_drive.h"

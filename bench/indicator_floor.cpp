@@ -143,7 +143,7 @@ void BM_IndicatorRuleAgainstTheExactFloor(benchmark::State& state) {
     BacktestOutcome out = engine.run(backtest_host, request, &*in.history, list);
     request.load_bars = false;
     flags.fresh_run = true;
-    runner.run(host);
+    runner.run(host.hosts());
 
     // The windows read the base bars.
     const bench::exact::Planes chart(book.base_bars), tested(engine.bars.bars);
@@ -159,7 +159,7 @@ void BM_IndicatorRuleAgainstTheExactFloor(benchmark::State& state) {
         });
         sample(runner_ms, 1, [&] {
             flags.fresh_run = true;
-            runner.run(host);
+            runner.run(host.hosts());
         });
         if (runner.last_end() != RunEnd::Normal) {
             state.SkipWithError(runner.last_failure().toStdString().c_str());
@@ -299,7 +299,7 @@ void BM_IndicatorRuleAgainstCarriedRecursionsNotExact(benchmark::State& state) {
     for (auto _ : state) {
         sample(runner_ms, 1, [&] {
             flags.fresh_run = true;
-            runner.run(host);
+            runner.run(host.hosts());
         });
         sample(loops, kShortRepeats, [&] {
             r = carried_rule(high, low, close, bars.count - runner.bars_run + 1, bars.count);

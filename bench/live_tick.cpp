@@ -56,7 +56,7 @@ void BM_LiveTick(benchmark::State& state) {
     host.v.view_last_bar = book.display_bars.count;
     host.v.picture_width = 12000;
     flags.fresh_run = true;
-    runner.run(host);
+    runner.run(host.hosts());
 
     // Today's bar at 08:55, its close moving with every tick.
     const int today = int(book.base_bars(book.base_bars.count, kBarDate)) + 3;
@@ -71,7 +71,7 @@ void BM_LiveTick(benchmark::State& state) {
         (void)copy_current_slot(book.base_bars, slot_bars, today);
         (void)book.build_display_bars();
         area.redraw_all();
-        runner.run(host);
+        runner.run(host.hosts());
         area.present_chart();
     }
     benchmark::DoNotOptimize(runner.runtime.variables.numeric[3]);

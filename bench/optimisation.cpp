@@ -2,8 +2,8 @@
 // five-minute bars, with 1, 2, 4 and 8 workers, and one against eight workers in turns. The
 // program trades the back-test benchmark's crossing of two averages, a long only on a bar range
 // above sys1, a short only with the close sys2 below the longer average.
-// The sweep is about cores: the program widens its affinity to every core, which scripts/bench
-// narrows to one for the other benchmarks.
+// The sweep is about cores: it runs on the cores it was given (scripts/bench gives it every core
+// it was given itself, the other benchmarks one), as the program does.
 
 #include "backtest/optimisation_sweep.h"
 #include "history_installation.h"
@@ -14,8 +14,6 @@
 #include <chrono>
 #include <vector>
 
-#include <sched.h>
-#include <unistd.h>
 
 namespace {
 
@@ -87,17 +85,8 @@ Installation& installation() {
     return i;
 }
 
-void every_core() {
-    cpu_set_t all;
-    CPU_ZERO(&all);
-    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-    for (long c = 0; c < cores && c < CPU_SETSIZE; ++c) CPU_SET(int(c), &all);
-    (void)sched_setaffinity(0, sizeof all, &all);
-}
-
-// The installation on every core; none, the benchmark skipped, when it could not be made.
+// The installation; none, the benchmark skipped, when it could not be made.
 Installation* sweep_installation(benchmark::State& state) {
-    every_core();
     Installation& in = installation();
     if (in.failure.isEmpty()) return &in;
     state.SkipWithError(in.failure.toStdString().c_str());

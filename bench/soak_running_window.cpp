@@ -10,7 +10,6 @@
 // $KAVO_SETUP_BIN and $KAVO_QUOTE_SERVER_BIN; the installation and its server take the port base
 // $KAVO_DEMO_PORT (default 18081) and the two ports after it, which must be free.
 
-#include "app/online_mode.h"
 #include "app/strategy_control.h"
 #include "app/ui/main_window.h"
 #include "app/ui/messages_area.h"
@@ -20,6 +19,7 @@
 #include "messages/agreement_file.h"
 #include "messages/ui/message_panel_view.h"
 #include "messages/ui/report_panel_view.h"
+#include "online/online_mode.h"
 #include "platform/install_config.h"
 #include "strategy/runner/strategy_runner.h"
 

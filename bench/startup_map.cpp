@@ -1,7 +1,9 @@
 // From the fork of the program to the map of its main window on the X display of $DISPLAY
-// (Xvfb will do), over a demo installation made once in a temporary folder. The programs are the
-// build's kavo and kavo-setup beside bench/, or $KAVO_BIN and $KAVO_SETUP_BIN. Each repetition is
-// one start; the window is watched for through the root window's MapNotify, not by polling.
+// (Xvfb will do), over a demo installation made once in a temporary folder, beside the same for a
+// bare window of the main window's size with the program's Qt modules and face (bench-bare-window,
+// the floor of any start of a Qt program here). The programs are the build's kavo, kavo-setup and
+// bench/bench-bare-window, or $KAVO_BIN, $KAVO_SETUP_BIN and $KAVO_BARE_BIN. Each repetition is one
+// start; a window is watched for through the root window's MapNotify, not by polling.
 
 #include "app/ui/main_window.h"
 
@@ -26,13 +28,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// build/<name>, or what the variable names.
 std::string program(const char* variable, const char* name) {
     if (const char* given = std::getenv(variable)) return given;
     char self[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     std::string dir = n > 0 ? std::string(self, size_t(n)) : std::string();
     dir = dir.substr(0, dir.find_last_of('/'));       // build/bench
-    return dir.substr(0, dir.find_last_of('/')) + "/" + name;  // build/<name>
+    return dir.substr(0, dir.find_last_of('/')) + "/" + name;
 }
 
 pid_t spawn(const std::string& path, const QString& root, const char* argument) {
@@ -45,7 +48,7 @@ pid_t spawn(const std::string& path, const QString& root, const char* argument) 
     return pid;
 }
 
-bool is_main_window(Display* display, Window window) {
+bool has_title(Display* display, Window window, const QString& title) {
     const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     Atom type = 0;
@@ -56,23 +59,23 @@ bool is_main_window(Display* display, Window window) {
         !text) {
         return false;
     }
-    const bool found = QString::fromUtf8(reinterpret_cast<const char*>(text), int(count)) ==
-                       QString::fromUtf16(kavo::kMainWindowTitle);
+    const bool found = QString::fromUtf8(reinterpret_cast<const char*>(text), int(count)) == title;
     XFree(text);
     return found;
 }
 
-// Milliseconds from the fork to the map; negative when the program ended or 20 s passed first.
-double one_start(Display* display, const std::string& kavo, const QString& root) {
+// Milliseconds from the fork to the map of the window titled `title`; negative when the program
+// ended or 20 s passed first.
+double one_start(Display* display, const std::string& path, const QString& root, const QString& title) {
     const Clock::time_point start = Clock::now();
-    const pid_t pid = spawn(kavo, root, nullptr);
+    const pid_t pid = spawn(path, root, nullptr);
     double ms = -1;
     const int fd = ConnectionNumber(display);
     while (ms < 0 && Clock::now() - start < std::chrono::seconds(20)) {
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MapNotify && !event.xmap.override_redirect && is_main_window(display, event.xmap.window)) {
+            if (event.type == MapNotify && !event.xmap.override_redirect && has_title(display, event.xmap.window, title)) {
                 ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 break;
             }
@@ -89,34 +92,55 @@ double one_start(Display* display, const std::string& kavo, const QString& root)
     return ms;
 }
 
-void BM_MainWindowMapped(benchmark::State& state) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        state.SkipWithError("no X display in $DISPLAY");
-        return;
-    }
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    XSync(display, False);
+const QString kMainTitle = QString::fromUtf16(kavo::kMainWindowTitle);
+const QString kBareTitle = QStringLiteral("bare window");
+
+// The display and a demo installation, made once; the first start after the setup writes what
+// later starts only read.
+struct Starts {
+    Display* display = nullptr;
     QTemporaryDir root;
-    const std::string kavo = program("KAVO_BIN", "kavo");
-    int setup_status = -1;
-    waitpid(spawn(program("KAVO_SETUP_BIN", "kavo-setup"), root.path(), "--if-missing"), &setup_status, 0);
-    // The first start after the setup writes what later starts only read.
-    if (setup_status != 0 || one_start(display, kavo, root.path()) < 0) {
-        state.SkipWithError("the demo installation or the program did not start");
-        XCloseDisplay(display);
+    std::string kavo = program("KAVO_BIN", "kavo");
+    std::string bare = program("KAVO_BARE_BIN", "bench/bench-bare-window");
+    std::string failure;
+
+    Starts() {
+        display = XOpenDisplay(nullptr);
+        if (!display) {
+            failure = "no X display in $DISPLAY";
+            return;
+        }
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        XSync(display, False);
+        int setup_status = -1;
+        waitpid(spawn(program("KAVO_SETUP_BIN", "kavo-setup"), root.path(), "--if-missing"), &setup_status, 0);
+        if (setup_status != 0 || main_start() < 0 || bare_start() < 0) failure = "the demo installation, the program or the bare window did not start";
+    }
+    ~Starts() {
+        if (display) XCloseDisplay(display);
+    }
+    double main_start() { return one_start(display, kavo, root.path(), kMainTitle); }
+    double bare_start() { return one_start(display, bare, root.path(), kBareTitle); }
+};
+
+void mapped(benchmark::State& state, bool bare) {
+    Starts starts;
+    if (!starts.failure.empty()) {
+        state.SkipWithError(starts.failure.c_str());
         return;
     }
     for (auto _ : state) {
-        const double ms = one_start(display, kavo, root.path());
+        const double ms = bare ? starts.bare_start() : starts.main_start();
         if (ms < 0) {
-            state.SkipWithError("the main window was not mapped");
+            state.SkipWithError("the window was not mapped");
             break;
         }
         state.SetIterationTime(ms / 1000);
     }
-    XCloseDisplay(display);
 }
+
+void BM_MainWindowMapped(benchmark::State& state) { mapped(state, false); }
+void BM_BareWindowMapped(benchmark::State& state) { mapped(state, true); }
 
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
@@ -126,5 +150,46 @@ BENCHMARK(BM_MainWindowMapped)
     ->Repetitions(9)
     ->ComputeStatistics("min", minimum)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareWindowMapped)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", minimum)
+    ->Unit(benchmark::kMillisecond);
+
+// The bare window and the main window taking turns, nine rounds: the main window's time against the
+// bare one's, the best and the median of the rounds' ratios, and of the two's best times.
+void BM_MainAgainstBareWindow(benchmark::State& state) {
+    Starts starts;
+    if (!starts.failure.empty()) {
+        state.SkipWithError(starts.failure.c_str());
+        return;
+    }
+    std::vector<double> ratios, mains, bares;
+    for (auto _ : state) {
+        for (int round = 0; round < 9; ++round) {
+            const double bare = starts.bare_start();
+            const double main = starts.main_start();
+            if (bare <= 0 || main < 0) {
+                state.SkipWithError("a window was not mapped");
+                return;
+            }
+            bares.push_back(bare);
+            mains.push_back(main);
+            ratios.push_back(main / bare);
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["ratio_min"] = minimum(ratios);
+    state.counters["ratio_median"] = median(ratios);
+    state.counters["main_min_ms"] = minimum(mains);
+    state.counters["bare_min_ms"] = minimum(bares);
+    state.counters["main_median_ms"] = median(mains);
+    state.counters["bare_median_ms"] = median(bares);
+}
+BENCHMARK(BM_MainAgainstBareWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,7 +25,7 @@ void fresh_runs(benchmark::State& state, const QList<kavo::TokenLine>& lines) {
     host.v.picture_width = 12000;
     for (auto _ : state) {
         flags.fresh_run = true;
-        runner.run(host);
+        runner.run(host.hosts());
         if (runner.last_end() != RunEnd::Normal) {
             state.SkipWithError(runner.last_failure().toStdString().c_str());
             return;

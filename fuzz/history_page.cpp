@@ -4,9 +4,9 @@
 
 #include "fuzz_support.h"
 
-#include "app/history_tables.h"
-#include "app/settings.h"
+#include "marketdata/history_tables.h"
 #include "platform/database.h"
+#include "platform/settings_table.h"
 
 namespace {
 

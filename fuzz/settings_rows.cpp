@@ -7,11 +7,11 @@
 
 #include "fuzz_support.h"
 
-#include "app/display_settings.h"
 #include "app/instance_slots.h"
-#include "app/settings.h"
 #include "platform/database.h"
 #include "platform/install_config.h"
+#include "settings/display_settings.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "app/chart_side.h"
 
-#include "app/param_panel.h"
 #include "chart/pane_indicators.h"
 #include "common/basic_number.h"
+#include "settings/param_panel.h"
 
 namespace kavo {
 
-void ChartSide::apply(int row, const RunHost::InfoRowLook& look) {
+void ChartSide::apply(int row, const InfoRowLook& look) {
     if (row < 0 || row >= kInfoRowCount) return;
     InfoRow& r = rows[size_t(row)];
     if (look.font_size) r.font_size = *look.font_size;

@@ -2,7 +2,7 @@
 // What the window shows beside the main chart and names over the panes: the 22 information
 // rows, and the indicator of each pane with its parameters. The labels follow this model.
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "strategy/runner/strategy_runner.h"
 
 #include <QString>
@@ -17,7 +17,7 @@ inline constexpr int kInfoRowCount = 22;
 inline constexpr uint32_t kInfoWhite = 0xFFFFFF;
 
 struct InfoRow {
-    using Align = RunHost::InfoRowLook::Align;
+    using Align = InfoRowLook::Align;
     QString text;
     int font_size = 9;
     bool bold = false;
@@ -42,7 +42,7 @@ public:
     ParamBoxes* param_boxes = nullptr;
 
     // The parts of the look that are given; a row outside 0 to 21 is left alone.
-    void apply(int row, const RunHost::InfoRowLook& look);
+    void apply(int row, const InfoRowLook& look);
     // The clear-screen button: every row empty on white.
     void clear_rows();
 

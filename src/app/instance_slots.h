@@ -2,20 +2,13 @@
 // Which of the rows user1 to user3 a starting copy takes, and which instance number.
 
 #include "common/result.h"
+#include "settings/settings.h"
 
 #include <QList>
 #include <QString>
 #include <array>
 
 namespace kavo {
-
-struct SlotRowText {
-    QString handle;   // column url
-    QString number;   // column port as text, "" when NULL
-};
-
-// Entries 0 to 3 by the fifth character of the key; entries 1 to 3 are the slots.
-using SlotRows = std::array<SlotRowText, 4>;
 
 struct SlotDecision {
     int row = 0;          // 1 to 3, 0 when every row holds a live copy

@@ -1,8 +1,8 @@
 #include "app/main_context.h"
 
-#include "app/display_settings.h"
 #include "common/basic_number.h"
 #include "marketdata/bar_backup.h"
+#include "settings/display_settings.h"
 
 #include <cstdio>
 

@@ -3,12 +3,11 @@
 // start-up, the bars and this copy's product. The window holds one and hands it to each area by
 // reference, so that no area reaches into the window or another area for them.
 
-#include "app/settings.h"
 #include "app/stage_two.h"
 #include "app/startup.h"
 #include "common/code_page.h"
 #include "common/notifier.h"
-#include "editor/file_dialog_flags.h"
+#include "program_files/file_dialog_flags.h"
 #include "common/result.h"
 #include "marketdata/bar_book.h"
 #include "marketdata/slot_bars.h"
@@ -18,6 +17,7 @@
 #include "platform/virtual_drive.h"
 #include "practice/exam_state.h"
 #include "practice/practice_settings.h"
+#include "settings/settings.h"
 
 #include <QDate>
 #include <QString>

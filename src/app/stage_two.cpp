@@ -25,8 +25,6 @@ QStringList full_product_items() {
     return items;
 }
 
-QString product_label(const QString& code, const QString& caption) { return caption.mid(code.size(), 10); }
-
 Result<InstanceProduct> read_instance_product(SettingsTable& table, const QString& instance_no) {
     const QString key = QStringLiteral("prod") + instance_no;
     Result<SettingRow> row = table.read_or_add(key, {QStringLiteral("TX"), {}, {}, QStringLiteral("TX 台指期")});

@@ -2,8 +2,9 @@
 // Stage two of start-up, once the window is on screen: the server bases, this copy's product
 // and its session. StageTwoSteps calls these in the order of the start.
 
-#include "app/settings.h"
 #include "common/notifier.h"
+#include "marketdata/instance_product.h"
+#include "settings/settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,19 +24,7 @@ std::optional<ServerBases> read_server_bases(SettingsTable& table, Notifier& not
 // The product combo after stage two: the four domestic products, then these eight.
 QStringList full_product_items();
 
-struct InstanceProduct {
-    QString code;
-    QString caption;
-    int product_index = 1;       // position of the code among the thirteen
-    bool known = true;           // false: a code none of the thirteen has; TX's session is used
-    QString sql_query;
-    QString label;               // L_stk: the caption after the code, at most 10 characters
-};
-
 // Row prod<N>, added as "TX" / "TX 台指期" when missing.
 Result<InstanceProduct> read_instance_product(SettingsTable& table, const QString& instance_no);
-
-// The label of the product: the caption from the character after the code, at most 10.
-QString product_label(const QString& code, const QString& caption);
 
 }  // namespace kavo

@@ -3,10 +3,10 @@
 // steps between. Each tells its failure as start-up always has: on stderr what only a damaged
 // installation shows, in a message what the user can act on.
 
-#include "app/chart_bars.h"
 #include "app/main_context.h"
-#include "app/settings.h"
+#include "marketdata/chart_bars.h"
 #include "platform/database.h"
+#include "settings/settings.h"
 
 #include <optional>
 

@@ -3,13 +3,13 @@
 // the tables that do not depend on the product, find the install folder, read every setting,
 // take an instance slot and load the display settings.
 
-#include "app/settings.h"
 #include "common/notifier.h"
 #include "dialogs/dialog_exchange.h"
 #include "marketdata/sessions.h"
 #include "platform/install_config.h"
 #include "platform/instance_lock.h"
 #include "platform/virtual_drive.h"
+#include "settings/settings.h"
 
 #include <QDate>
 #include <QString>

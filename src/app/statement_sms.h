@@ -2,7 +2,7 @@
 // The SMS of the strategy statement: the same gateway, account and query as the system alarm,
 // to the statement's own number, with no limit of the alarm's (the runner counts per bar).
 
-#include "app/system_sms.h"
+#include "settings/system_sms.h"
 
 namespace kavo {
 

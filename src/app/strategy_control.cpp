@@ -16,11 +16,11 @@ constexpr int kFastInterval = 20;
 
 }  // namespace
 
-StrategyControl::StrategyControl(StrategyRunner& runner, RunHost& host, StrategyWindow& window,
+StrategyControl::StrategyControl(StrategyRunner& runner, const RunHosts& hosts, StrategyWindow& window,
                                  ProgramWindow& program_window, const DriveMapper& drives, const CodePage& code_page,
                                  QString base_folder)
     : runner_(runner),
-      host_(host),
+      hosts_(hosts),
       window_(window),
       program_window_(program_window),
       drives_(drives),
@@ -93,7 +93,7 @@ void StrategyControl::start() {
         // Without its own program the sniper does not start: the program loaded before must not
         // run as the sniper's.
         if (!load_sniper_program()) return;
-        runner_.sniper_start_bar = host_.view().view_last_bar;
+        runner_.sniper_start_bar = hosts_.chart_view.view().view_last_bar;
         runner_.sniper_mode = true;
     }
     runner_.strategy_running = true;
@@ -115,7 +115,7 @@ void StrategyControl::start() {
     runner_.flags().fresh_run = true;
     const bool ran = !runner_.run_in_progress;
     if (ran) {
-        runner_.run(host_);
+        runner_.run(hosts_);
         window_.paint_moving_averages();
         window_.present_chart();
     }
@@ -144,7 +144,7 @@ void StrategyControl::stop() {
         if (Status saved = imports->stop(); !saved) qWarning().noquote() << "imported items:" << saved.error();
     }
     if (runner_.bar_slot_file_enabled) {
-        if (Status written = write_counter_file(host_.view().view_last_bar); !written)
+        if (Status written = write_counter_file(hosts_.chart_view.view().view_last_bar); !written)
             qWarning().noquote() << "counter file:" << written.error();
     }
     window_.focus_chart();
@@ -152,7 +152,7 @@ void StrategyControl::stop() {
 
 void StrategyControl::rerun() {
     const bool ran = !runner_.run_in_progress;
-    if (ran) runner_.run(host_);
+    if (ran) runner_.run(hosts_);
     window_.present_chart();
     if (ran && pass_ended) pass_ended();
 }

@@ -50,7 +50,7 @@ inline constexpr int kStrategyPollInterval = 20;
 
 class StrategyControl {
 public:
-    StrategyControl(StrategyRunner& runner, RunHost& host, StrategyWindow& window, ProgramWindow& program_window,
+    StrategyControl(StrategyRunner& runner, const RunHosts& hosts, StrategyWindow& window, ProgramWindow& program_window,
                     const DriveMapper& drives, const CodePage& code_page, QString base_folder);
 
     // Read by the buttons; the window keeps them current.
@@ -92,7 +92,7 @@ private:
     void stop();
 
     StrategyRunner& runner_;
-    RunHost& host_;
+    RunHosts hosts_;
     StrategyWindow& window_;
     ProgramWindow& program_window_;
     const DriveMapper& drives_;

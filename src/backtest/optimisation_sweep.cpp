@@ -1,6 +1,7 @@
 #include "backtest/optimisation_sweep.h"
 
 #include "common/basic_number.h"
+#include "platform/cores.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -367,7 +368,7 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
     std::optional<CombinationCursor::Next> cursor_end;
     bool going = true;
 
-    const int workers = request.workers > 0 ? request.workers : int(std::max(1u, std::thread::hardware_concurrency()));
+    const int workers = request.workers > 0 ? request.workers : usable_cores();
     // Combinations handed out beyond the next row: room for the rows after a slow one, so that
     // the workers seldom wait for the row the writer needs next.
     const int ahead = 4 * workers;

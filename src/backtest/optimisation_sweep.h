@@ -30,7 +30,7 @@ struct SweepRequest {
     QString product_name;
     QString cost_text;
     QString period_text;
-    int workers = 0;  // 0: one per core
+    int workers = 0;  // 0: one per core the program was given
 };
 
 // What the window is told, on the thread that runs the sweep. The first combination runs on that

@@ -46,8 +46,8 @@ constexpr int kTextVariableItemShift = 14;  // S1$ is item 314 of a Print token
 
 }  // namespace
 
-CatalogueCall::CatalogueCall(Catalogue& catalogue, const CatalogueHost& host, const QString& key_preset)
-    : c_(catalogue), host_(host), x_(catalogue.exchange_), lines_(host.declaring_lines()), key_preset_(key_preset) {}
+CatalogueCall::CatalogueCall(Catalogue& catalogue, const CatalogueContext& context, const QString& key_preset)
+    : c_(catalogue), context_(context), x_(catalogue.exchange_), key_preset_(key_preset) {}
 
 bool CatalogueCall::show(DialogId id) {
     x_.reopen = reopen_;
@@ -90,7 +90,7 @@ bool CatalogueCall::carriable(const QString& text, TextPlace place) {
     return false;
 }
 
-QString CatalogueCall::user_variables() const { return user_variable_list(lines_); }
+QString CatalogueCall::user_variables() const { return user_variable_list(lines()); }
 
 std::optional<Token> CatalogueCall::run(const CatalogueMember& m) {
     switch (m.family) {
@@ -150,7 +150,7 @@ std::optional<Token> CatalogueCall::number() {
 std::optional<Token> CatalogueCall::one_variable(int code) {
     x_.value1 = user_variables();
     x_.title = QStringLiteral("請選擇變數名稱");
-    x_.preset = numeric_variable_list(host_.captions());
+    x_.preset = numeric_variable_list(captions());
     show(DialogId::Input2);
     const QString answer = x_.value1;
     if (answer.isEmpty()) return std::nullopt;
@@ -161,7 +161,7 @@ std::optional<Token> CatalogueCall::one_variable(int code) {
 
 std::optional<Token> CatalogueCall::round() {
     x_.value1 = user_variables();
-    x_.preset = numeric_variable_list(host_.captions());
+    x_.preset = numeric_variable_list(captions());
     show(DialogId::Input9);
     const QString answer = x_.value1;
     if (answer.isEmpty()) return std::nullopt;
@@ -173,7 +173,7 @@ std::optional<Token> CatalogueCall::round() {
 }
 
 std::optional<Token> CatalogueCall::print() {
-    x_.preset = variable_list(host_.captions());
+    x_.preset = variable_list(captions());
     show(DialogId::Input3);
     const QString answer = x_.value1;
     if (answer.isEmpty()) return std::nullopt;
@@ -188,7 +188,7 @@ std::optional<Token> CatalogueCall::print() {
 std::optional<Token> CatalogueCall::extremes(int code) {
     x_.value1 = user_variables();
     x_.title = code == fn::Max ? QStringLiteral("Max變數名稱") : QStringLiteral("Min變數名稱");
-    x_.preset = numeric_variable_list(host_.captions());
+    x_.preset = numeric_variable_list(captions());
     show(DialogId::Input5);
     const QString answer = x_.value1;
     if (answer.isEmpty()) return std::nullopt;
@@ -331,13 +331,14 @@ std::optional<Composed> CatalogueCall::compose(const CatalogueMember& m) {
     x_.ema_mode = 0;
     std::optional<Token> token = run(m);
     if (!token) return std::nullopt;
-    if (const std::optional<QChar> c = host_.uncarried_character(*token)) {
-        refuse(forbidden_character_message(*c));
+    if (context_.uncarried && token->contains(*context_.uncarried)) {
+        refuse(forbidden_character_message(*context_.uncarried));
         return std::nullopt;
     }
-    const QSet<QString> declared(lines_.isEmpty() ? QSet<QString>() : declared_variable_names(lines_));
+    const QList<TokenLine>& declaring = lines();
+    const QSet<QString> declared(declaring.isEmpty() ? QSet<QString>() : declared_variable_names(declaring));
     Token rendered = *token;
-    const Result<QString> text = render_token(rendered, RenderContext{host_.captions(), &declared, &c_.notifier_});
+    const Result<QString> text = render_token(rendered, RenderContext{captions(), &declared, &c_.notifier_});
     if (!text) {
         refuse(text.failure().message);
         return std::nullopt;
@@ -345,11 +346,11 @@ std::optional<Composed> CatalogueCall::compose(const CatalogueMember& m) {
     return Composed{rendered, *text};
 }
 
-std::optional<Composed> Catalogue::compose(int code, const CatalogueHost& host, const QString& key_preset) {
+std::optional<Composed> Catalogue::compose(int code, const CatalogueContext& context, const QString& key_preset) {
     const CatalogueMember* member = catalogue_member(code);
     if (!member) return std::nullopt;
     busy_ = true;
-    CatalogueCall call(*this, host, key_preset);
+    CatalogueCall call(*this, context, key_preset);
     std::optional<Composed> composed;
     // A refused answer is corrected where it was typed, until it composes or is cancelled.
     do {
@@ -357,13 +358,6 @@ std::optional<Composed> Catalogue::compose(int code, const CatalogueHost& host, 
     } while (!composed && call.reopen_after_refusal());
     busy_ = false;
     return composed;
-}
-
-bool Catalogue::insert_builtin(int code, CatalogueHost& host, const QString& key_preset) {
-    const std::optional<Composed> composed = compose(code, host, key_preset);
-    const bool inserted = composed && host.insert(composed->token, composed->text);
-    host.focus_line();
-    return inserted;
 }
 
 }  // namespace kavo

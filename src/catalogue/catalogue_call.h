@@ -1,5 +1,5 @@
 #pragma once
-// One call of the catalogue, as its members see it: the host's names and captions, the dialog
+// One call of the catalogue, as its members see it: the line's names and captions, the dialog
 // exchange, the input box, and the refusals, each told once with the catalogue's caption.
 
 #include "catalogue/catalogue.h"
@@ -19,9 +19,9 @@ enum class TextPlace { whole, slash_piece };
 
 class CatalogueCall {
 public:
-    CatalogueCall(Catalogue& catalogue, const CatalogueHost& host, const QString& key_preset);
+    CatalogueCall(Catalogue& catalogue, const CatalogueContext& context, const QString& key_preset);
 
-    // The member's token checked against the host and rendered; nothing when cancelled or refused.
+    // The member's token checked against the line and rendered; nothing when cancelled or refused.
     std::optional<Composed> compose(const CatalogueMember& m);
     // After a refusal of what a dialog or the input box was answered: the next compose shows
     // them again with the user's entries.
@@ -30,10 +30,10 @@ public:
     std::optional<Token> run(const CatalogueMember& m);
 
     DialogExchange& exchange() { return x_; }
-    const PaletteCaptions& captions() const { return host_.captions(); }
-    bool sound_file_alone() const { return host_.sound_file_alone(); }
-    const QList<TokenLine>& lines() const { return lines_; }
-    QList<TokenLine> redeclaring_lines() const { return host_.redeclaring_lines(); }
+    const PaletteCaptions& captions() const { return context_.captions; }
+    bool sound_file_alone() const { return context_.sound_file_alone; }
+    const QList<TokenLine>& lines() const { return context_.declaring_lines; }
+    const QList<TokenLine>& redeclaring_lines() const { return context_.redeclaring_lines; }
     // The digit a key typed, for the number dialog.
     const QString& key_preset() const { return key_preset_; }
 
@@ -49,7 +49,7 @@ public:
     // False, the refusal told, for a typed text a token could not carry there.
     bool carriable(const QString& text, TextPlace place = TextPlace::whole);
 
-    // The names the host's lines declare, "/"-joined, as the dialogs take them.
+    // The names the line's context declares, "/"-joined, as the dialogs take them.
     QString user_variables() const;
 
 private:
@@ -65,9 +65,8 @@ private:
     std::optional<Token> indicator(const CatalogueMember& m);
 
     Catalogue& c_;
-    const CatalogueHost& host_;
+    const CatalogueContext& context_;
     DialogExchange& x_;
-    QList<TokenLine> lines_;
     QString key_preset_;
     bool answered_ = false;  // a dialog closed by OK, or the input box answered
     bool refused_ = false;

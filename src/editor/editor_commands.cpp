@@ -178,7 +178,7 @@ void EditorModel::key(const EditorKey& k) {
 
 void EditorModel::press_code(int code, const QString& preset) {
     if (catalogue_ && catalogue_->has_member(code)) {
-        if (const std::optional<Token> token = catalogue_->ask_token(code, preset)) insert_token(*token);
+        if (const std::optional<Composed> composed = catalogue_->ask(code, preset)) insert_token(composed->token);
     }
     view_.focus_program_area();
 }

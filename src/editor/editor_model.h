@@ -4,12 +4,13 @@
 // shows this state and forwards its buttons and keys; dialogs and message boxes are reached
 // through the interfaces below, so that tests can answer them.
 
+#include "catalogue/palette_catalogue.h"
 #include "common/code_page.h"
 #include "editor/editor_keys.h"
-#include "editor/file_dialog_flags.h"
 #include "editor/line_layout.h"
 #include "common/notifier.h"
 #include "platform/virtual_drive.h"
+#include "program_files/file_dialog_flags.h"
 #include "strategy/program/strategy_program.h"
 #include "strategy/render/palette_captions.h"
 
@@ -25,7 +26,6 @@ namespace kavo {
 inline constexpr int kDisplayRowsPerLine = 10;
 inline constexpr const char16_t* kUntitledCaption = u"程  式  編  輯  區 - [未命名]";
 inline constexpr const char16_t* kOverwriteQuestion = u"檔案已存在，是否覆蓋?";
-inline constexpr const char16_t* kSavedMessage = u"存檔完畢!!";
 inline constexpr QChar kRowJoiner = u'　';
 inline constexpr const char16_t* kContinuationPrefix = u"　　 ";
 
@@ -65,16 +65,6 @@ struct CopyRange {
     QString first;
     QString last;
     bool cut = false;
-};
-
-// The built-ins of the palette: asking a code's arguments and giving its token. A code whose
-// member has not arrived has no button to press.
-class EditorCatalogue {
-public:
-    virtual ~EditorCatalogue() = default;
-    virtual bool has_member(int code) const = 0;
-    // Nothing when the user cancels or an answer is refused.
-    virtual std::optional<Token> ask_token(int code, const QString& preset) = 0;
 };
 
 // The editor's colours as the colour file keeps them: red + green * 256 + blue * 65536.
@@ -168,7 +158,7 @@ public:
 
     // The measurer of the window's font; a cell measurer until one is given.
     void set_text_measurer(const TextMeasurer* measurer) { measurer_ = measurer; }
-    void set_catalogue(EditorCatalogue* catalogue) { catalogue_ = catalogue; }
+    void set_catalogue(PaletteCatalogue* catalogue) { catalogue_ = catalogue; }
     bool has_member(int code) const { return catalogue_ && catalogue_->has_member(code); }
 
     // A key of the program area.
@@ -231,7 +221,7 @@ private:
 
     LineLayout layout_;
     const TextMeasurer* measurer_ = nullptr;
-    EditorCatalogue* catalogue_ = nullptr;
+    PaletteCatalogue* catalogue_ = nullptr;
     PaletteCaptions captions_;
     QSet<QString> declared_names_;
     EditorProgram program_;

@@ -2,6 +2,7 @@
 #include "editor/editor_model.h"
 
 #include "common/text_file.h"
+#include "program_files/file_dialogs.h"
 #include "strategy/program/container.h"
 #include "strategy/program/program_file.h"
 

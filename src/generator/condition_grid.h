@@ -4,7 +4,7 @@
 // two; ConditionGrids is the window's whole grid state (its grids, the current one, the row being
 // edited) and every grid command of both windows.
 
-#include "editor/generator_line.h"
+#include "generator/generator_line.h"
 #include "strategy/program/strategy_program.h"
 
 #include <QList>

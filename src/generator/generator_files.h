@@ -6,7 +6,6 @@
 
 #include "common/code_page.h"
 #include "common/result.h"
-#include "editor/editor_model.h"
 #include "generator/condition_grid.h"
 #include "generator/generator_settings.h"
 #include "generator/settings_fields.h"
@@ -22,7 +21,7 @@
 namespace kavo {
 
 inline constexpr const char16_t* kCompiledMessage = u"編譯完畢!!";
-// kSavedMessage "存檔完畢!!" is the editor's, which shares it.
+// kSavedMessage "存檔完畢!!" is that of every program file's save.
 
 // A text the generator stores in a file may not hold what ends an item or a field there:
 // "|", "~", "～" or a double quote. The message to show, nothing when the text may be stored.

@@ -7,11 +7,11 @@
 #include "common/asker.h"
 #include "common/code_page.h"
 #include "common/notifier.h"
-#include "editor/file_dialogs.h"
 #include "generator/condition_grid.h"
 #include "generator/generator_files.h"
 #include "generator/generator_settings.h"
 #include "platform/virtual_drive.h"
+#include "program_files/file_dialogs.h"
 
 #include <QRandomGenerator>
 #include <QString>

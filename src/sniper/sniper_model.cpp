@@ -1,9 +1,8 @@
 #include "sniper/sniper_model.h"
 
-#include "editor/editor_model.h"
-#include "editor/file_dialogs.h"
 #include "generator/generator_files.h"
 #include "generator/generator_settings.h"
+#include "program_files/file_dialogs.h"
 #include "sniper/sniper_compile.h"
 
 namespace kavo {

@@ -1,6 +1,6 @@
 #include "app/ui/backtest_area.h"
 
-#include "app/ui/backtest_window.h"
+#include "backtest/ui/backtest_window.h"
 #include "support/area_fixture.h"
 
 #include <QPushButton>

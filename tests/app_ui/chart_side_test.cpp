@@ -1,11 +1,11 @@
 #include "app/chart_side.h"
 
-#include "app/settings.h"
 #include "app/ui/chart_side_view.h"
 #include "app/ui/main_window.h"
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
 #include "common/basic_number.h"
+#include "settings/settings.h"
 #include "support/main_window_fixture.h"
 #include "support/qt_app.h"
 
@@ -26,7 +26,7 @@ protected:
         kavo::StrategyRunner& runner = *window->strategy();
         runner.load_program(program, QStringLiteral("c:\\mirvap\\side.rda"));
         runner.flags().fresh_run = true;
-        runner.run(*window->strategy_panel());
+        runner.run(window->strategy_panel()->run_hosts());
         ASSERT_EQ(runner.last_end(), kavo::RunEnd::Normal) << runner.last_failure().toStdString();
     }
     QLabel* row(int r) { return window->chart_side()->row_label(r); }
@@ -89,7 +89,7 @@ TEST_F(ChartSideTest, AFailureMidwayLeavesWhatWasSetBefore) {
     program.program_period = window->bars().period_index;
     runner.load_program(program, QStringLiteral("c:\\mirvap\\side.rda"));
     runner.flags().fresh_run = true;
-    runner.run(*window->strategy_panel());
+    runner.run(window->strategy_panel()->run_hosts());
     EXPECT_EQ(runner.last_end(), kavo::RunEnd::RunFailure);
     EXPECT_EQ(row(2)->font().pointSize(), 16);
     EXPECT_TRUE(row(2)->font().bold());

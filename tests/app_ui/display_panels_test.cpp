@@ -1,9 +1,9 @@
-#include "app/display_panels.h"
+#include "settings/display_panels.h"
 
-#include "app/settings.h"
-#include "app/ui/display_panels.h"
 #include "app/ui/main_window.h"
 #include "chart/ui/chart_area.h"
+#include "settings/settings.h"
+#include "settings/ui/display_panels.h"
 #include "support/main_window_fixture.h"
 #include "support/qt_app.h"
 

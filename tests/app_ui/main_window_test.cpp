@@ -1,9 +1,9 @@
 #include "app/ui/main_window.h"
 
-#include "app/online_mode.h"
-#include "app/password_hash.h"
+#include "online/online_mode.h"
+#include "settings/password_hash.h"
 #include "app/stage_two.h"
-#include "app/ui/backtest_window.h"
+#include "backtest/ui/backtest_window.h"
 #include "app/ui/debug_panel.h"
 #include "chart/ui/chart_area.h"
 #include "common/basic_number.h"

@@ -14,6 +14,7 @@
 #include "support/loopback_http_server.h"
 #include "support/main_window_fixture.h"
 #include "support/qt_app.h"
+#include "support/utf8.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,8 +28,6 @@
 #include <QTimer>
 
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 // A reply page: one table row of cells; Big5 bytes as the server sends them.
 QByteArray cells_page(const QStringList& cells) {

@@ -1,9 +1,9 @@
-#include "app/param_panel.h"
+#include "settings/param_panel.h"
 
 #include "app/chart_side.h"
 #include "app/ui/main_window.h"
-#include "app/ui/param_panel_view.h"
 #include "chart/ui/chart_area.h"
+#include "settings/ui/param_panel_view.h"
 #include "support/main_window_fixture.h"
 #include "support/qt_app.h"
 

@@ -3,7 +3,7 @@
 // is gone.
 
 #include "app/ui/main_window.h"
-#include "backtest_window_fixture.h"
+#include "backtest_ui/backtest_window_fixture.h"
 #include "app/ui/strategy_panel.h"
 #include "support/main_window_fixture.h"
 #include "marketdata/sample_bars.h"
@@ -35,7 +35,7 @@ protected:
         kavo::StrategyRunner& runner = *window->strategy();
         runner.load_program(program, QStringLiteral("c:\\mirvap\\index.rda"));
         runner.flags().fresh_run = true;
-        runner.run(*window->strategy_panel());
+        runner.run(window->strategy_panel()->run_hosts());
         return runner.last_end();
     }
 

@@ -1,4 +1,4 @@
-#include "app/run_marks.h"
+#include "strategy/runner/run_marks.h"
 
 #include "chart/ui/chart_area.h"
 #include "strategy/program/function_codes.h"

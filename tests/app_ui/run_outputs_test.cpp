@@ -1,6 +1,6 @@
-#include "app/order_log.h"
+#include "orders/order_log.h"
 
-#include "app/settings.h"
+#include "platform/settings_table.h"
 #include "app/ui/debug_panel.h"
 #include "app/ui/main_window.h"
 #include "app/ui/strategy_panel.h"
@@ -35,7 +35,7 @@ protected:
         panel().outputs.send_system_sms = [this](const QString& text) { sms << text; };
     }
     kavo::StrategyPanel& panel() { return *window->strategy_panel(); }
-    kavo::RunHost& host() { return panel(); }
+    kavo::StrategyPanel& host() { return panel(); }
     QString order_file() const { return folder() + QStringLiteral("/OrderInfo1_1130314.txt"); }
 
     QDateTime now{QDate(2024, 3, 14), QTime(9, 5, 7)};

@@ -2,7 +2,7 @@
 // values of qupon.fan, the information rows over the chart and the panes, and the Debug rows of
 // the bar under the cross-hair.
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "app/shared_values.h"
 #include "app/statement_sms.h"
 #include "app/ui/debug_panel.h"
@@ -103,7 +103,7 @@ protected:
         if (HasFatalFailure()) return;
     }
     kavo::StrategyPanel& panel() { return *window->strategy_panel(); }
-    kavo::RunHost& host() { return panel(); }
+    kavo::RemoteOutputs& host() { return panel(); }
     kavo::StrategyRuntime& runtime() { return window->strategy()->runtime; }
     QLabel* row(int i) { return panel().outputs_view().row_label(i); }
 

@@ -5,7 +5,7 @@
 
 #include "backtest_fixture.h"
 
-#include "app/equity_chart.h"
+#include "backtest/equity_chart.h"
 #include "backtest/performance_stats.h"
 #include "support/generated_programs.h"
 #include "support/qt_printers.h"

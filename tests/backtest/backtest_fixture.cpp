@@ -1,8 +1,9 @@
 #include "backtest_fixture.h"
 
-#include "app/installation.h"
 #include "common/code_page.h"
 #include "common/text_file.h"
+#include "install/installation.h"
+#include "marketdata/history_tables.h"
 #include "platform/item_file.h"
 #include "strategy/program/program_file.h"
 

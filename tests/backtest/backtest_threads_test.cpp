@@ -1,6 +1,6 @@
 #include "backtest_fixture.h"
 
-#include "app/installation.h"
+#include "install/installation.h"
 #include "support/qt_printers.h"
 #include "support/utf8.h"
 

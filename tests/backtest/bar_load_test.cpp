@@ -1,7 +1,8 @@
 #include "backtest/bar_load.h"
 
-#include "app/installation.h"
 #include "backtest_fixture.h"
+#include "install/installation.h"
+#include "marketdata/history_tables.h"
 #include "platform/database.h"
 #include "support/qt_printers.h"
 

@@ -1,6 +1,6 @@
 #include "backtest/optimisation_analysis.h"
 
-#include "app/installation.h"
+#include "install/installation.h"
 #include "support/utf8.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,16 @@
 #include "backtest/optimisation_sweep.h"
 
-#include "app/installation.h"
+#include "install/installation.h"
 #include "backtest_fixture.h"
 #include "common/basic_number.h"
+#include "platform/cores.h"
 #include "support/qt_printers.h"
 #include "strategy/eval/fundamentals.h"
 #include "strategy/runtime/run_error.h"
 #include "support/utf8.h"
 
+#include <QDir>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -518,6 +521,54 @@ TEST_F(OptimisationSweepTest, RowsOfSeveralWorkersAreThoseOfOneBitForBit) {
             EXPECT_EQ(many.last_stats, one.last_stats);
         }
     }
+}
+
+// The threads of this process, by their ids.
+std::set<long> process_threads() {
+    std::set<long> ids;
+    for (const QString& name : QDir(u("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) ids.insert(name.toLong());
+    return ids;
+}
+
+// Started on fewer cores than the machine has, the sweep runs one worker a core it was given, each
+// on those cores alone: it never widens the affinity the program inherited.
+TEST_F(OptimisationSweepTest, KeepsToTheCoresItWasGiven) {
+    cpu_set_t given;
+    ASSERT_EQ(sched_getaffinity(0, sizeof given, &given), 0);
+    cpu_set_t narrow;
+    CPU_ZERO(&narrow);
+    int cores = 0;
+    for (int c = 0; c < CPU_SETSIZE && cores < 2; ++c) {
+        if (CPU_ISSET(c, &given)) CPU_SET(c, &narrow), ++cores;
+    }
+    const std::set<long> before = process_threads();
+    ASSERT_EQ(sched_setaffinity(0, sizeof narrow, &narrow), 0);
+    struct AffinityRecorder : SweepRecorder {
+        const std::set<long>* before = nullptr;
+        const cpu_set_t* narrow = nullptr;
+        std::set<long> workers;
+        bool widened = false;
+        void combination_written(const Combination& c, const PerformanceStats& stats) override {
+            SweepRecorder::combination_written(c, stats);
+            for (long id : process_threads()) {
+                cpu_set_t mask;
+                if (before->count(id) || sched_getaffinity(pid_t(id), sizeof mask, &mask) != 0) continue;
+                workers.insert(id);
+                cpu_set_t inside;
+                CPU_AND(&inside, &mask, narrow);
+                if (!CPU_EQUAL(&inside, &mask)) widened = true;
+            }
+        }
+    } host;
+    host.before = &before;
+    host.narrow = &narrow;
+    const int usable = kavo::usable_cores();
+    const SweepOutcome out = sweep({range("2", "25", "1")}, 0, host);
+    ASSERT_EQ(sched_setaffinity(0, sizeof given, &given), 0);
+    ASSERT_EQ(out.end, SweepEnd::Finished) << out.failure.message.toStdString();
+    EXPECT_EQ(usable, cores);
+    EXPECT_EQ(int(host.workers.size()), cores) << "one worker a core given";
+    EXPECT_FALSE(host.widened);
 }
 
 TEST_F(OptimisationSweepTest, EachSweepReplacesTheRowsAndLeavesTheLastCombinationsTrades) {

@@ -199,9 +199,8 @@ TEST(Actions, SmsNumbersShorterThanSevenOrNoNumberCancel) {
         DialogExchange exchange;
         ScriptedPrompter prompter;
         Catalogue catalogue(dialogs, exchange, notes, prompter);
-        GeneratorLine line;
-        GeneratorCatalogueHost host(line, notes, {});
-        const std::optional<Composed> composed = catalogue.compose(fn::SendSms, host);
+        GeneratorCatalogueHost host(catalogue, {});
+        const std::optional<Composed> composed = host.ask(fn::SendSms, {});
         EXPECT_EQ(composed.has_value(), r.inserted);
         if (composed) { EXPECT_EQ(composed->token, u("267") + u(r.mobile) + u("/Hello/單次")); }
         EXPECT_TRUE(notes.messages.isEmpty());

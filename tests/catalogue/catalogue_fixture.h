@@ -1,14 +1,16 @@
 #pragma once
 // Both hosts of the catalogue side by side: the editor's current line and the generator's line,
-// with a scripted dialog host answering the dialogs.
+// each asking and inserting as its window has it, with a scripted dialog host answering the
+// dialogs.
 
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_hosts.h"
 #include "dialogs/dialog_model.h"
+#include "editor/editor_catalogue.h"
 #include "editor/editor_model.h"
-#include "editor/generator_line.h"
 #include "editor/line_layout.h"
 #include "eval_fixture.h"
+#include "generator/generator_catalogue.h"
+#include "generator/generator_line.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/program/token_payload.h"
 #include "support/recording_notifier.h"
@@ -131,7 +133,7 @@ public:
             editor_.press_code(code, preset);
             return int(editor_.program().line_tokens.size()) > before;
         }
-        return catalogue_.insert_builtin(code, generator_host_, preset);
+        return press_generator_code(generator_, &generator_host_, &notifier_, code, preset);
     }
 
     // The tokens and texts of the host's line.
@@ -166,10 +168,7 @@ public:
     GeneratorLine generator_;
     QList<TokenLine> grid_lines_;
     QList<TokenLine> current_grid_lines_;
-    int generator_redraws_ = 0;
-    GeneratorCatalogueHost generator_host_{
-        generator_, notifier_,
-        {[this] { return grid_lines_; }, [this] { return current_grid_lines_; }, [this] { ++generator_redraws_; }}};
+    GeneratorCatalogueHost generator_host_{catalogue_, {[this] { return grid_lines_; }, [this] { return current_grid_lines_; }}};
 };
 
 // A case of a table: the answers of one call and what it gives.

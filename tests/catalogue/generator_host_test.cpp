@@ -154,11 +154,9 @@ TEST(GeneratorHost, EditOnATokenWithoutAMemberInsertsNothing) {
         ASSERT_TRUE(f.generator_.insert(QStringLiteral("%1").arg(code), u("?")));
         f.generator_.left();
         const QStringList tokens = f.generator_.tokens();
-        const int count = f.generator_.count();
         const int cursor = f.generator_.cursor();
         ASSERT_EQ(f.generator_.code_after_caret(), code);
-        EXPECT_FALSE(f.catalogue_.insert_builtin(code, f.generator_host_));
-        f.generator_.finish_edit(count);
+        edit_generator_token(f.generator_, &f.generator_host_, &f.notifier_);
         EXPECT_EQ(f.generator_.tokens(), tokens);
         EXPECT_EQ(f.generator_.cursor(), cursor);
         EXPECT_TRUE(f.dialogs_.shown.empty());

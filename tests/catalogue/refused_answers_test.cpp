@@ -154,22 +154,16 @@ TEST(RefusedAnswers, TheInputBoxOpensAgainWithTheTypedText) {
     }
 }
 
-// A host that can carry no token at all.
-struct CarryingNothing : GeneratorCatalogueHost {
-    using GeneratorCatalogueHost::GeneratorCatalogueHost;
-    std::optional<QChar> uncarried_character(const Token&) const override { return QChar(u'|'); }
-};
-
 TEST(RefusedAnswers, ARefusalBeforeAnyAnswerShowsNothingAgain) {
     CatalogueFixture f;
-    GeneratorLine line;
-    CarryingNothing host(line, f.notifier_, {});
+    // A line that cannot carry Va's token "100".
+    CatalogueContext context;
+    context.uncarried = u'1';
     // A word asks nothing: its refusal is told once.
-    EXPECT_FALSE(f.catalogue_.insert_builtin(fn::Va, host));
-    EXPECT_EQ(f.notifier_.messages, QStringList{u("文字不可含有「|」符號!!")});
+    EXPECT_FALSE(f.catalogue_.compose(fn::Va, context));
+    EXPECT_EQ(f.notifier_.messages, QStringList{u("文字不可含有「1」符號!!")});
     EXPECT_TRUE(f.dialogs_.shown.empty());
     EXPECT_TRUE(f.prompter_.prompts.isEmpty());
-    EXPECT_TRUE(line.tokens().isEmpty());
 
     // A cancelled dialog is no answer either.
     f.notifier_.messages.clear();

@@ -1,6 +1,5 @@
 #include "editor/editor_keys.h"
 #include "editor/editor_model.h"
-#include "editor/generator_line.h"
 #include "editor/keyword_table.h"
 #include "editor/line_layout.h"
 
@@ -66,12 +65,12 @@ struct View : EditorView {
 };
 
 // Members for the codes a test names: the code alone is the token.
-struct Catalogue : EditorCatalogue {
+struct Catalogue : PaletteCatalogue {
     bool has_member(int code) const override { return codes.count(code) > 0; }
-    std::optional<Token> ask_token(int code, const QString& preset) override {
+    std::optional<Composed> ask(int code, const QString& preset) override {
         asked.push_back({code, preset});
         if (cancel) return std::nullopt;
-        return QStringLiteral("%1").arg(code, 3, 10, QChar(u'0')) + preset;
+        return Composed{QStringLiteral("%1").arg(code, 3, 10, QChar(u'0')) + preset, {}};
     }
     std::set<int> codes;
     std::vector<std::pair<int, QString>> asked;
@@ -523,62 +522,6 @@ TEST_F(EditorCommandsTest, ColourFileRoundTripsAndFallsBack) {
         EXPECT_EQ(c.background, 0u) << content;
     }
 }
-
-TEST(GeneratorLineModel, EditsAndTheCaret) {
-    GeneratorLine line;
-    line.delete_after();
-    line.delete_before();
-    line.left();
-    EXPECT_EQ(line.count(), 0);
-    EXPECT_EQ(line.cursor(), 1);
-    EXPECT_TRUE(line.insert(u("100"), u("Va")));
-    EXPECT_TRUE(line.insert(u("008"), u("=")));
-    EXPECT_TRUE(line.insert(u("0251"), u("1")));
-    EXPECT_EQ(line.cursor(), 4);
-    line.home();
-    line.delete_before();  // nothing before the first token
-    EXPECT_EQ(line.count(), 3);
-    line.right();
-    line.delete_after();
-    EXPECT_EQ(line.tokens(), (QStringList{u("100"), u("0251")}));
-    line.end();
-    line.delete_after();  // nothing after the last
-    line.delete_before();
-    EXPECT_EQ(line.tokens(), QStringList{u("100")});
-    EXPECT_EQ(line.cursor(), 2);
-    // 編輯: the new token before the old one, then the old one goes.
-    line.home();
-    EXPECT_EQ(line.code_after_caret(), fn::Va);
-    const int before = line.count();
-    line.insert(u("101"), u("Vb"));
-    line.finish_edit(before);
-    EXPECT_EQ(line.tokens(), QStringList{u("101")});
-    EXPECT_EQ(line.cursor(), 2);
-    // 200 tokens and no more.
-    line.clear();
-    for (int i = 0; i < 200; ++i) ASSERT_TRUE(line.insert(u("000"), u("+")));
-    EXPECT_FALSE(line.insert(u("000"), u("+")));
-    EXPECT_EQ(line.count(), 200);
-}
-
-TEST(GeneratorLineModel, WrapsCharacterByCharacter) {
-    const FixedWidth w;  // 100 a character; the box 1000 wide wraps after x passes 750
-    GeneratorLine line;
-    EXPECT_EQ(lay_out_generator_line(line, w, 1000).caret_x, 20);
-    EXPECT_EQ(lay_out_generator_line(line, w, 1000).caret_y, 30);
-    line.insert(u("1"), u("abcdef"));  // 20 + 8 characters: a break inside the text
-    line.insert(u("2"), u("x"));
-    const GeneratorLineLayout laid = lay_out_generator_line(line, w, 1000);
-    EXPECT_EQ(laid.rows, (QStringList{u("abcdef　x"), u("　")}));
-    EXPECT_EQ(laid.caret_y, 230);
-    EXPECT_EQ(laid.caret_x, 120);
-}
-
-}  // namespace
-}  // namespace kavo
-
-namespace kavo {
-namespace {
 
 TEST_F(EditorCommandsTest, EmptyTokensOfAFileLineShowAsGaps) {
     set_lines({u("100||101")});

@@ -30,10 +30,10 @@ void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QCoreApplication::sendEvent(target, &down);
 }
 
-struct Catalogue : EditorCatalogue {
+struct Catalogue : PaletteCatalogue {
     bool has_member(int code) const override { return codes.count(code) > 0; }
-    std::optional<Token> ask_token(int code, const QString& preset) override {
-        return QStringLiteral("%1").arg(code, 3, 10, QChar(u'0')) + preset;
+    std::optional<Composed> ask(int code, const QString& preset) override {
+        return Composed{QStringLiteral("%1").arg(code, 3, 10, QChar(u'0')) + preset, {}};
     }
     std::set<int> codes;
 };

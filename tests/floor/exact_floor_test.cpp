@@ -188,7 +188,7 @@ TEST(ExactFloor, ItsVariablesAfterTheRuleAreTheRunners) {
         host.v.view_last_bar = b.book.display_bars.count;
         host.v.picture_width = 12000;
         b.flags.fresh_run = true;
-        runner.run(host);
+        runner.run(host.hosts());
         ASSERT_EQ(runner.last_end(), RunEnd::Normal) << shape.what << ": " << runner.last_failure().toStdString();
 
         const exact::Planes planes(b.book.base_bars);

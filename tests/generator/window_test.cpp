@@ -4,8 +4,8 @@
 
 #include "catalogue/catalogue.h"
 #include "dialogs/dialog_exchange.h"
-#include "editor/ui/generator_line_box.h"
 #include "generator/ui/condition_grid_view.h"
+#include "generator/ui/generator_line_box.h"
 #include "strategy/program/function_codes.h"
 #include "support/dialog_host.h"
 #include "support/palette_fit.h"
@@ -38,10 +38,10 @@ using namespace kavo;
 namespace {
 
 // Each code's token is its three digits, its text the table's caption; no dialog is asked.
-struct CodeCatalogue : GeneratorCatalogue {
+struct CodeCatalogue : PaletteCatalogue {
     bool has_member(int code) const override { return code != fn::Exit; }
-    std::optional<Inserted> ask(int code, const QString&) override {
-        return Inserted{QStringLiteral("%1").arg(code, 3, 10, QChar(u'0')), QString::fromUtf16(function_code_info(code)->caption)};
+    std::optional<Composed> ask(int code, const QString&) override {
+        return Composed{QStringLiteral("%1").arg(code, 3, 10, QChar(u'0')), QString::fromUtf16(function_code_info(code)->caption)};
     }
 };
 

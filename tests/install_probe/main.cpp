@@ -1,6 +1,6 @@
 // Runs a setup into the data root given first and kills itself when the step named second begins,
 // as a setup that is killed or loses its power there.
-#include "app/installation.h"
+#include "install/installation.h"
 
 #include <QCoreApplication>
 #include <QDate>

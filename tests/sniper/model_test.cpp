@@ -3,7 +3,7 @@
 
 #include "sniper/sniper_model.h"
 
-#include "editor/file_dialogs.h"
+#include "program_files/file_dialogs.h"
 #include "sniper/sniper_compile.h"
 #include "strategy/program/program_file.h"
 #include "support/recording_notifier.h"

@@ -98,7 +98,8 @@ TEST(FlatExpressions, EqualThePlainReadingOnRoundingValues) {
     }
 }
 
-// The test of the bits against the conversion to an integer and back that it replaces.
+// The whole-number tests against the plain conversion to an integer and back, and the read-backs,
+// fast and exact, against the texts.
 TEST(FlatExpressions, WholeNumbersAreToldFromTheirBits) {
     auto by_conversion = [](float v) { return v > -1e7f && v < 1e7f && float(int32_t(v)) == v; };
     std::vector<float> values = {0.0f, -0.0f, 1e7f, -1e7f, 9999999.0f, 8388608.0f, 8388607.5f, 16777216.0f, 0.5f, 1.0f,
@@ -115,12 +116,29 @@ TEST(FlatExpressions, WholeNumbersAreToldFromTheirBits) {
         values.push_back(std::bit_cast<float>(uint32_t(random())));
         values.push_back(float(int(random() % 20000001) - 10000000) / float(1 << (random() % 4)));
     }
+    // Ties and near-ties at the seventh digit, which the exact form decides: halves, quarters
+    // and eighths of seven and eight digits, whole numbers of eight, and fractions in every decade.
+    for (int i = 0; i < 100000; ++i) {
+        values.push_back(float(10000000 + int(random() % 6777216)));
+        values.push_back(float(int(random() % 2000001) - 1000000) / float(1 << (random() % 7)));
+        values.push_back(float(int(random() % 20000001)) * std::pow(10.0f, float(int(random() % 40) - 20)) / 8.0f);
+    }
     for (float v : values) {
         ASSERT_EQ(whole_below_1e7(v), by_conversion(v)) << v;
         if (std::isfinite(v)) {
             ASSERT_EQ(std::bit_cast<uint32_t>(operand_read_back(v)), std::bit_cast<uint32_t>(operand_read_back_by_text(v))) << v;
         }
     }
+    // The same of results, which may lie between two singles, within a unit of a whole number
+    // or beyond 32 bits.
+    auto result_by_conversion = [](double v) { return v > -1e7 && v < 1e7 && double(int32_t(v)) == v; };
+    std::vector<double> results = {0.0, -0.0, 1e7, -1e7, 9999999.0, 1e7 - 1e-9, -1e7 + 1e-9, 4294967296.0, 2147483648.0,
+                                   -2147483648.0, 1e300, std::numeric_limits<double>::infinity(), std::nan("")};
+    for (float v : values) {
+        const double d = v;
+        results.insert(results.end(), {d, std::nextafter(d, 0.0), std::nextafter(d, 1e300), d + 0.5, d * 3});
+    }
+    for (double v : results) ASSERT_EQ(whole_below_1e7(v), result_by_conversion(v)) << v;
 }
 
 }  // namespace

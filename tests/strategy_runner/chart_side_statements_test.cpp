@@ -7,7 +7,7 @@
 namespace kavo::testing {
 namespace {
 
-using Look = RunHost::InfoRowLook;
+using Look = InfoRowLook;
 using Align = Look::Align;
 
 // "@220<row>/inp2/<size>/<bold>/<italic>/<text>/<font>/<fore>/<back>/<align>/<last>"

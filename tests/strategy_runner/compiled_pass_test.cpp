@@ -44,9 +44,9 @@ struct Outcome {
     std::vector<QString> texts;  // the texts and their history
 };
 
-Outcome run(const Lines& program, bool compiled) {
+Outcome run(const Lines& program, bool compiled, bool awkward = true) {
     RunnerFixture f;
-    awkward_bars(f);
+    if (awkward) awkward_bars(f);
     f.runner.compiled_pass = compiled;
     // A Goto into a loop's body may make a pass that never ends: the run is stopped after a
     // few yields, which the two passes must reach at the same line.
@@ -79,12 +79,12 @@ Outcome run(const Lines& program, bool compiled) {
 }
 
 // Gives the compiled pass's outcome.
-Outcome expect_same(const Lines& program) {
+Outcome expect_same(const Lines& program, bool awkward = true) {
     std::string listing;
     for (const std::string& l : program) listing += l + "\n";
     SCOPED_TRACE(listing);
-    const Outcome compiled = run(program, true);
-    const Outcome plain = run(program, false);
+    const Outcome compiled = run(program, true, awkward);
+    const Outcome plain = run(program, false, awkward);
     EXPECT_EQ(compiled.end, plain.end);
     EXPECT_EQ(compiled.failure, plain.failure);
     EXPECT_EQ(compiled.kind, plain.kind);
@@ -179,6 +179,54 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesAtItsEdges) {
         {"S1$ = \"a^b\"", "Va = Va + 1", "S1$ = \"\"", "S1$ = \"ok\""},
     };
     for (const Lines& program : cases) expect_same(program);
+}
+
+TEST(CompiledPass, GivesWhatTheLineByLinePassGivesInEachFormOfALine) {
+    const Lines cases[] = {
+        // Each operator with its operands from registers, from slots, or both, its result stored
+        // or kept for the next operator.
+        {"Vb = @0340D", "Vc = @0330D / 3", "Va = Vb + Vc", "Vd = Vb - 1", "Ve = 2 * Vc", "Vf = ( Vb + 1 ) / ( Vc - 2 )",
+         "Vg = Vb Mod 7 + Vc \\ 3", "Vh = Vc / Vb", "Vi = Vb \\ Vc", "Vj = 100 - Vc", "Vk = 7 Mod Vb"},
+        {"Vb = @0340D", "Vc = @0320D", "Va = Vb > Vc", "Vd = Vb <= 5", "Ve = 5 <> Vc", "Vf = ( Vb > 1 ) And ( Vc < 1E+30 )",
+         "Vg = Not Vb", "Vh = Not ( Vc - Vb )", "Vi = Vb Xor Vc Or 0", "Vj = Vb = Vc", "Vk = Vb >= Vc And 1", "Vl = 5 < Vb"},
+        // Ifs and ElseIfs on comparisons of slots and numbers each way round, true and false, with
+        // and without an Else, nested, and a 21st If that is false, which fails as a true one does.
+        {"Vb = @0340D Mod 5", "Vc = @0320D Mod 3", "If Vb > Vc Then", "Va = Va + 1", "ElseIf Vb = 2 Then", "Vd = Vd + 1",
+         "ElseIf 1 < Vc Then", "Ve = Ve + 1", "ElseIf ( Vb + 1 ) >= ( Vc + 1 ) Then", "Vf = 1", "Else", "Vg = Vg + 1", "EndIf"},
+        {"Vb = @0340D Mod 4", "If Vb = 0 Then", "If Vb > 1 Then", "Va = 1", "EndIf", "Vc = Vc + 1", "ElseIf Vb = 1 Then",
+         "If 2 < Vb Then", "Vd = 1", "EndIf", "Ve = Ve + 1", "ElseIf Vb < 3 Then", "Vf = Vf + 1", "EndIf"},
+        nested_ifs("If Va > 1 Then"),
+        // Stores of numbers that read back as themselves and of some that do not, of slots and of
+        // the bars' values, each read again.
+        {"Va = 0", "Vb = 1234567.5", "Vc = 0.1", "Vd = -0", "Ve = 3E+38", "Vf = 1E-30", "Vg = Va + 1", "Vh = Vb - 1", "Vi = Vc * 3",
+         "Vj = Vd - 1", "Vk = Ve / 7", "Vl = Vf * 1E+30"},
+        {"Va = @0340D", "Vb = Va", "Vc = @0320D", "Vd = Vc", "Ve = Vd + Vb", "Vf = @0340D100", "Vg = Vf + 1"},
+        // Results that are 0, and -0.
+        {"Va = @0340D", "Vb = Va - Va", "Vc = 0 * Va", "Vd = -1 * 0", "Ve = Vb + Vc + Vd"},
+        // Loops with numbers as their bounds: up and down, steps that are no whole number, counters
+        // up to and beyond 1e7 and ones that read back as another number, a body that moves its
+        // counter by a fraction or by whole numbers, a Goto to the inner loop's Next that meets the
+        // outer loop's frame, a Goto out of a loop and back into it, and a counter no line reads.
+        {"For:f:1/5/1", "Va = Va + Vf", "Next", "For:g:5/1/-2", "Vb = Vb + Vg", "Next", "Vc = Vf + Vg"},
+        {"For:f:0/1/0.25", "Va = Va + Vf", "Next", "For:g:9999990/9999998/1", "Vb = Vg", "Next", "For:h:9999990/10000005/1",
+         "Vc = Vh", "Next", "For:i:-9999998/-9999999/-1", "Vd = Vi", "Next", "For:j:1000000/1000001/0.125", "Ve = Ve + Vj",
+         "Next"},
+        {"For:f:1/10/1", "Vf = Vf + 0.5", "Va = Va + Vf", "Next", "For:g:1/10/1", "Vg = Vg + 1", "Vb = Vb + Vg", "Next"},
+        {"For:f:1/3/1", "For:g:1/2/1", "Va = Va + Vf * Vg", "Next", "Vb = Vb + 1", "If Vb Mod 2 = 1 Then", "Goto:40", "EndIf",
+         "Next"},
+        {"For:f:1/6/1", "If Vf = 3 Then", "Goto:70", "EndIf", "Va = Va + Vf", "Next", "Vb = Vb + 1", "If Vb < 3 Then", "Goto:50",
+         "EndIf"},
+        {"For:f:1/4/1", "Va = Va + 1", "Next"},
+        // A pass long enough to yield on every kind of line and on the way to another.
+        {"For:f:1/70000/1", "If Vf Mod 3 = 0 Then", "Va = Va + 1", "ElseIf Vf Mod 3 = 1 Then", "Vb = Vb + 1", "Else",
+         "Vc = Vc + 1", "EndIf", "Next"},
+        // Texts: the same one again, another, and the first back.
+        {"S1$ = \"ok\"", "S2$ = \"ok\"", "S1$ = \"no\"", "S3$ = S1$", "S1$ = \"ok\"", "Va = 1"},
+    };
+    // The steady bars run most programs to their end, the awkward ones mostly to a fault.
+    for (bool awkward : {false, true}) {
+        for (const Lines& program : cases) expect_same(program, awkward);
+    }
 }
 
 TEST(CompiledPass, GivesWhatTheLineByLinePassGivesOnValueFunctionLines) {

@@ -25,7 +25,7 @@ TEST(InitialBar, IsTheFirstBarOfTheFirstVisibleDay) {
     f.load(program);
     f.view(f.first_bar_of_day(2) + 10, f.first_bar_of_day(3) + 5);
     f.flags.fresh_run = true;
-    f.runner.run(f.host, 20);
+    f.runner.run(f.host.hosts(), 20);
     expect_normal(f);
     EXPECT_EQ(f.runner.runtime.run_start_bar, f.first_bar_of_day(2));
     EXPECT_EQ(f.var('a'), 0);

@@ -134,7 +134,7 @@ TEST_F(DebugFile, ARowOfQuotesAndLineEndsStaysOneRecord) {
     f.runner.runtime.variables.text[0] = u("say \"hi\"\r\nbye");
     f.view(1, 1);
     f.flags.fresh_run = false;  // keeps S1$ as set
-    f.runner.run(f.host);
+    f.runner.run(f.host.hosts());
     expect_normal(f);
     EXPECT_EQ(f.runner.runtime.debug_rows.rows(1).front(), u("a => say \"hi\"\r\nbye"));
     EXPECT_EQ(file_bytes(file), QByteArray("\"09:05:07  a => say 'hi' bye\"\r\n"));

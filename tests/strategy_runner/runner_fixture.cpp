@@ -47,12 +47,12 @@ void RunnerFixture::view(int first, int last) {
 
 void RunnerFixture::run_fresh() {
     flags.fresh_run = true;
-    runner.run(host);
+    runner.run(host.hosts());
 }
 
 void RunnerFixture::run_again() {
     flags.fresh_run = false;
-    runner.run(host);
+    runner.run(host.hosts());
 }
 
 void RunnerFixture::use_drives() {

@@ -22,7 +22,28 @@
 namespace kavo::testing {
 
 
-struct FakeHost : RunHost {
+struct FakeHost : RunChartView,
+                  RunLoopHost,
+                  Notifier,
+                  ParameterPrompt,
+                  ChartOutputs,
+                  OrderOutputs,
+                  MachineOutputs,
+                  RemoteOutputs,
+                  DebugNotes {
+    // The fake in every role of a run.
+    RunHosts hosts() {
+        return {.chart_view = *this,
+                .loop = *this,
+                .notifier = *this,
+                .parameters = *this,
+                .chart = *this,
+                .orders = *this,
+                .machine = *this,
+                .remote = *this,
+                .notes = *this};
+    }
+
     RunView run_view;
     std::vector<std::pair<QString, QString>> messages;
     std::array<QString, 8> answers;

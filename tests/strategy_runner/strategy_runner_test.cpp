@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <algorithm>
 #include <bit>
 #include <map>
@@ -572,6 +573,58 @@ TEST(Preparation, FreshRunClearsTheStores) {
     f.runner.clear_bar_slots_pending = true;
     f.run_fresh();
     EXPECT_EQ(f.runner.runtime.bar_slots.at(3, 10), 0);
+}
+
+// ---- a host of the four interfaces every host serves ----
+
+TEST(Hosts, TheOutputsAHostLeavesOutGoNowhere) {
+    struct Case {
+        const char* what;
+        Lines program;
+        const char* failure;  // the unserved interface's answer; none: the run ends normally
+    };
+    const Case cases[] = {
+        {"a background colour", {"@24416711680"}, nullptr},
+        {"an information row", {"@2203/inp2/12/1/0/hello/f/255/16777215/2/1"}, nullptr},
+        {"the program's own indicator", {"@2212mine"}, nullptr},
+        {"a system indicator", {"@2221/1.KD/9/3/3"}, nullptr},
+        {"a refused position signal", {"@2502/1/99.5"}, nullptr},
+        {"a command file's order line", {"@259xzc:\\cmd.txt"}, nullptr},
+        {"a sound", {"@125tick.wav"}, nullptr},
+        {"keys, which leave no note", {"@233CTRL/C/c"}, nullptr},
+        {"an SMS, as when offline", {"@2670912345678/hello/不限"}, nullptr},
+        {"another program", {"@126c:\\tools\\report.exe"}, "no program can be started here"},
+        {"a shared value", {"@281k = 1"}, "no shared values here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunnerFixture f;
+        f.use_drives();
+        // Everything an SMS waits for but online mode.
+        f.runner.strategy_running = true;
+        f.runner.clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(13, 1, 2)); };
+        f.load(program_of(c.program));
+        f.view(1, 1);
+        f.flags.fresh_run = true;
+        f.runner.run({.chart_view = f.host, .loop = f.host, .notifier = f.host, .parameters = f.host});
+        if (c.failure) {
+            EXPECT_EQ(f.runner.last_end(), RunEnd::RunFailure);
+            EXPECT_TRUE(f.runner.last_failure().contains(QLatin1String(c.failure))) << f.runner.last_failure().toStdString();
+        } else {
+            expect_normal(f);
+        }
+        EXPECT_TRUE(f.host.back_colours.empty());
+        EXPECT_TRUE(f.host.info_rows.empty());
+        EXPECT_TRUE(f.host.pane_calls.empty());
+        EXPECT_TRUE(f.host.refusals.empty());
+        EXPECT_TRUE(f.host.orders.empty());
+        EXPECT_TRUE(f.host.sounds.empty());
+        EXPECT_TRUE(f.host.sent_keys.empty());
+        EXPECT_TRUE(f.host.debug_notes.empty());
+        EXPECT_TRUE(f.host.sms.empty());
+        EXPECT_TRUE(f.host.started_programs.empty());
+        EXPECT_TRUE(f.host.shared.empty());
+    }
 }
 
 // ---- saved counters ----

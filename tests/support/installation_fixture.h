@@ -1,7 +1,7 @@
 #pragma once
 // A fresh installation in a temporary data root, with a small set of sample bars.
 
-#include "app/installation.h"
+#include "install/installation.h"
 #include "platform/database.h"
 #include "platform/install_config.h"
 #include "platform/instance_lock.h"

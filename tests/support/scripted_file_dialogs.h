@@ -2,7 +2,7 @@
 // The generator's and the sniper's file dialogs answered from a queue the test fills, and a
 // program window that keeps the title a read showed.
 
-#include "editor/file_dialogs.h"
+#include "program_files/file_dialogs.h"
 #include "generator/generator_model.h"
 #include "strategy/program/program_file.h"
 

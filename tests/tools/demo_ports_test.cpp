@@ -1,10 +1,10 @@
 // Two installations on one machine, each made on a port base of its own and talking to a demo
 // server of its own: what one is sent the other never sees.
-#include "app/installation.h"
-#include "app/settings.h"
+#include "install/installation.h"
 #include "marketdata/page_cells.h"
 #include "platform/database.h"
 #include "platform/install_config.h"
+#include "platform/settings_table.h"
 
 #include "server_process.h"
 #include "support/installation_fixture.h"

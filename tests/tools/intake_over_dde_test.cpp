@@ -1,7 +1,7 @@
 // The simulator's quotes reach the quote intake through the real sockets and build today's slot
 // bars as the feed's forming bar moves: automatic links (sources 0 and 1) and manual ones (3).
 
-#include "app/quote_intake_window.h"
+#include "online/quote_intake_window.h"
 #include "support/dde_peer.h"
 #include "feed_fixture.h"
 #include "support/slot_of_minute_table.h"

@@ -1,6 +1,6 @@
 // Creates the demo installation under the data root ($KAVO_ROOT or ~/.local/share/kavo), its
 // server hosts on the port base ($KAVO_DEMO_PORT or 18081), and tells an installation's port base.
-#include "app/installation.h"
+#include "install/installation.h"
 #include "platform/virtual_drive.h"
 
 #include <QCommandLineParser>

@@ -1,8 +1,8 @@
 #include "app/ui/backtest_area.h"
 
-#include "app/ui/backtest_window.h"
 #include "app/ui/chart_tools_area.h"
-#include "app/ui/date_range_dialog.h"
+#include "backtest/ui/backtest_window.h"
+#include "backtest/ui/date_range_dialog.h"
 #include "chart/ui/chart_area.h"
 
 #include <QPushButton>

@@ -36,7 +36,7 @@ void ChartSideView::show_row(int row) {
     label->setText(r.text);
 }
 
-void ChartSideView::set_info_row(int row, const RunHost::InfoRowLook& look) {
+void ChartSideView::set_info_row(int row, const InfoRowLook& look) {
     if (row < 0 || row >= kInfoRowCount) return;
     model_.apply(row, look);
     show_row(row);

@@ -27,7 +27,7 @@ public:
     ChartSide& model() { return model_; }
     QLabel* row_label(int row) const { return labels_[size_t(row)]; }
 
-    void set_info_row(int row, const RunHost::InfoRowLook& look);
+    void set_info_row(int row, const InfoRowLook& look);
     void clear_rows();
     Status choose_indicator(int pane, int code);
     Status choose_program_indicator(int pane);

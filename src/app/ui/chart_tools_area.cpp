@@ -2,8 +2,8 @@
 
 #include "app/ui/practice_area.h"
 
-#include "app/ui/date_range_dialog.h"
 #include "app/ui/debug_panel.h"
+#include "backtest/ui/date_range_dialog.h"
 #include "chart/ui/chart_area.h"
 #include "marketdata/server_page.h"
 #include "widgets/placement.h"

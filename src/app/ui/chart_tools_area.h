@@ -3,8 +3,8 @@
 // and date-range picker, the start-up and progress labels, the clock, and the debug panel that
 // the navigation strip's right button toggles.
 
-#include "app/chart_bars.h"
 #include "app/main_context.h"
+#include "marketdata/chart_bars.h"
 #include "platform/database.h"
 
 #include <QObject>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/chart_bars.h"
 #include "app/main_context.h"
 #include "app/ui/backtest_area.h"
 #include "app/ui/chart_tools_area.h"
@@ -8,6 +7,7 @@
 #include "app/ui/online_area.h"
 #include "app/ui/settings_area.h"
 #include "app/ui/strategy_area.h"
+#include "marketdata/chart_bars.h"
 
 #include <QMainWindow>
 #include <memory>

@@ -1,13 +1,13 @@
 #include "app/ui/manual_order_area.h"
 
-#include "app/ui/manual_order_panel.h"
 #include "app/ui/strategy_area.h"
 #include "app/ui/strategy_panel.h"
 #include "app/chart_drawn_lines.h"
-#include "app/manual_order.h"
 #include "app/strategy_control.h"
 #include "chart/ui/chart_area.h"
-#include "editor/ui/strategy_file_dialog.h"
+#include "orders/manual_order.h"
+#include "orders/ui/manual_order_panel.h"
+#include "program_files/ui/strategy_file_dialog.h"
 #include "strategy/runner/strategy_runner.h"
 
 namespace kavo {

@@ -1,12 +1,12 @@
 #include "app/ui/run_outputs_view.h"
 
-#include "app/run_marks.h"
 #include "app/shared_values.h"
 #include "app/ui/debug_panel.h"
 #include "app/ui/strategy_panel.h"
 #include "chart/ui/chart_area.h"
 #include "chart/ui/picture_box.h"
 #include "common/basic_number.h"
+#include "strategy/runner/run_marks.h"
 #include "strategy/runner/strategy_runner.h"
 #include "widgets/placement.h"
 #include "widgets/twips.h"
@@ -151,7 +151,7 @@ bool RunOutputsView::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-// ---- StrategyPanel: the output statements' share of RunHost ----
+// ---- StrategyPanel: RemoteOutputs ----
 
 RunOutputsView& StrategyPanel::outputs_view() {
     if (!outputs_view_) outputs_view_ = new RunOutputsView(parts_.chart, runner_, this);

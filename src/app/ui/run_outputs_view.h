@@ -4,8 +4,8 @@
 // statements send out (SMS, shared values) through the main window's settings.
 
 #include "app/statement_sms.h"
-#include "app/system_sms.h"
 #include "platform/database.h"
+#include "settings/system_sms.h"
 
 #include <QObject>
 #include <QPoint>

@@ -3,7 +3,7 @@
 // P_ma, the period panel P_min, and the import panel P_dde with the imported values it shows.
 
 #include "app/main_context.h"
-#include "app/quote_source_choice.h"
+#include "settings/quote_source_choice.h"
 
 #include <QObject>
 #include <memory>

@@ -1,21 +1,21 @@
 #include "app/ui/strategy_area.h"
 
-#include "editor/ui/strategy_file_dialog.h"
+#include "program_files/ui/strategy_file_dialog.h"
 #include "strategy/program/program_file.h"
 
 #include "app/ui/chart_side_view.h"
 #include "app/ui/chart_tools_area.h"
 #include "app/ui/debug_panel.h"
 #include "app/ui/online_area.h"
-#include "app/ui/param_panel_view.h"
 #include "app/ui/run_outputs_view.h"
 #include "app/ui/strategy_panel.h"
 #include "app/chart_side.h"
-#include "app/param_panel.h"
 #include "app/shared_values.h"
 #include "app/strategy_control.h"
 #include "chart/ui/chart_area.h"
-#include "editor/ui/strategy_file_dialog.h"
+#include "program_files/ui/strategy_file_dialog.h"
+#include "settings/param_panel.h"
+#include "settings/ui/param_panel_view.h"
 #include "strategy/eval/fundamentals.h"
 #include "strategy/program/program_file.h"
 
@@ -109,7 +109,7 @@ StrategyArea::StrategyArea(MainContext& context, ChartArea& chart, QMainWindow& 
     strategy_->runtime.imported_info = &parts_.imports;
     hooks.debug_panel = [this] { return parts_.tools.debug_panel(); };
     hooks.debug_panel_on = [this] { return parts_.tools.debug_panel_on(); };
-    strategy_control_ = std::make_unique<StrategyControl>(*strategy_, *strategy_panel_, *strategy_panel_,
+    strategy_control_ = std::make_unique<StrategyControl>(*strategy_, strategy_panel_->run_hosts(), *strategy_panel_,
                                                           *strategy_panel_, context_.drives, page, state.base_folder);
     strategy_control_->product_code = state.product_code;
     strategy_control_->quote_source = settings.quote_source;

@@ -3,11 +3,11 @@
 // the information rows beside the chart and P_par, the runtime's reference data, shared values
 // and input box, the delay statement and the system SMS.
 
-#include "app/chart_bars.h"
 #include "app/main_context.h"
-#include "app/system_sms.h"
 #include "app/ui/backtest_area.h"
 #include "app/ui/chart_tools_area.h"
+#include "marketdata/chart_bars.h"
+#include "settings/system_sms.h"
 #include "widgets/input_box_prompter.h"
 
 #include <QObject>

@@ -1,15 +1,15 @@
 #include "app/ui/strategy_panel.h"
 
 #include "app/chart_drawn_lines.h"
-#include "app/order_log.h"
-#include "app/run_marks.h"
 #include "app/ui/chart_side_view.h"
 #include "app/ui/wav_player.h"
 #include "chart/ui/chart_area.h"
 #include "common/basic_number.h"
+#include "orders/order_log.h"
 #include "platform/item_file.h"
 #include "platform/keystrokes.h"
 #include "platform/process.h"
+#include "strategy/runner/run_marks.h"
 #include "widgets/message_box_asker.h"
 #include "widgets/twips.h"
 
@@ -99,6 +99,18 @@ void StrategyPanel::place(double width) {
         labels_[size_t(i)]->setGeometry(twips(left, top, 900, 255, PixelFraction::dropped));
         boxes_[size_t(i)]->setGeometry(twips(left + 930, top, column - 1050, 255, PixelFraction::dropped));
     }
+}
+
+RunHosts StrategyPanel::run_hosts() {
+    return {.chart_view = *this,
+            .loop = *this,
+            .notifier = parts_.notifier,
+            .parameters = *this,
+            .chart = *this,
+            .orders = *this,
+            .machine = *this,
+            .remote = *this,
+            .notes = *this};
 }
 
 RunView StrategyPanel::view() {

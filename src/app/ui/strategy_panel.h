@@ -32,7 +32,17 @@ class ChartArea;
 class ChartSideView;
 class WavPlayer;
 
-class StrategyPanel : public QObject, public RunHost, public StrategyWindow, public ProgramWindow {
+class StrategyPanel : public QObject,
+                      public RunChartView,
+                      public RunLoopHost,
+                      public ParameterPrompt,
+                      public ChartOutputs,
+                      public OrderOutputs,
+                      public MachineOutputs,
+                      public RemoteOutputs,
+                      public DebugNotes,
+                      public StrategyWindow,
+                      public ProgramWindow {
     Q_OBJECT
 public:
     struct Parts {
@@ -67,29 +77,48 @@ public:
     // Where the parameter frame and the program label lie inside the message panel.
     void place(double panel_width);
 
-    // RunHost
+    // The panel in every role of a run; its messages go to the window's notifier.
+    RunHosts run_hosts();
+
+    // RunChartView
     RunView view() override;
-    void message(const QString& text, const QString& caption) override { parts_.notifier.message(text, caption); }
-    std::array<QString, 8> ask_parameters(const std::array<ParameterDeclaration, 8>& declarations) override;
     void switch_period(int period_index) override { emit period_switch_requested(period_index); }
     void set_right_margin(int bar_places) override;
+
+    // RunLoopHost
     void before_bars() override;
     void yield() override;
+    void delay(int ms) override;
     bool stop_requested() override;
     void run_failed(const QString& detail) override;
     void run_finished() override;
-    void position_refused(const QString& text) override;
-    void play_wav(const QString& file_name) override;
+
+    // ParameterPrompt
+    std::array<QString, 8> ask_parameters(const std::array<ParameterDeclaration, 8>& declarations) override;
+
+    // ChartOutputs (the information labels and the pane indicators in strategy_panel_side.cpp)
+    void set_chart_back_colour(uint32_t colour) override;
+    void set_info_row(int row, const InfoRowLook& look) override;
+    void choose_pane_indicator(int pane, int code) override;
+    void set_pane_name(int pane, const QString& name) override;
+    void set_pane_params(int pane, float p1, float p2, float p3) override;
+    // Where the information labels and the pane names show; the main window sets it.
+    ChartSideView* chart_side = nullptr;
+
+    // OrderOutputs
     // With "儲存下單資訊" ticked the line also goes to the day's file; a line that cannot be saved
     // is told in a message once, until a line is saved again.
     QString log_order(const QString& line) override;
+    void position_refused(const QString& text) override;
+
+    // MachineOutputs
+    void play_wav(const QString& file_name) override;
     Status start_program(const QString& command_line) override;
     Status send_keys(const QString& keys) override;
-    void delay(int ms) override;
-    void debug_note(const QString& text) override;
-    void set_chart_back_colour(uint32_t colour) override;
+    // The host file of the sound that the last play_wav started; empty when it played nothing.
+    QString last_sound() const;
 
-    // RunHost: the Debug, command-file, row, SMS and shared-value statements.
+    // RemoteOutputs
     bool online() override;
     QString program_caption() override;
     Status send_sms(const QString& mobile, const QString& message) override;
@@ -100,18 +129,8 @@ public:
     void show_program_rows();
     RunOutputsView* outputs_view_ = nullptr;  // a child of the panel
 
-    // RunHost: the drawing statements.
-
-    // RunHost: the information labels and the pane indicators.
-    void set_info_row(int row, const InfoRowLook& look) override;
-    void choose_pane_indicator(int pane, int code) override;
-    void set_pane_name(int pane, const QString& name) override;
-    void set_pane_params(int pane, float p1, float p2, float p3) override;
-    // Where they show; the main window sets it.
-    ChartSideView* chart_side = nullptr;
-
-    // The host file of the sound that the last play_wav started; empty when it played nothing.
-    QString last_sound() const;
+    // DebugNotes
+    void debug_note(const QString& text) override;
 
     // StrategyWindow
     QString pick_program() override { return parts_.pick_program(); }

@@ -1,12 +1,11 @@
 #include "editor/ui/editor_window.h"
 
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_hosts.h"
 #include "dialogs/ui/qt_dialog_host.h"
-
+#include "editor/editor_catalogue.h"
 #include "editor/ui/copy_range_dialog.h"
 #include "editor/ui/keyword_picker.h"
-#include "editor/ui/strategy_file_dialog.h"
+#include "program_files/ui/strategy_file_dialog.h"
 #include "strategy/program/function_codes.h"
 #include "widgets/form_look.h"
 #include "widgets/input_box_prompter.h"

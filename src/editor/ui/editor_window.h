@@ -6,9 +6,9 @@
 #include "common/prompter.h"
 #include "dialogs/dialog_environment.h"
 #include "editor/editor_model.h"
-#include "editor/file_dialogs.h"
 #include "editor/ui/program_area.h"
 #include "platform/virtual_drive.h"
+#include "program_files/file_dialogs.h"
 
 #include <QWidget>
 #include <functional>
@@ -29,7 +29,7 @@ struct EditorWindowSetup {
     QString author_identity;  // written into every program saved
     FileDialogFlags* flags = nullptr;
     Notifier* notifier = nullptr;  // the window's own message box when none is given
-    EditorCatalogue* catalogue = nullptr;
+    PaletteCatalogue* catalogue = nullptr;
     // Without a catalogue of its own, the window asks the built-ins' dialogs on this block.
     DialogExchange* exchange = nullptr;
     // The statements' input boxes; the window's own when none is given.

@@ -1,13 +1,16 @@
 #include "generator/ui/generator_window.h"
 
-#include "editor/ui/generator_line_box.h"
+#include "catalogue/catalogue.h"
+#include "dialogs/ui/qt_dialog_host.h"
 #include "editor/ui/keyword_picker.h"
-#include "editor/ui/strategy_file_dialog.h"
+#include "generator/generator_catalogue.h"
 #include "generator/ui/condition_grid_view.h"
-#include "generator/ui/generator_catalogue_adapter.h"
+#include "generator/ui/generator_line_box.h"
+#include "program_files/ui/strategy_file_dialog.h"
 #include "strategy/program/function_codes.h"
 #include "strategy/render/palette_captions.h"
 #include "widgets/form_look.h"
+#include "widgets/input_box_prompter.h"
 #include "widgets/message_box_asker.h"
 #include "widgets/message_box_notifier.h"
 #include "widgets/palette_button.h"
@@ -64,6 +67,19 @@ bool in_palette_column(int code) {
 
 }  // namespace
 
+struct GeneratorWindow::OwnCatalogue {
+    OwnCatalogue(Notifier& notifier, QWidget* owner, DialogExchange& exchange, Prompter* prompter,
+                 GeneratorCatalogueHost::Grids grids)
+        : dialogs(notifier, owner),
+          input_box(owner),
+          catalogue(dialogs, exchange, notifier, prompter ? *prompter : input_box),
+          host(catalogue, std::move(grids)) {}
+    QtDialogHost dialogs;
+    InputBoxPrompter input_box;
+    Catalogue catalogue;
+    GeneratorCatalogueHost host;
+};
+
 GeneratorWindow::GeneratorWindow(GeneratorWindowSetup setup, QWidget* parent)
     : QWidget(parent, form_flags(FormBorder::fixed_window)),
       setup_(std::move(setup)),
@@ -88,22 +104,18 @@ GeneratorWindow::GeneratorWindow(GeneratorWindowSetup setup, QWidget* parent)
 
     catalogue_ = setup_.catalogue;
     if (!catalogue_ && setup_.exchange) {
-        GeneratorCatalogueAdapter::Parts parts;
-        parts.owner = this;
-        parts.exchange = setup_.exchange;
-        parts.notifier = notifier_;
-        parts.prompter = setup_.prompter;
-        parts.environment = setup_.dialog_environment;
-        parts.grid_lines = [this] { return model_->grid_lines(); };
-        parts.current_grid_lines = [this] { return model_->grids().grid(model_->grids().current_grid()).lines(); };
-        own_catalogue_ = std::make_unique<GeneratorCatalogueAdapter>(std::move(parts));
-        catalogue_ = own_catalogue_.get();
+        GeneratorCatalogueHost::Grids grids;
+        grids.all_lines = [this] { return model_->grid_lines(); };
+        grids.current_lines = [this] { return model_->grids().grid(model_->grids().current_grid()).lines(); };
+        own_catalogue_ = std::make_unique<OwnCatalogue>(*notifier_, this, *setup_.exchange, setup_.prompter, std::move(grids));
+        own_catalogue_->dialogs.set_environment(setup_.dialog_environment);
+        catalogue_ = &own_catalogue_->host;
     }
     GeneratorLineBox::Parts line;
     line.catalogue = catalogue_;
     line.pick_keyword = [this](QChar letter) { return pick_keyword(this, letter); };
     line.send = [this](const QStringList& tokens, const QStringList& texts) { return send(tokens, texts); };
-    line.tell = [this](const QString& text) { notifier_->message(text, QStringLiteral("錯誤")); };
+    line.notifier = notifier_;
     line_box_ = new GeneratorLineBox(std::move(line), this);
 
     build_general();

@@ -8,9 +8,9 @@
 #include "common/notifier.h"
 #include "common/prompter.h"
 #include "dialogs/dialog_environment.h"
-#include "editor/file_dialog_flags.h"
 #include "generator/generator_model.h"
 #include "platform/virtual_drive.h"
+#include "program_files/file_dialog_flags.h"
 #include "widgets/settings_bindings.h"
 
 #include <QWidget>
@@ -30,8 +30,8 @@ class QRadioButton;
 namespace kavo {
 
 class ConditionGridView;
-class GeneratorCatalogue;
 class GeneratorLineBox;
+class PaletteCatalogue;
 struct DialogExchange;
 
 // The model's setup, and what the window adds to it.
@@ -47,7 +47,7 @@ struct GeneratorWindowSetup : GeneratorSetup {
     Asker* asker = nullptr;
     Prompter* prompter = nullptr;
     GeneratorDialogs* file_dialogs = nullptr;
-    GeneratorCatalogue* catalogue = nullptr;
+    PaletteCatalogue* catalogue = nullptr;
 };
 
 // Every control of the settings, by its form name; an array's element i is "name(i)".
@@ -132,8 +132,10 @@ private:
     GeneratorWindowSetup setup_;
     std::unique_ptr<Notifier> own_notifier_;
     std::unique_ptr<Asker> own_asker_;
-    std::unique_ptr<GeneratorCatalogue> own_catalogue_;
-    GeneratorCatalogue* catalogue_ = nullptr;
+    // The catalogue the window builds on the exchange block when it is given none.
+    struct OwnCatalogue;
+    std::unique_ptr<OwnCatalogue> own_catalogue_;
+    PaletteCatalogue* catalogue_ = nullptr;
     Notifier* notifier_;
     Asker* asker_;
     std::unique_ptr<GeneratorModel> model_;

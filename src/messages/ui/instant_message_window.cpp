@@ -1,8 +1,8 @@
 #include "messages/ui/instant_message_window.h"
 
-#include "editor/ui/strategy_file_dialog.h"
 #include "messages/message_wrap.h"
 #include "messages/ui/message_lamp.h"
+#include "program_files/ui/strategy_file_dialog.h"
 #include "strategy/program/program_file.h"
 #include "widgets/form_look.h"
 #include "widgets/message_box_notifier.h"

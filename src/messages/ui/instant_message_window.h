@@ -6,10 +6,10 @@
 #include "common/code_page.h"
 #include "common/notifier.h"
 #include "common/result.h"
-#include "editor/file_dialog_flags.h"
 #include "messages/message_poll.h"
 #include "platform/database.h"
 #include "platform/virtual_drive.h"
+#include "program_files/file_dialog_flags.h"
 
 #include <QDate>
 #include <QPoint>

@@ -1,7 +1,7 @@
 #include "messages/ui/message_sender_window.h"
 
-#include "editor/ui/strategy_file_dialog.h"
 #include "messages/message_program.h"
+#include "program_files/ui/strategy_file_dialog.h"
 #include "strategy/program/program_file.h"
 #include "widgets/form_look.h"
 #include "widgets/message_box_asker.h"

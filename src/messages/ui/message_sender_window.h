@@ -5,9 +5,9 @@
 #include "common/asker.h"
 #include "common/code_page.h"
 #include "common/notifier.h"
-#include "editor/file_dialog_flags.h"
 #include "messages/message_sender.h"
 #include "platform/virtual_drive.h"
+#include "program_files/file_dialog_flags.h"
 
 #include <QDate>
 #include <QWidget>

@@ -1,16 +1,16 @@
 #include "sniper/ui/sniper_window.h"
 
 #include "common/basic_number.h"
-#include "editor/ui/strategy_file_dialog.h"
 #include "generator/generator_settings.h"
-#include "sniper/sniper_catalogue.h"
 #include "generator/ui/condition_grid_view.h"
+#include "program_files/ui/strategy_file_dialog.h"
+#include "sniper/sniper_catalogue.h"
 #include "widgets/form_look.h"
 #include "widgets/message_box_asker.h"
 #include "widgets/message_box_notifier.h"
 #include "widgets/pick_list.h"
-#include "widgets/settings_bindings.h"
 #include "widgets/placement.h"
+#include "widgets/settings_bindings.h"
 #include "widgets/twips.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "common/asker.h"
 #include "common/code_page.h"
 #include "common/notifier.h"
-#include "editor/file_dialog_flags.h"
 #include "platform/virtual_drive.h"
+#include "program_files/file_dialog_flags.h"
 #include "sniper/sniper_model.h"
 #include "widgets/settings_bindings.h"
 

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 
 namespace kavo {
 
@@ -86,12 +87,18 @@ float operand_read_back_general(float value);
 // that is not known).
 float operand_read_back_general(float value, bool& reads_as_itself);
 // Zero and the whole numbers of up to seven digits, which are their own text (-0 reads as 0).
-// Adding and taking away 1.5 * 2^52 rounds a double below 2^51 to a whole number, exactly: fewer
-// instructions than a conversion to an integer and back or a test of the bits, and no branch, so
-// that a caller can test many values at once.
+// The truncating conversion gives 0x80000000 for NaN and for anything beyond 32 bits, which is
+// no whole number below 1e7: fewer instructions than rounding in double and a test of the
+// magnitude.
 inline bool whole_below_1e7(float value) {
-    const double d = value;
-    return (std::fabs(d) < 1e7) & ((d + 0x1.8p52) - 0x1.8p52 == d);
+    const int32_t whole = _mm_cvtt_ss2si(_mm_set_ss(value));
+    return uint32_t(whole) + 9999999u <= 19999998u && float(whole) == value;
+}
+// The same for an operator's result: zero and the whole numbers of up to seven digits, whose
+// texts are theirs to any number of digits, so that each reads back as its own single.
+inline bool whole_below_1e7(double value) {
+    const int32_t whole = _mm_cvttsd_si32(_mm_set_sd(value));
+    return uint32_t(whole) + 9999999u <= 19999998u && double(whole) == value;
 }
 // The single that the text of a finite single reads back as (-0 reads as 0); an infinity or NaN
 // comes back as it is.
@@ -117,8 +124,15 @@ inline ReadBack result_read_back(double value, float& out) {
             out = static_cast<float>(value);
             return ReadBack::Ok;
         }
+    } else if (value == 0) {
+        out = 0.0f;
+        return ReadBack::Ok;
     }
-    return result_read_back_general(value, out);
+    // Through a value of its own, so that the caller's `out` need not be kept in memory.
+    float general = 0;
+    const ReadBack read = result_read_back_general(value, general);
+    if (read == ReadBack::Ok) out = general;
+    return read;
 }
 
 // The plain compositions: make the text, read it. The reference for the two above.

@@ -480,12 +480,12 @@ float Evaluator::read_back_otherwise(float value) {
     return read;
 }
 
-bool Evaluator::read_slot_otherwise(int slot, float& out) {
+float Evaluator::read_slot_otherwise(int slot) {
     const float value = rt_.variables.numeric[size_t(slot)];
-    if (value - value != 0) return false;
-    out = read_back(value);
-    slots_[size_t(slot)] = {std::bit_cast<uint32_t>(value), out};
-    return true;
+    if (value - value != 0) return std::numeric_limits<float>::quiet_NaN();
+    const float read = read_back(value);
+    slots_[size_t(slot)] = {std::bit_cast<uint32_t>(value), read};
+    return read;
 }
 
 bool Evaluator::overflowed(int16_t id) {

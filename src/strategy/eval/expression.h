@@ -250,23 +250,28 @@ private:
     [[gnu::always_inline]] bool read_slot(int slot, float& out) {
         const float value = rt_.variables.numeric[size_t(slot)];
         const Known& k = slots_[size_t(slot)];
-        if (k.bits != std::bit_cast<uint32_t>(value)) [[unlikely]]
-            return read_slot_otherwise(slot, out);
+        if (k.bits != std::bit_cast<uint32_t>(value)) [[unlikely]] {
+            out = read_slot_otherwise(slot);
+            return out == out;
+        }
         out = k.read;
         return true;
     }
-    bool read_slot_otherwise(int slot, float& out);
-    // A number stored by the compiled pass whose read-back is known now (a whole number is its
-    // own; a value function's result was mostly read back as it came) is kept for the slot, so
-    // that the slot's next read needs no look-up. Anything else is read back when it is read.
+    // The read-back of a slot not kept, NaN when the slot holds no finite number: given back, not
+    // written through a reference, so that the caller's value can stay in a register.
+    float read_slot_otherwise(int slot);
+    // A number the compiled pass stores in a slot that some line reads: its read-back is kept
+    // for the slot now (a whole number is its own; a value function's result was mostly read back
+    // as it came), so that the slot's reads need no look-up.
     [[gnu::always_inline]] void stored(int slot, float value) {
         const uint32_t bits = std::bit_cast<uint32_t>(value);
-        if (whole_below_1e7(value)) {
+        if (whole_below_1e7(value)) [[likely]] {
             slots_[size_t(slot)] = {bits, value + 0.0f};
             return;
         }
         const Known& k = known_[known_slot(bits)];
-        if (k.bits == bits && value - value == 0) slots_[size_t(slot)] = k;
+        if (k.bits == bits) slots_[size_t(slot)] = k;
+        else if (value - value == 0) slots_[size_t(slot)] = {bits, read_back_otherwise(value)};
     }
     bool read_double(int16_t id, double& out);
     bool is_number(int16_t id, bool& out);

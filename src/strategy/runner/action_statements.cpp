@@ -71,13 +71,13 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
             const Result<payload::SoundPath> decoded = payload::decode_sound_path(token);
             const payload::SoundPath sound = decoded ? *decoded : payload::SoundPath{};
             if (sound.once && runtime.once_sound_bar == run_bar) return true;
-            host_->play_wav(sound.path);
+            hosts_->machine.play_wav(sound.path);
             if (sound.once) runtime.once_sound_bar = run_bar;
             return true;
         }
         case fn::Shell: {
             const QString command = free_text(token);
-            if (auto started = host_->start_program(command); !started)
+            if (auto started = hosts_->machine.start_program(command); !started)
                 return refused(QStringLiteral("\"%1\" cannot be started: ").arg(command) + started.error());
             return true;
         }
@@ -90,8 +90,8 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
                                  : modifier == u"Alt" ? QStringLiteral("%")
                                                       : QString();
             // A missing keystroke facility is the machine's, not the program's: the run goes on.
-            if (auto sent = host_->send_keys(prefix + hot_key->keys); !sent)
-                host_->debug_note(QStringLiteral("輸出熱鍵 %1 未送出：").arg(prefix + hot_key->keys) + sent.error());
+            if (auto sent = hosts_->machine.send_keys(prefix + hot_key->keys); !sent)
+                hosts_->notes.debug_note(QStringLiteral("輸出熱鍵 %1 未送出：").arg(prefix + hot_key->keys) + sent.error());
             return true;
         }
         case fn::Delay: {
@@ -106,7 +106,7 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
             if (*whole < 1) return true;
             if (*whole > kLongestDelay)
                 return failed(run_error(RunFault::InvalidArgument, QStringLiteral("a delay of %1 ms, above %2").arg(*whole).arg(kLongestDelay)));
-            host_->delay(*whole);
+            hosts_->loop.delay(*whole);
             return true;
         }
         case fn::BarColour: {
@@ -125,7 +125,7 @@ bool StrategyRunner::exec_action(const RunLine& line, int last_bar) {
         case fn::BackgroundColour: {
             auto colour = whole_number(free_text(token), "a background colour");
             if (!colour) return failed(colour.failure());
-            host_->set_chart_back_colour(uint32_t(*colour));
+            hosts_->chart.set_chart_back_colour(uint32_t(*colour));
             return true;
         }
         case fn::WriteTextFile: {

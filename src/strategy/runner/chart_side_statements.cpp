@@ -65,9 +65,9 @@ bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
             if (!text) return failed(text.failure());
 
             // What was set before a bad argument stays on the label.
-            RunHost::InfoRowLook look;
+            InfoRowLook look;
             auto stop = [&](const Error& e) {
-                if (look.font_size) host_->set_info_row(*row, look);
+                if (look.font_size) hosts_->chart.set_info_row(*row, look);
                 return failed(e);
             };
             auto size = small_number(info->size, "a font size");
@@ -87,11 +87,11 @@ bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
             if (!back) return stop(back.failure());
             look.back_colour = uint32_t(*back);
             const QString& align = info->align;
-            look.align = align == u"2" ? RunHost::InfoRowLook::Align::Right
-                       : align == u"1" ? RunHost::InfoRowLook::Align::Centre
-                                       : RunHost::InfoRowLook::Align::Left;
+            look.align = align == u"2" ? InfoRowLook::Align::Right
+                       : align == u"1" ? InfoRowLook::Align::Centre
+                                       : InfoRowLook::Align::Left;
             look.text = *text;
-            host_->set_info_row(*row, look);
+            hosts_->chart.set_info_row(*row, look);
             return true;
         }
         case fn::ProgramIndicator: {
@@ -100,8 +100,8 @@ bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
             const payload::DigitAndText named = decoded ? *decoded : payload::DigitAndText{};
             const int pane = named.digit.isDigit() ? named.digit.digitValue() - 1 : -1;
             if (pane < 0 || pane >= kPaneCount) return failed(no_pane(named.digit.isNull() ? QString() : QString(named.digit)));
-            host_->choose_pane_indicator(pane, kProgramIndicator);
-            host_->set_pane_name(pane, named.text);
+            hosts_->chart.choose_pane_indicator(pane, kProgramIndicator);
+            hosts_->chart.set_pane_name(pane, named.text);
             return true;
         }
         case fn::SystemIndicator: {
@@ -129,8 +129,8 @@ bool StrategyRunner::exec_chart_side(const RunLine& line, int last_bar) {
                     return failed(run_error(RunFault::Overflow, QStringLiteral("an indicator parameter beyond 16 bits: %1").arg(parameter)));
                 numbers[k] = *p;
             }
-            host_->choose_pane_indicator(pane, *code);
-            host_->set_pane_params(pane, numbers[0], numbers[1], numbers[2]);
+            hosts_->chart.choose_pane_indicator(pane, *code);
+            hosts_->chart.set_pane_params(pane, numbers[0], numbers[1], numbers[2]);
             return true;
         }
         default:

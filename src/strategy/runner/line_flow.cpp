@@ -287,6 +287,23 @@ Operator CompiledPass::comparison_of(Op op) {
     }
 }
 
+CompiledPass::Instruction CompiledPass::window_load(Op op, const ValueOperand::WindowRead& read, int line) {
+    Instruction in{.op = op, .line = line};
+    in.window = int16_t(read.window);
+    in.back = kNewestPosition - read.position;
+    in.plane = int16_t(read.plane);
+    return in;
+}
+
+namespace {
+
+// A read of a window that LineFlow's views hold.
+bool known_window(const ValueOperand::WindowRead& read) {
+    return read.window >= 0 && read.window < kMinuteSlots + kLongWindows && read.plane >= 0 && read.plane <= std::numeric_limits<int16_t>::max();
+}
+
+}  // namespace
+
 bool CompiledPass::compile_valued(const RunLine& line, int index) {
     using EntryKind = DecodedExpression::EntryKind;
     const DecodedExpression& x = line.expression;
@@ -298,6 +315,7 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
     for (int k = 0; k < list.load_count; ++k) {
         const EntryKind kind = loads[k].kind;
         if (kind == EntryKind::Constant && !std::isfinite(x.constants_[size_t(loads[k].index)])) return false;
+        if (kind == EntryKind::WindowRead && !known_window(loads[k].read)) return false;
         if (kind != EntryKind::WindowRead && kind != EntryKind::Constant && kind != EntryKind::Numeric &&
             kind != EntryKind::Named && kind != EntryKind::Value)
             return false;
@@ -310,20 +328,14 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
     if (list.result < 0) return false;
     if (list.entry_count + list.step_count > std::numeric_limits<int16_t>::max()) return false;
 
-    auto instruction = [&](Op op) { return Instruction{op, 0, 0, 0, index, 0.0f, nullptr, {}}; };
+    auto instruction = [&](Op op) { return Instruction{.op = op, .line = index}; };
     if (line.kind == LineKind::If) code_.push_back(instruction(Op::IfDepth));
     bool called = false;
     for (int k = 0; k < list.load_count; ++k) {
         const DecodedExpression::Load& l = loads[k];
         Instruction in = instruction(Op::ValueConstant);
-        in.r = l.entry;
-        in.called = called;
-        in.next = int16_t(k + 1);
         switch (l.kind) {
-            case EntryKind::WindowRead:
-                in.op = Op::ValueWindow;
-                in.read = l.read;
-                break;
+            case EntryKind::WindowRead: in = window_load(Op::ValueWindow, l.read, index); break;
             case EntryKind::Constant: in.constant = x.constants_[size_t(l.index)]; break;
             case EntryKind::Numeric:
                 in.op = Op::ValueSlot;
@@ -336,7 +348,7 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
             default:
                 in.op = Op::Call;
                 in.operand = &x.operands_[size_t(l.index)];
-                in.called = called = true;
+                called = true;
                 if (const std::optional<DirectIndicator> direct = direct_indicator(*in.operand);
                     direct && directs_.size() < size_t(std::numeric_limits<int16_t>::max())) {
                     in.direct = int16_t(directs_.size());
@@ -344,6 +356,9 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
                 }
                 break;
         }
+        in.r = l.entry;
+        in.called = called;
+        in.next = int16_t(k + 1);
         code_.push_back(in);
     }
     for (int k = 0; k < list.step_count; ++k) {
@@ -379,17 +394,28 @@ CompiledPass::Op CompiledPass::end_op(LineKind kind) {
 
 void CompiledPass::push_end(Instruction end) {
     if (end.op == Op::Store) end.stores = end.a;
-    // An assignment's last operator stores its result itself.
-    if (end.op == Op::Store && !end.called && !code_.empty()) {
-        Instruction& last = code_.back();
-        if (last.line == end.line && last.r == end.r && last.op >= Op::Plus && last.op <= Op::Mod) {
-            last.stores = end.stores;
+    Instruction* last = code_.empty() || code_.back().line != end.line ? nullptr : &code_.back();
+    if (end.op == Op::Store && !end.called) {
+        // An assignment's last operator, or its only load, stores the value itself.
+        if (last && last->r == end.r && last->op >= Op::Plus && last->op <= Op::Mod) {
+            last->op = Op(int(last->op) - int(Op::Plus) + int(Op::PlusStore));
+            last->stores = end.stores;
             return;
         }
+        if (last && last->r == end.r && (last->op == Op::Slot || last->op == Op::Window)) {
+            last->op = last->op == Op::Slot ? Op::StoreSlot : Op::StoreWindow;
+            last->stores = end.stores;
+            return;
+        }
+        if (end.r >= constant_base_ && end.r - constant_base_ < int(constants_.size())) {
+            end.op = Op::StoreConstant;
+            end.constant = constants_[size_t(end.r - constant_base_)];
+            end.known = operand_read_back(end.constant);
+        }
     }
-    if ((end.op == Op::If || end.op == Op::ElseIf) && !code_.empty()) {
-        const Instruction& test = code_.back();
-        if (test.line == end.line && test.r == end.r && test.op >= Op::Equal && test.op <= Op::NotEqual) {
+    if ((end.op == Op::If || end.op == Op::ElseIf) && last) {
+        const Instruction& test = *last;
+        if (test.r == end.r && test.op >= Op::Equal && test.op <= Op::NotEqual) {
             end.op = end.op == Op::If ? Op::IfTest : Op::ElseIfTest;
             end.test = comparison_of(test.op);
             end.a = test.a;
@@ -418,25 +444,78 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
         constant_base_ = std::max(constant_base_, x.flat_registers_);
         if (x.lists_.size() == 1) constant_base_ = std::max(constant_base_, x.lists_[0].entry_count + x.lists_[0].step_count);
     }
-    auto instruction = [](Op op, int line) { return Instruction{op, 0, 0, 0, line, 0.0f, nullptr, {}}; };
+    auto instruction = [](Op op, int line) { return Instruction{.op = op, .line = line}; };
+    // A jump's target line, made an instruction once every line has its own.
+    auto to_line = [](int line, int cursor, Jump::Kind kind = Jump::To) { return Jump{line, cursor, kind}; };
+    auto ends = [] { return Jump{}; };
+    // An If's or ElseIf's condition is false: where the per-line pass goes on.
+    auto false_branch = [&](const RunLine& line) {
+        switch (line.false_kind) {
+            case LineKind::ElseIf: return to_line(line.false_line, line.false_line - 1);
+            case LineKind::Else: return to_line(line.false_line + 1, line.false_line);
+            case LineKind::EndIf: return to_line(line.false_line + 1, line.false_line, Jump::ClosesIf);
+            default: return ends();
+        }
+    };
+    auto to_end_if = [&](const RunLine& line) {
+        return line.end_if_line == kNoLine ? ends() : to_line(line.end_if_line + 1, line.end_if_line, Jump::ClosesIf);
+    };
     std::vector<int16_t> folded;  // per register of a flat line: the slot its operand reads, or -1
     std::vector<int> uses;
     for (int i = 0; i <= program.line_count; ++i) {
         line_start_[size_t(i)] = int(code_.size());
         const RunLine& line = program.line(i);
         if (line.kind == LineKind::Empty) continue;
-        if (line.kind == LineKind::Else || line.kind == LineKind::EndIf || line.kind == LineKind::Next) {
-            code_.push_back(instruction(line.kind == LineKind::Else ? Op::Else : line.kind == LineKind::EndIf ? Op::EndIf : Op::Next, i));
+        if (line.kind == LineKind::Else) {
+            Instruction in = instruction(Op::Else, i);
+            in.jump = to_end_if(line);
+            code_.push_back(in);
             continue;
         }
-        if (line.kind == LineKind::Nothing || (line.kind == LineKind::For && line.run_fault.isEmpty())) {
-            code_.push_back(instruction(line.kind == LineKind::Nothing ? Op::Nothing : Op::For, i));
+        if (line.kind == LineKind::EndIf || line.kind == LineKind::Nothing) {
+            code_.push_back(instruction(line.kind == LineKind::EndIf ? Op::EndIf : Op::Nothing, i));
+            continue;
+        }
+        if (line.kind == LineKind::Next) {
+            // The loop of the nearest For before it that ends here goes back to its body directly.
+            Instruction in = instruction(Op::Next, i);
+            in.jump.cursor = kNoLine;
+            for (int k = i - 1; k >= 1; --k) {
+                const RunLine& l = program.line(k);
+                if (l.kind == LineKind::For && l.next_line == i) {
+                    in.jump = to_line(k + 1, k);
+                    break;
+                }
+            }
+            code_.push_back(in);
+            continue;
+        }
+        if (line.kind == LineKind::For && line.run_fault.isEmpty()) {
+            Instruction in = instruction(Op::For, i);
+            in.jump = line.next_line == kNoLine ? ends() : to_line(line.next_line + 1, line.next_line);
+            const std::array<ForOperand, 3>& o = line.for_operands;
+            const bool numbers = std::all_of(o.begin(), o.end(), [](const ForOperand& b) { return b.kind == ForOperand::Kind::Number; });
+            const float start = o[0].number, end = o[1].number, step = o[2].number;
+            if (numbers && ((step > 0 && start <= end) || (step < 0 && start >= end))) {
+                in.op = Op::ForNumbers;
+                in.a = int16_t(line.target);
+                in.constant = start;
+                in.known = operand_read_back(start);
+                in.end = end;
+                in.step = step;
+                // The counter runs from the start to its last value, at most a step past the end.
+                in.whole = whole_below_1e7(start) && whole_below_1e7(step) && std::fabs(double(end) + double(step)) < 1e7;
+            }
+            code_.push_back(in);
             continue;
         }
         // The back-test's lines start at 1: its Goto to line 0 fails, the per-line way.
         if (line.kind == LineKind::Goto && line.run_fault.isEmpty() && line.goto_target >= 0 &&
             !(line.goto_target == 0 && kind == RuntimeKind::Backtest)) {
-            code_.push_back(instruction(Op::Goto, i));
+            Instruction in = instruction(Op::Goto, i);
+            in.a = line.goto_leaves_if;
+            in.jump = line.goto_target == i ? ends() : to_line(line.goto_target, line.goto_target - 1);
+            code_.push_back(in);
             continue;
         }
         if (carried_out && line.kind >= LineKind::PriceMarker && !carried_out(line)) {
@@ -459,12 +538,24 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
         const bool powers = std::any_of(x.flat_steps_.begin(), x.flat_steps_.end(), [](const DecodedExpression::FlatOp& s) {
             return s.kind == FlatKind::Step && s.op == Operator::Power;
         });
-        if (!x.flat_ && x.kind_ == kind && compile_valued(line, i)) continue;
-        if (!valued || !x.flat_ || x.kind_ != kind || powers) {
+        const bool windows = std::all_of(x.flat_loads_.begin(), x.flat_loads_.end(), [](const DecodedExpression::FlatOp& l) {
+            return l.kind != FlatKind::Window || known_window(l.read);
+        });
+        const size_t first = code_.size();
+        if (!x.flat_ && x.kind_ == kind && compile_valued(line, i)) {
+            if (line.kind == LineKind::If) code_.back().jump = false_branch(line);
+            continue;
+        }
+        code_.resize(first);
+        if (!valued || !x.flat_ || x.kind_ != kind || powers || !windows) {
             code_.push_back(instruction(Op::Line, i));
             continue;
         }
-        if (line.kind == LineKind::ElseIf) code_.push_back(instruction(Op::ElseIfTaken, i));
+        if (line.kind == LineKind::ElseIf) {
+            Instruction in = instruction(Op::ElseIfTaken, i);
+            in.jump = to_end_if(line);
+            code_.push_back(in);
+        }
         // A constant is a register of its own; a variable read by one operator only is read by
         // that operator.
         std::vector<int16_t> reg(size_t(x.flat_registers_));
@@ -485,10 +576,7 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
             Instruction in = instruction(Op::Constant, i);
             in.r = l.result;
             switch (l.kind) {
-                case FlatKind::Window:
-                    in.op = Op::Window;
-                    in.read = l.read;
-                    break;
+                case FlatKind::Window: in = window_load(Op::Window, l.read, i); break;
                 case FlatKind::Constant: {
                     size_t k = 0;
                     while (k < constants_.size() && std::bit_cast<uint32_t>(constants_[k]) != std::bit_cast<uint32_t>(l.constant)) ++k;
@@ -513,6 +601,7 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
                     in.name = &x.texts_[size_t(l.index)];
                     break;
             }
+            in.r = l.result;
             code_.push_back(in);
         }
         for (const DecodedExpression::FlatOp& s : x.flat_steps_) {
@@ -532,49 +621,121 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
         end.a = int16_t(line.target);
         end.name = &line.name;
         end.r = used(x.flat_result_) ? reg[size_t(x.flat_result_)] : x.flat_result_;
+        if (line.kind == LineKind::If || line.kind == LineKind::ElseIf) end.jump = false_branch(line);
         push_end(end);
     }
     line_start_.back() = int(code_.size());
     code_.push_back(instruction(Op::End, program.line_count + 1));
     registers_ = constant_base_ + int(constants_.size());
+    // The slots some expression reads; a line the per-line way may read any.
+    std::array<bool, kNumericSlots> read{};
+    const bool any = std::any_of(code_.begin(), code_.end(), [](const Instruction& in) { return in.op == Op::Line; });
+    for (int i = 0; i <= program.line_count; ++i) {
+        for (const DecodedExpression::Entry& e : program.line(i).expression.entries_) {
+            if (e.kind == DecodedExpression::EntryKind::Numeric && e.index >= 0 && e.index < kNumericSlots) read[size_t(e.index)] = true;
+        }
+    }
+    const int last_line = program.line_count + 1;
+    for (size_t k = 0; k < code_.size(); ++k) {
+        Instruction& in = code_[k];
+        if (in.jump.kind != Jump::Ends) in.jump.to = line_start_[size_t(std::clamp(in.jump.to, 0, last_line))] - int(k);
+        const int slot = in.op == Op::For || in.op == Op::ForNumbers ? program.line(in.line).target : in.stores;
+        if (slot >= 0 && slot < kNumericSlots) in.kept = any || read[size_t(slot)];
+        if (in.op == Op::Next && in.jump.kind == Jump::To) {
+            // Its own loop's bounds are numbers: while that loop runs, they are its.
+            const Instruction& loop = code_[size_t(line_start_[size_t(in.jump.cursor)])];
+            if (loop.op == Op::ForNumbers) {
+                in.op = Op::NextNumbers;
+                in.a = loop.a;
+                in.end = loop.end;
+                in.step = loop.step;
+                in.whole = loop.whole;
+                in.kept = loop.kept;
+            }
+        }
+        in.code = uint8_t(4 * int(in.op) + in.from_slots);
+    }
 }
 
-// An operator's operands, each from a register or read back from its slot; false when a slot
-// holds no finite number. Inline in every operator's case, as the loads it replaces were.
-[[gnu::always_inline]] inline bool LineFlow::read_operands(const CompiledPass::Instruction& in, const float* reg, float& x, float& y) {
-    if (in.from_slots == 0) [[likely]] {
-        x = reg[in.a];
-        y = reg[in.b];
-        return true;
+namespace {
+
+// A result read back as its text would be; false for anything but a number that fits a single,
+// which the per-line way then works out.
+template <Operator op>
+[[gnu::always_inline]] inline bool fitting(float x, float y, float& out) {
+    const OperatorResult r = apply_operator(op, x, y, DivideByZero::Defers);
+    return r.outcome == OperatorOutcome::Number && result_read_back(r.value, out) == ReadBack::Ok;
+}
+
+// fitting() for the result of a line's last operator, which is stored: 2 when it is a whole
+// number below 1e7, its own read-back both as the result and as the slot's next operand.
+template <Operator op>
+[[gnu::always_inline]] inline int fitting_stored(float x, float y, float& out) {
+    const OperatorResult r = apply_operator(op, x, y, DivideByZero::Defers);
+    if (r.outcome != OperatorOutcome::Number) return 0;
+    // A quotient is mostly no whole number.
+    if (op != Operator::Divide && whole_below_1e7(r.value)) {
+        out = float(r.value) + 0.0f;
+        return 2;
     }
-    if (in.from_slots & 1) {
-        if (!evaluator_.read_slot(in.a, x)) return false;
-    } else {
-        x = reg[in.a];
-    }
-    if (in.from_slots & 2) return evaluator_.read_slot(in.b, y);
-    y = reg[in.b];
-    return true;
+    return result_read_back(r.value, out) == ReadBack::Ok;
+}
+
+// A truth value is 1 or 0, its own text.
+template <Operator op>
+[[gnu::always_inline]] inline float truth(float x, float y) {
+    return float(apply_operator(op, x, y, DivideByZero::Defers).truth);
+}
+
+}  // namespace
+
+LineFlow::LineFlow(StrategyRuntime& runtime, Evaluator& evaluator) : rt_(runtime), evaluator_(evaluator) {
+    for (size_t w = 0; w < views_.size(); ++w) views_[w] = &window_view(runtime, int(w));
 }
 
 PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int& since_yield, Error& error) {
     using Op = CompiledPass::Op;
+    using Jump = CompiledPass::Jump;
+    using Instruction = CompiledPass::Instruction;
     const PreparedProgram& program = *pass.program_;
     if (registers_.size() < size_t(pass.registers_)) registers_.resize(size_t(pass.registers_));
-    float* reg = registers_.data();
+    float* const reg = registers_.data();
     std::copy(pass.constants_.begin(), pass.constants_.end(), reg + pass.constant_base_);
     Evaluator& ev = evaluator_;
     StrategyRuntime& rt = rt_;
     ev.reserve_numeric(pass.value_capacity_);
     VariableStore& vars = rt.variables;
+    // The variables and their kept read-backs at their places in the runtime and the evaluator,
+    // which need no register of their own.
+    std::array<float, kNumericSlots>& numeric = vars.numeric;
+    std::array<Evaluator::Known, kNumericSlots>& read_backs = ev.slots_;
     // A pass records its stores in the newest row of the history, which no step shifts.
     float* const recorded = rt.history.numeric_row();
-    const CompiledPass::Instruction* code = pass.code_.data();
+    const WindowView* const* const views = views_.data();
+    const Instruction* const code = pass.code_.data();
     const int* const line_start = pass.line_start_.data();
     const int last_line = program.line_count + 1;
     auto start = [line_start, last_line](int line) { return size_t(line_start[std::min(line, last_line)]); };
+    // Lines left before the next yield.
+    int budget = kLinesBetweenYields - since_yield;
+    // A numeric variable's read-back, false when it is no finite number: Evaluator::read_slot
+    // over the places above.
+    auto read = [&](int slot, float& out) __attribute__((always_inline)) {
+        const float v = numeric[size_t(slot)];
+        const Evaluator::Known& k = read_backs[size_t(slot)];
+        if (k.bits != std::bit_cast<uint32_t>(v)) [[unlikely]] {
+            out = ev.read_slot_otherwise(slot);
+            return out == out;
+        }
+        out = k.read;
+        return true;
+    };
+    auto window_value = [views](const Instruction& in) __attribute__((always_inline)) {
+        const WindowView& w = *views[in.window];
+        return in.back < w.count() ? w.newest()[-in.back * w.stride() + in.plane] : 0.0f;
+    };
     // A window's or named variable's value, read back as its text would be.
-    auto load = [&](float v, float& out) {
+    auto load = [&](float v, float& out) __attribute__((always_inline)) {
         if (whole_below_1e7(v)) {
             out = v + 0.0f;
             return true;
@@ -583,371 +744,480 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
         out = ev.read_back(v);
         return true;
     };
-    const CompiledPass::Instruction* pc = code + start(cursor);
+    const Instruction* pc = code + start(cursor);
+    const Jump* jump = nullptr;
     bool end_pass = false;
-    // An If's or ElseIf's condition is false: the cursor moves as the per-line pass moves it;
-    // false when the pass ends.
-    auto false_branch = [&](const RunLine& line) {
-        switch (line.false_kind) {
-            case LineKind::ElseIf: cursor = line.false_line - 1; return true;
-            case LineKind::Else: cursor = line.false_line; return true;
-            case LineKind::EndIf: cursor = line.false_line; return --f.if_depth >= 0;
-            default: return false;
-        }
-    };
+    FlowStep done = FlowStep::Done;
     float x = 0;
     float y = 0;
-    // A result is read back as its text would be; false for anything but a number that fits a
-    // single, which the per-line way then works out.
-    auto fits = [&](Operator op) __attribute__((always_inline)) {
-        const OperatorResult r = apply_operator(op, x, y, DivideByZero::Defers);
-        return r.outcome == OperatorOutcome::Number && result_read_back(r.value, reg[pc->r]) == ReadBack::Ok;
-    };
-    // A truth value is 1 or 0, its own text.
-    auto truth = [&](Operator op) __attribute__((always_inline)) {
-        reg[pc->r] = float(apply_operator(op, x, y, DivideByZero::Defers).truth);
-        ++pc;
-    };
+    float value = 0;  // what a store gives its slot, or an If its condition
     // A value-function line's operand `v`: kept as it is for the evaluator, its read-back in r.
     // `finite` is false only from an operand that is no finite number to the end of its line.
     bool finite = true;
-    auto operand = [&](const CompiledPass::Instruction& in, float v) {
+    auto operand = [&](const Instruction& in, float v) {
         ev.operands_[size_t(in.r)] = v;
         if (v - v != 0) {
             finite = false;
             return false;
         }
         reg[in.r] = ev.read_back(v);
-        ++pc;
         return true;
     };
-    for (;;) {
-        const CompiledPass::Instruction& in = *pc;
-        FlowStep done = FlowStep::Done;
-        switch (in.op) {
-            case Op::Slot:
-                if (!ev.read_slot(in.a, reg[in.r])) break;
-                ++pc;
-                continue;
-            case Op::Window:
-                if (!load(read_window(rt, in.read), reg[in.r])) break;
-                ++pc;
-                continue;
-            case Op::Named: {
-                const int index = vars.named_index(*in.name);
-                if (!load(index == 0 ? 0.0f : vars.named_values[size_t(index)], reg[in.r])) break;
-                ++pc;
-                continue;
-            }
-            case Op::Constant:
-                reg[in.r] = in.constant;
-                ++pc;
-                continue;
-            case Op::ValueSlot:
-                if (!operand(in, vars.numeric[size_t(in.a)])) break;
-                continue;
-            case Op::ValueWindow:
-                if (!operand(in, read_window(rt, in.read))) break;
-                continue;
-            case Op::ValueNamed: {
-                const int index = vars.named_index(*in.name);
-                if (!operand(in, index == 0 ? 0.0f : vars.named_values[size_t(index)])) break;
-                continue;
-            }
-            case Op::ValueConstant:
-                if (!operand(in, in.constant)) break;
-                continue;
-            case Op::Call: {
-                float v = 0;
-                const bool valued = in.direct >= 0 ? evaluate_direct(rt, pass.directs_[size_t(in.direct)], v, ev.error_)
-                                                   : evaluate_value(rt, *in.operand, v, ev.error_);
-                if (!valued) {
-                    // The line fails as the per-line way fails it, with what it did before its value.
-                    cursor = in.line;
-                    done = step_with(program.line(in.line), f, cursor, end_pass, error, [&](float&) {
-                        error = ev.error_;
-                        return false;
-                    });
-                    goto line_done;
-                }
-                if (!operand(in, v)) break;
-                continue;
-            }
-            case Op::IfDepth:
-                if (f.if_depth >= kFlowLevels) break;
-                ++pc;
-                continue;
-            case Op::Group:
-                // A group's result is a number that fits a single, written with seven digits.
-                reg[in.r] = ev.read_back(reg[in.a]);
-                ++pc;
-                continue;
-            case Op::Plus:
-                if (!read_operands(in, reg, x, y) || !fits(Operator::Plus)) break;
-                if (in.stores >= 0) goto store;
-                ++pc;
-                continue;
-            case Op::Minus:
-                if (!read_operands(in, reg, x, y) || !fits(Operator::Minus)) break;
-                if (in.stores >= 0) goto store;
-                ++pc;
-                continue;
-            case Op::Times:
-                if (!read_operands(in, reg, x, y) || !fits(Operator::Times)) break;
-                if (in.stores >= 0) goto store;
-                ++pc;
-                continue;
-            case Op::Divide:
-                if (!read_operands(in, reg, x, y) || !fits(Operator::Divide)) break;
-                if (in.stores >= 0) goto store;
-                ++pc;
-                continue;
-            case Op::IntDivide:
-                if (!read_operands(in, reg, x, y) || !fits(Operator::IntDivide)) break;
-                if (in.stores >= 0) goto store;
-                ++pc;
-                continue;
-            case Op::Mod:
-                if (!read_operands(in, reg, x, y) || !fits(Operator::Mod)) break;
-                if (in.stores >= 0) goto store;
-                ++pc;
-                continue;
-            case Op::Equal:
-                if (!read_operands(in, reg, x, y)) break;
-                truth(Operator::Equal);
-                continue;
-            case Op::Greater:
-                if (!read_operands(in, reg, x, y)) break;
-                truth(Operator::Greater);
-                continue;
-            case Op::GreaterEqual:
-                if (!read_operands(in, reg, x, y)) break;
-                truth(Operator::GreaterEqual);
-                continue;
-            case Op::Less:
-                if (!read_operands(in, reg, x, y)) break;
-                truth(Operator::Less);
-                continue;
-            case Op::LessEqual:
-                if (!read_operands(in, reg, x, y)) break;
-                truth(Operator::LessEqual);
-                continue;
-            case Op::NotEqual:
-                if (!read_operands(in, reg, x, y)) break;
-                truth(Operator::NotEqual);
-                continue;
-            case Op::Not:
-                if (in.from_slots == 0) y = reg[in.b];
-                else if (!ev.read_slot(in.b, y)) break;
-                truth(Operator::Not);
-                continue;
-            case Op::And:
-                if (!read_operands(in, reg, x, y)) break;
-                truth(Operator::And);
-                continue;
-            case Op::Or:
-                if (!read_operands(in, reg, x, y)) break;
-                truth(Operator::Or);
-                continue;
-            case Op::Xor:
-                if (!read_operands(in, reg, x, y)) break;
-                truth(Operator::Xor);
-                continue;
-            case Op::Store:
-                if (reg[in.r] != reg[in.r]) break;
-                goto store;
-            case Op::IfTest:
-            case Op::If: {
-                if (in.op == Op::IfTest && !read_operands(in, reg, x, y)) break;
-                const float v = in.op == Op::If ? reg[in.r] : float(compare_numbers(in.test, x, y));
-                // Too deep a block fails the per-line way.
-                if (v != v || f.if_depth >= kFlowLevels) break;
-                rt.string_result.clear();
-                f.if_taken[size_t(++f.if_depth)] = v != 0;
-                cursor = in.line;
-                if (v != 0) goto next_instruction;
-                if (!false_branch(program.line(in.line))) return PassStop::End;
-                goto next_line;
-            }
-            case Op::ElseIfTaken: {
-                if (f.if_depth < 0 || f.if_depth > kFlowLevels || !f.if_taken[size_t(f.if_depth)]) {
-                    ++pc;
-                    continue;
-                }
-                const int end_if = program.line(in.line).end_if_line;
-                cursor = in.line;
-                if (end_if == kNoLine) return PassStop::End;
-                cursor = end_if;
-                if (--f.if_depth < 0) return PassStop::End;
-                goto next_line;
-            }
-            case Op::ElseIfTest:
-            case Op::ElseIf: {
-                if (in.op == Op::ElseIfTest && !read_operands(in, reg, x, y)) break;
-                const float v = in.op == Op::ElseIf ? reg[in.r] : float(compare_numbers(in.test, x, y));
-                // Taken outside a block, it fails the per-line way.
-                if (v != v || (v == 1 && (f.if_depth < 0 || f.if_depth > kFlowLevels))) break;
-                rt.string_result.clear();
-                cursor = in.line;
-                if (v == 1) {
-                    f.if_taken[size_t(f.if_depth)] = true;
-                    goto next_instruction;
-                }
-                if (!false_branch(program.line(in.line))) return PassStop::End;
-                goto next_line;
-            }
-            case Op::Text: {
-                const QString& marked = *in.name;
-                rt.string_result = marked;
-                // A variable mostly takes the same text on every bar: it keeps its copy.
-                QString& text = vars.text[size_t(in.a)];
-                const QString& plain = pass.texts_[size_t(in.b)];
-                if (text != plain) text = plain;
-                rt.history.record_text(in.a, text);
-                cursor = in.line;
-                goto next_instruction;
-            }
-            case Op::For: {
-                const RunLine& line = program.line(in.line);
-                float bounds[3];
-                // A named bound, which may fail, and too deep a loop go the per-line way.
-                if (f.for_depth >= kFlowLevels) break;
-                bool numbers = true;
-                for (size_t k = 0; k < 3; ++k) {
-                    const ForOperand& o = line.for_operands[k];
-                    if (o.kind == ForOperand::Kind::Number) bounds[k] = o.number;
-                    else if (o.kind == ForOperand::Kind::Slot) bounds[k] = vars.numeric[size_t(o.slot)];
-                    else numbers = false;
-                }
-                if (!numbers) break;
-                ForFrame& frame = f.for_frames[size_t(++f.for_depth)];
-                frame = {line.target, bounds[0], bounds[1], bounds[2], in.line};
-                cursor = in.line;
-                const bool enters = (frame.step > 0 && frame.start <= frame.end) || (frame.step < 0 && frame.start >= frame.end);
-                if (enters) {
-                    vars.numeric[size_t(frame.slot)] = frame.start;
-                    ev.stored(frame.slot, frame.start);
-                    goto next_instruction;
-                } else {
-                    --f.for_depth;
-                    if (line.next_line == kNoLine) return PassStop::End;
-                    cursor = line.next_line;
-                }
-                goto next_line;
-            }
-            case Op::Nothing: cursor = in.line; goto next_instruction;
-            case Op::Else: {
-                const int end_if = program.line(in.line).end_if_line;
-                if (end_if == kNoLine || --f.if_depth < 0) return PassStop::End;
-                cursor = end_if;
-                goto next_line;
-            }
-            case Op::EndIf:
-                if (--f.if_depth < 0) return PassStop::End;
-                cursor = in.line;
-                goto next_instruction;
-            case Op::Next: {
-                if (f.for_depth < 1) return PassStop::End;
-                // The counter's step in single precision, as the per-line Next takes it; to_single
-                // is a plain conversion for any sum that fits.
-                const ForFrame& frame = f.for_frames[size_t(f.for_depth)];
-                float& v = vars.numeric[size_t(frame.slot)];
-                const double next = double(v) + double(frame.step);
-                v = std::fabs(next) <= double(std::numeric_limits<float>::max()) ? float(next) : to_single(next);
-                ev.stored(frame.slot, v);
-                const bool ends = (frame.step <= 0 || v > frame.end) && (frame.step >= 0 || v < frame.end);
-                if (ends) {
-                    --f.for_depth;
-                    cursor = in.line;
-                    goto next_instruction;
-                }
-                cursor = frame.line;
-                goto next_line;
-            }
-            case Op::StoreNamed: {
-                const float v = reg[in.r];
-                if (v != v) break;
-                // A name not yet given a value is added the per-line way.
-                const int index = vars.named_index(*in.name);
-                if (index != 0) {
-                    rt.string_result.clear();
-                    vars.named_values[size_t(index)] = v;
-                    rt.history.record_named(index, v);
-                    cursor = in.line;
-                    goto next_instruction;
-                }
-                [[fallthrough]];
-            }
-            case Op::Valued: {
-                const float v = reg[in.r];
-                if (v != v) break;
-                cursor = in.line;
-                done = step_with(program.line(in.line), f, cursor, end_pass, error, [&](float& out) {
-                    rt.string_result.clear();
-                    out = v;
-                    return true;
-                });
-                goto line_done;
-            }
-            case Op::Goto: {
-                const RunLine& line = program.line(in.line);
-                const int target = line.goto_target;
-                cursor = in.line;
-                if (target == in.line) return PassStop::End;
-                if (f.if_depth != 0 && line.goto_leaves_if) --f.if_depth;
-                cursor = target - 1;
-                goto next_line;
-            }
-            case Op::Line:
-                cursor = in.line;
-                done = step(program.line(in.line), f, cursor, end_pass, error);
-                goto line_done;
-            case Op::End: cursor = in.line; return PassStop::End;
-            default: __builtin_unreachable();  // compile() writes no other op
-        }
+
+    // Each instruction goes on to the next by its own jump through this table: four entries for
+    // each Op, by where an operator's operands come from (CompiledPass::Instruction::code).
+#define KAVO_ONE(label) &&label, &&label, &&label, &&label
+#define KAVO_FOUR(label) &&label##_0, &&label##_1, &&label##_2, &&label##_3
+    static const void* const kOps[] = {
+        KAVO_ONE(slot), KAVO_ONE(window), KAVO_ONE(named), KAVO_ONE(constant), KAVO_ONE(group),
+        KAVO_ONE(value_slot), KAVO_ONE(value_window), KAVO_ONE(value_named), KAVO_ONE(value_constant),
+        KAVO_ONE(call), KAVO_ONE(if_depth),
+        KAVO_FOUR(plus), KAVO_FOUR(minus), KAVO_FOUR(times), KAVO_FOUR(divide), KAVO_FOUR(int_divide), KAVO_FOUR(mod),
+        KAVO_FOUR(equal), KAVO_FOUR(greater), KAVO_FOUR(greater_equal), KAVO_FOUR(less), KAVO_FOUR(less_equal),
+        KAVO_FOUR(not_equal), &&not_0, &&not_0, &&not_2, &&not_2, KAVO_FOUR(and), KAVO_FOUR(or), KAVO_FOUR(xor),
+        KAVO_FOUR(plus_store), KAVO_FOUR(minus_store), KAVO_FOUR(times_store), KAVO_FOUR(divide_store),
+        KAVO_FOUR(int_divide_store), KAVO_FOUR(mod_store),
+        KAVO_ONE(store_register), KAVO_ONE(store_constant), KAVO_ONE(store_slot), KAVO_ONE(store_window),
+        KAVO_ONE(store_named), KAVO_ONE(if_), KAVO_FOUR(if_test), KAVO_ONE(else_if_taken), KAVO_ONE(else_if),
+        KAVO_FOUR(else_if_test), KAVO_ONE(valued), KAVO_ONE(text), KAVO_ONE(for_), KAVO_ONE(for_numbers),
+        KAVO_ONE(nothing), KAVO_ONE(else_), KAVO_ONE(end_if), KAVO_ONE(next), KAVO_ONE(next_numbers),
+        KAVO_ONE(goto_), KAVO_ONE(line), KAVO_ONE(end_op),
+    };
+    static_assert(std::size(kOps) == 4 * (size_t(Op::End) + 1));
+#undef KAVO_ONE
+#undef KAVO_FOUR
+#define KAVO_NEXT() goto* kOps[pc->code]
+#define KAVO_STEP() \
+    do {            \
+        ++pc;       \
+        KAVO_NEXT(); \
+    } while (false)
+    // The instruction's line done; the next line's instructions follow it.
+#define KAVO_LINE_DONE()                 \
+    do {                                 \
+        if (--budget == 0) [[unlikely]] { \
+            cursor = pc->line;           \
+            goto yield;                  \
+        }                                \
+        ++pc;                            \
+        KAVO_NEXT();                     \
+    } while (false)
+    // An operator's operands by its code: from registers, or read back from their slots.
+#define KAVO_OPERANDS_0 \
+    x = reg[pc->a];     \
+    y = reg[pc->b];
+#define KAVO_OPERANDS_1                  \
+    if (!read(pc->a, x)) goto unusual;   \
+    y = reg[pc->b];
+#define KAVO_OPERANDS_2                  \
+    x = reg[pc->a];                      \
+    if (!read(pc->b, y)) goto unusual;
+#define KAVO_OPERANDS_3 \
+    if (!read(pc->a, x) || !read(pc->b, y)) goto unusual;
+#define KAVO_ARITHMETIC_FROM(label, op, from)                     \
+    label##_##from : KAVO_OPERANDS_##from                         \
+    if (!fitting<op>(x, y, reg[pc->r])) goto unusual;             \
+    KAVO_STEP();                                                  \
+    label##_store_##from : KAVO_OPERANDS_##from                   \
+    switch (fitting_stored<op>(x, y, value)) {                    \
+        case 0: goto unusual;                                     \
+        case 1: goto store;                                       \
+        default: goto store_whole;                                \
+    }
+#define KAVO_ARITHMETIC(label, op)         \
+    KAVO_ARITHMETIC_FROM(label, op, 0)     \
+    KAVO_ARITHMETIC_FROM(label, op, 1)     \
+    KAVO_ARITHMETIC_FROM(label, op, 2)     \
+    KAVO_ARITHMETIC_FROM(label, op, 3)
+#define KAVO_TRUTH_FROM(label, op, from)   \
+    label##_##from : KAVO_OPERANDS_##from  \
+    reg[pc->r] = truth<op>(x, y);          \
+    KAVO_STEP();
+#define KAVO_TRUTH(label, op)         \
+    KAVO_TRUTH_FROM(label, op, 0)     \
+    KAVO_TRUTH_FROM(label, op, 1)     \
+    KAVO_TRUTH_FROM(label, op, 2)     \
+    KAVO_TRUTH_FROM(label, op, 3)
+#define KAVO_TEST_FROM(label, from)       \
+    label##_##from : KAVO_OPERANDS_##from \
+    value = float(compare_numbers(pc->test, x, y)); \
+    goto label##_value;
+
+    KAVO_NEXT();
+
+slot:
+    if (!read(pc->a, reg[pc->r])) goto unusual;
+    KAVO_STEP();
+window:
+    if (!load(window_value(*pc), reg[pc->r])) goto unusual;
+    KAVO_STEP();
+named: {
+    const int index = vars.named_index(*pc->name);
+    if (!load(index == 0 ? 0.0f : vars.named_values[size_t(index)], reg[pc->r])) goto unusual;
+    KAVO_STEP();
+}
+constant:
+    reg[pc->r] = pc->constant;
+    KAVO_STEP();
+group:
+    // A group's result is a number that fits a single, written with seven digits.
+    reg[pc->r] = ev.read_back(reg[pc->a]);
+    KAVO_STEP();
+value_slot:
+    if (!operand(*pc, numeric[size_t(pc->a)])) goto unusual;
+    KAVO_STEP();
+value_window:
+    if (!operand(*pc, window_value(*pc))) goto unusual;
+    KAVO_STEP();
+value_named: {
+    const int index = vars.named_index(*pc->name);
+    if (!operand(*pc, index == 0 ? 0.0f : vars.named_values[size_t(index)])) goto unusual;
+    KAVO_STEP();
+}
+value_constant:
+    if (!operand(*pc, pc->constant)) goto unusual;
+    KAVO_STEP();
+call: {
+    const Instruction& in = *pc;
+    float v = 0;
+    const bool valued = in.direct >= 0 ? evaluate_direct(rt, pass.directs_[size_t(in.direct)], v, ev.error_)
+                                       : evaluate_value(rt, *in.operand, v, ev.error_);
+    if (!valued) {
+        // The line fails as the per-line way fails it, with what it did before its value.
         cursor = in.line;
-        if (in.called) {
-            // Not an ordinary number after a value function ran: the evaluator finishes the value
-            // from the operands read, without calling a function again.
-            const int next = in.next;
-            const RunLine& line = program.line(in.line);
-            done = step_with(line, f, cursor, end_pass, error,
-                             [&](float& out) { return ev.finish_numeric(line.expression, next, finite, reg, out, error); });
-        } else {
-            // Not an ordinary number: the line again the per-line way, which gives the value or the fault.
-            done = step(program.line(in.line), f, cursor, end_pass, error);
-        }
-        finite = true;
+        done = step_with(program.line(in.line), f, cursor, end_pass, error, [&](float&) {
+            error = ev.error_;
+            return false;
+        });
         goto line_done;
-    store: {
-        // Register r, a number, to its slot; the next line follows.
-        const float v = reg[in.r];
+    }
+    if (!operand(in, v)) goto unusual;
+    KAVO_STEP();
+}
+if_depth:
+    if (f.if_depth >= kFlowLevels) goto unusual;
+    KAVO_STEP();
+
+    KAVO_ARITHMETIC(plus, Operator::Plus)
+    KAVO_ARITHMETIC(minus, Operator::Minus)
+    KAVO_ARITHMETIC(times, Operator::Times)
+    KAVO_ARITHMETIC(divide, Operator::Divide)
+    KAVO_ARITHMETIC(int_divide, Operator::IntDivide)
+    KAVO_ARITHMETIC(mod, Operator::Mod)
+    KAVO_TRUTH(equal, Operator::Equal)
+    KAVO_TRUTH(greater, Operator::Greater)
+    KAVO_TRUTH(greater_equal, Operator::GreaterEqual)
+    KAVO_TRUTH(less, Operator::Less)
+    KAVO_TRUTH(less_equal, Operator::LessEqual)
+    KAVO_TRUTH(not_equal, Operator::NotEqual)
+    KAVO_TRUTH(and, Operator::And)
+    KAVO_TRUTH(or, Operator::Or)
+    KAVO_TRUTH(xor, Operator::Xor)
+not_0:
+    reg[pc->r] = truth<Operator::Not>(0.0f, reg[pc->b]);
+    KAVO_STEP();
+not_2:
+    if (!read(pc->b, y)) goto unusual;
+    reg[pc->r] = truth<Operator::Not>(0.0f, y);
+    KAVO_STEP();
+
+store_register:
+    value = reg[pc->r];
+    if (value != value) goto unusual;
+    goto store;
+store_slot:
+    if (!read(pc->a, value)) goto unusual;
+    goto store;
+store_window: {
+    // A whole number is its own read-back, known for the slot's next read.
+    const float v = window_value(*pc);
+    if (!whole_below_1e7(v)) {
+        if (v - v != 0) goto unusual;
+        value = ev.read_back(v);
+        goto store;
+    }
+    value = v + 0.0f;
+    goto store_whole;
+}
+store_constant: {
+    const size_t slot = size_t(pc->stores);
+    rt.string_result.clear();
+    numeric[slot] = pc->constant;
+    if (pc->kept) read_backs[slot] = {std::bit_cast<uint32_t>(pc->constant), pc->known};
+    recorded[slot] = pc->constant;
+    KAVO_LINE_DONE();
+}
+store_whole: {
+    // A whole number is its own read-back, known for the slot's next read.
+    const size_t slot = size_t(pc->stores);
+    rt.string_result.clear();
+    numeric[slot] = value;
+    if (pc->kept) read_backs[slot] = {std::bit_cast<uint32_t>(value), value};
+    recorded[slot] = value;
+    KAVO_LINE_DONE();
+}
+store: {
+    // `value`, a number, to its slot; the next line follows.
+    const int slot = pc->stores;
+    rt.string_result.clear();
+    numeric[size_t(slot)] = value;
+    if (pc->kept) ev.stored(slot, value);
+    recorded[slot] = value;
+    KAVO_LINE_DONE();
+}
+
+    KAVO_TEST_FROM(if_test, 0)
+    KAVO_TEST_FROM(if_test, 1)
+    KAVO_TEST_FROM(if_test, 2)
+    KAVO_TEST_FROM(if_test, 3)
+if_:
+    value = reg[pc->r];
+if_test_value:
+    // Too deep a block fails the per-line way.
+    if (value != value || f.if_depth >= kFlowLevels) goto unusual;
+    rt.string_result.clear();
+    if (value == 0 && pc->jump.kind == Jump::ClosesIf) {
+        // Its block entered and closed at once: the depth is as it was, and the level above
+        // is written before it is read again.
+        jump = &pc->jump;
+        goto jump_to;
+    }
+    f.if_taken[size_t(++f.if_depth)] = value != 0;
+    if (value != 0) KAVO_LINE_DONE();
+    jump = &pc->jump;
+    goto take_jump;
+else_if_taken:
+    if (f.if_depth < 0 || f.if_depth > kFlowLevels || !f.if_taken[size_t(f.if_depth)]) KAVO_STEP();
+    jump = &pc->jump;
+    goto take_jump;
+    KAVO_TEST_FROM(else_if_test, 0)
+    KAVO_TEST_FROM(else_if_test, 1)
+    KAVO_TEST_FROM(else_if_test, 2)
+    KAVO_TEST_FROM(else_if_test, 3)
+else_if:
+    value = reg[pc->r];
+else_if_test_value:
+    // Taken outside a block, it fails the per-line way.
+    if (value != value || (value == 1 && (f.if_depth < 0 || f.if_depth > kFlowLevels))) goto unusual;
+    rt.string_result.clear();
+    if (value == 1) {
+        f.if_taken[size_t(f.if_depth)] = true;
+        KAVO_LINE_DONE();
+    }
+    jump = &pc->jump;
+    goto take_jump;
+
+text: {
+    const Instruction& in = *pc;
+    rt.string_result = *in.name;
+    // A variable mostly takes the same text on every bar: it keeps its copy, which is then
+    // the very same characters.
+    QString& text = vars.text[size_t(in.a)];
+    const QString& plain = pass.texts_[size_t(in.b)];
+    if ((text.constData() != plain.constData() || text.size() != plain.size()) && text != plain) text = plain;
+    rt.history.record_text(in.a, text);
+    KAVO_LINE_DONE();
+}
+for_: {
+    const Instruction& in = *pc;
+    const RunLine& line = program.line(in.line);
+    float bounds[3];
+    // A named bound, which may fail, and too deep a loop go the per-line way.
+    if (f.for_depth >= kFlowLevels) goto unusual;
+    for (size_t k = 0; k < 3; ++k) {
+        const ForOperand& o = line.for_operands[k];
+        if (o.kind == ForOperand::Kind::Number) bounds[k] = o.number;
+        else if (o.kind == ForOperand::Kind::Slot) bounds[k] = numeric[size_t(o.slot)];
+        else goto unusual;
+    }
+    ForFrame& frame = f.for_frames[size_t(++f.for_depth)];
+    frame = {line.target, bounds[0], bounds[1], bounds[2], in.line, 0};
+    if ((frame.step > 0 && frame.start <= frame.end) || (frame.step < 0 && frame.start >= frame.end)) {
+        numeric[size_t(frame.slot)] = frame.start;
+        if (in.kept) ev.stored(frame.slot, frame.start);
+        KAVO_LINE_DONE();
+    }
+    --f.for_depth;
+    jump = &in.jump;
+    goto take_jump;
+}
+for_numbers: {
+    // Numbers as its bounds: the loop is entered, and its counter's read-back known.
+    const Instruction& in = *pc;
+    if (f.for_depth >= kFlowLevels) goto unusual;
+    const size_t slot = size_t(in.a);
+    f.for_frames[size_t(++f.for_depth)] = {in.a, in.constant, in.end, in.step, in.line, std::bit_cast<uint32_t>(in.constant)};
+    numeric[slot] = in.constant;
+    if (in.kept) read_backs[slot] = {std::bit_cast<uint32_t>(in.constant), in.known};
+    KAVO_LINE_DONE();
+}
+nothing:
+    KAVO_LINE_DONE();
+else_:
+    jump = &pc->jump;
+    goto take_jump;
+end_if:
+    if (--f.if_depth < 0) {
+        cursor = pc->line;
+        goto end;
+    }
+    KAVO_LINE_DONE();
+next: {
+    if (f.for_depth < 1) {
+        cursor = pc->line;
+        goto end;
+    }
+    // The counter's step in single precision, as the per-line Next takes it; to_single is a
+    // plain conversion for any sum that fits.
+    const ForFrame& frame = f.for_frames[size_t(f.for_depth)];
+    float& v = numeric[size_t(frame.slot)];
+    const double sum = double(v) + double(frame.step);
+    v = std::fabs(sum) <= double(std::numeric_limits<float>::max()) ? float(sum) : to_single(sum);
+    ev.stored(frame.slot, v);
+    if ((frame.step <= 0 || v > frame.end) && (frame.step >= 0 || v < frame.end)) {
+        --f.for_depth;
+        KAVO_LINE_DONE();
+    }
+    if (frame.line == pc->jump.cursor) {
+        jump = &pc->jump;
+        goto take_jump;
+    }
+    if (--budget == 0) {
+        cursor = frame.line;
+        goto yield;
+    }
+    pc = code + start(frame.line + 1);
+    KAVO_NEXT();
+}
+next_numbers: {
+    // Its own loop's frame holds the bounds it knows; another's goes the general way.
+    if (f.for_depth < 1) goto next;
+    ForFrame& frame = f.for_frames[size_t(f.for_depth)];
+    if (frame.line != pc->jump.cursor) goto next;
+    const int slot = pc->a;
+    float& v = numeric[size_t(slot)];
+    if (pc->whole && std::bit_cast<uint32_t>(v) == frame.counter) {
+        // The counter as the loop left it: a whole number, and so is the next, exactly in
+        // single precision and its own read-back.
+        v += pc->step;
+        frame.counter = std::bit_cast<uint32_t>(v);
+        if (pc->kept) read_backs[size_t(slot)] = {frame.counter, v};
+    } else {
+        const double sum = double(v) + double(pc->step);
+        v = std::fabs(sum) <= double(std::numeric_limits<float>::max()) ? float(sum) : to_single(sum);
+        if (pc->kept) ev.stored(slot, v);
+    }
+    if (pc->step > 0 ? v > pc->end : v < pc->end) {
+        --f.for_depth;
+        KAVO_LINE_DONE();
+    }
+    jump = &pc->jump;
+    goto jump_to;
+}
+goto_:
+    if (pc->jump.kind != Jump::Ends && f.if_depth != 0 && pc->a) --f.if_depth;
+    jump = &pc->jump;
+    goto take_jump;
+
+store_named: {
+    const Instruction& in = *pc;
+    const float v = reg[in.r];
+    if (v != v) goto unusual;
+    // A name not yet given a value is added the per-line way.
+    const int index = vars.named_index(*in.name);
+    if (index != 0) {
         rt.string_result.clear();
-        vars.numeric[size_t(in.stores)] = v;
-        ev.stored(in.stores, v);
-        recorded[in.stores] = v;
-        cursor = in.line;
+        vars.named_values[size_t(index)] = v;
+        rt.history.record_named(index, v);
+        KAVO_LINE_DONE();
     }
-    // The line, the last instruction's, done; the next line's instructions follow it.
-    next_instruction:
-        if (++since_yield == kLinesBetweenYields) {
-            since_yield = 0;
-            return PassStop::Yield;
-        }
-        ++pc;
-        continue;
-    line_done:
-        if (done == FlowStep::Failed) return PassStop::Failed;
-        if (done == FlowStep::Statement) return PassStop::Statement;
-        if (end_pass) return PassStop::End;
-    // A compiled line done that leaves the pass going on; the cursor tells where.
-    next_line:
-        if (++since_yield == kLinesBetweenYields) {
-            since_yield = 0;
-            return PassStop::Yield;
-        }
-        pc = code + start(cursor + 1);
+    goto valued;
+}
+valued: {
+    const Instruction& in = *pc;
+    const float v = reg[in.r];
+    if (v != v) goto unusual;
+    cursor = in.line;
+    done = step_with(program.line(in.line), f, cursor, end_pass, error, [&](float& out) {
+        rt.string_result.clear();
+        out = v;
+        return true;
+    });
+    goto line_done;
+}
+line:
+    cursor = pc->line;
+    done = step(program.line(pc->line), f, cursor, end_pass, error);
+    goto line_done;
+end_op:
+    cursor = pc->line;
+end:
+    since_yield = kLinesBetweenYields - budget;
+    return PassStop::End;
+
+unusual: {
+    const Instruction& in = *pc;
+    cursor = in.line;
+    if (in.called) {
+        // Not an ordinary number after a value function ran: the evaluator finishes the value
+        // from the operands read, without calling a function again.
+        const int next = in.next;
+        const RunLine& line = program.line(in.line);
+        done = step_with(line, f, cursor, end_pass, error,
+                         [&](float& out) { return ev.finish_numeric(line.expression, next, finite, reg, out, error); });
+    } else {
+        // Not an ordinary number: the line again the per-line way, which gives the value or the fault.
+        done = step(program.line(in.line), f, cursor, end_pass, error);
     }
+    finite = true;
+    goto line_done;
+}
+
+// The line, left for the cursor's line `jump` names, done.
+take_jump:
+    if (jump->kind != Jump::To) {
+        if (jump->kind == Jump::Ends) {
+            cursor = pc->line;
+            goto end;
+        }
+        if (--f.if_depth < 0) {
+            cursor = jump->cursor;
+            goto end;
+        }
+    }
+jump_to:
+    if (--budget == 0) {
+        cursor = jump->cursor;
+        goto yield;
+    }
+    pc += jump->to;
+    KAVO_NEXT();
+
+// A line done the per-line way: the cursor tells where the pass goes on.
+line_done:
+    since_yield = kLinesBetweenYields - budget;
+    if (done == FlowStep::Failed) return PassStop::Failed;
+    if (done == FlowStep::Statement) return PassStop::Statement;
+    if (end_pass) return PassStop::End;
+    if (--budget == 0) goto yield;
+    pc = code + start(cursor + 1);
+    KAVO_NEXT();
+
+yield:
+    since_yield = 0;
+    return PassStop::Yield;
+#undef KAVO_NEXT
+#undef KAVO_STEP
+#undef KAVO_LINE_DONE
+#undef KAVO_OPERANDS_0
+#undef KAVO_OPERANDS_1
+#undef KAVO_OPERANDS_2
+#undef KAVO_OPERANDS_3
+#undef KAVO_ARITHMETIC_FROM
+#undef KAVO_ARITHMETIC
+#undef KAVO_TRUTH_FROM
+#undef KAVO_TRUTH
+#undef KAVO_TEST_FROM
 }
 
 }  // namespace kavo

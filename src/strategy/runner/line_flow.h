@@ -24,6 +24,8 @@ struct ForFrame {
     int slot;
     float start, end, step;
     int line;
+    // A compiled loop with numbers as its bounds: the counter's bits as the loop last set it.
+    uint32_t counter;
 };
 
 // The block depths of one pass; every pass over a bar starts from a fresh one. A level above 0
@@ -75,7 +77,13 @@ private:
         IfDepth,   // a value-function If that would be too deep fails before its calls
         // r = a op b, one instruction for each operator
         Plus, Minus, Times, Divide, IntDivide, Mod, Equal, Greater, GreaterEqual, Less, LessEqual, NotEqual, Not, And, Or, Xor,
-        Store,     // numeric slot `stores` = register r; the next line follows
+        // The same for an assignment's last operator: the result goes to numeric slot `stores`
+        // and the next line follows.
+        PlusStore, MinusStore, TimesStore, DivideStore, IntDivideStore, ModStore,
+        Store,         // numeric slot `stores` = register r; the next line follows
+        StoreConstant, // numeric slot `stores` = the constant, whose read-back is `known`
+        StoreSlot,     // numeric slot `stores` = the read-back of numeric slot a
+        StoreWindow,   // numeric slot `stores` = the read-back of a window's value
         StoreNamed,  // the named variable `name` = register r, once it has been given a value
         If,        // an If with register r as its condition
         IfTest,    // an If with `test` of registers a and b as its condition, the commonest If
@@ -85,23 +93,39 @@ private:
         Valued,    // the line's control step or named store with register r as its value
         Text,      // text slot a = the literal `name`, texts_[b] without its marks
         For,       // a For with numbers and numeric slots as its bounds
+        ForNumbers,  // a For with numbers as its bounds, which enters its loop
         Nothing,
         Else,
         EndIf,
         Next,
+        NextNumbers,  // the Next of a ForNumbers, which it knows the bounds of while its loop runs
         Goto,      // a Goto that does not fail
         Line,      // the line the per-line way
         End,
     };
+    // Where a line that leaves its place goes: `to` instructions on (back when negative), the
+    // cursor being `cursor` (the line before the one that runs next, as the per-line pass leaves it).
+    struct Jump {
+        enum Kind : uint8_t {
+            To,
+            ClosesIf,  // an End If passed: the pass ends when the If depth falls below 0
+            Ends,      // the pass ends
+        };
+        int to = 0;
+        int cursor = 0;
+        Kind kind = Ends;
+    };
     struct Instruction {
         Op op;
+        // What run() dispatches on: 4 * op + from_slots, so that each operator has its own code
+        // for where its operands come from.
+        uint8_t code = 0;
         int16_t a;
         int16_t b;
         int16_t r;
         int line;
         float constant;
         const QString* name;  // Named, StoreNamed, Text
-        ValueOperand::WindowRead read;
         const ValueOperand* operand = nullptr;  // Call
         int16_t direct = -1;                     // Call: its decoded indicator call in directs_, or -1
         // A value function of the line has run before this: an unusual value is finished by the
@@ -109,12 +133,28 @@ private:
         bool called = false;
         int16_t next = 0;
         Operator test = Operator::Equal;  // IfTest, ElseIfTest: a comparison
-        // Plus to Xor, IfTest, ElseIfTest: operand a (bit 1) or b (bit 2) is the read-back of
-        // that numeric slot instead of a register.
+        // Plus to Xor, the stores, IfTest, ElseIfTest: operand a (bit 1) or b (bit 2) is the
+        // read-back of that numeric slot instead of a register.
         uint8_t from_slots = 0;
-        // Store; Plus to Mod, the last operator of an assignment: the numeric slot given the
-        // result, the line's store.
+        // The stores: the numeric slot given the value.
         int16_t stores = -1;
+        // The stores, For, ForNumbers, Next: some line reads the slot given a value, so its
+        // read-back is kept for the read (which is exact either way).
+        bool kept = true;
+        // Window, ValueWindow, StoreWindow: the view (an index of LineFlow's views), how many
+        // rows back from the newest and the plane.
+        int16_t window = 0;
+        int16_t plane = 0;
+        int back = 0;
+        // StoreConstant, ForNumbers: what the constant, the counter's start, reads back as.
+        float known = 0;
+        float end = 0, step = 0;  // ForNumbers, NextNumbers
+        // ForNumbers, NextNumbers: every value the counter takes from the start to past the end
+        // is a whole number below 1e7.
+        bool whole = false;
+        // If, IfTest, ElseIf, ElseIfTest: the false branch; ElseIfTaken, Else: the End If;
+        // Goto: the target; For: past the loop; Next: the body of its own For (jump.cursor).
+        Jump jump;
     };
     static Op step_op(Operator op);
     // The comparison of an instruction from Equal to NotEqual.
@@ -124,8 +164,9 @@ private:
     // A line whose value is one numeric list with value functions.
     bool compile_valued(const RunLine& line, int index);
     // The line's end instruction, an If on the comparison just before taking it in, an
-    // assignment's store taken into the operator just before.
+    // assignment's store taken into the operator, or the load, just before.
     void push_end(Instruction end);
+    static Instruction window_load(Op op, const ValueOperand::WindowRead& read, int line);
 
     std::vector<Instruction> code_;
     std::vector<QString> texts_;  // Text
@@ -148,7 +189,7 @@ enum class PassStop : uint8_t {
 
 class LineFlow {
 public:
-    LineFlow(StrategyRuntime& runtime, Evaluator& evaluator) : rt_(runtime), evaluator_(evaluator) {}
+    LineFlow(StrategyRuntime& runtime, Evaluator& evaluator);
 
     // Carries out `line`, the line at `cursor`. The cursor is left at the line before the one that
     // runs next (the pass adds one); `end_pass` ends the bar's pass.
@@ -166,11 +207,12 @@ private:
     template <class Value>
     FlowStep step_with(const RunLine& line, FlowState& flow, int& cursor, bool& end_pass, Error& error, Value&& value);
     bool for_value(const ForOperand& op, float& value, Error& error);
-    bool read_operands(const CompiledPass::Instruction& in, const float* reg, float& x, float& y);
 
     StrategyRuntime& rt_;
     Evaluator& evaluator_;
     std::vector<float> registers_;  // the compiled pass's
+    // The runtime's windows by the index a compiled window read names.
+    std::array<const WindowView*, kMinuteSlots + kLongWindows> views_;
 };
 
 }  // namespace kavo

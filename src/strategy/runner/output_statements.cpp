@@ -191,7 +191,7 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
                 const ErrorKind kind = done.kind() == ErrorKind::General ? ErrorKind::InvalidArgument : done.kind();
                 return failed(Error{done.error(), kind});
             }
-            host_->log_order(*command);
+            hosts_->orders.log_order(*command);
             if (auto logged = log_command(stamp, log_line(*command)); !logged) return failed(logged.failure());
             written = int16_t(std::min(written + 1, kMaxOutputsPerBar));
             return true;
@@ -236,7 +236,7 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
         case fn::SendSms: {
             const auto sms = split_statement<payload::SendSms<>>(runtime, token);
             if (!sms) return failed(sms.failure());
-            if (!last || !strategy_running || !host_->online()) return true;
+            if (!last || !strategy_running || !hosts_->remote.online()) return true;
             const QDateTime stamp = now();
             if (single_text(current_bar_date).right(4) != stamp.date().toString(QStringLiteral("MMdd"))) return true;
             const QString& mode = sms->mode;
@@ -253,11 +253,11 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
                     message = s10(vars);
                 }
             }
-            const QString text = stamp.toString(QStringLiteral("HH:mm:ss")) + u' ' + host_->program_caption() + u'：' + message;
+            const QString text = stamp.toString(QStringLiteral("HH:mm:ss")) + u' ' + hosts_->remote.program_caption() + u'：' + message;
             // The gateway's reply is never read; a request that cannot be made is the setup's
             // fault, not the program's, so the run goes on and the panel says why.
-            if (auto request = host_->send_sms(sms->mobile, text); !request) {
-                host_->debug_note(request.error());
+            if (auto request = hosts_->remote.send_sms(sms->mobile, text); !request) {
+                hosts_->notes.debug_note(request.error());
                 return true;
             }
             sent = int16_t(std::min(sent + 1, kMaxOutputsPerBar));
@@ -268,7 +268,7 @@ bool StrategyRunner::exec_output(const RunLine& line, int last_bar) {
             if (!evaluate(line, value)) return false;
             const Result<payload::FreeText> key = payload::decode_free_text(token);
             const QString stored_key = key ? key->text : QString();
-            if (auto stored = host_->store_shared_value(stored_key, single_text(value)); !stored)
+            if (auto stored = hosts_->remote.store_shared_value(stored_key, single_text(value)); !stored)
                 return failed(invalid(QStringLiteral("the shared value \"%1\": ").arg(stored_key) + stored.error()));
             return true;
         }

@@ -18,15 +18,6 @@ namespace kavo {
 
 namespace {
 
-class LineNotifier : public Notifier {
-public:
-    explicit LineNotifier(RunHost& host) : host_(host) {}
-    void message(const QString& text, const QString& caption) override { host_.message(text, caption); }
-
-private:
-    RunHost& host_;
-};
-
 int rounded(double v) { return int(std::nearbyint(v)); }
 
 }  // namespace
@@ -53,18 +44,18 @@ void StrategyRunner::clear_stores() {
     runtime.bar_output_counts.clear();
 }
 
-void StrategyRunner::fail(RunHost& host, RunEnd end, Error detail) {
+void StrategyRunner::fail(RunLoopHost& loop, RunEnd end, Error detail) {
     run_failed = true;
     last_end_ = end;
     last_failure_ = std::move(detail);
     if (end == RunEnd::RunFailure) {
         qWarning().noquote() << "strategy run failed:" << last_failure_.message;
-        host.run_failed(last_failure_.message);
+        loop.run_failed(last_failure_.message);
     }
     run_in_progress = false;
 }
 
-bool StrategyRunner::prepare(RunHost& host) {
+bool StrategyRunner::prepare(Notifier& notifier) {
     if (prepared_) return true;
     auto p = prepare_program(program, RuntimeKind::Main);
     if (!p) {
@@ -73,7 +64,6 @@ bool StrategyRunner::prepare(RunHost& host) {
     }
     prepare_error_ = {};
     // A faulty line is reported once per program, not at every live rerun.
-    LineNotifier notifier(host);
     for (int i = 1; i <= p->line_count; ++i) {
         const QStringList& tokens = p->lines[size_t(i)].tokens;
         if (!tokens.isEmpty()) check_line(tokens, LineChecker::Runner, i, notifier);
@@ -97,10 +87,11 @@ void StrategyRunner::begin_bar_positions(int bar, bool first_of_fresh_run) {
 
 void StrategyRunner::end_bar_positions() { runtime.position_snapshot.end_of_bar.copy_from(runtime.positions); }
 
-void StrategyRunner::run(RunHost& host, int start_selector) {
+void StrategyRunner::run(const RunHosts& hosts, int start_selector) {
     if (run_in_progress) return;
     run_in_progress = true;
-    host_ = &host;
+    hosts_.emplace(hosts);
+    RunLoopHost& loop = hosts.loop;
     // The file built-ins read through the same drives and code page as the statements write.
     runtime.drives = drives;
     runtime.code_page = code_page;
@@ -111,9 +102,9 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
     const bool fresh = flags_.fresh_run;
 
     auto no_program = [&] {
-        host.message(QStringLiteral("無程式資料，無法執行!!"), QStringLiteral("錯誤"));
+        hosts.notifier.message(QStringLiteral("無程式資料，無法執行!!"), QStringLiteral("錯誤"));
         strategy_running = false;
-        fail(host, RunEnd::NoProgram, QStringLiteral("no program"));
+        fail(loop, RunEnd::NoProgram, QStringLiteral("no program"));
     };
     if (program_name().isEmpty()) return no_program();
 
@@ -131,38 +122,38 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
         const int period = program.program_period;
         const int first_minutes = kMinutePeriods.front().file_code - kPeriodCodeBase;
         const int last_minutes = kMinutePeriods.back().file_code - kPeriodCodeBase;
-        if (period >= first_minutes && period <= last_minutes && period != bars_.period_index) host.switch_period(period);
+        if (period >= first_minutes && period <= last_minutes && period != bars_.period_index) hosts.chart_view.switch_period(period);
     }
 
-    if (!prepare(host)) return fail(host, RunEnd::RunFailure, prepare_error_);
+    if (!prepare(hosts.notifier)) return fail(loop, RunEnd::RunFailure, prepare_error_);
     const PreparedProgram& p = *prepared_;
     if (p.largest_token_count < 1) return no_program();
 
-    if (!p.letter_fault.isEmpty()) return fail(host, RunEnd::RunFailure, p.letter_fault);
+    if (!p.letter_fault.isEmpty()) return fail(loop, RunEnd::RunFailure, p.letter_fault);
     if (ask_parameters && p.has_parameters()) {
-        if (!p.parameter_fault.isEmpty()) return fail(host, RunEnd::RunFailure, p.parameter_fault);
-        const auto entered = host.ask_parameters(p.parameters);
+        if (!p.parameter_fault.isEmpty()) return fail(loop, RunEnd::RunFailure, p.parameter_fault);
+        const auto entered = hosts.parameters.ask_parameters(p.parameters);
         for (int n = 0; n < kStrategyParameters; ++n) {
             if (p.parameters[size_t(n)].declared) runtime.variables.parameters[size_t(n)] = entered[size_t(n)];
         }
     } else if (ask_parameters && !p.parameter_fault.isEmpty()) {
-        return fail(host, RunEnd::RunFailure, p.parameter_fault);
+        return fail(loop, RunEnd::RunFailure, p.parameter_fault);
     }
     if (ask_parameters) ask_parameters = false;
-    if (p.uses_concentration) return fail(host, RunEnd::Refused, QStringLiteral("the program uses code ") + code_text(fn::Concentration));
+    if (p.uses_concentration) return fail(loop, RunEnd::Refused, QStringLiteral("the program uses code ") + code_text(fn::Concentration));
     for (int s = 0; s < kMinuteSlots; ++s) period_mask[size_t(s)] = p.letters[size_t(kMinutePeriods[size_t(s)].window - 1)];
 
     if (fresh && p.block_fault) {
-        if (p.block_fault->run_failure) return fail(host, RunEnd::RunFailure, p.block_fault->text);
-        host.message(p.block_fault->text, p.block_fault->caption);
-        return fail(host, RunEnd::FailedCheck, p.block_fault->text);
+        if (p.block_fault->run_failure) return fail(loop, RunEnd::RunFailure, p.block_fault->text);
+        hosts.notifier.message(p.block_fault->text, p.block_fault->caption);
+        return fail(loop, RunEnd::FailedCheck, p.block_fault->text);
     }
 
-    RunView view = host.view();
+    RunView view = hosts.chart_view.view();
     if (p.has_price_marker) {
         const double pitch = double(view.view_bar_unit) * double(view.view_bar_scale);
-        host.set_right_margin(int(std::floor(1000.0 / pitch)));
-        view = host.view();
+        hosts.chart_view.set_right_margin(int(std::floor(1000.0 / pitch)));
+        view = hosts.chart_view.view();
     }
 
     // The bars of the run.
@@ -177,8 +168,8 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
     if (sniper_mode) s = sniper_start_bar;
     if (!fresh) s = flags_.new_bar_pending ? last_bar - 1 : last_bar;
     restore_bar_slots(s, last_bar);
-    if (!last_failure_.message.isEmpty()) return fail(host, RunEnd::RunFailure, last_failure_);
-    host.before_bars();
+    if (!last_failure_.message.isEmpty()) return fail(loop, RunEnd::RunFailure, last_failure_);
+    loop.before_bars();
     if (last_bar - s >= last_bar - view.view_first_bar + 100) s = view.view_first_bar - 100;
     s = std::max(s, 1);
 
@@ -222,24 +213,24 @@ void StrategyRunner::run(RunHost& host, int start_selector) {
         runtime.evaluated_bar = run_bar;
         runtime.evaluated_bar_date = current_bar_date;
         runtime.evaluated_bar_time = current_bar_time;
-        const RunView now = host.view();
+        const RunView now = hosts.chart_view.view();
         bar_pitch = float(double(now.view_bar_unit) * double(now.view_bar_scale));
         ++bars_run;
         windows_->build(runtime.windows, period_mask, current_bar_date, current_bar_time, bars_run, program.program_period);
         bar_x = rounded(now.picture_width - 80 - double(now.view_right_margin + now.view_last_bar - run_bar + 1) * bar_pitch);
 
-        if (!run_pass(host, last_bar)) return;
+        if (!run_pass(loop, last_bar)) return;
         end_bar_positions();
 
         runtime.history.record_all(runtime.variables);
         if (run_bar < last_bar && (flags_.fresh_run || flags_.new_bar_pending)) runtime.history.shift(runtime.variables.named_count);
         if (flags_.new_bar_pending && run_bar == last_bar) flags_.new_bar_pending = false;
-        host.yield();
+        loop.yield();
     }
 
     flags_.fresh_run = false;
     last_end_ = RunEnd::Normal;
-    host.run_finished();
+    loop.run_finished();
     run_in_progress = false;
 }
 
@@ -273,21 +264,21 @@ void StrategyRunner::restore_bar_slots(int first_bar, int last_bar) {
     }
 }
 
-bool StrategyRunner::run_pass(RunHost& host, int last_bar) {
+bool StrategyRunner::run_pass(RunLoopHost& loop, int last_bar) {
     const PreparedProgram& p = *prepared_;
     FlowState flow;
     int since_yield = 0;
     auto failed = [&] {
-        fail(host, RunEnd::RunFailure,
+        fail(loop, RunEnd::RunFailure,
              Error{QStringLiteral("line %1: ").arg(StrategyProgram::line_number(run_line)) + error_.message, error_.kind});
         return false;
     };
     // A stopped strategy ends the run.
     auto stopped = [&] {
-        host.yield();
-        if (!host.stop_requested()) return false;
+        loop.yield();
+        if (!loop.stop_requested()) return false;
         qWarning().noquote() << "strategy run stopped in line" << StrategyProgram::line_number(run_line);
-        fail(host, RunEnd::Stopped, QStringLiteral("stopped"));
+        fail(loop, RunEnd::Stopped, QStringLiteral("stopped"));
         return true;
     };
     if (!compiled_pass) {

@@ -2,7 +2,7 @@
 // The main window's strategy runner: one call of run() executes the loaded program over the
 // chart's bars, a fresh run from the first bar of the first visible day, any other run only the
 // newest bar or two. The window side (chart view, messages, the parameter prompt, repaints,
-// events) is reached through RunHost, so that the runner works under tests.
+// events, the statements' outputs) is reached through the interfaces of RunHosts.
 
 #include "common/code_page.h"
 #include "marketdata/bar_book.h"
@@ -11,6 +11,7 @@
 #include "strategy/program/strategy_program.h"
 #include "strategy/runner/line_flow.h"
 #include "strategy/runner/period_window_builder.h"
+#include "strategy/runner/run_hosts.h"
 #include "strategy/runner/run_program.h"
 #include "strategy/runtime/strategy_runtime.h"
 
@@ -25,16 +26,6 @@
 
 namespace kavo {
 
-// What the runner reads of the chart; the host gives the values current at the call.
-struct RunView {
-    int view_first_bar = 1;
-    int view_last_bar = 0;
-    int view_right_margin = 4;
-    float view_bar_unit = 112;
-    float view_bar_scale = 1;
-    double picture_width = 0;  // twips of the main chart picture
-};
-
 // A row of the counter file: slot, bar date and time, value.
 struct SlotRow {
     float slot = 0, date = 0, time = 0, value = 0;
@@ -48,101 +39,6 @@ struct PriceMarker {
     bool price_text = false;  // the price printed beside the marker
     uint32_t colour = 0;      // red + 256 green + 65536 blue
     float price = 0;
-};
-
-class RunHost {
-public:
-    virtual ~RunHost() = default;
-    virtual RunView view() = 0;
-    // A message box with an OK button.
-    virtual void message(const QString& text, const QString& caption) = 0;
-    // Shows the declared parameters and waits for the answer; the texts entered, by entry.
-    virtual std::array<QString, 8> ask_parameters(const std::array<ParameterDeclaration, 8>& declarations) = 0;
-    // The chart takes the program's period (period index 2 to 11) and rebuilds its bars.
-    virtual void switch_period(int period_index) = 0;
-    // A program with price-marker lines keeps empty bar places right of the newest bar.
-    virtual void set_right_margin(int bar_places) = 0;
-    // Just before the first bar: the window's error label goes.
-    virtual void before_bars() {}
-    // Lets pending window events run; called once per bar, and now and then inside a pass.
-    virtual void yield() = 0;
-    // The user switched the strategy off while the run yielded.
-    virtual bool stop_requested() = 0;
-    // The run ended through the failure path; the host sends the alert SMS when its alarm is on.
-    virtual void run_failed(const QString& detail) = 0;
-    // After the last bar: the program's overlays and read-outs, then the chart to the screen.
-    virtual void run_finished() = 0;
-
-    // What the action statements make heard and seen outside the runner. Each does nothing
-    // unless the host serves it.
-    // A refused position signal or action, after the bar's date and time: the error label shows
-    // it, and with the operation-signal alarm on the host sends it by system SMS.
-    virtual void position_refused(const QString& text) { (void)text; }
-    // A wave file of the install folder's "wav" folder; silent on any failure.
-    virtual void play_wav(const QString& file_name) { (void)file_name; }
-    // Stamps an order line with the time and lists it; the stamped line.
-    virtual QString log_order(const QString& line) { return line; }
-    // Starts the program a command line names (on a virtual drive), detached.
-    virtual Status start_program(const QString& command_line) {
-        (void)command_line;
-        return fail(QStringLiteral("no program can be started here"));
-    }
-    // Sends keys in send-keys notation ("^c", "{ENTER}") to the focused window.
-    virtual Status send_keys(const QString& keys) {
-        (void)keys;
-        return fail(QStringLiteral("no keystrokes can be sent here"));
-    }
-    // Lets window events run for `ms` milliseconds (1 to 65535).
-    virtual void delay(int ms) { (void)ms; }
-    // A line for the debug panel: a statement that could not act here, and why.
-    virtual void debug_note(const QString& text) { (void)text; }
-    // The chart's background from its next repaint on.
-    virtual void set_chart_back_colour(uint32_t colour) { (void)colour; }
-
-    // What the Debug, command-file, row, SMS and shared-value statements need of the window.
-    // Online mode is on (statement SMS goes out only then).
-    virtual bool online() { return false; }
-    // The caption of the program-name label, as the window shows it.
-    virtual QString program_caption() { return {}; }
-    // Sends `message` to `mobile` through the SMS gateway without waiting; a failure only when
-    // no request could be made.
-    virtual Status send_sms(const QString& mobile, const QString& message) {
-        (void)mobile;
-        (void)message;
-        return fail(QStringLiteral("no SMS gateway here"));
-    }
-    // Stores the number text under `key` among the values that running copies share.
-    virtual Status store_shared_value(const QString& key, const QString& value) {
-        (void)key;
-        (void)value;
-        return fail(QStringLiteral("no shared values here"));
-    }
-
-    // What the drawing statements need of the window.
-
-    // What the information-label and pane-indicator statements need of the window.
-    // The looks of an information row in the order the statement sets them; a part left empty
-    // was not reached, because the statement failed before it, and the label keeps what it had.
-    struct InfoRowLook {
-        enum class Align { Left, Centre, Right };
-        std::optional<int> font_size;
-        std::optional<bool> bold;
-        std::optional<bool> italic;
-        std::optional<QString> font_name;
-        std::optional<uint32_t> text_colour;  // red + 256 green + 65536 blue
-        std::optional<uint32_t> back_colour;
-        std::optional<Align> align;
-        std::optional<QString> text;
-    };
-    // Information row 0 to 21 beside the main chart.
-    virtual void set_info_row(int row, const InfoRowLook& look) { (void)row, (void)look; }
-    // Pane 0 to 2 shows indicator 0 to 13 (13 the program's own) with the parameters stored for
-    // it, its name label names it, and it is repainted.
-    virtual void choose_pane_indicator(int pane, int code) { (void)pane, (void)code; }
-    virtual void set_pane_name(int pane, const QString& name) { (void)pane, (void)name; }
-    // The pane's parameters become the values rounded, are stored for its indicator, and the
-    // pane is repainted.
-    virtual void set_pane_params(int pane, float p1, float p2, float p3) { (void)pane, (void)p1, (void)p2, (void)p3; }
 };
 
 // How the last run ended.
@@ -213,7 +109,7 @@ public:
 
     // One call of the runner. `start_selector` -1 runs from the first bar of the first visible
     // day, n from n bars before the newest.
-    void run(RunHost& host, int start_selector = -1);
+    void run(const RunHosts& hosts, int start_selector = -1);
 
     RunEnd last_end() const { return last_end_; }
     // The internal detail of the last failure, for the log, and its kind.
@@ -231,10 +127,10 @@ public:
     void bars_dropped(int display_rows, int base_rows);
 
 private:
-    bool prepare(RunHost& host);
+    bool prepare(Notifier& notifier);
     void restore_bar_slots(int first_bar, int last_bar);
     // One bar's pass over the lines; false when the run fails or is stopped.
-    bool run_pass(RunHost& host, int last_bar);
+    bool run_pass(RunLoopHost& loop, int last_bar);
     // A line the line flow hands back.
     bool execute(const RunLine& line, int last_bar, bool& end_pass);
     // The statements of their own files; false, with error_ set, on a run-time failure.
@@ -256,12 +152,12 @@ private:
     void begin_bar_positions(int bar, bool first_of_fresh_run);
     void end_bar_positions();
     bool evaluate(const RunLine& line, float& value);
-    void fail(RunHost& host, RunEnd end, Error detail);
-    void fail(RunHost& host, RunEnd end, const QString& detail) { fail(host, end, Error{detail}); }
+    void fail(RunLoopHost& loop, RunEnd end, Error detail);
+    void fail(RunLoopHost& loop, RunEnd end, const QString& detail) { fail(loop, end, Error{detail}); }
 
     BarBook& bars_;
     RunnerFlags& flags_;
-    RunHost* host_ = nullptr;  // the host of the run in progress
+    std::optional<RunHosts> hosts_;  // the hosts of the run in progress
     Evaluator evaluator_{runtime};
     LineFlow flow_{runtime, evaluator_};
     CompiledPass compiled_;

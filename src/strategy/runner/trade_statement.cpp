@@ -22,13 +22,11 @@ constexpr int kLastColour = 0xFFFFFF;
 // A refusal goes to the window's error line (and, with the alarm on, by SMS); a close leaves nothing.
 class HostRefusals : public PositionOutlet {
 public:
-    explicit HostRefusals(RunHost* host) : host_(host) {}
-    void refused(const QString& text) override {
-        if (host_) host_->position_refused(text);
-    }
+    explicit HostRefusals(OrderOutputs& orders) : orders_(orders) {}
+    void refused(const QString& text) override { orders_.position_refused(text); }
 
 private:
-    RunHost* host_;
+    OrderOutputs& orders_;
 };
 
 PositionBar position_bar(const BarTable& bars, int bar) {
@@ -39,7 +37,7 @@ PositionBar position_bar(const BarTable& bars, int bar) {
 }  // namespace
 
 bool StrategyRunner::exec_position_signal(const RunLine& line) {
-    HostRefusals outlet(host_);
+    HostRefusals outlet(hosts_->orders);
     if (Status done = position_signal(runtime, line.tokens[0], position_bar(bars_.display_bars, run_bar), outlet); !done) {
         error_ = done.failure();
         return false;
@@ -88,7 +86,7 @@ bool StrategyRunner::exec_trade_statement(const QString& token, int code, int ba
 
     if (runtime.action_statements[size_t(id)].isEmpty()) runtime.action_statements[size_t(id)] = token;
 
-    HostRefusals outlet(host_);
+    HostRefusals outlet(hosts_->orders);
     const char16_t digit = payload::decode_numbered_option(change.action).digit.unicode();
     const auto acted = position_change(runtime.positions, digit, *quantity, price, at, outlet);
     if (!acted) return failed(acted.failure());
@@ -109,13 +107,13 @@ bool StrategyRunner::exec_trade_statement(const QString& token, int code, int ba
         const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
         const QString command = now.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u' ' + change.quantity.toString() + u' ' + change.price.toString();
         if (auto written = write_command_file(change.command_file.toString(), command); !written) return failed(written.failure());
-        if (host_) host_->log_order(command);
+        hosts_->orders.log_order(command);
         if (auto logged = log_command(now, command); !logged) return failed(logged.failure());
         files_written = int16_t(std::min(files_written + 1, kMaxCommandFilesPerBar));
     }
 
     if (change.sound == u"1" && last && bar != runtime.once_sound_bar) {
-        if (host_) host_->play_wav(change.sound_file.toString());
+        hosts_->machine.play_wav(change.sound_file.toString());
         runtime.once_sound_bar = bar;
     }
 
