@@ -879,18 +879,19 @@ std::vector<std::array<float, kMinutePlanes>> rows_of(const std::vector<Bar>& ba
 
 namespace {
 
-// Both ways over one run of views into `rows`: the fast way with the rows fixed, so that
-// batches serve, counting the calls a batch served, and the reference way.
+// Both ways over one run of views into `rows`, in stores that may hold an earlier run's: the
+// fast way with the rows fixed, so that batches serve, counting the calls a batch served, and
+// the reference way. The views' generations go on from `generation`.
 void batched_run(const std::vector<BatchedCall>& calls, bool plain_lanes, const std::string& name,
                  const std::vector<std::array<float, kMinutePlanes>>& rows, const std::vector<RunStep>& steps,
+                 IndicatorStores& fast_stores, IndicatorStores& slow_stores, uint32_t& generation,
                  int& differences, int& served_calls) {
     PeriodWindows w;
-    IndicatorStores fast_stores = patterned_stores(), slow_stores = patterned_stores();
     fast_stores.fix_rows({rows.front().data(), rows.back().data(), kMinutePlanes});
     fast_stores.plain_batch_lanes = plain_lanes;
     for (size_t b = 0; b < steps.size(); ++b) {
         w.minute[0] = steps[b].view;
-        w.generation = uint32_t(b + 1);
+        w.generation = ++generation;
         for (const BatchedCall& call : calls) {
             const CalcOutcome fast = call.calc.run(true, w, fast_stores, call.args);
             if (served(fast_stores, steps[b].view)) ++served_calls;
@@ -915,7 +916,10 @@ int expect_batches_same_as_reference(const std::vector<BatchedCall>& calls, bool
     int differences = 0, served_calls = 0;
     auto run = [&](const std::string& name, const std::vector<std::array<float, kMinutePlanes>>& rows,
                    const std::vector<RunStep>& steps) {
-        batched_run(calls, plain_lanes, name, rows, steps, differences, served_calls);
+        IndicatorStores fast_stores = patterned_stores(), slow_stores = patterned_stores();
+        uint32_t generation = 0;
+        batched_run(calls, plain_lanes, name, rows, steps, fast_stores, slow_stores, generation, differences,
+                    served_calls);
     };
 
     // Each generated window's rows, every view of its count from the oldest one on.
@@ -1005,13 +1009,18 @@ std::vector<GeneratedWindow> generated_runs() {
 
 int expect_long_runs_batched_same_as_reference(const std::vector<BatchedCall>& calls, bool plain_lanes) {
     int differences = 0, served_calls = 0;
+    // One pair of stores for all of them: each kind is a new run over other rows of the same
+    // count, which must read nothing made of the run before.
+    IndicatorStores fast_stores = patterned_stores(), slow_stores = patterned_stores();
+    uint32_t generation = 0;
     for (const GeneratedWindow& g : generated_runs()) {
         const auto rows = rows_of(g.bars);
         // From the first bar on: the count grows to 250.
         std::vector<RunStep> steps;
         for (int r = 0; r < int(rows.size()); ++r)
             steps.push_back({WindowView(rows[size_t(r)].data(), kMinutePlanes, std::min(r + 1, g.count)), "row " + std::to_string(r)});
-        batched_run(calls, plain_lanes, g.name, rows, steps, differences, served_calls);
+        batched_run(calls, plain_lanes, g.name, rows, steps, fast_stores, slow_stores, generation, differences,
+                    served_calls);
     }
     EXPECT_EQ(differences, 0);
     return served_calls;

@@ -190,7 +190,8 @@ int expect_batches_same_as_reference(const std::vector<BatchedCall>& calls, bool
 // Long generated runs, 1500 bars of each kind: a walk, one with gaps, flat runs (some longer
 // than a window), and prices at the edges of the range with a few non-finite values.
 std::vector<GeneratedWindow> generated_runs();
-// The same as expect_batches_same_as_reference over each of them, from its first bar on.
+// The same as expect_batches_same_as_reference over each of them, from its first bar on, each a
+// new run in the stores of the one before.
 int expect_long_runs_batched_same_as_reference(const std::vector<BatchedCall>& calls, bool plain_lanes);
 
 // Runs `calls` in turn at every bar of generated runs without fixed rows, so that each per-bar
