@@ -76,6 +76,11 @@ const std::vector<Shape>& shapes() {
              if (row % 400 >= 100 && row % 400 < 130) return Planes4{17000, 17000, 17000};
              return p;
          }},
+        // Flat stretches a little shorter than a window: KD's bounds over a block's starts stay
+        // apart through one and meet among the block's own bars, some of whose recursions start
+        // inside it.
+        {"flat stretches shorter than a window",
+         [](int row, const Planes4& p) { return row % 500 >= 150 && row % 500 < 390 ? Planes4{16000, 16000, 16000} : p; }},
         // Every 250 bars the prices jump by a fifth, up or down.
         {"gaps",
          [](int row, const Planes4& p) {
