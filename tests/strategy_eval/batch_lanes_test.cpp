@@ -86,9 +86,10 @@ TEST(BatchLanes, DivisionByAWholeNumberIsTheTrueQuotientBitForBit) {
             fused_quotients(&s[i], c, q);
             for (size_t l = 0; l < 4; ++l) {
                 const double want = s[i + l] / c;
-                // Made for normal quotients: the lanes divide sums of singles, at least 2^-149
-                // unless zero, by at most 2^15.
-                if (want != 0 && std::fabs(want) < DBL_MIN) continue;
+                // Made for finite dividends and normal quotients: the lanes divide sums of
+                // singles that they made sure of, at least 2^-149 unless zero, by at most 2^15.
+                // The others only share groups with them.
+                if (!std::isfinite(s[i + l]) || (want != 0 && std::fabs(want) < DBL_MIN)) continue;
                 ASSERT_EQ(std::bit_cast<uint64_t>(q[l]), std::bit_cast<uint64_t>(want))
                     << std::hexfloat << s[i + l] << " / " << std::defaultfloat << c << ": " << std::hexfloat << q[l]
                     << " for " << want;

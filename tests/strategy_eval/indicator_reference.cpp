@@ -877,33 +877,49 @@ std::vector<std::array<float, kMinutePlanes>> rows_of(const std::vector<Bar>& ba
 
 }  // namespace
 
+namespace {
+
+// Both ways over one run of views into `rows`, in stores that may hold an earlier run's: the
+// fast way with the rows fixed, so that batches serve, counting the calls a batch served, and
+// the reference way. The views' generations go on from `generation`.
+void batched_run(const std::vector<BatchedCall>& calls, bool plain_lanes, const std::string& name,
+                 const std::vector<std::array<float, kMinutePlanes>>& rows, const std::vector<RunStep>& steps,
+                 IndicatorStores& fast_stores, IndicatorStores& slow_stores, uint32_t& generation,
+                 int& differences, int& served_calls) {
+    PeriodWindows w;
+    fast_stores.fix_rows({rows.front().data(), rows.back().data(), kMinutePlanes});
+    fast_stores.plain_batch_lanes = plain_lanes;
+    for (size_t b = 0; b < steps.size(); ++b) {
+        w.minute[0] = steps[b].view;
+        w.generation = ++generation;
+        for (const BatchedCall& call : calls) {
+            const CalcOutcome fast = call.calc.run(true, w, fast_stores, call.args);
+            if (served(fast_stores, steps[b].view)) ++served_calls;
+            const CalcOutcome slow = call.calc.run(false, w, slow_stores, call.args);
+            const std::string d = difference(fast, slow);
+            if (d.empty()) continue;
+            if (++differences <= 20)
+                ADD_FAILURE() << call.calc.name << " on " << name << ", " << steps[b].where << ", " << describe(call.args)
+                              << ": " << d;
+            // Both sides go on from the same stores, so that one difference is reported once.
+            fast_stores.series() = slow_stores.series();
+            fast_stores.cross_direction = slow_stores.cross_direction;
+            fast_stores.series_changed();
+        }
+    }
+}
+
+}  // namespace
+
 int expect_batches_same_as_reference(const std::vector<BatchedCall>& calls, bool plain_lanes) {
     const std::vector<GeneratedWindow> windows = generated_windows();
     int differences = 0, served_calls = 0;
     auto run = [&](const std::string& name, const std::vector<std::array<float, kMinutePlanes>>& rows,
                    const std::vector<RunStep>& steps) {
-        PeriodWindows w;
         IndicatorStores fast_stores = patterned_stores(), slow_stores = patterned_stores();
-        fast_stores.fix_rows({rows.front().data(), rows.back().data(), kMinutePlanes});
-        fast_stores.plain_batch_lanes = plain_lanes;
-        for (size_t b = 0; b < steps.size(); ++b) {
-            w.minute[0] = steps[b].view;
-            w.generation = uint32_t(b + 1);
-            for (const BatchedCall& call : calls) {
-                const CalcOutcome fast = call.calc.run(true, w, fast_stores, call.args);
-                if (served(fast_stores, steps[b].view)) ++served_calls;
-                const CalcOutcome slow = call.calc.run(false, w, slow_stores, call.args);
-                const std::string d = difference(fast, slow);
-                if (d.empty()) continue;
-                if (++differences <= 20)
-                    ADD_FAILURE() << call.calc.name << " on " << name << ", " << steps[b].where << ", "
-                                  << describe(call.args) << ": " << d;
-                // Both sides go on from the same stores, so that one difference is reported once.
-                fast_stores.series() = slow_stores.series();
-                fast_stores.cross_direction = slow_stores.cross_direction;
-                fast_stores.series_changed();
-            }
-        }
+        uint32_t generation = 0;
+        batched_run(calls, plain_lanes, name, rows, steps, fast_stores, slow_stores, generation, differences,
+                    served_calls);
     };
 
     // Each generated window's rows, every view of its count from the oldest one on.
@@ -937,6 +953,75 @@ int expect_batches_same_as_reference(const std::vector<BatchedCall>& calls, bool
                          "row " + std::to_string(r) + " of " + std::to_string(count)});
     }
     run("all generated bars", rows, steps);
+    EXPECT_EQ(differences, 0);
+    return served_calls;
+}
+
+std::vector<GeneratedWindow> generated_runs() {
+    std::mt19937 gen(77);
+    auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(gen); };
+    auto whole = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+    constexpr int kRows = 1500;
+    std::vector<GeneratedWindow> out;
+    out.push_back({"walk", walk_of(gen, kRows), 250});
+    // Now and then every price jumps by up to a half, up or down.
+    std::vector<Bar> gaps = walk_of(gen, kRows);
+    double factor = 1;
+    for (size_t i = 0; i < gaps.size(); ++i) {
+        if (whole(0, 99) == 0) factor *= real(0.5, 1.5);
+        const float before = i > 0 ? gaps[i - 1].close : 0.0f;
+        for (float* f : {&gaps[i].close, &gaps[i].high, &gaps[i].low}) *f = float(*f * factor + 100);
+        gaps[i].change = float(double(gaps[i].close) - before);
+    }
+    out.push_back({"gaps", gaps, 250});
+    // Flat stretches of one bar to a few windows, a walk between them.
+    std::vector<Bar> flats;
+    double close = 50;
+    while (int(flats.size()) < kRows) {
+        const bool flat = whole(0, 1) == 0;
+        for (int run = flat && whole(0, 4) == 0 ? whole(200, 600) : whole(1, 40); run > 0 && int(flats.size()) < kRows; --run) {
+            const float before = float(close);
+            if (!flat) close += std::round(real(-1, 1) * 10) / 10;
+            const float c = float(close);
+            const float spread = flat ? 0.0f : float(real(0, 0.5));
+            flats.push_back({c, c + spread, c - spread, 0, float(double(c) - before)});
+        }
+    }
+    out.push_back({"flat runs", flats, 250});
+    // A walk through prices beyond KD's ceiling of the low, below zero, tiny and huge, and a few
+    // values no batch may read: no number, an infinity.
+    std::vector<Bar> extremes = walk_of(gen, kRows);
+    const float scales[] = {20000, -1, 1e-6f, 1e30f};
+    for (size_t i = 0; i < extremes.size(); ++i) {
+        const float scale = scales[(i / 300) % std::size(scales)];
+        const float before = i > 0 ? extremes[i - 1].close : 0.0f;
+        for (float* f : {&extremes[i].close, &extremes[i].high, &extremes[i].low}) *f = scale < 0 ? *f - 200 : *f * scale;
+        extremes[i].change = float(double(extremes[i].close) - before);
+        if (whole(0, 299) == 0) {
+            const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+            float* fields[] = {&extremes[i].close, &extremes[i].high, &extremes[i].low, &extremes[i].change};
+            *fields[whole(0, 3)] = odd[whole(0, 1)];
+        }
+    }
+    out.push_back({"extreme values", extremes, 250});
+    return out;
+}
+
+int expect_long_runs_batched_same_as_reference(const std::vector<BatchedCall>& calls, bool plain_lanes) {
+    int differences = 0, served_calls = 0;
+    // One pair of stores for all of them: each kind is a new run over other rows of the same
+    // count, which must read nothing made of the run before.
+    IndicatorStores fast_stores = patterned_stores(), slow_stores = patterned_stores();
+    uint32_t generation = 0;
+    for (const GeneratedWindow& g : generated_runs()) {
+        const auto rows = rows_of(g.bars);
+        // From the first bar on: the count grows to 250.
+        std::vector<RunStep> steps;
+        for (int r = 0; r < int(rows.size()); ++r)
+            steps.push_back({WindowView(rows[size_t(r)].data(), kMinutePlanes, std::min(r + 1, g.count)), "row " + std::to_string(r)});
+        batched_run(calls, plain_lanes, g.name, rows, steps, fast_stores, slow_stores, generation, differences,
+                    served_calls);
+    }
     EXPECT_EQ(differences, 0);
     return served_calls;
 }

@@ -187,6 +187,13 @@ struct BatchedCall {
 // every difference. Answers how many calls a batch served. `plain_lanes` as in IndicatorStores.
 int expect_batches_same_as_reference(const std::vector<BatchedCall>& calls, bool plain_lanes);
 
+// Long generated runs, 1500 bars of each kind: a walk, one with gaps, flat runs (some longer
+// than a window), and prices at the edges of the range with a few non-finite values.
+std::vector<GeneratedWindow> generated_runs();
+// The same as expect_batches_same_as_reference over each of them, from its first bar on, each a
+// new run in the stores of the one before.
+int expect_long_runs_batched_same_as_reference(const std::vector<BatchedCall>& calls, bool plain_lanes);
+
 // Runs `calls` in turn at every bar of generated runs without fixed rows, so that each per-bar
 // run of KD and RSI may go on from the trail of the call before: each generated window's rows
 // with its count growing to it; then all of them one after the other, where now and then the

@@ -492,6 +492,28 @@ TEST(Oscillators, BatchesOfUpcomingBarsAreTheCallsBitForBit) {
     }
 }
 
+TEST(Oscillators, BatchesOverLongRunsOfEveryKindAreTheCallsBitForBit) {
+    const auto kd = [](int m, int n) {
+        return BatchedCall{KAVO_CALC_CASE(calc_kd(w, s, a.window, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, m, {n}}};
+    };
+    const auto cross = [](int n, int b) {
+        return BatchedCall{KAVO_CALC_CASE(kd_cross(w, s, a.window, a.m, a.x[0], a.x[1]), ArgKind::Length, ArgKind::Entry),
+                           {kFiveMinutes, 0, {n, b}}};
+    };
+    const auto rsi = [](int m, int n) {
+        return BatchedCall{KAVO_CALC_CASE(calc_rsi(w, s, a.window, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, m, {n}}};
+    };
+    // As many calls as batch slots: offsets of one length join the same carried KD, whose lanes
+    // are read before they join too (the cross at entry 120).
+    const std::vector<BatchedCall> few = {kd(0, 9), cross(9, 250), kd(7, 9), cross(9, 120), rsi(0, 14), kd(0, 5)};
+    // More KD lengths than rows slots, and RSI lengths from 1 to past the flat runs' first means.
+    const std::vector<BatchedCall> many = {kd(0, 9), kd(0, 5), kd(2, 14), kd(0, 3), kd(1, 40), rsi(0, 1), rsi(3, 6), rsi(0, 60)};
+    for (const bool plain : {false, true}) {
+        EXPECT_GT(expect_long_runs_batched_same_as_reference(few, plain), 20000) << (plain ? "plain lanes" : "wide lanes");
+        EXPECT_GT(expect_long_runs_batched_same_as_reference(many, plain), 2000) << (plain ? "plain lanes" : "wide lanes");
+    }
+}
+
 TEST(Oscillators, PerBarRunsFromTheTrailOfTheCallBeforeAreTheReferenceBitForBit) {
     const auto kd = [](int m, int n) {
         return BatchedCall{KAVO_CALC_CASE(calc_kd(w, s, a.window, a.m, a.x[0]), ArgKind::Length), {kFiveMinutes, m, {n}}};

@@ -19,7 +19,6 @@ namespace kavo::calc {
 
 using Float4 = float __attribute__((vector_size(16)));
 using Double4 = double __attribute__((vector_size(32)));
-using Mask4 = int32_t __attribute__((vector_size(16)));
 constexpr int kVectorLanes = 4;
 static_assert(kBatchLanes % kVectorLanes == 0);
 
@@ -28,28 +27,10 @@ static_assert(kBatchLanes % kVectorLanes == 0);
     std::memcpy(&x, p, sizeof x);
     return x;
 }
-[[gnu::always_inline]] inline Mask4 load4(const int32_t* p) {
-    Mask4 x;
-    std::memcpy(&x, p, sizeof x);
-    return x;
-}
 [[gnu::always_inline]] inline void store4(float* p, Float4 x) { std::memcpy(p, &x, sizeof x); }
 [[gnu::always_inline]] inline Double4 wide(Float4 x) { return __builtin_convertvector(x, Double4); }
 [[gnu::always_inline]] inline Float4 narrow(Double4 x) { return __builtin_convertvector(x, Float4); }
-[[gnu::always_inline]] inline Float4 canon4(Float4 x) {
-    const Float4 quiet = {kQuietNaN, kQuietNaN, kQuietNaN, kQuietNaN};
-    return x == x ? x : quiet;
-}
 
-// s / c rounded once, lane by lane, for a whole number c from 1 to 2^48 whose `inverse` is
-// 1 / c rounded once, without the division: s * inverse lies within two units of its last
-// place of the quotient q, so the remainder c * product - s is a double, worked out exactly;
-// the product minus remainder * inverse then lies within 2^-52 of a unit of q, while q lies at
-// least a quarter unit / c from any midpoint of two doubles (s and c times a midpoint are both
-// whole multiples of a quarter unit, and never equal), so both round alike; a zero keeps its
-// sign. For quotients that are normal doubles or zero. An infinity or NaN would come out as
-// NaN, so a group with one divides (rare: the lanes meet them only in broken rows), off the
-// path from s to q, which a select would lengthen.
 // Clang checks the vector calls of a lane body before it inlines the body into the wide unit's
 // function, and refuses them there; its wide form keeps the division, which gives the same bits.
 #if defined(__clang__)
@@ -59,15 +40,20 @@ inline constexpr bool kFusedLanes = true;
 #endif
 // For the bodies compiled for the wider unit, which always comes with the fused multiply-add;
 // those are flattened, as a function for another unit cannot be always_inline.
+//
+// s / c rounded once, lane by lane, for a finite s and a whole number c from 1 to 2^48 whose
+// `inverse` is 1 / c rounded once, without the division: s * inverse lies within two units of
+// its last place of the quotient q, so the remainder c * product - s is a double, worked out
+// exactly; the product minus remainder * inverse then lies within 2^-52 of a unit of q, while q
+// lies at least a quarter unit / c from any midpoint of two doubles (s and c times a midpoint
+// are both whole multiples of a quarter unit, and never equal), so both round alike; a zero keeps
+// its sign. For quotients that are normal doubles or zero. An infinity or NaN would come out as
+// NaN: the lanes make sure of their sums before they run, as a test here would lengthen the
+// path from s to q.
 [[gnu::target("avx2,fma")]] inline Double4 divide_by_whole(Double4 s, double c, double inverse) {
     const __m256d by = _mm256_set1_pd(c), inv = _mm256_set1_pd(inverse);
     const __m256d product = _mm256_mul_pd(s, inv);
-    const Double4 q = _mm256_fnmadd_pd(_mm256_fmsub_pd(by, product, s), inv, product);
-    // s - s is 0 for a finite s, NaN otherwise.
-    const __m256d finite = _mm256_cmp_pd(_mm256_sub_pd(s, s), _mm256_setzero_pd(), _CMP_EQ_OQ);
-    if (_mm256_movemask_pd(finite) != 0xf) [[unlikely]]
-        return s / c;
-    return q;
+    return _mm256_fnmadd_pd(_mm256_fmsub_pd(by, product, s), inv, product);
 }
 // wide() and narrow() for those bodies: the generic conversions, lowered before they are
 // inlined, pass half of the lanes through memory.

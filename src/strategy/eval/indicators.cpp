@@ -144,18 +144,15 @@ Result<float> series_level(const WindowView& v, IndicatorStores& s, int code, in
 
 // ---- series of upcoming bars ---------------------------------------------------------------
 
-// Rows of a batch: the positions a lane reads, and one more per further lane.
-constexpr int kBatchRows = kPositions + kBatchLanes;
-static_assert(SeriesBatch::kRows >= kBatchRows);
-
 std::uintptr_t address(const float* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 // Serves a series call from a batch worked out at an earlier bar, or works one out from this
-// call's view on: `fill(batch, lanes)` fills up to `lanes` lanes and answers how many, 0 when
-// the call must take the per-bar path. A lane is served only to a view equal to the one it was
-// worked out for, inside rows the run keeps unchanged. True when the series holds the output.
+// call's view on: `fill(batch, lanes)` fills up to `lanes` lanes (at most `max_lanes`) and
+// answers how many, 0 when the call must take the per-bar path. A lane is served only to a view
+// equal to the one it was worked out for, inside rows the run keeps unchanged. True when the
+// series holds the output.
 template <class Fill>
-bool batched_series(IndicatorStores& s, const CalcMemo& key, const WindowView& v, Fill fill) {
+bool batched_series(IndicatorStores& s, const CalcMemo& key, const WindowView& v, int max_lanes, Fill fill) {
     const FixedRows& rows = s.fixed_rows;
     if (key.calculator == 0 || rows.stride == 0 || v.stride() != rows.stride || s.batches.empty()) return false;
     const std::uintptr_t row_bytes = std::uintptr_t(rows.stride) * sizeof(float);
@@ -176,18 +173,23 @@ bool batched_series(IndicatorStores& s, const CalcMemo& key, const WindowView& v
     }
     const std::uintptr_t first = address(rows.first), last = address(rows.last);
     if (at < first || at > last || (at - first) % row_bytes != 0) return false;
-    const int lanes = int(std::min<std::uintptr_t>(kBatchLanes, (last - at) / row_bytes + 1));
-    // The same call's spent batch makes room, else the oldest one.
-    if (slot < 0) {
+    const int lanes = int(std::min<std::uintptr_t>(std::uintptr_t(max_lanes), (last - at) / row_bytes + 1));
+    // The same call's spent batch makes room, else the oldest one; a slot that a plane of the
+    // series is a lane of would have to be copied in first.
+    const int slot_count = int(s.batches.size());
+    if (slot < 0 || s.slot_served(slot)) {
         slot = s.next_batch;
-        s.next_batch = (s.next_batch + 1) % int(s.batches.size());
+        for (int k = 0; k < slot_count; ++k) {
+            const int c = (s.next_batch + k) % slot_count;
+            if (!s.slot_served(c)) {
+                slot = c;
+                break;
+            }
+        }
+        s.next_batch = (slot + 1) % slot_count;
     }
-    // The series may still be a lane of this slot.
     s.settle_slot(slot);
     SeriesBatch& b = s.batches[size_t(slot)];
-    // Rows worked out for another call are no use.
-    if (b.calculator != key.calculator || b.windows != key.windows || b.window != key.window || !same_args(b.args, key.args))
-        b.rows_known = 0;
     b.calculator = 0;
     b.plain_lanes = s.plain_batch_lanes;
     const int filled = fill(b, lanes);
@@ -202,30 +204,21 @@ bool batched_series(IndicatorStores& s, const CalcMemo& key, const WindowView& v
     return true;
 }
 
-// Row q of a batch whose lane 0 reads its position `from` at row 0.
-inline const float* batch_row(const WindowView& v, int from, int q) {
-    return v.newest() + std::ptrdiff_t(q - (kNewestPosition - from)) * v.stride();
+// The fixed row a view's newest row lies at, row 0 the first; the view lies in the fixed rows.
+int fixed_row(const FixedRows& rows, const float* newest) {
+    return int((address(newest) - address(rows.first)) / (std::uintptr_t(rows.stride) * sizeof(float)));
 }
+int fixed_row_count(const FixedRows& rows) { return fixed_row(rows, rows.last) + 1; }
+// Reads plane `plane` of fixed row q.
+float fixed_at(const FixedRows& rows, int q, int plane) { return rows.first[std::ptrdiff_t(q) * rows.stride + plane]; }
 
-// The rows the last batch of the call worked out that this one, from `row0` on, shares: moved
-// to their new places; answers how many.
-int carried_rows(SeriesBatch& b, const float* row0, int stride) {
-    const int trail_from = b.trail_from, trail_to = b.trail_to;
-    b.trail_from = b.trail_to = 0;
-    if (b.rows_known == 0 || !b.rows_first) return 0;
-    const std::uintptr_t bytes = std::uintptr_t(stride) * sizeof(float);
-    const std::uintptr_t was = address(b.rows_first), now = address(row0);
-    if (now < was || (now - was) % bytes != 0 || (now - was) / bytes >= std::uintptr_t(b.rows_known)) return 0;
-    const int shift = int((now - was) / bytes), kept = b.rows_known - shift;
-    if (shift > 0) {
-        for (auto& plane : b.row_floats) std::memmove(plane.data(), plane.data() + shift, size_t(kept) * sizeof(float));
-        for (auto& plane : b.row_doubles) std::memmove(plane.data(), plane.data() + shift, size_t(kept) * sizeof(double));
-        std::memmove(b.row_mask.data(), b.row_mask.data() + shift, size_t(kept) * sizeof(int32_t));
-    }
-    b.trail_from = std::max(0, trail_from - shift);
-    b.trail_to = std::min(kept, trail_to - shift);
-    if (b.trail_to <= b.trail_from) b.trail_from = b.trail_to = 0;
-    return kept;
+// The most lanes of a batch in `lanes`, fewer where a row from `oldest` on that one of them
+// reads is broken (`broken_before` counts the broken rows before each); 0 when even lane 0's is.
+int unbroken_lanes(const std::vector<int32_t>& broken_before, int oldest, int newest, int lanes) {
+    const int32_t before = broken_before[size_t(oldest)];
+    if (broken_before[size_t(newest + 1)] != before) return 0;
+    while (lanes > 1 && broken_before[size_t(newest + lanes)] != before) --lanes;
+    return lanes;
 }
 
 bool line_valued(const IndicatorPoint& p) { return p.value1 != 100; }
@@ -998,195 +991,211 @@ Status kd_run(const WindowView& v, IndicatorStores& s, int code, int m, int n) {
     return {};
 }
 
-// The lanes' recursions of kd_batch from entry `first` on, row q of the batch at rsv[q] and
-// flat[q]. The recursion forgets where it started: once a group's K, D and J equal, bit for
-// bit, the trail's (the states of an earlier lane after each row) at the same rows, every later
-// state is the trail's too, so the group stops there; answers the entry each group stopped at
-// (250: ran through). Compiled twice: for the wider vector unit where the machine has one,
-// dividing by 3 without the division (divide_by_whole), and plainly.
-struct KdTrail {
-    const float* k;
-    const float* d;
-    const float* j;
-    int from, to;  // rows it holds
-};
-using KdStops = std::array<int, kBatchLanes / kVectorLanes>;
-template <bool Fused>
-[[gnu::always_inline]] inline KdStops kd_lanes_body(SeriesBatch& b, const float* rsv, const int32_t* flat, int first,
-                                                    int from, const KdTrail& trail) {
-    constexpr int kGroups = kBatchLanes / kVectorLanes;
-    const double third = 1.0 / 3.0;
-    Float4 k[kGroups], d[kGroups], j[kGroups];
-    KdStops stop;
-    bool running[kGroups];
-    for (int g = 0; g < kGroups; ++g) {
-        k[g] = d[g] = j[g] = Float4{50, 50, 50, 50};
-        stop[size_t(g)] = kNewestPosition;
-        running[g] = true;
-    }
-    int left = kGroups;
-    for (int i = first; i <= kNewestPosition && left > 0; ++i) {
-        const int q = i - from;
-        auto& out = b.values[size_t(i)];
-#pragma GCC unroll 4
-        for (int g = 0; g < kGroups; ++g) {
-            if (!running[g]) continue;
-            const int lane = g * kVectorLanes;
-            const Float4 r = load4(&rsv[q + lane]);
-            const Mask4 f = load4(&flat[q + lane]);
-            const Double4 kw = widen_for<Fused>(k[g]), dw = widen_for<Fused>(d[g]);
-            Float4 k1, d1;
-            if constexpr (Fused) {
-                // Doubling is exact, so 2k + rsv rounds once either way.
-                k1 = narrow_for<Fused>(divide_by_whole(multiply_add(2.0, kw, widen_for<Fused>(r)), 3.0, third));
-                d1 = narrow_for<Fused>(divide_by_whole(multiply_add(2.0, dw, widen_for<Fused>(k1)), 3.0, third));
-            } else {
-                k1 = narrow_for<Fused>((kw + kw + widen_for<Fused>(r)) / 3.0);
-                d1 = narrow_for<Fused>((dw + dw + widen_for<Fused>(k1)) / 3.0);
-            }
-            const Double4 k1w = widen_for<Fused>(k1), d1w = widen_for<Fused>(d1);
-            const Float4 j1 = narrow_for<Fused>(k1w * 3.0 - (d1w + d1w));
-            k[g] = f ? k[g] : k1;
-            d[g] = f ? d[g] : d1;
-            j[g] = f ? j[g] : j1;
-            store4(&out[0][size_t(lane)], canon4(k[g]));
-            store4(&out[1][size_t(lane)], canon4(d[g]));
-            store4(&out[2][size_t(lane)], canon4(j[g]));
-            const int row = q + lane;
-            if (row >= trail.from && row + kVectorLanes <= trail.to && i < kNewestPosition) {
-                // Bits, not values: -0 and +0 go on differently; a NaN never matches.
-                const Mask4 same = (std::bit_cast<Mask4>(k[g]) == load4(reinterpret_cast<const int32_t*>(trail.k + row))) &
-                                   (std::bit_cast<Mask4>(d[g]) == load4(reinterpret_cast<const int32_t*>(trail.d + row))) &
-                                   (std::bit_cast<Mask4>(j[g]) == load4(reinterpret_cast<const int32_t*>(trail.j + row))) &
-                                   (k[g] == k[g]) & (d[g] == d[g]) & (j[g] == j[g]);
-                if ((same[0] & same[1] & same[2] & same[3]) != 0) {
-                    running[g] = false;
-                    stop[size_t(g)] = i;
-                    --left;
-                }
-            }
-        }
-    }
-    return stop;
+// ---- KD batches: lanes that join one recursion carried through the fixed rows ---------------
+//
+// A lane's recursion starts from K = D = 50 and forgets where it started: the step is monotone
+// in K and D (each a rounded division of a sum with positive weights, and rounding to nearest
+// keeps order), so the lanes' states at a row lie between the recursions started from the
+// lowest and the highest of them, and once those two are the same, bit for bit, every lane is,
+// from there on. J is 3K - 2D of the same state wherever it is set or carried. The lanes then go
+// on as one recursion carried through the rows, which the batches of every offset of the same
+// length join; before they join, a lane's states are worked out when first read.
+
+constexpr int kKdLanes = 64;
+
+float kd_j(float k, float d) { return raw(double(k) * 3.0 - (double(d) + d)); }
+
+[[gnu::always_inline]] inline void kd_row_step(const KdRows& r, int row, float& k, float& d) {
+    const float rsv = r.rsv[size_t(row)];
+    const float k1 = held(raw((double(k) + k + rsv) / 3.0));
+    const float d1 = held(raw((double(d) + d + k1) / 3.0));
+    if (r.flat[size_t(row)]) return;
+    k = k1;
+    d = d1;
 }
-[[gnu::target("avx2,fma"), gnu::flatten]] KdStops kd_lanes_avx2(SeriesBatch& b, const float* rsv, const int32_t* flat,
-                                                                 int first, int from, const KdTrail& trail) {
-    return kd_lanes_body<kFusedLanes>(b, rsv, flat, first, from, trail);
-}
-KdStops kd_lanes_plain(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from, const KdTrail& trail) {
-    return kd_lanes_body<false>(b, rsv, flat, first, from, trail);
-}
-bool wide_lanes(const SeriesBatch& b) {
-    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return avx2 && !b.plain_lanes;
-}
-KdStops kd_lanes(SeriesBatch& b, const float* rsv, const int32_t* flat, int first, int from, const KdTrail& trail) {
-    return wide_lanes(b) ? kd_lanes_avx2(b, rsv, flat, first, from, trail)
-                         : kd_lanes_plain(b, rsv, flat, first, from, trail);
+bool same_state(float k1, float d1, float k2, float d2) {
+    return std::bit_cast<uint32_t>(k1) == std::bit_cast<uint32_t>(k2) &&
+           std::bit_cast<uint32_t>(d1) == std::bit_cast<uint32_t>(d2);
 }
 
-// kd_run's output for up to `lanes` views, each one row after the last, all with v's count.
-// The extremes and the raw stochastic of a row are the same in every lane that reads it, so
-// they are worked out once; the lanes' recursions run side by side. The extremes are those of
-// the blocks (the latest of equal values), so a lane whose rows hold a NaN is left out.
-int kd_batch(const WindowView& v, SeriesBatch& b, int lanes, int m, int n) {
+// The fixed rows as KD of length n reads them: the extremes of the n rows ending at each row
+// taken from blocks of n rows (the window ending at q is the tail of one block and the head of
+// the next; only their values reach the result, and no broken row is ever read), and the raw
+// stochastic as KdState::step works it out.
+void make_kd_rows(const FixedRows& fixed, KdRows& r, int n) {
+    const int rows = fixed_row_count(fixed);
+    r = KdRows{};
+    r.n = n;
+    r.rsv.assign(size_t(rows), 0);
+    r.flat.assign(size_t(rows), 1);
+    r.broken_before.assign(size_t(rows) + 1, 0);
+    r.k.assign(size_t(rows), 0);
+    r.d.assign(size_t(rows), 0);
+    const size_t size = size_t(rows);
+    std::vector<float> high_head(size), low_head(size), high_tail(size), low_tail(size);
+    for (int q = 0; q < rows; ++q) {
+        const float h = fixed_at(fixed, q, kHigh), l = fixed_at(fixed, q, kLow);
+        const bool starts = q % n == 0;
+        high_head[size_t(q)] = starts ? h : std::max(high_head[size_t(q - 1)], h);
+        low_head[size_t(q)] = starts ? l : std::min(low_head[size_t(q - 1)], l);
+    }
+    for (int q = rows - 1; q >= 0; --q) {
+        const float h = fixed_at(fixed, q, kHigh), l = fixed_at(fixed, q, kLow);
+        const bool ends = q == rows - 1 || q % n == n - 1;
+        high_tail[size_t(q)] = ends ? h : std::max(high_tail[size_t(q + 1)], h);
+        low_tail[size_t(q)] = ends ? l : std::min(low_tail[size_t(q + 1)], l);
+    }
+    for (int q = 0; q < rows; ++q) {
+        bool broken = !std::isfinite(fixed_at(fixed, q, kHigh)) || !std::isfinite(fixed_at(fixed, q, kLow)) ||
+                      !std::isfinite(fixed_at(fixed, q, kClose));
+        if (q >= n - 1) {
+            const int start = q - n + 1;
+            const bool whole_block = start % n == 0;
+            const float top =
+                whole_block ? high_head[size_t(q)] : std::max(high_tail[size_t(start)], high_head[size_t(q)]);
+            const float bottom =
+                whole_block ? low_head[size_t(q)] : std::min(low_tail[size_t(start)], low_head[size_t(q)]);
+            const float high = std::max(0.0f, top), low = std::min(999999.0f, bottom);
+            const bool flat = high == low;
+            const float rsv = raw((double(fixed_at(fixed, q, kClose)) - low) / (double(high) - low) * 100.0);
+            r.flat[size_t(q)] = flat;
+            r.rsv[size_t(q)] = rsv;
+            // A flat row's raw stochastic is never used.
+            broken = broken || (!flat && !std::isfinite(rsv));
+        }
+        r.broken_before[size_t(q) + 1] = r.broken_before[size_t(q)] + broken;
+    }
+}
+
+// Before the carried recursion of rows slot `slot` changes: no batch still reads it.
+void drop_kd_batches(IndicatorStores& s, int slot) {
+    for (int i = 0; i < int(s.batches.size()); ++i) {
+        SeriesBatch& b = s.batches[size_t(i)];
+        if (b.calculator != kKd || b.rows_slot != slot) continue;
+        s.settle_slot(i);
+        b.calculator = 0;
+    }
+}
+
+// The rows slot of length n, made in a free one if there is none; -1 when every slot holds
+// another length (those keep theirs for the run: taking one over would make its rows again).
+int kd_rows_slot(IndicatorStores& s, int n) {
+    for (int i = 0; i < int(s.kd_rows.size()); ++i)
+        if (s.kd_rows[size_t(i)].n == n) return i;
+    for (int i = 0; i < int(s.kd_rows.size()); ++i) {
+        if (s.kd_rows[size_t(i)].n != 0) continue;
+        make_kd_rows(s.fixed_rows, s.kd_rows[size_t(i)], n);
+        return i;
+    }
+    return -1;
+}
+
+// The carried recursion through row `to`.
+void carry_to(KdRows& r, int to) {
+    for (int q = r.carried_to + 1; q <= to; ++q) {
+        float k = r.k[size_t(q - 1)], d = r.d[size_t(q - 1)];
+        kd_row_step(r, q, k, d);
+        r.k[size_t(q)] = k;
+        r.d[size_t(q)] = d;
+    }
+    r.carried_to = std::max(r.carried_to, to);
+}
+
+// The row from which every one of `lanes` recursions, started after rows seed0 to seed0 +
+// lanes - 1, is the carried recursion, at the latest `deadline`: the row where their bounds meet,
+// or a later one where they meet the carried recursion; there the carried recursion starts
+// anew when it does not meet them by the deadline. -1 when the bounds do not meet by then.
+int join_carried(IndicatorStores& s, int slot, int seed0, int lanes, int deadline) {
+    KdRows& r = s.kd_rows[size_t(slot)];
+    const int last_seed = seed0 + lanes - 1;
+    float lo_k = 50, lo_d = 50, hi_k = 50, hi_d = 50;
+    int t = seed0;
+    while (t < last_seed || !same_state(lo_k, lo_d, hi_k, hi_d)) {
+        if (t >= deadline) return -1;
+        ++t;
+        kd_row_step(r, t, lo_k, lo_d);
+        kd_row_step(r, t, hi_k, hi_d);
+        if (t <= last_seed) {
+            lo_k = std::min(lo_k, 50.0f);
+            lo_d = std::min(lo_d, 50.0f);
+            hi_k = std::max(hi_k, 50.0f);
+            hi_d = std::max(hi_d, 50.0f);
+        }
+    }
+    if (r.carried_from >= 0 && r.carried_from <= deadline) {
+        float k = lo_k, d = lo_d;
+        for (int u = t;; ++u) {
+            if (u > t) kd_row_step(r, u, k, d);
+            if (u >= r.carried_from) {
+                carry_to(r, u);
+                if (same_state(k, d, r.k[size_t(u)], r.d[size_t(u)])) return u;
+            }
+            if (u >= deadline) break;
+        }
+    }
+    drop_kd_batches(s, slot);
+    r.carried_from = r.carried_to = t;
+    r.k[size_t(t)] = lo_k;
+    r.d[size_t(t)] = lo_d;
+    return t;
+}
+
+// A lane's states before it joins, from its start.
+void kd_early(const KdRows& r, const SeriesBatch& b, int lane) {
+    float k = 50, d = 50;
+    b.early[size_t(b.from)] = {k, d};
+    const int row = b.row0 + lane;
+    for (int e = b.from + 1; row + e < b.joined; ++e) {
+        kd_row_step(r, row + e, k, d);
+        b.early[size_t(e)] = {k, d};
+    }
+    b.early_lane = lane;
+}
+
+float kd_value(const IndicatorStores& s, const SeriesBatch& b, int lane, int e, int plane) {
+    const KdRows& r = s.kd_rows[size_t(b.rows_slot)];
+    const int row = b.row0 + lane + e;
+    float k, d;
+    if (row >= b.joined) {
+        k = r.k[size_t(row)];
+        d = r.d[size_t(row)];
+    } else {
+        if (b.early_lane != lane) kd_early(r, b, lane);
+        k = b.early[size_t(e)][0];
+        d = b.early[size_t(e)][1];
+    }
+    return canon(plane == 0 ? k : plane == 1 ? d : kd_j(k, d));
+}
+
+// kd_run's output for up to `lanes` views, each one row after the last, all with v's count, all
+// of whose rows read finite numbers. Each lane's entries 249 and 250 are the carried recursion.
+int kd_batch(const WindowView& v, IndicatorStores& s, SeriesBatch& b, int lanes, int m, int n) {
     const long need = 2L * n + m, warm = 3L * n + m + 5;
     if (!fits16(need) || !fits16(warm) || n < 1 || v.count() < need) return 0;
     const int first = std::min(v.count(), int(warm));
     const int from = first - n + 1;
     // Positions before the filled ones read 0, not a row.
     if (from < kPositions - v.count()) return 0;
-    const int span = kNewestPosition - from;  // lane k reads rows k to k + span
-    auto& high = b.row_floats[0];
-    auto& low = b.row_floats[1];
-    auto& close = b.row_floats[2];
-    auto& rsv = b.row_floats[3];
-    auto& flat = b.row_mask;  // all ones where the window is flat
-    const float* row0 = batch_row(v, from, 0);
-    const int known = std::min(carried_rows(b, row0, v.stride()), span + lanes);
-    b.rows_known = 0;
-    int rows = span + lanes;
-    for (int q = known; q < rows; ++q) {
-        const float* row = batch_row(v, from, q);
-        if (std::isnan(row[kHigh]) || std::isnan(row[kLow])) {
-            rows = q;
-            break;
-        }
-        high[size_t(q)] = row[kHigh];
-        low[size_t(q)] = row[kLow];
-        close[size_t(q)] = row[kClose];
-    }
-    lanes = rows - span;
-    if (lanes <= 0) return 0;
-    b.rows_first = row0;
-    b.rows_known = rows;
-    for (int q = std::max(n - 1, known); q < rows; ++q) {
-        float window_high = high[size_t(q - n + 1)], window_low = low[size_t(q - n + 1)];
-        for (int r = q - n + 2; r <= q; ++r) {
-            window_high = later_max(window_high, high[size_t(r)]);
-            window_low = later_min(window_low, low[size_t(r)]);
-        }
-        // As KdState::step takes them.
-        const float hi = std::max(0.0f, window_high);
-        const float lo = std::min(999999.0f, window_low);
-        flat[size_t(q)] = hi == lo ? -1 : 0;
-        rsv[size_t(q)] = raw((double(close[size_t(q)]) - lo) / (double(hi) - lo) * 100.0);
-    }
+    const int newest = fixed_row(s.fixed_rows, v.newest());
+    const int row0 = newest - kNewestPosition;  // lane 0's entry 0
+    if (row0 + from < 0) return 0;
+    const int slot = kd_rows_slot(s, n);
+    if (slot < 0) return 0;
+    // The lanes' starts spread the bounds: room for them to meet before entry 249.
+    lanes = unbroken_lanes(s.kd_rows[size_t(slot)].broken_before, row0 + from, newest,
+                           std::clamp((kNewestPosition - first) / 2, 1, lanes));
+    if (lanes == 0) return 0;
+    const int seed0 = row0 + first - 1;
+    const int joined = join_carried(s, slot, seed0, lanes, newest - 1);
+    if (joined < 0) return 0;
+    carry_to(s.kd_rows[size_t(slot)], newest + lanes - 1);
     b.from = first - 1;
     b.planes = 3;
-    for (auto& plane : b.values[size_t(first - 1)]) plane.fill(50);
-    auto& trail_k = b.row_floats[4];
-    auto& trail_d = b.row_floats[5];
-    auto& trail_j = b.row_floats[6];
-    const KdTrail trail{trail_k.data(), trail_d.data(), trail_j.data(), b.trail_from, b.trail_to};
-    const KdStops stops = kd_lanes(b, rsv.data(), flat.data(), first, from, trail);
-    // The stopped groups' later entries are the trail's, which goes on row by row as the
-    // recursion would past the rows it holds.
-    int trail_to = b.trail_to;
-    if (*std::min_element(stops.begin(), stops.end()) < kNewestPosition) {
-        for (int q = trail_to; q < span + kBatchLanes && q < rows; ++q) {
-            const float r = rsv[size_t(q)];
-            const float k0 = trail_k[size_t(q - 1)], d0 = trail_d[size_t(q - 1)], j0 = trail_j[size_t(q - 1)];
-            const float k1 = raw((double(k0) + k0 + r) / 3.0);
-            const float d1 = raw((double(d0) + d0 + k1) / 3.0);
-            const float j1 = raw(double(k1) * 3.0 - (double(d1) + d1));
-            const bool f = flat[size_t(q)] != 0;
-            trail_k[size_t(q)] = f ? k0 : k1;
-            trail_d[size_t(q)] = f ? d0 : d1;
-            trail_j[size_t(q)] = f ? j0 : j1;
-            trail_to = q + 1;
-        }
-        for (int g = 0; g < int(stops.size()); ++g) {
-            const int lane = g * kVectorLanes;
-            for (int i = stops[size_t(g)] + 1; i <= kNewestPosition; ++i) {
-                const int q = i - from + lane;
-                auto& out = b.values[size_t(i)];
-                if (q + kVectorLanes <= trail_to) {
-                    store4(&out[0][size_t(lane)], canon4(load4(&trail_k[size_t(q)])));
-                    store4(&out[1][size_t(lane)], canon4(load4(&trail_d[size_t(q)])));
-                    store4(&out[2][size_t(lane)], canon4(load4(&trail_j[size_t(q)])));
-                    continue;
-                }
-                // Lanes past the rows are never served.
-                for (int l = 0; l < kVectorLanes && q + l < trail_to; ++l) {
-                    out[0][size_t(lane + l)] = canon(trail_k[size_t(q + l)]);
-                    out[1][size_t(lane + l)] = canon(trail_d[size_t(q + l)]);
-                    out[2][size_t(lane + l)] = canon(trail_j[size_t(q + l)]);
-                }
-            }
-        }
-    }
-    // The newest lane's states are the trail of the next batch.
-    const int last = lanes - 1;
-    for (int i = first; i <= kNewestPosition; ++i) {
-        const int q = i - from + last;
-        const auto& at = b.values[size_t(i)];
-        trail_k[size_t(q)] = at[0][size_t(last)];
-        trail_d[size_t(q)] = at[1][size_t(last)];
-        trail_j[size_t(q)] = at[2][size_t(last)];
-    }
-    b.trail_from = first - from + last;
-    b.trail_to = span + lanes;
+    b.value_of = kd_value;
+    b.rows_slot = slot;
+    b.row0 = row0;
+    b.joined = joined;
+    b.early_lane = -1;
     return lanes;
 }
 
@@ -1196,7 +1205,8 @@ Status calc_kd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int 
     KAVO_WINDOW(v, w, code);
     const CalcMemo key = memo_key(kKd, w, code, {m, n, 0, 0});
     return memoised_series(s, key, [&]() -> Status {
-        if (batched_series(s, key, v, [&](SeriesBatch& b, int lanes) { return kd_batch(v, b, lanes, m, n); })) return {};
+        const auto fill = [&](SeriesBatch& b, int lanes) { return kd_batch(v, s, b, lanes, m, n); };
+        if (batched_series(s, key, v, kKdLanes, fill)) return {};
         return kd_run(v, s, code, m, n);
     });
 }
@@ -1468,36 +1478,59 @@ Status rsi_run(const WindowView& v, IndicatorStores& s, int code, int m, int n) 
     return {};
 }
 
-// The lanes' averages of rsi_batch from entry `first` on, from their first means; row q of the
-// batch gains gain[q] and loses loss[q]. Compiled twice, as kd_lanes.
+// ---- RSI batches: lanes side by side ----------------------------------------------------------
+//
+// RSI's recursions forget their start too slowly for lanes to join one: each lane runs its own,
+// the averages of 16 lanes side by side, and an entry's value is worked out from them when read.
+
+void make_rsi_rows(const FixedRows& fixed, RsiRows& r) {
+    const int rows = fixed_row_count(fixed);
+    // Lanes past the last row read 0.
+    const size_t room = size_t(rows + kBatchLanes);
+    r.gain.assign(room, 0);
+    r.loss.assign(room, 0);
+    r.rise.assign(room, 0);
+    r.fall.assign(room, 0);
+    r.broken_before.assign(size_t(rows) + 1, 0);
+    for (int q = 0; q < rows; ++q) {
+        const float close = fixed_at(fixed, q, kClose), change = fixed_at(fixed, q, kChange);
+        const double g = change;
+        r.gain[size_t(q)] = g >= 0 ? g : 0.0;
+        r.loss[size_t(q)] = g >= 0 ? 0.0 : -g;
+        if (q > 0) {
+            const float d = raw(double(close) - fixed_at(fixed, q - 1, kClose));
+            r.rise[size_t(q)] = d >= 0 ? d : 0.0f;
+            r.fall[size_t(q)] = d >= 0 ? 0.0f : -d;
+        }
+        r.broken_before[size_t(q) + 1] = r.broken_before[size_t(q)] + !(std::isfinite(close) && std::isfinite(change));
+    }
+    r.made = true;
+}
+
+// The lanes' averages of rsi_batch from entry `first` on, from their first means at entry
+// `first`; entry e of lane l gains gain[l + e - first] and loses loss[l + e - first]. Every sum
+// is finite.
+// Compiled twice: for the wider vector unit where the machine has one, dividing by the length
+// without the division (divide_by_whole), and plainly.
 template <bool Fused>
-[[gnu::always_inline]] inline void rsi_lanes_body(SeriesBatch& b, const float* up0, const float* down0,
-                                                  const double* gain, const double* loss, int first, int from,
+[[gnu::always_inline]] inline void rsi_lanes_body(SeriesBatch& b, const double* gain, const double* loss, int first,
                                                   double len, double rest) {
     constexpr int kGroups = kBatchLanes / kVectorLanes;
     const double inverse = 1.0 / len;
-    Float4 up[kGroups], down[kGroups], last[kGroups];
-    auto store = [&](int g, int i) {
-        const Double4 u = widen_for<Fused>(up[g]), dn = widen_for<Fused>(down[g]);
-        const Float4 total = narrow_for<Fused>(u + dn);
-        const Float4 value = narrow_for<Fused>(u / (u + dn) * 100.0);
-        last[g] = total != 0 ? value : last[g];
-        store4(&b.values[size_t(i)][0][size_t(g * kVectorLanes)], canon4(last[g]));
-    };
+    Float4 up[kGroups], down[kGroups];
+#pragma GCC unroll 4
     for (int g = 0; g < kGroups; ++g) {
-        up[g] = load4(&up0[g * kVectorLanes]);
-        down[g] = load4(&down0[g * kVectorLanes]);
-        last[g] = Float4{50, 50, 50, 50};
-        store(g, first);
+        up[g] = load4(&b.states[size_t(first)][0][size_t(g * kVectorLanes)]);
+        down[g] = load4(&b.states[size_t(first)][1][size_t(g * kVectorLanes)]);
     }
-    for (int i = first + 1; i <= kNewestPosition; ++i) {
-        const int q = i - from;
+    for (int e = first + 1; e <= kNewestPosition; ++e) {
+        auto& out = b.states[size_t(e)];
 #pragma GCC unroll 4
         for (int g = 0; g < kGroups; ++g) {
             const int lane = g * kVectorLanes;
             Double4 gn, ls;
-            std::memcpy(&gn, &gain[q + lane], sizeof gn);
-            std::memcpy(&ls, &loss[q + lane], sizeof ls);
+            std::memcpy(&gn, &gain[lane + e - first], sizeof gn);
+            std::memcpy(&ls, &loss[lane + e - first], sizeof ls);
             if constexpr (Fused) {
                 // rest times a single is exact (rest is below 2^16), so the sums round once either way.
                 down[g] = narrow_for<Fused>(divide_by_whole(multiply_add(rest, widen_for<Fused>(down[g]), ls), len, inverse));
@@ -1506,73 +1539,70 @@ template <bool Fused>
                 down[g] = narrow_for<Fused>((ls + rest * widen_for<Fused>(down[g])) / len);
                 up[g] = narrow_for<Fused>((widen_for<Fused>(up[g]) * rest + gn) / len);
             }
-            store(g, i);
+            store4(&out[0][size_t(lane)], up[g]);
+            store4(&out[1][size_t(lane)], down[g]);
         }
     }
 }
-[[gnu::target("avx2,fma"), gnu::flatten]] void rsi_lanes_avx2(SeriesBatch& b, const float* up0, const float* down0,
-                                                              const double* gain, const double* loss, int first,
-                                                              int from, double len, double rest) {
-    rsi_lanes_body<kFusedLanes>(b, up0, down0, gain, loss, first, from, len, rest);
+bool wide_lanes(const SeriesBatch& b) {
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return avx2 && !b.plain_lanes;
 }
-void rsi_lanes_plain(SeriesBatch& b, const float* up0, const float* down0, const double* gain, const double* loss,
-                     int first, int from, double len, double rest) {
-    rsi_lanes_body<false>(b, up0, down0, gain, loss, first, from, len, rest);
+[[gnu::target("avx2,fma"), gnu::flatten]] void rsi_lanes_avx2(SeriesBatch& b, const double* gain, const double* loss,
+                                                              int first, double len, double rest) {
+    rsi_lanes_body<kFusedLanes>(b, gain, loss, first, len, rest);
 }
-void rsi_lanes(SeriesBatch& b, const float* up0, const float* down0, const double* gain, const double* loss, int first,
-               int from, double len, double rest) {
-    wide_lanes(b) ? rsi_lanes_avx2(b, up0, down0, gain, loss, first, from, len, rest)
-         : rsi_lanes_plain(b, up0, down0, gain, loss, first, from, len, rest);
+void rsi_lanes_plain(SeriesBatch& b, const double* gain, const double* loss, int first, double len, double rest) {
+    rsi_lanes_body<false>(b, gain, loss, first, len, rest);
 }
 
-// rsi_run's output for up to `lanes` views, each one row after the last, all with v's count:
-// a row's close difference, gain and loss are worked out once, the lanes' averages side by side.
-int rsi_batch(const WindowView& v, SeriesBatch& b, int lanes, int m, int n) {
+// An entry as rsi_run stores it: the averages' share, or the entry before's where they add up
+// to 0; 50 at the start.
+float rsi_value(const IndicatorStores&, const SeriesBatch& b, int lane, int e, int) {
+    for (int q = e; q > b.from; --q) {
+        const double up = b.states[size_t(q)][0][size_t(lane)], down = b.states[size_t(q)][1][size_t(lane)];
+        if (raw(up + down) != 0) return canon(raw(up / (up + down) * 100.0));
+    }
+    return 50;
+}
+
+// rsi_run's output for up to `lanes` views, each one row after the last, all with v's count, all
+// of whose rows read finite numbers.
+int rsi_batch(const WindowView& v, IndicatorStores& s, SeriesBatch& b, int lanes, int m, int n) {
     const long first_wide = long(m) + 2L * n;
     if (!fits16(first_wide) || n <= 0 || v.count() < first_wide) return 0;
     const int first = int(first_wide);
     const int from = first - n;  // the close before the first difference
     if (from < kPositions - v.count()) return 0;
-    const int span = kNewestPosition - from;
-    const int rows = span + lanes;
-    auto& close = b.row_floats[0];
-    auto& difference = b.row_floats[1];
-    auto& gain = b.row_doubles[0];
-    auto& loss = b.row_doubles[1];
-    const float* row0 = batch_row(v, from, 0);
-    const int known = std::min(carried_rows(b, row0, v.stride()), rows);
-    b.rows_first = row0;
-    b.rows_known = rows;
-    for (int q = known; q < rows; ++q) {
-        const float* row = batch_row(v, from, q);
-        close[size_t(q)] = row[kClose];
-        if (q > 0) difference[size_t(q)] = raw(double(close[size_t(q)]) - close[size_t(q - 1)]);
-        const double g = row[kChange];
-        const bool rise = g >= 0;
-        gain[size_t(q)] = rise ? g : 0.0;
-        loss[size_t(q)] = rise ? 0.0 : -g;
-    }
+    const int newest = fixed_row(s.fixed_rows, v.newest());
+    const int row0 = newest - kNewestPosition;  // lane 0's entry 0
+    if (row0 + from < 0) return 0;
+    RsiRows& r = s.rsi_rows;
+    if (!r.made) make_rsi_rows(s.fixed_rows, r);
+    lanes = unbroken_lanes(r.broken_before, row0 + from, newest, lanes);
     const double len = n, rest = double(n) - 1;
-    b.from = first - 1;
-    b.planes = 1;
-    b.values[size_t(first - 1)][0].fill(50);
     // The first means, four lanes at a time, each in the order of the per-bar sums (lanes past
-    // `lanes` sum rows of no use, never served).
-    alignas(16) std::array<float, kBatchLanes> up0{}, down0{};
+    // `lanes` sum rows of no use, never served); a sum beyond the singles ends the lanes there.
+    auto& start = b.states[size_t(first)];
     for (int lane = 0; lane < lanes; lane += kVectorLanes) {
         Float4 gains = {}, losses = {};
-        for (int q = lane + 1; q <= lane + n; ++q) {
-            const Float4 d = load4(&difference[size_t(q)]);
-            const Mask4 rise = d >= 0;
-            gains += rise ? d : Float4{};
-            losses += rise ? Float4{} : -d;
+        for (int e = from + 1; e <= first; ++e) {
+            gains += load4(&r.rise[size_t(row0 + lane + e)]);
+            losses += load4(&r.fall[size_t(row0 + lane + e)]);
         }
         for (int l = 0; l < kVectorLanes; ++l) {
-            up0[size_t(lane + l)] = raw(gains[l] / len);
-            down0[size_t(lane + l)] = raw(losses[l] / len);
+            start[0][size_t(lane + l)] = raw(gains[l] / len);
+            start[1][size_t(lane + l)] = raw(losses[l] / len);
+            if (lane + l < lanes && !(std::isfinite(gains[l]) && std::isfinite(losses[l]))) lanes = lane + l;
         }
     }
-    rsi_lanes(b, up0.data(), down0.data(), gain.data(), loss.data(), first, from, len, rest);
+    if (lanes == 0) return 0;
+    const double* gain = &r.gain[size_t(row0 + first)];
+    const double* loss = &r.loss[size_t(row0 + first)];
+    wide_lanes(b) ? rsi_lanes_avx2(b, gain, loss, first, len, rest) : rsi_lanes_plain(b, gain, loss, first, len, rest);
+    b.from = first - 1;
+    b.planes = 1;
+    b.value_of = rsi_value;
     return lanes;
 }
 
@@ -1607,7 +1637,8 @@ Status calc_rsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int
     KAVO_WINDOW(v, w, code);
     const CalcMemo key = memo_key(kRsi, w, code, {m, n, 0, 0});
     return memoised_series(s, key, [&]() -> Status {
-        if (batched_series(s, key, v, [&](SeriesBatch& b, int lanes) { return rsi_batch(v, b, lanes, m, n); })) return {};
+        const auto fill = [&](SeriesBatch& b, int lanes) { return rsi_batch(v, s, b, lanes, m, n); };
+        if (batched_series(s, key, v, kBatchLanes, fill)) return {};
         return rsi_run(v, s, code, m, n);
     });
 }

@@ -58,12 +58,15 @@ struct FixedRows {
     int stride = 0;
 };
 
-inline constexpr int kBatchLanes = 8;
+inline constexpr int kBatchLanes = 16;  // lanes of a batch that holds each lane's states
 inline constexpr int kBatchSlots = 4;
 
-// What one series calculator call writes, worked out together for the views of up to
-// kBatchLanes upcoming bars: lane k is the view k rows after lane 0's, with the same count.
-// Entries `from` to 250 of the first `planes` values, held lane by lane side by side.
+struct IndicatorStores;
+
+// What one series calculator call writes, worked out together for the views of upcoming bars:
+// lane k is the view k rows after lane 0's, with the same count. Entry e of plane k of a lane,
+// from `from` to 250 and for the first `planes` planes, is value_of(stores, batch, lane, e, k):
+// worked out when read from what the batch holds, which costs less than writing every entry.
 struct SeriesBatch {
     int calculator = 0;  // 0: empty
     const PeriodWindows* windows = nullptr;
@@ -74,17 +77,44 @@ struct SeriesBatch {
     int from = 0;
     int planes = 0;
     bool plain_lanes = false;
-    std::array<std::array<std::array<float, kBatchLanes>, 3>, kSeriesLast + 1> values;
+    float (*value_of)(const IndicatorStores&, const SeriesBatch&, int lane, int e, int k) = nullptr;
 
-    // What the calculator worked out per row for these lanes (rows_known rows from rows_first),
-    // kept for the next batch of the same call, whose rows mostly overlap.
-    static constexpr int kRows = kSeriesLast + kBatchLanes;
-    const float* rows_first = nullptr;
-    int rows_known = 0;
-    std::array<std::array<float, kRows>, 7> row_floats{};
-    int trail_from = 0, trail_to = 0;  // rows holding the state of a recursion after them
-    std::array<int32_t, kRows> row_mask{};
-    std::array<std::array<double, kRows>, 2> row_doubles{};
+    // The states of up to kBatchLanes lanes whose recursions differ entry by entry.
+    std::array<std::array<std::array<float, kBatchLanes>, 2>, kSeriesLast + 1> states;
+
+    // Lanes that all become one recursion carried through the rows the run fixed: the slot of
+    // those rows, the row of lane 0's entry 0, and the row from which every lane is the carried
+    // recursion. Before it, the states of one lane are worked out when first read.
+    int rows_slot = -1;
+    int row0 = 0;
+    int joined = 0;
+    mutable int early_lane = -1;
+    mutable std::array<std::array<float, 2>, kSeriesLast + 1> early;
+};
+
+// What the KD batches of one length read of the rows a run fixed, row by row (row 0 the first
+// fixed row): the raw stochastic of the n rows ending there and whether their range is flat,
+// and K and D carried through rows carried_from to carried_to, which the batches' lanes join.
+struct KdRows {
+    int n = 0;  // 0: none
+    std::vector<float> rsv;
+    std::vector<uint8_t> flat;
+    // How many rows before each are broken: a high, low or close, or the raw stochastic of a
+    // range that is not flat, that is no finite number.
+    std::vector<int32_t> broken_before;
+    std::vector<float> k, d;
+    int carried_from = -1, carried_to = -1;
+};
+inline constexpr int kKdRowSlots = 4;
+
+// What the RSI batches read of the same rows: each row's gain and loss on the change plane, the
+// rise and fall of its close from the row before, and the rows before each that read no finite
+// close or change.
+struct RsiRows {
+    bool made = false;
+    std::vector<double> gain, loss;
+    std::vector<float> rise, fall;
+    std::vector<int32_t> broken_before;
 };
 
 inline constexpr int kTrailSlots = 4;
@@ -151,6 +181,12 @@ struct IndicatorStores {
             l = {};
         }
     }
+    // Whether a plane of the series is a lane of batch `slot`.
+    bool slot_served(int slot) const {
+        for (const ServedLane& l : served_)
+            if (l.slot == slot) return true;
+        return false;
+    }
 
     int16_t cross_direction = 0;  // +1 up, -1 down, 0 when the last cross test found none
     RangeExtremeInfo range_extremes;
@@ -163,11 +199,14 @@ struct IndicatorStores {
     void series_changed() { series_memo = CalcMemo{}; }
 
     // The rows a run fixed and the batches worked out from them; empty outside such a run. A
-    // batch is refilled or dropped only after settle_slot or through fix_rows, as the series may
-    // still be one of its lanes.
+    // batch is refilled or dropped, and the rows it reads changed, only after settle_slot or
+    // through fix_rows, as the series may still be one of its lanes.
     FixedRows fixed_rows;
     std::vector<SeriesBatch> batches;
     int next_batch = 0;
+    // What the batches read of the fixed rows, made when a batch first asks.
+    std::array<KdRows, kKdRowSlots> kd_rows{};
+    RsiRows rsi_rows;
     // Batches use the machine's wider vector unit where it has one; tests run the plain form too.
     bool plain_batch_lanes = false;
     // Simple means of fixed rows, known by the address of the newest row summed and the length:
@@ -208,6 +247,7 @@ struct IndicatorStores {
         next_batch = 0;
         fixed_means.fill(FixedMean{});
         drop_close_sums();
+        drop_row_reads();
     }
     void release_rows() {
         settle();
@@ -215,6 +255,11 @@ struct IndicatorStores {
         for (SeriesBatch& b : batches) b.calculator = 0;
         fixed_means.fill(FixedMean{});
         drop_close_sums();
+        drop_row_reads();
+    }
+    void drop_row_reads() {
+        for (KdRows& r : kd_rows) r = KdRows{};
+        rsi_rows = RsiRows{};
     }
     void drop_close_sums() {
         close_sums.scale = -1;
@@ -233,7 +278,8 @@ private:
     static constexpr std::array<float IndicatorPoint::*, kServedPlanes> kPlanes{
         &IndicatorPoint::value1, &IndicatorPoint::value2, &IndicatorPoint::value3};
     float lane_value(const ServedLane& l, int e, int k) const {
-        return batches[size_t(l.slot)].values[size_t(e)][size_t(k)][size_t(l.lane)];
+        const SeriesBatch& b = batches[size_t(l.slot)];
+        return b.value_of(*this, b, l.lane, e, k);
     }
     // Copies plane k of lane l into the array below entry `to`.
     void copy_in(const ServedLane& l, int k, int to) const {
