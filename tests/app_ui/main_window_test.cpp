@@ -304,6 +304,9 @@ TEST_F(MainWindowTest, TheControlsKeepTheirNames) {
     kavo::ChartArea& chart = window->chart();
     kavo::ManualOrderPanel& manual = *window->manual_order_panel();
     kavo::StrategyPanel& strategy = *window->strategy_panel();
+    // The parameter prompt is built when a program first asks.
+    strategy.answer_prompt = [](std::array<QLineEdit*, 8>&) {};
+    strategy.ask_parameters({});
     const std::pair<QObject*, const char*> names[] = {
         {window->chart_tools_area().starting_label(), "L_starting"},
         {chart.tools().reload, "C_reload"},
@@ -404,6 +407,42 @@ TEST_F(MainWindowTest, TheHiddenPanelsAreBuiltWhenFirstOpened) {
     }
     EXPECT_EQ(window->bars().period_index, 3) << "P_min's button picked its period";
     EXPECT_EQ(chart.period_caption()->text(), QStringLiteral("10分鐘線"));
+}
+
+// P_spar is built when a program first asks for its parameters: in its place over the chart,
+// its boxes answered and read, hidden again once they are.
+TEST_F(MainWindowTest, TheParameterPromptIsBuiltWhenAProgramFirstAsks) {
+    auto window = start();
+    window->show();
+    kavo::StrategyPanel& strategy = *window->strategy_panel();
+    EXPECT_EQ(strategy.prompt(), nullptr);
+    std::array<kavo::ParameterDeclaration, 8> declarations{};
+    declarations[0] = {true, QStringLiteral("length"), QStringLiteral("5")};
+    QStringList offered;
+    strategy.answer_prompt = [&](std::array<QLineEdit*, 8>& boxes) {
+        offered << boxes[0]->text() << boxes[1]->text();
+        EXPECT_TRUE(boxes[0]->isVisible());
+        EXPECT_TRUE(boxes[0]->isEnabled());
+        EXPECT_FALSE(boxes[1]->isEnabled());
+        boxes[0]->setText(QStringLiteral("7"));
+    };
+    QFrame* first = nullptr;
+    for (const char* round : {"first", "second"}) {
+        SCOPED_TRACE(round);
+        offered.clear();
+        const std::array<QString, 8> entered = strategy.ask_parameters(declarations);
+        QFrame* prompt = strategy.prompt();
+        ASSERT_NE(prompt, nullptr);
+        if (!first) first = prompt;
+        EXPECT_EQ(prompt, first) << "built once";
+        EXPECT_EQ(prompt->objectName(), QStringLiteral("P_spar"));
+        EXPECT_EQ(prompt->parentWidget(), &window->chart());
+        EXPECT_EQ(prompt->geometry(), kavo::twips(3000, 900, 4200, 4500, kavo::PixelFraction::dropped));
+        EXPECT_TRUE(prompt->isHidden());
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("5"), QString()}));
+        EXPECT_EQ(entered[0], QStringLiteral("7"));
+        EXPECT_EQ(strategy.prompt_heading()->text(), QStringLiteral("請輸入策略參數"));
+    }
 }
 
 TEST_F(MainWindowTest, OpensCentredOnTheScreen) {
