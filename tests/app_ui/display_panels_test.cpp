@@ -359,9 +359,9 @@ TEST_F(DisplayPanelsWindowTest, IndicatorsWithoutParametersReadNoRowAndCancelCho
 
 TEST_F(DisplayPanelsWindowTest, TheAveragesPanelStoresWhatItShowsAndARestartReadsIt) {
     start();
-    QWidget* panel = &ma_panel();
     ASSERT_TRUE(window->chart().tools().averages->isEnabled());
     window->chart().tools().averages->click();
+    QWidget* panel = &ma_panel();
     ASSERT_TRUE(panel->isVisibleTo(window.get()));
     EXPECT_TRUE(ma_panel().shown_box(0)->isChecked());
     EXPECT_EQ(ma_panel().period_box(5)->text(), QStringLiteral("120"));

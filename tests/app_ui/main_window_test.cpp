@@ -9,6 +9,11 @@
 #include "app/ui/messages_area.h"
 #include "app/ui/strategy_panel.h"
 #include "orders/ui/manual_order_panel.h"
+#include "settings/display_panels.h"
+#include "settings/ui/display_panels.h"
+#include "settings/ui/period_panel.h"
+#include "settings/ui/system_panel.h"
+#include "widgets/twips.h"
 #include "chart/ui/chart_area.h"
 #include "chart/ui/picture_box.h"
 #include "common/basic_number.h"
@@ -22,6 +27,7 @@
 
 #include <algorithm>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -298,6 +304,9 @@ TEST_F(MainWindowTest, TheControlsKeepTheirNames) {
     kavo::ChartArea& chart = window->chart();
     kavo::ManualOrderPanel& manual = *window->manual_order_panel();
     kavo::StrategyPanel& strategy = *window->strategy_panel();
+    // The parameter prompt is built when a program first asks.
+    strategy.answer_prompt = [](std::array<QLineEdit*, 8>&) {};
+    strategy.ask_parameters({});
     const std::pair<QObject*, const char*> names[] = {
         {window->chart_tools_area().starting_label(), "L_starting"},
         {chart.tools().reload, "C_reload"},
@@ -322,6 +331,117 @@ TEST_F(MainWindowTest, TheControlsKeepTheirNames) {
     for (const auto& [object, name] : names) {
         ASSERT_NE(object, nullptr) << name;
         EXPECT_EQ(object->objectName(), QLatin1String(name));
+    }
+}
+
+// Each control of a panel where it is, in the panel's order; what the controls hold the panels'
+// own tests check.
+QStringList panel_controls(const QWidget& panel) {
+    QStringList shown;
+    auto inside_a_box = [&panel](const QWidget* w) {
+        for (const QWidget* p = w->parentWidget(); p != &panel; p = p->parentWidget()) {
+            if (qobject_cast<const QComboBox*>(p)) return true;  // its list, made when first shown
+        }
+        return false;
+    };
+    for (const QWidget* w : panel.findChildren<QWidget*>()) {
+        if (inside_a_box(w)) continue;
+        const QRect g = w->geometry();
+        shown << QStringLiteral("%1 %2 %3,%4 %5x%6 %7")
+                     .arg(QLatin1String(w->metaObject()->className()), w->objectName())
+                     .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                     .arg(w->isVisibleTo(&panel));
+    }
+    return shown;
+}
+
+// P_sys, P_ma and P_min are built when their buttons first open them: each is then what a panel
+// made at start is, in its place, with its controls wired.
+TEST_F(MainWindowTest, TheHiddenPanelsAreBuiltWhenFirstOpened) {
+    auto window = start();
+    window->show();
+    kavo::ChartArea& chart = window->chart();
+    const kavo::MainState& state = window->state();
+    kavo::Settings settings = state.settings;
+    kavo::SystemPanel system(settings, {});
+    kavo::MaPanelModel ma_model(chart.ma_settings);
+    kavo::MaPanel ma(ma_model, {});
+    kavo::PeriodPanel period;
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        std::function<QWidget*()> panel;
+        QWidget* parent;
+        QPoint place;
+        const QWidget& made_at_start;
+        std::function<void()> close;  // by a control of the panel
+    };
+    const Case cases[] = {
+        {"P_sys", chart.tools().settings, [&] { return window->system_panel(); }, window.get(), QPoint(5, 40), system,
+         [&] { window->system_panel()->close_button()->click(); }},
+        {"P_ma", chart.tools().averages, [&] { return window->ma_panel(); }, &chart,
+         QPoint(kavo::to_pixels(1575), kavo::to_pixels(420)), ma, [&] { window->ma_panel()->cancel_button()->click(); }},
+        {"P_min", chart.tools().period, [&] { return window->period_panel(); }, &chart,
+         chart.tools().period->parentWidget()->mapTo(&chart, chart.tools().period->geometry().topRight()) + QPoint(2, 0),
+         period, [&] { window->period_panel()->period_button(1)->click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.panel(), nullptr);
+        c.button->click();
+        QWidget* panel = c.panel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->objectName(), QLatin1String(c.name));
+        EXPECT_EQ(panel->parentWidget(), c.parent);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->pos(), c.place);
+        EXPECT_EQ(panel->size(), c.made_at_start.size());
+        EXPECT_EQ(panel_controls(*panel), panel_controls(c.made_at_start));
+        c.close();
+        EXPECT_TRUE(panel->isHidden());
+        c.button->click();
+        EXPECT_EQ(c.panel(), panel) << "built once";
+        EXPECT_TRUE(panel->isVisible());
+        c.button->click();
+        EXPECT_TRUE(panel->isHidden());
+    }
+    EXPECT_EQ(window->bars().period_index, 3) << "P_min's button picked its period";
+    EXPECT_EQ(chart.period_caption()->text(), QStringLiteral("10分鐘線"));
+}
+
+// P_spar is built when a program first asks for its parameters: in its place over the chart,
+// its boxes answered and read, hidden again once they are.
+TEST_F(MainWindowTest, TheParameterPromptIsBuiltWhenAProgramFirstAsks) {
+    auto window = start();
+    window->show();
+    kavo::StrategyPanel& strategy = *window->strategy_panel();
+    EXPECT_EQ(strategy.prompt(), nullptr);
+    std::array<kavo::ParameterDeclaration, 8> declarations{};
+    declarations[0] = {true, QStringLiteral("length"), QStringLiteral("5")};
+    QStringList offered;
+    strategy.answer_prompt = [&](std::array<QLineEdit*, 8>& boxes) {
+        offered << boxes[0]->text() << boxes[1]->text();
+        EXPECT_TRUE(boxes[0]->isVisible());
+        EXPECT_TRUE(boxes[0]->isEnabled());
+        EXPECT_FALSE(boxes[1]->isEnabled());
+        boxes[0]->setText(QStringLiteral("7"));
+    };
+    QFrame* first = nullptr;
+    for (const char* round : {"first", "second"}) {
+        SCOPED_TRACE(round);
+        offered.clear();
+        const std::array<QString, 8> entered = strategy.ask_parameters(declarations);
+        QFrame* prompt = strategy.prompt();
+        ASSERT_NE(prompt, nullptr);
+        if (!first) first = prompt;
+        EXPECT_EQ(prompt, first) << "built once";
+        EXPECT_EQ(prompt->objectName(), QStringLiteral("P_spar"));
+        EXPECT_EQ(prompt->parentWidget(), &window->chart());
+        EXPECT_EQ(prompt->geometry(), kavo::twips(3000, 900, 4200, 4500, kavo::PixelFraction::dropped));
+        EXPECT_TRUE(prompt->isHidden());
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("5"), QString()}));
+        EXPECT_EQ(entered[0], QStringLiteral("7"));
+        EXPECT_EQ(strategy.prompt_heading()->text(), QStringLiteral("請輸入策略參數"));
     }
 }
 

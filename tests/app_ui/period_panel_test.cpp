@@ -30,7 +30,14 @@ protected:
     }
     kavo::StrategyRunner& runner() { return *window->strategy(); }
     kavo::StrategyControl& control() { return *window->strategy_control(); }
-    kavo::PeriodPanel& panel() { return *window->period_panel(); }
+    // The panel is built when first opened: by its button, closed again at once.
+    kavo::PeriodPanel& panel() {
+        if (!window->period_panel()) {
+            c_min()->click();
+            c_min()->click();
+        }
+        return *window->period_panel();
+    }
     QPushButton* c_min() { return window->chart().tools().period; }
     QString label() { return window->chart().period_caption()->text(); }
     int period() { return window->bars().period_index; }

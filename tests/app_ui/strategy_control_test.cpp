@@ -354,11 +354,14 @@ TEST_F(StrategyButtonsTest, LoadingAProgramOrTheSniperProgramClearsTheArrays) {
 TEST_F(StrategyButtonsTest, ThePromptsButtonEndsTheWaitAndTakesTheEntries) {
     control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
     panel().answer_prompt = {};
-    QPushButton* ok = panel().prompt_ok();
-    QLineEdit* box = panel().prompt_box(0);
-    EXPECT_EQ(ok->text(), QStringLiteral("確      認"));
+    // The prompt is built when the run first asks.
+    QLineEdit* box = nullptr;
     bool waited = false;
     QTimer::singleShot(0, window.get(), [&] {
+        QPushButton* ok = panel().prompt_ok();
+        box = panel().prompt_box(0);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), QStringLiteral("確      認"));
         waited = box->isVisibleTo(window.get());
         box->setText(QStringLiteral("12"));
         ok->click();
@@ -366,6 +369,7 @@ TEST_F(StrategyButtonsTest, ThePromptsButtonEndsTheWaitAndTakesTheEntries) {
     tools().program_exec->click();
     EXPECT_TRUE(waited);
     ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
+    ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isVisibleTo(window.get()));
     EXPECT_EQ(runner().runtime.variables.parameters[0], QStringLiteral("12"));
     EXPECT_EQ(panel().parameter_box(0)->text(), QStringLiteral("12"));
@@ -632,12 +636,17 @@ TEST_F(StrategyButtonsTest, ANewProgramStartsFromACleanChartAndThePanesOwnIndica
 TEST_F(StrategyButtonsTest, ThePromptRefusesAWordForANumberParameter) {
     control().load_program_file(QStringLiteral("c:\\mirvap\\demo.rda"));
     panel().answer_prompt = {};
-    QPushButton* ok = panel().prompt_ok();
-    QLineEdit* box = panel().prompt_box(0);
-    QLabel* heading = panel().prompt_heading();
+    // The prompt is built when the run first asks.
+    QPushButton* ok = nullptr;
+    QLineEdit* box = nullptr;
+    QLabel* heading = nullptr;
     QStringList seen;
     bool open_after_refusal = false;
     QTimer::singleShot(0, window.get(), [&] {
+        ok = panel().prompt_ok();
+        box = panel().prompt_box(0);
+        heading = panel().prompt_heading();
+        ASSERT_NE(ok, nullptr);
         for (const char* word : {"abc", "", "1O"}) {
             box->setText(QLatin1String(word));
             ok->click();
@@ -652,6 +661,7 @@ TEST_F(StrategyButtonsTest, ThePromptRefusesAWordForANumberParameter) {
     EXPECT_EQ(seen, QStringList(3, QStringLiteral("均線長度必須為數字!!")));
     ASSERT_EQ(runner().last_end(), RunEnd::Normal) << runner().last_failure().toStdString();
     EXPECT_EQ(runner().runtime.variables.parameters[0], QStringLiteral(" 12 "));
+    ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isVisibleTo(window.get()));
     tools().program_exec->click();
     // The next prompt starts with its own heading.

@@ -312,12 +312,12 @@ TEST_F(SystemPanelTest, TheWindowsSettingsButtonOpensAndClosesThePanel) {
     RecordingNotifier notifier;
     auto window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
     ASSERT_TRUE(window->load());
-    SystemPanel* panel = window->system_panel();
-    ASSERT_NE(panel, nullptr);
     QPushButton* button = window->chart().tools().settings;
     ASSERT_TRUE(button->isEnabled());
-    EXPECT_EQ(panel->topic_box()->text(), u"KAVOQ|QUOTE"_s);
     button->click();
+    SystemPanel* panel = window->system_panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->topic_box()->text(), u"KAVOQ|QUOTE"_s);
     EXPECT_TRUE(panel->panel_open());
     EXPECT_FALSE(panel->isHidden());
     panel->file_box(2)->setText(u"third.rda"_s);
@@ -343,9 +343,16 @@ TEST_F(SystemPanelTest, GoingOnlineLocksTheSourceOptionsUntilOffline) {
         RecordingNotifier notifier;
         auto window = std::make_unique<kavo::MainWindow>(root.path(), config, notifier);
         ASSERT_TRUE(window->load());
-        SystemPanel* panel = window->system_panel();
         QPushButton* settings_button = window->chart().tools().settings;
+        // The panel is built when first opened: by the button, closed again at once. Online at
+        // start, that is after the lock, which the panel then shows too.
         auto options_enabled = [&](bool expected) {
+            if (!window->system_panel()) {
+                settings_button->click();
+                settings_button->click();
+            }
+            SystemPanel* panel = window->system_panel();
+            ASSERT_NE(panel, nullptr);
             for (int i = 0; i < kavo::kQuoteSourceCount; ++i) EXPECT_EQ(panel->source_option(i)->isEnabled(), expected) << i;
         };
         // The start waits for the clock window with the settings button off, then turns it on.

@@ -178,21 +178,24 @@ void MainWindow::start_stage_two() {
 }
 
 void MainWindow::build_right_column() {
-    auto panel = [this](const char* name) {
+    auto panel = [this](const char* name, const QString& controls_looks) {
         auto* w = new QFrame(chart_);
         w->setObjectName(QLatin1String(name));
         w->setFrameShape(QFrame::Box);
-        w->setStyleSheet(QStringLiteral("QFrame { background: rgb(16,16,16); border: 1px solid rgb(64,64,64); }"));
+        w->setStyleSheet(QStringLiteral("QFrame { background: rgb(16,16,16); border: 1px solid rgb(64,64,64); }") +
+                         controls_looks);
         return w;
     };
-    // Their contents (manual orders, messages, reports) arrive with their own windows.
-    order_panel_ = panel("P_imm");
-    message_panel_ = panel("P_msg");
-    report_panel_ = panel("P_rep");
+    // Their contents (manual orders, messages, reports) arrive with their own windows. The order
+    // list's look is P_msg's, given before the list: a sheet of its own, set once it has its parts,
+    // works out every part's look again. By kind, as the list may take its look before its name.
+    order_panel_ = panel("P_imm", QString());
+    message_panel_ = panel("P_msg", QStringLiteral("QListWidget { background: black; color: white;"
+                                                   " border: 1px solid rgb(64,64,64); }"));
+    report_panel_ = panel("P_rep", QString());
     // The order lines of the run and of manual orders, over the strategy's rows of P_msg.
     auto* orders = new QListWidget(message_panel_);
     orders->setObjectName(QStringLiteral("List_ord"));
-    orders->setStyleSheet(QStringLiteral("QListWidget { background: black; color: white; border: 1px solid rgb(64,64,64); }"));
     orders->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     orders->setUniformItemSizes(true);
     orders->setItemDelegate(new OrderLineSizes(orders));

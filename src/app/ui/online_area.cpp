@@ -51,7 +51,7 @@ public:
             button->setText(online ? QStringLiteral("斷") : QStringLiteral("連"));
         }
     }
-    void enable_source_options(bool enabled) override { parts_.settings.system_panel()->enable_source_options(enabled); }
+    void enable_source_options(bool enabled) override { parts_.settings.enable_source_options(enabled); }
     void enable_settings_button(bool enabled) override { chart_.tools().settings->setEnabled(enabled); }
     void set_lamp(Lamp lamp) override {
         const char* colour = lamp == Lamp::Red ? "rgb(255,0,0)" : lamp == Lamp::Yellow ? "rgb(255,255,0)" : "black";

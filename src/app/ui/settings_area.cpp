@@ -58,6 +58,13 @@ void SettingsArea::attach_bar_buttons(ChartBarsController& bar_buttons) {
 }
 
 void SettingsArea::make_system_panel() {
+    QPushButton* button = chart_.tools().settings;
+    button->setEnabled(true);
+    connect(button, &QPushButton::clicked, this, [this] { built_system_panel().c_sys_click(); });
+}
+
+SystemPanel& SettingsArea::built_system_panel() {
+    if (system_panel_) return *system_panel_;
     MainState& state = context_.state;
     SystemPanel::Hooks hooks;
     hooks.settings_table = [this] { return context_.settings_table(); };
@@ -68,15 +75,19 @@ void SettingsArea::make_system_panel() {
     system_panel_ = new SystemPanel(state.settings, std::move(hooks), &window_);
     system_panel_->fill(state.default_product_items);
     system_panel_->fill_options(state.fixed_source_items);
+    if (!source_options_enabled_) system_panel_->enable_source_options(false);
     system_panel_->open_password_change = [this] {
         PasswordChangeDialog dialog(context_.state.settings, [this] { return context_.settings_table(); },
                                     context_.notifier, &window_);
         dialog.exec();
     };
     system_panel_->move(5, 40);
-    QPushButton* button = chart_.tools().settings;
-    button->setEnabled(true);
-    connect(button, &QPushButton::clicked, system_panel_, &SystemPanel::c_sys_click);
+    return *system_panel_;
+}
+
+void SettingsArea::enable_source_options(bool enabled) {
+    source_options_enabled_ = enabled;
+    if (system_panel_) system_panel_->enable_source_options(enabled);
 }
 
 void SettingsArea::make_display_panels() {
@@ -86,6 +97,13 @@ void SettingsArea::make_display_panels() {
         context_.report(strategy_->chart_side()->choose_indicator(pane, code));
     });
     ma_model_ = std::make_unique<MaPanelModel>(chart_.ma_settings);
+    QPushButton* button = chart_.tools().averages;
+    button->setEnabled(true);
+    connect(button, &QPushButton::clicked, this, [this] { built_ma_panel().setup_click(); });
+}
+
+MaPanel& SettingsArea::built_ma_panel() {
+    if (ma_panel_) return *ma_panel_;
     MaPanel::Hooks hooks;
     hooks.settings_table = [this] { return context_.settings_table(); };
     hooks.report = [this](const Status& done) { context_.report(done); };
@@ -96,9 +114,7 @@ void SettingsArea::make_display_panels() {
     };
     ma_panel_ = new MaPanel(*ma_model_, std::move(hooks), &chart_);
     ma_panel_->move(to_pixels(1575), to_pixels(420));
-    QPushButton* button = chart_.tools().averages;
-    button->setEnabled(true);
-    connect(button, &QPushButton::clicked, ma_panel_, &MaPanel::setup_click);
+    return *ma_panel_;
 }
 
 void SettingsArea::pass_on_system_settings() {
@@ -119,7 +135,7 @@ void SettingsArea::switch_period(int period_index) {
     if (period_index < kFirstButtonPeriod || period_index >= kFirstButtonPeriod + kPeriodButtons) return;
     BarBook& bars = *context_.bars;
     StrategyControl* control = strategy_->control();
-    period_panel_->close_panel();
+    if (period_panel_) period_panel_->close_panel();
     // A fold continued from bars of another period would mix the two.
     if (period_index != bars.period_index) bars.fold_incremental = false;
     bars.period_index = int16_t(period_index);
@@ -133,18 +149,24 @@ void SettingsArea::switch_period(int period_index) {
 }
 
 void SettingsArea::make_period_panel() {
-    period_panel_ = new PeriodPanel(&chart_);
     QPushButton* button = chart_.tools().period;
     connect(button, &QPushButton::clicked, this, [this, button] {
-        period_panel_->move(button->parentWidget()->mapTo(&chart_, button->geometry().topRight()) + QPoint(2, 0));
-        period_panel_->c_min_click();
+        PeriodPanel& panel = built_period_panel();
+        panel.move(button->parentWidget()->mapTo(&chart_, button->geometry().topRight()) + QPoint(2, 0));
+        panel.c_min_click();
     });
     button->setEnabled(true);
-    connect(period_panel_, &PeriodPanel::picked, this, &SettingsArea::pick_period);
     strategy_->control()->pass_ended = [this] {
         const int button = std::exchange(pending_period_button_, -1);
         if (button >= 0) switch_period(button + kFirstButtonPeriod);
     };
+}
+
+PeriodPanel& SettingsArea::built_period_panel() {
+    if (period_panel_) return *period_panel_;
+    period_panel_ = new PeriodPanel(&chart_);
+    connect(period_panel_, &PeriodPanel::picked, this, &SettingsArea::pick_period);
+    return *period_panel_;
 }
 
 void SettingsArea::pick_period(int button) {

@@ -1,6 +1,7 @@
 #pragma once
 // The settings panels: P_sys with the quote source choice, the chart's display panels P_pt and
 // P_ma, the period panel P_min, and the import panel P_dde with the imported values it shows.
+// P_sys, P_ma and P_min are hidden until their buttons open them, and are built then.
 
 #include "app/main_context.h"
 #include "settings/quote_source_choice.h"
@@ -35,8 +36,11 @@ public:
     void attach_bar_buttons(ChartBarsController& bar_buttons);
 
     QuoteSourceChoice& quote_source() { return quote_source_; }
+    // The sixteen source options locked while online, also before P_sys is built.
+    void enable_source_options(bool enabled);
     ImportPanel* import_panel() const { return import_panel_; }      // P_dde
     ImportedInfoTable* imported_info() { return imported_info_.get(); }
+    // The lazily built panels: null until first opened.
     SystemPanel* system_panel() const { return system_panel_; }      // P_sys
     PeriodPanel* period_panel() const { return period_panel_; }      // P_min
     PaneChooserPanel* pane_chooser() const { return pane_chooser_; } // P_pt
@@ -46,6 +50,11 @@ private:
     void make_system_panel();
     void make_display_panels();
     void make_period_panel();
+    // Each fills itself from memory as it stands, which is what it would show had it been built at
+    // start: only the panel itself writes what it shows, and the quote source goes to memory first.
+    SystemPanel& built_system_panel();
+    MaPanel& built_ma_panel();
+    PeriodPanel& built_period_panel();
     void pass_on_system_settings();
     // The chart takes a period index 2 to 11, as a period button does.
     void switch_period(int period_index);
@@ -63,6 +72,7 @@ private:
     ImportPanel* import_panel_ = nullptr;
     std::unique_ptr<ImportedInfoTable> imported_info_;
     SystemPanel* system_panel_ = nullptr;
+    bool source_options_enabled_ = true;
     std::unique_ptr<IndicatorChooser> chooser_;
     PaneChooserPanel* pane_chooser_ = nullptr;
     std::unique_ptr<MaPanelModel> ma_model_;

@@ -62,6 +62,14 @@ StrategyPanel::StrategyPanel(Parts parts, StrategyRunner& runner) : parts_(std::
     }
     reset_parameter_rows();
 
+    place(3915);
+    since_yield_.start();
+}
+
+StrategyPanel::~StrategyPanel() = default;
+
+void StrategyPanel::make_prompt() {
+    // Hidden until a program asks for its parameters: built then.
     prompt_ = new QFrame(&parts_.chart);
     prompt_->setObjectName(QStringLiteral("P_spar"));
     prompt_->setFrameShape(QFrame::Box);
@@ -84,11 +92,7 @@ StrategyPanel::StrategyPanel(Parts parts, StrategyRunner& runner) : parts_(std::
     prompt_ok_->setGeometry(twips(1200, 3900, 1800, 420, PixelFraction::dropped));
     connect(prompt_ok_, &QPushButton::clicked, this, &StrategyPanel::prompt_confirmed);
     prompt_->hide();
-    place(3915);
-    since_yield_.start();
 }
-
-StrategyPanel::~StrategyPanel() = default;
 
 void StrategyPanel::place(double width) {
     program_label_->setGeometry(twips(60, 3500, width - 120, 300, PixelFraction::dropped));
@@ -142,6 +146,7 @@ void StrategyPanel::prompt_confirmed() {
 }
 
 std::array<QString, 8> StrategyPanel::ask_parameters(const std::array<ParameterDeclaration, 8>& declarations) {
+    if (!prompt_) make_prompt();
     prompt_declarations_ = declarations;
     prompt_heading_->setText(QString::fromUtf16(kPromptHeading));
     prompt_heading_->setStyleSheet(QString());

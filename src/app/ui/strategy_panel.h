@@ -171,6 +171,7 @@ public:
     QLabel* program_label() const { return program_label_; }
     QLineEdit* parameter_box(int i) const { return boxes_[size_t(i)]; }
     QLabel* parameter_label(int i) const { return labels_[size_t(i)]; }
+    // Null until a program first asks for its parameters.
     QFrame* prompt() const { return prompt_; }
     QLineEdit* prompt_box(int i) const { return prompt_boxes_[size_t(i)]; }  // T_spari
     QPushButton* prompt_ok() const { return prompt_ok_; }                   // C_spari
@@ -184,6 +185,7 @@ signals:
 
 private:
     // C_spari: ends the wait unless an entry that must be a number is not one.
+    void make_prompt();
     void prompt_confirmed();
 
     Parts parts_;

@@ -24,9 +24,15 @@ constexpr double kPanelListTop = 1980;
 constexpr int kPanelPoints = 9;
 constexpr int kNarrowestStretch = 70;  // per cent; narrower is hard to read
 
-// The widest line the list can be given: six blanks and 39 columns, the last a double-byte
-// character begun at column 38; or 19 of those, or 38 single-byte ones.
-int widest_panel_line(const QFontMetrics& metrics) {
+// Whether the widest line the list can be given shows whole in `room` pixels: six blanks and 39
+// columns, the last a double-byte character begun at column 38; or 19 of those, or 38 single-byte
+// ones. The double-byte line measures two glyphs, not the face's every Latin one: a face too wide
+// for it is told without them.
+bool panel_lines_fit(const QFontMetrics& metrics, int room) {
+    const QString blanks(6, u' ');
+    const QChar wide(0x570B);  // 國: every double-byte character of the face is as wide
+    const int columns = kPanelMessageColumns;
+    if (metrics.horizontalAdvance(blanks + QString(columns / 2, wide)) > room) return false;
     QChar widest = u'W';
     int widest_advance = metrics.horizontalAdvance(widest);
     for (char16_t c = 0x21; c < 0x7F; ++c) {
@@ -35,12 +41,8 @@ int widest_panel_line(const QFontMetrics& metrics) {
             widest_advance = advance;
         }
     }
-    const QString blanks(6, u' ');
-    const QChar wide(0x570B);  // 國: every double-byte character of the face is as wide
-    const int columns = kPanelMessageColumns;
-    return std::max({metrics.horizontalAdvance(blanks + QString(columns - 1, widest) + wide),
-                     metrics.horizontalAdvance(blanks + QString(columns / 2, wide)),
-                     metrics.horizontalAdvance(blanks + QString(columns, widest))});
+    return std::max(metrics.horizontalAdvance(blanks + QString(columns - 1, widest) + wide),
+                    metrics.horizontalAdvance(blanks + QString(columns, widest))) <= room;
 }
 
 // The width the list's lines have beside its vertical scroll bar.
@@ -55,7 +57,7 @@ int panel_list_room(const QListWidget& list) {
 // line to show whole in `room` pixels.
 QFont panel_list_face(int room) {
     return fitted_face(ming_font(kPanelPoints), kNarrowestStretch, 6,
-                       [&](const QFont& face) { return widest_panel_line(QFontMetrics(face)) <= room; })
+                       [&](const QFont& face) { return panel_lines_fit(QFontMetrics(face), room); })
         .face;
 }
 
@@ -106,13 +108,16 @@ void MessagePanelView::place(double panel_width, double list_bottom) {
     c_.C_msgclr->setGeometry(twips_dropped(2820, kPanelControlsTop, 615, 315));
     c_.Shp2->setGeometry(twips_dropped(3540, 1680, 255, 195));
     c_.List1->setGeometry(twips_dropped(0, kPanelListTop, panel_width, std::max(list_bottom - kPanelListTop, 15.0)));
-    // Each face tried loads and measures its glyphs: a room fitted once keeps its face.
+    if (c_.List1->count() > 0) fit_list_face();
+}
+
+void MessagePanelView::fit_list_face() {
+    // Each face tried loads and measures its glyphs: a room fitted once keeps its face, and an empty
+    // list, which shows no face, is fitted when its lines come.
     const int room = panel_list_room(*c_.List1);
-    if (room != fitted_room_) {
-        fitted_room_ = room;
-        fitted_face_ = panel_list_face(room);
-    }
-    c_.List1->setFont(fitted_face_);
+    if (room == fitted_room_) return;
+    fitted_room_ = room;
+    c_.List1->setFont(panel_list_face(room));
 }
 
 void MessagePanelView::close() { model_->close(); }
@@ -123,7 +128,11 @@ void MessagePanelView::show_receiving(bool receiving) {
 
 void MessagePanelView::show_messages(const QList<MessageRecord>& newest_first) {
     c_.List1->clear();
-    for (const MessageRecord& message : newest_first) c_.List1->addItems(message_panel_lines(message, setup_.code_page));
+    for (const MessageRecord& message : newest_first) {
+        const QStringList lines = message_panel_lines(message, setup_.code_page);
+        if (!lines.isEmpty()) fit_list_face();
+        c_.List1->addItems(lines);
+    }
 }
 
 void MessagePanelView::ring() {

@@ -72,6 +72,7 @@ public:
 private:
     void show_receiving(bool receiving);
     void show_messages(const QList<MessageRecord>& newest_first);
+    void fit_list_face();
     void ring();
 
     MessagePanelSetup setup_;
@@ -79,7 +80,6 @@ private:
     std::unique_ptr<MessagePanelModel> model_;
     MessagePanelControls c_;
     int fitted_room_ = -1;  // pixels
-    QFont fitted_face_;
 };
 
 }  // namespace kavo
