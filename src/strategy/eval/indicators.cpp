@@ -375,9 +375,12 @@ void make_close_sums(IndicatorStores& s) {
     const double units_per_one = std::ldexp(1.0, scale);
     for (std::ptrdiff_t r = 0; r < count; ++r) {
         const double y = double(close(r)) * units_per_one;
-        const bool whole = std::fabs(y) < kExactUnits && y == std::trunc(y);
-        sums.units[size_t(r) + 1] = sums.units[size_t(r)] + (whole ? int64_t(y) : 0);
-        sums.magnitudes[size_t(r) + 1] = sums.magnitudes[size_t(r)] + (whole ? int64_t(std::fabs(y)) : int64_t(kExactUnits));
+        // Below 2^24 in magnitude the conversion is exact for whole numbers only.
+        const bool small = std::fabs(y) < kExactUnits;
+        const int64_t units = small ? int64_t(y) : 0;
+        const bool whole = small && double(units) == y;
+        sums.units[size_t(r) + 1] = sums.units[size_t(r)] + (whole ? units : 0);
+        sums.magnitudes[size_t(r) + 1] = sums.magnitudes[size_t(r)] + (whole ? std::abs(units) : int64_t(kExactUnits));
     }
 }
 
