@@ -33,6 +33,20 @@ void awkward_bars(RunnerFixture& f) {
     (void)f.book.fold_base_bars();
 }
 
+// Whole closes that rise and fall, so that the averages' exact sums meet crosses both ways.
+void waving_bars(RunnerFixture& f) {
+    for (int row = 1; row <= f.book.base_bars.count; ++row) {
+        auto& r = f.book.base_bars.row(row);
+        const float close = float(200 + (row % 17) * 3 - (row % 40) * 2);
+        r[kBarClose] = close;
+        r[kBarHigh] = close + 1;
+        r[kBarLow] = close - 1;
+    }
+    (void)f.book.fold_base_bars();
+}
+
+enum class Bars { Steady, Waving, Awkward };
+
 struct Outcome {
     RunEnd end = RunEnd::None;
     std::string failure;
@@ -44,9 +58,10 @@ struct Outcome {
     std::vector<QString> texts;  // the texts and their history
 };
 
-Outcome run(const Lines& program, bool compiled, bool awkward = true) {
+Outcome run(const Lines& program, bool compiled, Bars bars = Bars::Awkward) {
     RunnerFixture f;
-    if (awkward) awkward_bars(f);
+    if (bars == Bars::Waving) waving_bars(f);
+    if (bars == Bars::Awkward) awkward_bars(f);
     f.runner.compiled_pass = compiled;
     // A Goto into a loop's body may make a pass that never ends: the run is stopped after a
     // few yields, which the two passes must reach at the same line.
@@ -79,12 +94,12 @@ Outcome run(const Lines& program, bool compiled, bool awkward = true) {
 }
 
 // Gives the compiled pass's outcome.
-Outcome expect_same(const Lines& program, bool awkward = true) {
+Outcome expect_same(const Lines& program, Bars bars = Bars::Awkward) {
     std::string listing;
     for (const std::string& l : program) listing += l + "\n";
     SCOPED_TRACE(listing);
-    const Outcome compiled = run(program, true, awkward);
-    const Outcome plain = run(program, false, awkward);
+    const Outcome compiled = run(program, true, bars);
+    const Outcome plain = run(program, false, bars);
     EXPECT_EQ(compiled.end, plain.end);
     EXPECT_EQ(compiled.failure, plain.failure);
     EXPECT_EQ(compiled.kind, plain.kind);
@@ -224,8 +239,8 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesInEachFormOfALine) {
         {"S1$ = \"ok\"", "S2$ = \"ok\"", "S1$ = \"no\"", "S3$ = S1$", "S1$ = \"ok\"", "Va = 1"},
     };
     // The steady bars run most programs to their end, the awkward ones mostly to a fault.
-    for (bool awkward : {false, true}) {
-        for (const Lines& program : cases) expect_same(program, awkward);
+    for (Bars bars : {Bars::Steady, Bars::Awkward}) {
+        for (const Lines& program : cases) expect_same(program, bars);
     }
 }
 
@@ -233,6 +248,12 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesOnValueFunctionLines) {
     const Lines cases[] = {
         // Averages and crosses stored, tested and in named variables.
         {"Va = @0600D003", "Vb = @0610D003005", "If @0610D005003 Then", "Vc = Vc + 1", "EndIf", "#x = @0600D005 * 2 + #y"},
+        // Averages of two windows and of a day window in one pass, each window's sums looked at
+        // once; lengths and offsets up to the whole window and one bar beyond it.
+        {"Va = @0600E004 + @0600D003 - @0600E010", "Vb = @0610E003005 + @0610D002005 + @0600A005",
+         "If @0610D005003 Then", "Vc = @0600E002 + @0601D003", "EndIf", "Vd = @0610A002003 + @0600D010"},
+        {"Va = @0600D251 + @0601D250 + @0600D252", "Vb = @0610D250003 + @0611D003250 + @0610D251002",
+         "Vc = @0600E251 + @0610E003250 + @0612D249001"},
         // The stores a cross or range call leaves, read on the same line and later ones.
         {"Va = @0610D003005 + @177", "Vb = @177", "Vc = @1510D005 + @165", "Vd = @165 + @163 + @1570D005", "Ve = @165"},
         // A failing value function before and after another has run, and in an If.
@@ -264,7 +285,11 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesOnValueFunctionLines) {
         // An ElseIf taken before, and a group: the per-line way.
         {"If 1 Then", "Va = 1", "ElseIf @0610D003005 Then", "Vb = 1", "EndIf", "Vc = ( @0600D003 + 1 ) * @177"},
     };
-    for (const Lines& program : cases) expect_same(program);
+    // The steady and waving bars' sums are exact, which the awkward ones' mostly are not; only
+    // the waving ones' averages cross.
+    for (Bars bars : {Bars::Steady, Bars::Waving, Bars::Awkward}) {
+        for (const Lines& program : cases) expect_same(program, bars);
+    }
     // The failing cases do fail.
     EXPECT_EQ(run({"Va = @0600D003 + @0610D001"}, true).end, RunEnd::RunFailure);
     EXPECT_EQ(run({"Va = @0600D003 Mod 0"}, true).end, RunEnd::RunFailure);

@@ -469,14 +469,20 @@ float Evaluator::read_back_otherwise(float value) {
     const uint32_t bits = std::bit_cast<uint32_t>(value);
     Known& k = known_[known_slot(bits)];
     if (k.bits == bits) return k.read;
+    return read_back_unknown(value, k);
+}
+
+float Evaluator::read_back_unknown(float value, Known& k) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
     bool reads_as_itself = false;
     float read = 0;
     if (!operand_read_back_fast(value, read, reads_as_itself)) [[unlikely]]
         read = operand_read_back_general(value, reads_as_itself);
     k = {bits, read};
-    // An operand's read-back is mostly stored, and read as an operand again.
+    // An operand's read-back is mostly stored, and read as an operand again; one that is the
+    // value itself is kept already.
     const uint32_t read_bits = std::bit_cast<uint32_t>(read);
-    if (reads_as_itself) known_[known_slot(read_bits)] = {read_bits, read};
+    if (reads_as_itself && read_bits != bits) known_[known_slot(read_bits)] = {read_bits, read};
     return read;
 }
 

@@ -269,9 +269,9 @@ private:
             slots_[size_t(slot)] = {bits, value + 0.0f};
             return;
         }
-        const Known& k = known_[known_slot(bits)];
+        Known& k = known_[known_slot(bits)];
         if (k.bits == bits) slots_[size_t(slot)] = k;
-        else if (value - value == 0) slots_[size_t(slot)] = {bits, read_back_otherwise(value)};
+        else if (value - value == 0) slots_[size_t(slot)] = {bits, read_back_unknown(value, k)};
     }
     bool read_double(int16_t id, double& out);
     bool is_number(int16_t id, bool& out);
@@ -294,6 +294,8 @@ private:
         uint32_t bits = 0;  // 0 is whole, so never looked up
         float read = 0;
     };
+    // read_back_otherwise for a value not kept, whose slot of known_ is k.
+    float read_back_unknown(float value, Known& k);
     static constexpr size_t kKnown = 64;
     std::array<Known, kKnown> known_{};
     std::array<Known, kNumericSlots> slots_{};  // {0, 0}: +0 reads back as itself

@@ -2,6 +2,7 @@
 
 #include "strategy/eval/batch_lanes.h"
 #include "strategy/eval/calc_frame.h"
+#include "strategy/eval/exact_means.h"
 
 #include "common/basic_number.h"
 #include "strategy/runtime/run_error.h"
@@ -336,7 +337,7 @@ float simple_mean(const WindowView& v, int lo, int hi, int n) {
 // and their magnitudes add up to less than 2^24 units: each partial sum is then a whole number of
 // units below 2^24, which a single holds. Such a sum is the same in any order, so over the fixed
 // rows it is the difference of two prefix sums.
-constexpr double kExactUnits = 16777216.0;  // 2^24
+constexpr double kExactUnits = double(kExactCloseUnits);
 constexpr int kFinestCloseScale = 16;
 
 // The fewest fraction bits that make x a whole number of units, or -1 (NaN, inf, too large, or
@@ -374,9 +375,12 @@ void make_close_sums(IndicatorStores& s) {
     const double units_per_one = std::ldexp(1.0, scale);
     for (std::ptrdiff_t r = 0; r < count; ++r) {
         const double y = double(close(r)) * units_per_one;
-        const bool whole = std::fabs(y) < kExactUnits && y == std::trunc(y);
-        sums.units[size_t(r) + 1] = sums.units[size_t(r)] + (whole ? int64_t(y) : 0);
-        sums.magnitudes[size_t(r) + 1] = sums.magnitudes[size_t(r)] + (whole ? int64_t(std::fabs(y)) : int64_t(kExactUnits));
+        // Below 2^24 in magnitude the conversion is exact for whole numbers only.
+        const bool small = std::fabs(y) < kExactUnits;
+        const int64_t units = small ? int64_t(y) : 0;
+        const bool whole = small && double(units) == y;
+        sums.units[size_t(r) + 1] = sums.units[size_t(r)] + (whole ? units : 0);
+        sums.magnitudes[size_t(r) + 1] = sums.magnitudes[size_t(r)] + (whole ? std::abs(units) : int64_t(kExactUnits));
     }
 }
 
@@ -436,35 +440,6 @@ void make_close_sums(IndicatorStores& s) {
 [[gnu::always_inline]] inline float simple_mean(const WindowView& v, IndicatorStores& s, int lo, int hi, int n) {
     float mean = 0;
     return exact_mean(v, s, lo, hi, n, mean) ? mean : remembered_mean(v, s, lo, hi, n);
-}
-
-// The row of the fixed rows that the view's newest position reads, when the view is of fixed rows
-// with their stride; -1 otherwise. An average ending m bars back then needs no more checks than
-// that its oldest bar is a fixed row too.
-[[gnu::always_inline]] inline std::ptrdiff_t newest_fixed_row(const WindowView& v, IndicatorStores& s) {
-    const FixedRows& rows = s.fixed_rows;
-    const std::uintptr_t newest = address(v.newest());
-    if (!rows.first || v.stride() != rows.stride || newest < address(rows.first) || newest > address(rows.last)) return -1;
-    if (s.close_sums.scale < 0) make_close_sums(s);
-    const IndicatorStores::CloseSums& sums = s.close_sums;
-    const uint64_t offset = newest - address(rows.first);
-    const uint64_t row = (offset >> sums.row_shift) * sums.row_inverse;
-    if ((offset & ((uint64_t(1) << sums.row_shift) - 1)) != 0 || row + 1 >= sums.units.size()) return -1;
-    return std::ptrdiff_t(row);
-}
-
-// exact_mean of the n bars ending m bars before the newest, whose row is `newest`.
-[[gnu::always_inline]] inline bool exact_mean_back(const IndicatorStores& s, std::ptrdiff_t newest, int m, int n, float& mean) {
-    const std::ptrdiff_t end = newest - m + 1;
-    double sum = 0;
-    if (end < n || !exact_close_sum(s, end - n, n, sum)) return false;
-    mean = single(sum / n);
-    return true;
-}
-
-// The bars of averages of up to n bars ending m bars back are all held: their plans are valued.
-[[gnu::always_inline]] inline bool held_bars(const WindowView& v, int m, int n) {
-    return m >= 0 && n >= 1 && long(n) + m <= v.count() && long(n) + m <= kNewestPosition + 1;
 }
 
 // The guard of one simple or exponential average: too few bars (no value), a failure, or the
@@ -619,11 +594,25 @@ Result<float> calc_ma(const PeriodWindows& w, int code, int m, int n) {
     return plan.valued ? simple_mean(v, plan.lo, plan.hi, n) : 0.0f;
 }
 
+// The row of the fixed rows that the view's newest position reads, when the view is of fixed rows
+// with their stride: an average ending m bars back then needs no more checks than that its
+// oldest bar is a fixed row too.
+ExactCloses exact_closes(const WindowView& v, IndicatorStores& s) {
+    const FixedRows& rows = s.fixed_rows;
+    const std::uintptr_t newest = address(v.newest());
+    if (!rows.first || v.stride() != rows.stride || newest < address(rows.first) || newest > address(rows.last)) return {};
+    if (s.close_sums.scale < 0) make_close_sums(s);
+    const IndicatorStores::CloseSums& sums = s.close_sums;
+    const uint64_t offset = newest - address(rows.first);
+    const uint64_t row = (offset >> sums.row_shift) * sums.row_inverse;
+    if ((offset & ((uint64_t(1) << sums.row_shift) - 1)) != 0 || row + 1 >= sums.units.size()) return {};
+    const int reach = int(std::min<uint64_t>(row + 1, uint64_t(std::min(v.count(), kNewestPosition + 1))));
+    return {sums.units.data() + row + 1, sums.magnitudes.data() + row + 1, sums.unit, reach};
+}
+
 bool exact_ma(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, float& mean) {
     const WindowView* v = window_of(w, code);
-    if (!v || !held_bars(*v, m, n)) return false;
-    const std::ptrdiff_t newest = newest_fixed_row(*v, s);
-    return newest >= 0 && exact_mean_back(s, newest, m, n, mean);
+    return v && m >= 0 && n >= 1 && exact_close_mean(exact_closes(*v, s), m, n, mean);
 }
 
 Result<float> calc_ma(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
@@ -704,20 +693,6 @@ float slope_of(float cur, float prev) {
     return prev == 0 ? 0.0f : single((double(cur) - prev) / prev * 10000.0);
 }
 
-// Leaving equality counts as a cross, touching does not.
-bool cross_between(IndicatorStores& s, float a1, float b1, float a0, float b0) {
-    s.cross_direction = 0;
-    if (a1 >= b1 && a0 < b0) {
-        s.cross_direction = -1;
-        return true;
-    }
-    if (a1 <= b1 && a0 > b0) {
-        s.cross_direction = 1;
-        return true;
-    }
-    return false;
-}
-
 // A cross of b and a (args {m, b, a, ...}) after the same bar's cross of a and b: the same four
 // averages, so the same answer in the other direction. A rule mostly asks both: one to enter,
 // one to leave.
@@ -781,14 +756,7 @@ Result<float> ema_step_diff(const PeriodWindows& w, int code, int m, int n) {
 // gives the same answer.
 bool exact_ma_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int a, int b, bool& crossed) {
     const WindowView* v = window_of(w, code);
-    if (!v || m < 0 || m >= kNewestPosition || !held_bars(*v, m + 1, std::max(a, b)) || std::min(a, b) < 1) return false;
-    const std::ptrdiff_t newest = newest_fixed_row(*v, s);
-    float values[4];
-    if (newest < 0 || !exact_mean_back(s, newest, m, a, values[0]) || !exact_mean_back(s, newest, m, b, values[1]) ||
-        !exact_mean_back(s, newest, m + 1, a, values[2]) || !exact_mean_back(s, newest, m + 1, b, values[3]))
-        return false;
-    crossed = cross_between(s, values[2], values[3], values[0], values[1]);
-    return true;
+    return v && m >= 0 && m < kNewestPosition && std::min(a, b) >= 1 && exact_cross(s, exact_closes(*v, s), m, a, b, crossed);
 }
 
 Result<bool> ma_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int a, int b) {
@@ -803,7 +771,7 @@ Result<bool> ma_cross(const PeriodWindows& w, IndicatorStores& s, int code, int 
             if (plan.fault) return plan_error(plan);
             values[i] = plan.valued ? simple_mean(v, s, plan.lo, plan.hi, ns[i]) : 0.0f;
         }
-        return cross_between(s, values[2], values[3], values[0], values[1]);
+        return averages_cross(s, values[2], values[3], values[0], values[1]);
     });
 }
 
@@ -821,7 +789,7 @@ Result<bool> ema_cross(const PeriodWindows& w, IndicatorStores& s, int code, int
         float values[4] = {0, 0, 0, 0};
         if (plans[0].valued && plans[1].valued && plans[2].valued && plans[3].valued) {
             ema_four_from(v, plans[0].lo + a - 1, a, b, values);
-            return cross_between(s, values[2], values[3], values[0], values[1]);
+            return averages_cross(s, values[2], values[3], values[0], values[1]);
         }
         for (int i = 0; i < 2; ++i) {
             if (plans[i].valued && plans[i + 2].valued) {
@@ -831,7 +799,7 @@ Result<bool> ema_cross(const PeriodWindows& w, IndicatorStores& s, int code, int
             if (plans[i].valued) values[i] = ema_from(v, plans[i].lo, ns[i]);
             if (plans[i + 2].valued) values[i + 2] = ema_from(v, plans[i + 2].lo, ns[i]);
         }
-        return cross_between(s, values[2], values[3], values[0], values[1]);
+        return averages_cross(s, values[2], values[3], values[0], values[1]);
     });
 }
 

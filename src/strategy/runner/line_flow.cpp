@@ -1,7 +1,7 @@
 #include "strategy/runner/line_flow.h"
 
 #include "common/basic_number.h"
-#include "strategy/eval/indicators.h"
+#include "strategy/eval/exact_means.h"
 #include "strategy/eval/operand_helpers.h"
 #include "strategy/runtime/run_error.h"
 
@@ -288,6 +288,25 @@ Operator CompiledPass::comparison_of(Op op) {
     }
 }
 
+void CompiledPass::average(const DirectIndicator& direct, Instruction& in) {
+    if (direct.exact == DirectIndicator::Exact::None) return;
+    // The window's place among LineFlow's views.
+    constexpr int first_long = kDayWeekMonth.front().window, first_minute = kMinutePeriods.front().window;
+    const int code = direct.form->window;
+    const int view = code >= first_long && code < first_minute                      ? kMinuteSlots + code - first_long
+                     : code >= first_minute && code <= kMinutePeriods.back().window ? code - first_minute
+                                                                                    : -1;
+    const bool cross = direct.exact == DirectIndicator::Exact::Cross;
+    const int m = direct.m, a = direct.n[0], b = cross ? direct.n[1] : a;
+    // Lengths and offsets that no window holds leave the call to its checks.
+    if (view < 0 || m < 0 || std::min(a, b) < 1 || long(m) + cross + std::max(a, b) > kNewestPosition + 1) return;
+    in.op = cross ? Op::AverageCross : Op::Average;
+    in.window = int16_t(view);
+    in.back = m;
+    in.a = int16_t(a);
+    in.b = int16_t(b);
+}
+
 CompiledPass::Instruction CompiledPass::window_load(Op op, const ValueOperand::WindowRead& read, int line) {
     Instruction in{.op = op, .line = line};
     in.window = int16_t(read.window);
@@ -354,8 +373,7 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
                     direct && directs_.size() < size_t(std::numeric_limits<int16_t>::max())) {
                     in.direct = int16_t(directs_.size());
                     directs_.push_back(*direct);
-                    if (direct->exact == DirectIndicator::Exact::Average) in.op = Op::Average;
-                    if (direct->exact == DirectIndicator::Exact::Cross) in.op = Op::AverageCross;
+                    average(*direct, in);
                 }
                 break;
         }
@@ -747,6 +765,14 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
         out = ev.read_back(v);
         return true;
     };
+    uint32_t closes_found = 0;
+    auto closes = [&](int view) -> const ExactCloses& __attribute__((always_inline)) {
+        if (!(closes_found & (1u << view))) [[unlikely]] {
+            closes_[size_t(view)] = exact_closes(*views[view], rt.indicators);
+            closes_found |= 1u << view;
+        }
+        return closes_[size_t(view)];
+    };
     const Instruction* pc = code + start(cursor);
     const Jump* jump = nullptr;
     bool end_pass = false;
@@ -899,17 +925,15 @@ call: {
 }
 average: {
     const Instruction& in = *pc;
-    const DirectIndicator& d = pass.directs_[size_t(in.direct)];
     float v = 0;
-    if (!exact_ma(rt.windows, rt.indicators, d.form->window, d.m, d.n[0], v)) [[unlikely]] goto call;
+    if (!exact_close_mean(closes(in.window), in.back, in.a, v)) [[unlikely]] goto call;
     if (!operand(in, v)) goto unusual;
     KAVO_STEP();
 }
 average_cross: {
     const Instruction& in = *pc;
-    const DirectIndicator& d = pass.directs_[size_t(in.direct)];
     bool crossed = false;
-    if (!exact_ma_cross(rt.windows, rt.indicators, d.form->window, d.m, d.n[0], d.n[1], crossed)) [[unlikely]] goto call;
+    if (!exact_cross(rt.indicators, closes(in.window), in.back, in.a, in.b, crossed)) [[unlikely]] goto call;
     if (!operand(in, float(crossed))) goto unusual;
     KAVO_STEP();
 }

@@ -4,6 +4,7 @@
 // statement is the runner's own; a step hands it back.
 
 #include "common/result.h"
+#include "strategy/eval/exact_closes.h"
 #include "strategy/eval/expression.h"
 #include "strategy/runner/run_program.h"
 #include "strategy/runtime/strategy_runtime.h"
@@ -74,7 +75,8 @@ private:
         // A value-function line's operands: r = the read-back of the operand, kept as it is too
         ValueSlot, ValueWindow, ValueNamed, ValueConstant,
         Call,      // r = the read-back of value function `operand`
-        // The same for a simple average or a cross of two, from the exact means where they answer
+        // The same for a simple average or a cross of two, from the exact means where they answer:
+        // view `window`, offset `back`, lengths a and b
         Average, AverageCross,
         IfDepth,   // a value-function If that would be too deep fails before its calls
         // r = a op b, one instruction for each operator
@@ -169,6 +171,9 @@ private:
     // assignment's store taken into the operator, or the load, just before.
     void push_end(Instruction end);
     static Instruction window_load(Op op, const ValueOperand::WindowRead& read, int line);
+    // A call's instruction made an Average or AverageCross where its window, offset and lengths
+    // leave the exact means only their sums to check.
+    static void average(const DirectIndicator& direct, Instruction& in);
 
     std::vector<Instruction> code_;
     std::vector<QString> texts_;  // Text
@@ -215,6 +220,9 @@ private:
     std::vector<float> registers_;  // the compiled pass's
     // The runtime's windows by the index a compiled window read names.
     std::array<const WindowView*, kMinuteSlots + kLongWindows> views_;
+    // What the averages read of each view, found at the first average of a run() that asks it:
+    // neither the views nor the fixed rows change during one.
+    std::array<ExactCloses, kMinuteSlots + kLongWindows> closes_;
 };
 
 }  // namespace kavo

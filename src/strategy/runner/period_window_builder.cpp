@@ -223,7 +223,7 @@ int PeriodWindowBuilder::scan_down(int top, int bottom, float bar_time) const {
 
 // Where times never fall the row a scan down meets is the one whose next row is later than the
 // bar: the row found last time or the one after it is checked so before any search.
-int PeriodWindowBuilder::scan_down_near(int top, int bottom, float bar_time, int near) const {
+[[gnu::always_inline]] inline int PeriodWindowBuilder::scan_down_near(int top, int bottom, float bar_time, int near) const {
     if (top >= bottom && rising_from_[size_t(top)] <= bottom) {
         for (const int r : {near + 1, near}) {
             if (r < bottom || r > top) continue;
@@ -267,11 +267,21 @@ bool PeriodWindowBuilder::main_rows(float bar_date, int& top, int& bottom) const
     return true;
 }
 
+namespace {
+
+bool same_entry(const DayIndexEntry& a, const DayIndexEntry& b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+}  // namespace
+
+// Asked before every scan: the index mostly is the one seen, with no change of the base bars since.
+[[gnu::always_inline]] inline bool PeriodWindowBuilder::entries_seen() const {
+    const DayIndex& index = *day_index_;
+    return !entries_check_ && index.size() == entries_seen_.size() && (index.empty() || same_entry(index.back(), entries_seen_.back()));
+}
+
 void PeriodWindowBuilder::update_entries_by_date() {
     const DayIndex& index = *day_index_;
-    const auto same = [](const DayIndexEntry& a, const DayIndexEntry& b) {
-        return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-    };
+    const auto same = same_entry;
     if (index.size() == entries_seen_.size() && (index.empty() || same(index.back(), entries_seen_.back()))) {
         if (!entries_check_) return;
         entries_check_ = false;
@@ -332,7 +342,7 @@ int PeriodWindowBuilder::find_backtest(float bar_date, float bar_time) {
 int PeriodWindowBuilder::find_current(float bar_date, float bar_time) {
     update_rising();
     if (kind_ == Kind::Backtest) return find_backtest(bar_date, bar_time);
-    update_entries_by_date();
+    if (!entries_seen()) update_entries_by_date();
     LastRows& last = last_rows_;
     if (!last.valid || last.date != bar_date) {
         last.valid = true;

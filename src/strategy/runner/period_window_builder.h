@@ -99,6 +99,7 @@ private:
     }
     void extend_rising();
     int find_current(float bar_date, float bar_time);
+    bool entries_seen() const;
     void update_entries_by_date();
     bool main_rows(float bar_date, int& top, int& bottom) const;
     int find_backtest(float bar_date, float bar_time);
