@@ -193,8 +193,8 @@ private:
 
 }  // namespace
 
-// The workers: each takes the next combination, runs it on its own engine over a copy of the
-// first combination's bars, and leaves the outcome by its number.
+// The workers: each takes the next combination, runs it on its own engine over the first
+// combination's bars, and leaves the outcome by its number.
 class OptimisationSweep::Pool {
 public:
     Pool(const OptimisationSweep& sweep, int workers, const BacktestBars& bars, BacktestRequest request, StatsSettings settings)
@@ -254,7 +254,8 @@ private:
         // Made before the first combination comes: the calling thread is loading the bars then.
         BacktestEngine engine(sweep_.drives_, sweep_.code_page_, sweep_.base_folder_);
         engine.runtime.reference_data = sweep_.reference_data;
-        bool has_bars = false;
+        // One copy of the bars in the shared cache for all the workers.
+        engine.shared_bars = &bars_;
         for (;;) {
             CombinationRun run;
             {
@@ -265,10 +266,6 @@ private:
                 queue_.pop_front();
             }
             if (!cancel_.load()) {
-                if (!has_bars) {
-                    engine.bars = bars_;
-                    has_bars = true;
-                }
                 WorkerHost host(cancel_, run.messages);
                 run_combination(engine, host, request_, nullptr, settings_, run);
             }
