@@ -122,7 +122,7 @@ private:
         return false;
     }
     PositionBar position_bar() const {
-        const BarTable& b = e_.bars.bars;
+        const BarTable& b = bars_->bars;
         return {bar_, bar_date_, bar_time_, BarPrices{b(bar_, kBarOpen), b(bar_, kBarHigh), b(bar_, kBarLow), b(bar_, kBarClose)}};
     }
 
@@ -131,6 +131,7 @@ private:
     BacktestHost& host_;
     const BacktestRequest& request_;
     TradeRows& rows_;
+    const BacktestBars* bars_ = &e_.bars;  // the bars the run reads
     Evaluator evaluator_{rt_};
     LineFlow flow_{rt_, evaluator_};
     std::optional<PreparedProgram> prepared_;
@@ -204,7 +205,8 @@ BacktestOutcome BacktestEngine::Run::go(db::Database* history) {
     const std::optional<double> first_date = read_number(request_.first_date.trimmed());
     if (!first_date) return ended(BacktestEnd::RunFault, run_error(RunFault::TypeMismatch, QStringLiteral("回測起日 \"%1\" 不是數字").arg(request_.first_date)));
 
-    const BarTable& bars = e_.bars.bars;
+    bars_ = request_.load_bars || !e_.shared_bars ? &e_.bars : e_.shared_bars;
+    const BarTable& bars = bars_->bars;
     const int count = bars.count;
     int start = 1;
     while (start <= count && double(bars(start, kBarDate)) < *first_date) ++start;
@@ -216,7 +218,7 @@ BacktestOutcome BacktestEngine::Run::go(db::Database* history) {
     rt_.view_last_bar = count;
     rt_.run_start_bar = start;
     rt_.pass_first_bar = start;
-    windows_ = std::make_unique<PeriodWindowBuilder>(e_.bars.base_bars, window_starts(backtest_period_starts()));
+    windows_ = std::make_unique<PeriodWindowBuilder>(bars_->base_bars, window_starts(backtest_period_starts()));
     windows_->base_bars_changed(1);
     // The stored bars stay as they are through the run, so that a calculator may work out the
     // windows of upcoming bars ahead.
@@ -224,7 +226,7 @@ BacktestOutcome BacktestEngine::Run::go(db::Database* history) {
         IndicatorStores& stores;
         ~RowsReleased() { stores.release_rows(); }
     } rows_released{rt_.indicators};
-    const BarTable& base = e_.bars.base_bars;
+    const BarTable& base = bars_->base_bars;
     if (base.count > 1) rt_.indicators.fix_rows({base.row(1).data(), base.row(base.count).data(), kBarColumnCount});
 
     for (int b = start; b <= outcome_.last_bar; ++b) {
@@ -275,7 +277,7 @@ bool BacktestEngine::Run::prepare(BacktestOutcome& early) {
 }
 
 bool BacktestEngine::Run::run_bar(int bar) {
-    const BarTable& bars = e_.bars.bars;
+    const BarTable& bars = bars_->bars;
     bar_ = bar;
     bar_date_ = bars(bar, kBarDate);
     bar_time_ = bars(bar, kBarTime);
@@ -387,7 +389,7 @@ bool BacktestEngine::Run::show(const RunLine& line) {
     row.in_k = float(bar_);
     row.kind = mark == u'▲' ? 1 : mark == u'▼' ? -1 : 0;
     row.qty = 1;
-    row.in_prc = e_.bars.bars(bar_, kBarClose);
+    row.in_prc = bars_->bars(bar_, kBarClose);
     if (Status written = write(row); !written) return failed(written.failure());
     return true;
 }

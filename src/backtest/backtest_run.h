@@ -88,6 +88,9 @@ public:
     // What a run leaves: the stores after its last bar, the bars, the program.
     StrategyRuntime runtime{RuntimeKind::Backtest};
     BacktestBars bars;
+    // Bars another engine keeps, unchanged while this one runs, that a run loading no bars reads
+    // instead of its own: the sweep's workers share the first combination's.
+    const BacktestBars* shared_bars = nullptr;
     StrategyProgram program;
     int backtest_period = kBacktestFiveMinutes;
 

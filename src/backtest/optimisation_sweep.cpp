@@ -156,7 +156,7 @@ public:
     void abandon() { batch_.reset(); }
 
     // The sweep's rows become optm's, in the order they were written; `also` writes what goes
-    // with them in the same transaction.
+    // with them in the same transaction, as does the batch not yet committed.
     Status replace(const std::function<Status()>& also) {
         return in_one_transaction(
             {"DELETE FROM optm", "INSERT INTO optm SELECT * FROM optm_new ORDER BY rowid", "DROP TABLE optm_new"},
@@ -168,8 +168,14 @@ private:
 
     Status in_one_transaction(std::initializer_list<const char*> statements, SweepCommit what,
                               const std::function<Status()>& also = {}) {
-        Result<db::Transaction> t = db_.begin();
-        if (!t) return t.failure();
+        // A batch under way goes in with them: the disk flushes once where nothing else runs.
+        std::optional<db::Transaction> t = std::move(batch_);
+        batch_.reset();
+        if (!t) {
+            Result<db::Transaction> begun = db_.begin();
+            if (!begun) return begun.failure();
+            t.emplace(std::move(*begun));
+        }
         for (const char* sql : statements)
             if (Status done = db_.exec(QString::fromLatin1(sql)); !done) return done;
         if (also)
@@ -193,8 +199,8 @@ private:
 
 }  // namespace
 
-// The workers: each takes the next combination, runs it on its own engine over a copy of the
-// first combination's bars, and leaves the outcome by its number.
+// The workers: each takes the next combination, runs it on its own engine over the first
+// combination's bars, and leaves the outcome by its number.
 class OptimisationSweep::Pool {
 public:
     Pool(const OptimisationSweep& sweep, int workers, const BacktestBars& bars, BacktestRequest request, StatsSettings settings)
@@ -254,7 +260,8 @@ private:
         // Made before the first combination comes: the calling thread is loading the bars then.
         BacktestEngine engine(sweep_.drives_, sweep_.code_page_, sweep_.base_folder_);
         engine.runtime.reference_data = sweep_.reference_data;
-        bool has_bars = false;
+        // One copy of the bars in the shared cache for all the workers.
+        engine.shared_bars = &bars_;
         for (;;) {
             CombinationRun run;
             {
@@ -265,10 +272,6 @@ private:
                 queue_.pop_front();
             }
             if (!cancel_.load()) {
-                if (!has_bars) {
-                    engine.bars = bars_;
-                    has_bars = true;
-                }
                 WorkerHost host(cancel_, run.messages);
                 run_combination(engine, host, request_, nullptr, settings_, run);
             }
@@ -411,6 +414,19 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
         if (going) (void)stop_check();
     }
 
+    // Rows so far go in for good; false when the sweep fails with it.
+    auto commit_rows = [&] {
+        if (Status kept = optm.commit(); !kept) {
+            table_failed = true;
+            failed(SweepEnd::Failed, kept.failure());
+            going = false;
+        }
+        return going;
+    };
+    // The first row goes in at once, while the workers start: the sweep's table holds rows
+    // before the replacement, which then takes the last batch with it.
+    if (going) (void)commit_rows();
+
     if (going) {
         auto last_commit = std::chrono::steady_clock::now();
         for (;;) {
@@ -423,12 +439,7 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
                 // busy machine comes out of the workers' time: at most one per kCommitSpacing.
                 // What a killed sweep left in its table is dropped anyway.
                 if (std::chrono::steady_clock::now() - last_commit >= kCommitSpacing) {
-                    if (Status kept = optm.commit(); !kept) {
-                        table_failed = true;
-                        failed(SweepEnd::Failed, kept.failure());
-                        going = false;
-                        break;
-                    }
+                    if (!commit_rows()) break;
                     last_commit = std::chrono::steady_clock::now();
                 }
                 host.yield();
@@ -472,9 +483,7 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
         return kept ? perform.finish() : kept;
     };
     if (!table_failed) {
-        Status kept = optm.commit();
-        if (kept) kept = optm.replace(last_trades_in);
-        if (!kept) {
+        if (Status kept = optm.replace(last_trades_in); !kept) {
             table_failed = true;
             if (out.ok()) failed(SweepEnd::Failed, kept.failure());
             going = false;

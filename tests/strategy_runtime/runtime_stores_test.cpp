@@ -161,6 +161,39 @@ TEST(VariableHistory, RingsEqualThePlainShiftOnRandomRuns) {
     }
 }
 
+// A clear wipes only the cells written since the last one: every cell reads as after a wipe of
+// the whole table, through writes, reads, moved bars and clears in any order.
+TEST(BarSlots, ClearsEqualAWipeOfTheWholeTable) {
+    for (const auto& [last_slot, last_bar] : {std::pair{kBacktestBarSlotLast, 400}, std::pair{kBarSlotLast, 60}}) {
+        std::mt19937 random{uint32_t(last_bar)};
+        BarSlots table(last_slot, last_bar);
+        std::vector<std::vector<float>> plain(size_t(last_slot + 1), std::vector<float>(size_t(last_bar + 1), 0.0f));
+        for (int step = 0; step < 4000; ++step) {
+            const int what = int(random() % 100);
+            const int slot = int(random() % uint32_t(last_slot + 1));
+            // The last bar now and then, where a clear must reach too.
+            const int bar = random() % 10 == 0 ? last_bar : int(random() % uint32_t(last_bar + 1));
+            if (what < 70) {
+                table.at(slot, bar) = float(step);
+                plain[size_t(slot)][size_t(bar)] = float(step);
+            } else if (what < 85) {
+                ASSERT_EQ(table.at(slot, bar), plain[size_t(slot)][size_t(bar)]);
+            } else if (what < 90) {
+                const int k = int(random() % uint32_t(last_bar + 2));
+                table.drop_oldest_bars(k);
+                for (std::vector<float>& row : plain) drop_oldest_bars(row, k);
+            } else {
+                table.clear();
+                for (std::vector<float>& row : plain) std::fill(row.begin(), row.end(), 0.0f);
+            }
+            if (step % 50 != 0) continue;
+            const BarSlots& seen = table;
+            for (int s = 0; s <= last_slot; ++s)
+                for (int b = 0; b <= last_bar; ++b) ASSERT_EQ(seen.at(s, b), plain[size_t(s)][size_t(b)]) << "slot " << s << " bar " << b;
+        }
+    }
+}
+
 TEST(PeriodWindows, ViewsReadTheNewestBarsAndZeroBeforeThem) {
     BarTable table;
     table.count = 300;
