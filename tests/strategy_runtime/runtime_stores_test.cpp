@@ -99,6 +99,8 @@ TEST(VariableHistory, RingsEqualThePlainShiftOnRandomRuns) {
         VariableHistory ring(last);
         PlainHistory plain(last);
         VariableStore store;
+        // Text slots the store took without record_text since the history last saw them all.
+        uint32_t unrecorded = 0;
         for (int step = 0; step < 3000; ++step) {
             const int what = int(random() % 10);
             // Text slots come into use one by one, some only long after the run began.
@@ -108,6 +110,7 @@ TEST(VariableHistory, RingsEqualThePlainShiftOnRandomRuns) {
                 store.clear_values();
                 ring.clear();
                 plain = PlainHistory(last);
+                unrecorded = 0;
             } else if (what < 3) {
                 // An assignment: the store and index 0 at once, or a store write that only the
                 // bar's end records.
@@ -119,7 +122,10 @@ TEST(VariableHistory, RingsEqualThePlainShiftOnRandomRuns) {
                 }
                 const int t = int(random() % uint32_t(texts_in_use));
                 store.text[size_t(t)] = random() % 5 == 0 ? QStringLiteral("") : QString::number(step);
-                if (random() % 4 == 0) continue;  // a store write that only the bar's end records
+                if (random() % 4 == 0) {  // a store write that only the bar's end records
+                    unrecorded |= 1u << t;
+                    continue;
+                }
                 ring.record_text(t, store.text[size_t(t)]);
                 plain.text[0][size_t(t)] = store.text[size_t(t)];
             } else if (what < 5) {
@@ -133,13 +139,15 @@ TEST(VariableHistory, RingsEqualThePlainShiftOnRandomRuns) {
                     plain.named[0][size_t(entry)] = float(-step);
                 }
             } else if (what < 7) {
-                // The bar's end in one go.
-                ring.record_and_shift(store);
+                // The bar's end in one go, told which texts went round record_text or not.
+                ring.record_and_shift(store, random() % 3 == 0 ? kAllTextSlots : unrecorded);
+                unrecorded = 0;
                 plain.record_all(store);
                 plain.shift(store.named_count);
             } else {
                 ring.record_all(store);
                 plain.record_all(store);
+                unrecorded = 0;
                 if (what < 9) {
                     ring.shift(store.named_count);
                     plain.shift(store.named_count);

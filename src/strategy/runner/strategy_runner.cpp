@@ -222,7 +222,10 @@ void StrategyRunner::run(const RunHosts& hosts, int start_selector) {
         if (!run_pass(loop, last_bar)) return;
         end_bar_positions();
 
-        if (run_bar < last_bar && (flags_.fresh_run || flags_.new_bar_pending)) runtime.history.record_and_shift(runtime.variables);
+        // After the pass's first bar only the program's assignments change the texts, and each
+        // records its text.
+        if (run_bar < last_bar && (flags_.fresh_run || flags_.new_bar_pending))
+            runtime.history.record_and_shift(runtime.variables, run_bar == first_bar ? kAllTextSlots : 0u);
         else runtime.history.record_all(runtime.variables);
         if (flags_.new_bar_pending && run_bar == last_bar) flags_.new_bar_pending = false;
         loop.yield();

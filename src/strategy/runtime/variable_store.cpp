@@ -74,19 +74,20 @@ void VariableHistory::record_named(int entry, float value) {
     named_held_ = std::max(named_held_, entry + 1);
 }
 
-inline uint32_t VariableHistory::texts_held(const VariableStore& store) {
+inline uint32_t VariableHistory::texts_held(const VariableStore& store, uint32_t among) {
     // A slot null in the store and at every index stays so without a look at its rows.
+    if (among == 0) return texts_held_;
     uint32_t nonnull = 0;
 #pragma GCC unroll 10
     for (int s = 0; s < kTextSlots; ++s) nonnull |= uint32_t(!store.text[size_t(s)].isNull()) << s;
-    texts_held_ |= nonnull;
+    texts_held_ |= nonnull & among;
     return texts_held_;
 }
 
 void VariableHistory::record_all(const VariableStore& store) {
     numeric_[size_t(head_)] = store.numeric;
     std::array<QString, kTextSlots>& texts = text_[size_t(head_)];
-    for (uint32_t held = texts_held(store); held != 0; held &= held - 1) {
+    for (uint32_t held = texts_held(store, kAllTextSlots); held != 0; held &= held - 1) {
         const int s = std::countr_zero(held);
         assign_text(texts[size_t(s)], store.text[size_t(s)]);
     }
@@ -114,12 +115,12 @@ void VariableHistory::shift(int named_count) {
     }
 }
 
-void VariableHistory::record_and_shift(const VariableStore& store) {
+void VariableHistory::record_and_shift(const VariableStore& store, uint32_t unrecorded) {
     const int previous = head_;
     head_ = head_ == 0 ? size_ - 1 : head_ - 1;
     numeric_[size_t(previous)] = store.numeric;
     numeric_[size_t(head_)] = store.numeric;
-    for (uint32_t held = texts_held(store); held != 0; held &= held - 1) {
+    for (uint32_t held = texts_held(store, unrecorded); held != 0; held &= held - 1) {
         const int s = std::countr_zero(held);
         assign_text(text_[size_t(previous)][size_t(s)], store.text[size_t(s)]);
         assign_text(text_[size_t(head_)][size_t(s)], store.text[size_t(s)]);

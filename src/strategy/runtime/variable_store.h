@@ -17,6 +17,7 @@ inline constexpr int kMaxNamedVariables = 255; // entries 1 to 255
 inline constexpr int kStrategyParameters = 8;  // entries 1 to 8
 inline constexpr int kStrategyArrays = 10;     // A1{}..A10{} are arrays 1 to 10
 inline constexpr int kArrayCellLast = 251;     // cells 1 to 251 are used
+inline constexpr uint32_t kAllTextSlots = (1u << kTextSlots) - 1;
 
 using StrategyArray = std::array<float, kArrayCellLast + 1>;
 
@@ -63,8 +64,9 @@ public:
     // named_count move.
     void shift(int named_count);
     // record_all, then shift(store.named_count), in one go: index 0 and index 1 both take the
-    // store's values.
-    void record_and_shift(const VariableStore& store);
+    // store's values. Of the text slots outside `unrecorded` (a bit per slot), each text the store
+    // holds went through record_text since the store last held a text the history was not given.
+    void record_and_shift(const VariableStore& store, uint32_t unrecorded = kAllTextSlots);
 
     // A slot, entry or index outside its bounds fails.
     Result<float> numeric(int slot, int back) const;
@@ -89,8 +91,9 @@ private:
         return r.values[size_t(i < size_ ? i : i - size_)];
     }
     float named_at(int entry, int back) const { return const_cast<VariableHistory*>(this)->named_at(entry, back); }
-    // The text slots held from now on: those held before and those the store gives a text.
-    uint32_t texts_held(const VariableStore& store);
+    // The text slots held from now on: those held before and those of `among` the store gives a
+    // text.
+    uint32_t texts_held(const VariableStore& store, uint32_t among);
 
     int last_index_;
     int size_;
