@@ -668,7 +668,8 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
             if (loop.op == Op::ForNumbers) {
                 in.op = Op::NextNumbers;
                 in.a = loop.a;
-                in.end = loop.end;
+                in.toward = loop.step > 0 ? 1.0f : -1.0f;
+                in.end = loop.end * in.toward;
                 in.step = loop.step;
                 in.whole = loop.whole;
                 in.kept = loop.kept;
@@ -1150,7 +1151,7 @@ next_numbers: {
         v = std::fabs(sum) <= double(std::numeric_limits<float>::max()) ? float(sum) : to_single(sum);
         if (pc->kept) ev.stored(slot, v);
     }
-    if (pc->step > 0 ? v > pc->end : v < pc->end) {
+    if (v * pc->toward > pc->end) {
         --f.for_depth;
         KAVO_LINE_DONE();
     }

@@ -153,6 +153,9 @@ private:
         // StoreConstant, ForNumbers: what the constant, the counter's start, reads back as.
         float known = 0;
         float end = 0, step = 0;  // ForNumbers, NextNumbers
+        // NextNumbers: the step's sign, with `end` times it, so that one test finds the counter
+        // past the end whichever way it runs (a sign changes no value's order).
+        float toward = 0;
         // ForNumbers, NextNumbers: every value the counter takes from the start to past the end
         // is a whole number below 1e7.
         bool whole = false;
