@@ -1134,8 +1134,7 @@ next: {
     KAVO_NEXT();
 }
 next_numbers: {
-    // Its own loop's frame holds the bounds it knows; another's goes the general way.
-    if (f.for_depth < 1) goto next;
+    // Its own loop's frame holds the bounds it knows; another's, or none, goes the general way.
     ForFrame& frame = f.for_frames[size_t(f.for_depth)];
     if (frame.line != pc->jump.cursor) goto next;
     const int slot = pc->a;

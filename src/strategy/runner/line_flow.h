@@ -31,9 +31,13 @@ struct ForFrame {
 
 // The block depths of one pass; every pass over a bar starts from a fresh one. A level above 0
 // is written when the pass enters it, before it is read, so only level 0 starts set: clearing
-// all of them cost every bar's pass some 640 bytes of stores.
+// all of them cost every bar's pass some 640 bytes of stores. Level 0 of the loops is no line's,
+// so that a Next outside every loop finds no loop of its own there.
 struct FlowState {
-    FlowState() { if_taken[0] = false; }
+    FlowState() {
+        if_taken[0] = false;
+        for_frames[0].line = kNoLine;
+    }
     int if_depth = 0;
     std::array<bool, kFlowLevels + 1> if_taken;
     int for_depth = 0;
