@@ -1141,10 +1141,11 @@ next_numbers: {
     float& v = numeric[size_t(slot)];
     if (pc->whole && std::bit_cast<uint32_t>(v) == frame.counter) {
         // The counter as the loop left it: a whole number, and so is the next, exactly in
-        // single precision and its own read-back.
+        // single precision and its own read-back, which is right to keep whether or not a line
+        // reads it.
         v += pc->step;
         frame.counter = std::bit_cast<uint32_t>(v);
-        if (pc->kept) read_backs[size_t(slot)] = {frame.counter, v};
+        read_backs[size_t(slot)] = {frame.counter, v};
     } else {
         const double sum = double(v) + double(pc->step);
         v = std::fabs(sum) <= double(std::numeric_limits<float>::max()) ? float(sum) : to_single(sum);
