@@ -104,4 +104,23 @@ inline kavo::StrategyProgram program_of(const QList<kavo::TokenLine>& lines) {
     return program;
 }
 
+// A chart's runner with `lines` loaded over the sample bars, its view the bars after the first 100.
+struct SampleRunner {
+    kavo::RunnerFlags flags;
+    kavo::BarBook book{kavo::standard_session_times(), kavo::standard_period_steps(), flags};
+    kavo::StrategyRunner runner{(load_sample_bars(book), book), flags};  // made over the loaded bars
+    QuietHost host;
+    SampleRunner(const QList<kavo::TokenLine>& lines, const QString& path) {
+        runner.load_program(program_of(lines), path);
+        host.v.view_first_bar = 101;
+        host.v.view_last_bar = book.display_bars.count;
+        host.v.picture_width = 12000;
+    }
+    // A fresh run over every bar.
+    void run() {
+        flags.fresh_run = true;
+        runner.run(host.hosts());
+    }
+};
+
 }  // namespace bench

@@ -121,15 +121,9 @@ struct Calculators {
 // back-test on the back-test's, then the floor's KD, the KD calculator, the floor's RSI and the
 // RSI calculator on the chart's bars.
 void BM_IndicatorRuleAgainstTheExactFloor(benchmark::State& state) {
-    RunnerFlags flags;
-    BarBook book(standard_session_times(), standard_period_steps(), flags);
-    bench::load_sample_bars(book);
-    StrategyRunner runner(book, flags);
-    runner.load_program(bench::program_of(rule_program()), QStringLiteral("c:\\mirvap\\floor.rda"));
-    bench::QuietHost host;
-    host.v.view_first_bar = 101;
-    host.v.view_last_bar = book.display_bars.count;
-    host.v.picture_width = 12000;
+    bench::SampleRunner rule(rule_program(), QStringLiteral("c:\\mirvap\\floor.rda"));
+    const BarBook& book = rule.book;
+    StrategyRunner& runner = rule.runner;
 
     static Installation in;
     if (!in.failure.isEmpty()) {
@@ -142,8 +136,7 @@ void BM_IndicatorRuleAgainstTheExactFloor(benchmark::State& state) {
     BacktestRequest request = in.request;
     BacktestOutcome out = engine.run(backtest_host, request, &*in.history, list);
     request.load_bars = false;
-    flags.fresh_run = true;
-    runner.run(host.hosts());
+    rule.run();
 
     // The windows read the base bars.
     const bench::exact::Planes chart(book.base_bars), tested(engine.bars.bars);
@@ -157,10 +150,7 @@ void BM_IndicatorRuleAgainstTheExactFloor(benchmark::State& state) {
             on_chart = bench::exact::run(chart, chart_first, chart_last, chart_values);
             benchmark::DoNotOptimize(on_chart);
         });
-        sample(runner_ms, 1, [&] {
-            flags.fresh_run = true;
-            runner.run(host.hosts());
-        });
+        sample(runner_ms, 1, [&] { rule.run(); });
         if (runner.last_end() != RunEnd::Normal) {
             state.SkipWithError(runner.last_failure().toStdString().c_str());
             return;
@@ -278,15 +268,9 @@ Carried carried_rule(const std::vector<float>& high, const std::vector<float>& l
 
 // The same loops for the runner's bars beside the runner; their entries must be the runner's.
 void BM_IndicatorRuleAgainstCarriedRecursionsNotExact(benchmark::State& state) {
-    RunnerFlags flags;
-    BarBook book(standard_session_times(), standard_period_steps(), flags);
-    bench::load_sample_bars(book);
-    StrategyRunner runner(book, flags);
-    runner.load_program(bench::program_of(rule_program()), QStringLiteral("c:\\mirvap\\floor.rda"));
-    bench::QuietHost host;
-    host.v.view_first_bar = 101;
-    host.v.view_last_bar = book.display_bars.count;
-    host.v.picture_width = 12000;
+    bench::SampleRunner rule(rule_program(), QStringLiteral("c:\\mirvap\\floor.rda"));
+    const BarBook& book = rule.book;
+    StrategyRunner& runner = rule.runner;
     const BarTable& bars = book.base_bars;
     std::vector<float> high(size_t(bars.count) + 1), low(high.size()), close(high.size());
     for (int b = 1; b <= bars.count; ++b) {
@@ -297,10 +281,7 @@ void BM_IndicatorRuleAgainstCarriedRecursionsNotExact(benchmark::State& state) {
     Times loops, runner_ms;
     Carried r;
     for (auto _ : state) {
-        sample(runner_ms, 1, [&] {
-            flags.fresh_run = true;
-            runner.run(host.hosts());
-        });
+        sample(runner_ms, 1, [&] { rule.run(); });
         sample(loops, kShortRepeats, [&] {
             r = carried_rule(high, low, close, bars.count - runner.bars_run + 1, bars.count);
             benchmark::DoNotOptimize(r);

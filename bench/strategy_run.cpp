@@ -12,20 +12,10 @@ using namespace kavo;
 
 
 void fresh_runs(benchmark::State& state, const QList<kavo::TokenLine>& lines) {
-    RunnerFlags flags;
-    BarBook book(standard_session_times(), standard_period_steps(), flags);
-    bench::load_sample_bars(book);
-
-    StrategyRunner runner(book, flags);
-    runner.load_program(bench::program_of(lines), QStringLiteral("c:\\mirvap\\bench.rda"));
-
-    bench::QuietHost host;
-    host.v.view_first_bar = 101;
-    host.v.view_last_bar = book.display_bars.count;
-    host.v.picture_width = 12000;
+    bench::SampleRunner run(lines, QStringLiteral("c:\\mirvap\\bench.rda"));
+    const StrategyRunner& runner = run.runner;
     for (auto _ : state) {
-        flags.fresh_run = true;
-        runner.run(host.hosts());
+        run.run();
         if (runner.last_end() != RunEnd::Normal) {
             state.SkipWithError(runner.last_failure().toStdString().c_str());
             return;
