@@ -117,7 +117,7 @@ Result<int16_t> series_state(const IndicatorStores& s, int b, First first, Secon
 }
 
 // Level of entry j's first value within both values of entries j - N + 1 to j.
-Result<float> series_level(const WindowView& v, IndicatorStores& s, int code, int m, int N, float sentinel) {
+Result<float> series_level(const WindowView& v, IndicatorStores& s, int window, int m, int N, float sentinel) {
     RangeExtremeInfo& info = s.range_extremes;
     info.level_max_date = QStringLiteral("0");
     info.level_min_date = QStringLiteral("0");
@@ -127,7 +127,7 @@ Result<float> series_level(const WindowView& v, IndicatorStores& s, int code, in
     if (now == sentinel) return -1.0f;
     KAVO_SUM16(first, long(j) - N + 1);
     if (first < 0) return entry_error(first);
-    const bool dated = code <= 3;
+    const bool dated = window <= 3;
     float high = -9999, low = 9999;
     int high_at = -1, low_at = -1;
     for (int e = first; e <= j; ++e) {
@@ -231,9 +231,9 @@ using TrailState = std::array<float, 3>;
 constexpr int kNoShift = std::numeric_limits<int>::min();
 
 // The slot of the call's calculator, window and length, else the oldest one, emptied.
-Trail& trail_slot(IndicatorStores& s, int calculator, int code, int n) {
+Trail& trail_slot(IndicatorStores& s, int calculator, int window, int n) {
     for (Trail& t : s.trails)
-        if (t.calculator == calculator && t.window == code && t.n == n) return t;
+        if (t.calculator == calculator && t.window == window && t.n == n) return t;
     Trail& t = s.trails[size_t(s.next_trail)];
     s.next_trail = (s.next_trail + 1) % int(s.trails.size());
     t.calculator = 0;
@@ -296,7 +296,7 @@ void take_trail(Trail& t, int shift, int i, int e) {
 // Makes what the run read (the inputs that `c` found the same are moved, not read again) and
 // the states it wrote the trail for the next run of the call.
 template <class Inputs>
-void keep_trail(Trail& t, int calculator, int code, int n, const WindowView& v, int from, int first, int shift,
+void keep_trail(Trail& t, int calculator, int window, int n, const WindowView& v, int from, int first, int shift,
                 const TrailCheck& c, Inputs inputs) {
     auto& write = t.inputs[size_t(1 - t.side)];
     const auto& read = t.inputs[size_t(t.side)];
@@ -306,7 +306,7 @@ void keep_trail(Trail& t, int calculator, int code, int n, const WindowView& v, 
     if (lo <= hi) std::memcpy(&write[size_t(lo)], &read[size_t(lo + shift)], sizeof(TrailState) * size_t(hi - lo + 1));
     for (int q = std::max(from, hi + 1); q <= kNewestPosition; ++q) write[size_t(q)] = inputs(q);
     t.calculator = calculator;
-    t.window = code;
+    t.window = window;
     t.n = n;
     t.newest = v.newest();
     t.stride = v.stride();
@@ -317,9 +317,9 @@ void keep_trail(Trail& t, int calculator, int code, int n, const WindowView& v, 
 
 }  // namespace
 
-Result<const WindowView*> indicator_window(const PeriodWindows& windows, int code) {
-    const WindowView* v = window_of(windows, code);
-    if (!v) return window_error(code);
+Result<const WindowView*> indicator_window(const PeriodWindows& windows, int window) {
+    const WindowView* v = window_of(windows, window);
+    if (!v) return window_error(window);
     return v;
 }
 
@@ -554,13 +554,13 @@ void ema_four_from(const WindowView& v, int seed_end, int a, int b, float out[4]
 
 }  // namespace
 
-Result<int32_t> calc_avg_volume(const PeriodWindows& w, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
+Result<int32_t> calc_avg_volume(const PeriodWindows& w, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
     KAVO_SUM16(need, n + m);
     if (n < 1 || v.count() < need) return 0;
     const int lo = 251 - need, hi = 250 - m;
     if (!positions_ok(lo, hi)) return position_error(lo < 0 ? lo : hi);
-    const int plane = code <= 3 ? kLongVolume : kMinuteVolume;
+    const int plane = window <= 3 ? kLongVolume : kMinuteVolume;
     // Whole, non-negative volumes whose total fits 32 bits add exactly: every partial sum is a
     // whole number no larger than the total, so rounding after each bar changes nothing.
     int64_t total = 0;
@@ -587,8 +587,8 @@ Result<int32_t> calc_avg_volume(const PeriodWindows& w, int code, int m, int n) 
     return *mean;
 }
 
-Result<float> calc_ma(const PeriodWindows& w, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
+Result<float> calc_ma(const PeriodWindows& w, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
     const AveragePlan plan = average_plan(v, m, n, 0);
     if (plan.fault) return plan_error(plan);
     return plan.valued ? simple_mean(v, plan.lo, plan.hi, n) : 0.0f;
@@ -610,21 +610,21 @@ ExactCloses exact_closes(const WindowView& v, IndicatorStores& s) {
     return {sums.units.data() + row + 1, sums.magnitudes.data() + row + 1, sums.unit, reach};
 }
 
-bool exact_ma(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, float& mean) {
-    const WindowView* v = window_of(w, code);
+bool exact_ma(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n, float& mean) {
+    const WindowView* v = window_of(w, window);
     return v && m >= 0 && n >= 1 && exact_close_mean(exact_closes(*v, s), m, n, mean);
 }
 
-Result<float> calc_ma(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    if (float mean = 0; exact_ma(w, s, code, m, n, mean)) return mean;
-    KAVO_WINDOW(v, w, code);
+Result<float> calc_ma(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n) {
+    if (float mean = 0; exact_ma(w, s, window, m, n, mean)) return mean;
+    KAVO_WINDOW(v, w, window);
     const AveragePlan plan = average_plan(v, m, n, 0);
     if (plan.fault) return plan_error(plan);
     return plan.valued ? simple_mean(v, s, plan.lo, plan.hi, n) : 0.0f;
 }
 
-Result<float> calc_ema(const PeriodWindows& w, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
+Result<float> calc_ema(const PeriodWindows& w, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
     const AveragePlan plan = ema_plan(v, m, n);
     if (plan.fault) return plan_error(plan);
     return plan.valued ? ema_from(v, plan.lo, n) : 0.0f;
@@ -638,8 +638,8 @@ struct SumPair {
     float now = 0;
     float before = 0;
 };
-Result<SumPair> ma_sums(const PeriodWindows& w, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
+Result<SumPair> ma_sums(const PeriodWindows& w, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
     KAVO_SUM16(need, n + m);
     if (n < 1 || v.count() < need) return SumPair{};
     const int lo = 250 - need, hi = 250 - m;
@@ -657,8 +657,8 @@ struct AveragePair {
     float cur = 0;
     float prev = 0;
 };
-Result<AveragePair> ma_pair(const PeriodWindows& w, int code, int m, int n) {
-    auto sums = ma_sums(w, code, m, n);
+Result<AveragePair> ma_pair(const PeriodWindows& w, int window, int m, int n) {
+    auto sums = ma_sums(w, window, m, n);
     if (!sums.ok()) return sums.failure();
     if (!sums->valued) return AveragePair{};
     return AveragePair{true, single(double(sums->now) / n), single(double(sums->before) / n)};
@@ -681,8 +681,8 @@ Result<AveragePair> ema_now_and_before(const WindowView& v, int m, int n) {
     return out;
 }
 
-Result<AveragePair> ema_pair(const PeriodWindows& w, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
+Result<AveragePair> ema_pair(const PeriodWindows& w, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
     KAVO_SUM16(need, n + m);
     if (n < 1 || v.count() < need) return AveragePair{};
     return ema_now_and_before(v, m, n);
@@ -721,49 +721,49 @@ Result<bool> memoised_cross(IndicatorStores& s, const CalcMemo& key, Run run) {
 
 }  // namespace
 
-Result<int16_t> ma_trend(const PeriodWindows& w, int code, int m, int n) {
-    auto sums = ma_sums(w, code, m, n);
+Result<int16_t> ma_trend(const PeriodWindows& w, int window, int m, int n) {
+    auto sums = ma_sums(w, window, m, n);
     if (!sums.ok()) return sums.failure();
     return sums->valued ? trend_of(sums->now, sums->before) : int16_t(0);
 }
-Result<float> ma_slope(const PeriodWindows& w, int code, int m, int n) {
-    auto p = ma_pair(w, code, m, n);
+Result<float> ma_slope(const PeriodWindows& w, int window, int m, int n) {
+    auto p = ma_pair(w, window, m, n);
     if (!p.ok()) return p.failure();
     return p->valued ? slope_of(p->cur, p->prev) : 0.0f;
 }
-Result<float> ma_step_diff(const PeriodWindows& w, int code, int m, int n) {
-    auto p = ma_pair(w, code, m, n);
+Result<float> ma_step_diff(const PeriodWindows& w, int window, int m, int n) {
+    auto p = ma_pair(w, window, m, n);
     if (!p.ok()) return p.failure();
     return p->valued ? single(double(p->cur) - p->prev) : 0.0f;
 }
-Result<int16_t> ema_trend(const PeriodWindows& w, int code, int m, int n) {
-    auto p = ema_pair(w, code, m, n);
+Result<int16_t> ema_trend(const PeriodWindows& w, int window, int m, int n) {
+    auto p = ema_pair(w, window, m, n);
     if (!p.ok()) return p.failure();
     return p->valued ? trend_of(p->cur, p->prev) : int16_t(0);
 }
-Result<float> ema_slope(const PeriodWindows& w, int code, int m, int n) {
-    auto p = ema_pair(w, code, m, n);
+Result<float> ema_slope(const PeriodWindows& w, int window, int m, int n) {
+    auto p = ema_pair(w, window, m, n);
     if (!p.ok()) return p.failure();
     return p->valued ? slope_of(p->cur, p->prev) : 0.0f;
 }
-Result<float> ema_step_diff(const PeriodWindows& w, int code, int m, int n) {
-    auto p = ema_pair(w, code, m, n);
+Result<float> ema_step_diff(const PeriodWindows& w, int window, int m, int n) {
+    auto p = ema_pair(w, window, m, n);
     if (!p.ok()) return p.failure();
     return p->valued ? single(double(p->cur) - p->prev) : 0.0f;
 }
 
 // The four exact means in constant time need neither their memo nor the cross's: the same call
 // gives the same answer.
-bool exact_ma_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int a, int b, bool& crossed) {
-    const WindowView* v = window_of(w, code);
+bool exact_ma_cross(const PeriodWindows& w, IndicatorStores& s, int window, int m, int a, int b, bool& crossed) {
+    const WindowView* v = window_of(w, window);
     return v && m >= 0 && m < kNewestPosition && std::min(a, b) >= 1 && exact_cross(s, exact_closes(*v, s), m, a, b, crossed);
 }
 
-Result<bool> ma_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int a, int b) {
-    if (bool crossed = false; exact_ma_cross(w, s, code, m, a, b, crossed)) return crossed;
-    return memoised_cross(s, memo_key(kMaCross, w, code, {m, a, b, 0}), [&]() -> Result<bool> {
+Result<bool> ma_cross(const PeriodWindows& w, IndicatorStores& s, int window, int m, int a, int b) {
+    if (bool crossed = false; exact_ma_cross(w, s, window, m, a, b, crossed)) return crossed;
+    return memoised_cross(s, memo_key(kMaCross, w, window, {m, a, b, 0}), [&]() -> Result<bool> {
         KAVO_SUM16(before, m + 1);
-        KAVO_WINDOW(v, w, code);
+        KAVO_WINDOW(v, w, window);
         const int ms[] = {m, m, before, before}, ns[] = {a, b, a, b};
         float values[4];
         for (int i = 0; i < 4; ++i) {
@@ -775,10 +775,10 @@ Result<bool> ma_cross(const PeriodWindows& w, IndicatorStores& s, int code, int 
     });
 }
 
-Result<bool> ema_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int a, int b) {
-    return memoised_cross(s, memo_key(kEmaCross, w, code, {m, a, b, 0}), [&]() -> Result<bool> {
+Result<bool> ema_cross(const PeriodWindows& w, IndicatorStores& s, int window, int m, int a, int b) {
+    return memoised_cross(s, memo_key(kEmaCross, w, window, {m, a, b, 0}), [&]() -> Result<bool> {
         KAVO_SUM16(before, m + 1);
-        KAVO_WINDOW(v, w, code);
+        KAVO_WINDOW(v, w, window);
         // The four guards in the order of the calls: a now, b now, a before, b before.
         const int ms[] = {m, m, before, before}, ns[] = {a, b, a, b};
         AveragePlan plans[4];
@@ -803,8 +803,8 @@ Result<bool> ema_cross(const PeriodWindows& w, IndicatorStores& s, int code, int
     });
 }
 
-Result<int16_t> ma_cross_state(const PeriodWindows& w, int code, int m, int a, int b) {
-    KAVO_WINDOW(v, w, code);
+Result<int16_t> ma_cross_state(const PeriodWindows& w, int window, int m, int a, int b) {
+    KAVO_WINDOW(v, w, window);
     const AveragePlan x = average_plan(v, m, a, 0);
     if (x.fault) return plan_error(x);
     const AveragePlan y = average_plan(v, m, b, 0);
@@ -890,7 +890,7 @@ bool kd_by_blocks(const WindowView& v, Series& series, int from, int first, int 
     return nan;
 }
 
-Status kd_run(const WindowView& v, IndicatorStores& s, int code, int m, int n) {
+Status kd_run(const WindowView& v, IndicatorStores& s, int window, int m, int n) {
     KAVO_SUM16(need, 2L * n + m);
     auto& series = s.series();
     if (n < 1 || v.count() < need) {
@@ -903,7 +903,7 @@ Status kd_run(const WindowView& v, IndicatorStores& s, int code, int m, int n) {
     // J of the seed entry as the later bars define it, so that a flat start copies no old value.
     series[size_t(first - 1)].value1 = series[size_t(first - 1)].value2 = series[size_t(first - 1)].value3 = 50;
     const int from = first - n + 1;
-    Trail& trail = trail_slot(s, kKd, code, n);
+    Trail& trail = trail_slot(s, kKd, window, n);
     const int shift = trail_shift(trail, v);
     const auto inputs = [&](int q) {
         if (kNewestPosition - q >= v.count()) return TrailState{0, 0, 0};
@@ -955,7 +955,7 @@ Status kd_run(const WindowView& v, IndicatorStores& s, int code, int m, int n) {
             states[size_t(i)] = {p.value1, p.value2, p.value3};
         }
     }
-    keep_trail(trail, kKd, code, n, v, from, first, shift, check, inputs);
+    keep_trail(trail, kKd, window, n, v, from, first, shift, check, inputs);
     return {};
 }
 
@@ -1169,23 +1169,23 @@ int kd_batch(const WindowView& v, IndicatorStores& s, SeriesBatch& b, int lanes,
 
 }  // namespace
 
-Status calc_kd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    const CalcMemo key = memo_key(kKd, w, code, {m, n, 0, 0});
+Status calc_kd(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
+    const CalcMemo key = memo_key(kKd, w, window, {m, n, 0, 0});
     return memoised_series(s, key, [&]() -> Status {
         const auto fill = [&](SeriesBatch& b, int lanes) { return kd_batch(v, s, b, lanes, m, n); };
         if (batched_series(s, key, v, kKdLanes, fill)) return {};
-        return kd_run(v, s, code, m, n);
+        return kd_run(v, s, window, m, n);
     });
 }
 
-Result<bool> kd_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int b) {
-    const Status run = calc_kd(w, s, code, m, n);
+Result<bool> kd_cross(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n, int b) {
+    const Status run = calc_kd(w, s, window, m, n);
     if (!run.ok()) return run.failure();
     return series_cross(s, b, first_value, second_value, [](const IndicatorPoint& p) { return p.value1 > 0; });
 }
-Result<int16_t> kd_cross_state(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int b) {
-    const Status run = calc_kd(w, s, code, m, n);
+Result<int16_t> kd_cross_state(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n, int b) {
+    const Status run = calc_kd(w, s, window, m, n);
     if (!run.ok()) return run.failure();
     return series_state(s, b, first_value, second_value, [](const IndicatorPoint&) { return true; });
 }
@@ -1273,30 +1273,30 @@ Status macd_run(const WindowView& v, IndicatorStores& s, int m, int sig, int fas
 
 }  // namespace
 
-Status calc_macd(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow) {
-    KAVO_WINDOW(v, w, code);
-    return memoised_series(s, memo_key(kMacd, w, code, {m, sig, fast, slow}),
+Status calc_macd(const PeriodWindows& w, IndicatorStores& s, int window, int m, int sig, int fast, int slow) {
+    KAVO_WINDOW(v, w, window);
+    return memoised_series(s, memo_key(kMacd, w, window, {m, sig, fast, slow}),
                            [&] { return macd_run(v, s, m, sig, fast, slow); });
 }
 
-Result<bool> macd_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow, int b) {
-    const Status run = calc_macd(w, s, code, m, sig, fast, slow);
+Result<bool> macd_cross(const PeriodWindows& w, IndicatorStores& s, int window, int m, int sig, int fast, int slow, int b) {
+    const Status run = calc_macd(w, s, window, m, sig, fast, slow);
     if (!run.ok()) return run.failure();
     return series_cross(s, b, first_value, second_value, line_valued);
 }
-Result<int16_t> macd_cross_state(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow,
+Result<int16_t> macd_cross_state(const PeriodWindows& w, IndicatorStores& s, int window, int m, int sig, int fast, int slow,
                                  int b) {
-    const Status run = calc_macd(w, s, code, m, sig, fast, slow);
+    const Status run = calc_macd(w, s, window, m, sig, fast, slow);
     if (!run.ok()) return run.failure();
     return series_state(s, b, first_value, second_value, line_valued);
 }
-Result<float> macd_fast_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int sig, int fast, int slow,
+Result<float> macd_fast_level(const PeriodWindows& w, IndicatorStores& s, int window, int m, int sig, int fast, int slow,
                               int N) {
-    KAVO_WINDOW(v, w, code);
+    KAVO_WINDOW(v, w, window);
     KAVO_SUM16(deeper, long(m) + N);
-    const Status run = calc_macd(w, s, code, deeper, sig, fast, slow);
+    const Status run = calc_macd(w, s, window, deeper, sig, fast, slow);
     if (!run.ok()) return run.failure();
-    return series_level(v, s, code, m, N, 100);
+    return series_level(v, s, window, m, N, 100);
 }
 
 // ---- momentum ----------------------------------------------------------------------------------
@@ -1340,31 +1340,31 @@ Status mtm_run(const WindowView& v, IndicatorStores& s, int m, int n, int k) {
 
 }  // namespace
 
-Status calc_mtm(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k) {
-    KAVO_WINDOW(v, w, code);
-    return memoised_series(s, memo_key(kMtm, w, code, {m, n, k, 0}), [&] { return mtm_run(v, s, m, n, k); });
+Status calc_mtm(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n, int k) {
+    KAVO_WINDOW(v, w, window);
+    return memoised_series(s, memo_key(kMtm, w, window, {m, n, k, 0}), [&] { return mtm_run(v, s, m, n, k); });
 }
 
-Result<bool> mtm_cross(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k, int b) {
-    const Status run = calc_mtm(w, s, code, m, n, k);
+Result<bool> mtm_cross(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n, int k, int b) {
+    const Status run = calc_mtm(w, s, window, m, n, k);
     if (!run.ok()) return run.failure();
     return series_cross(s, b, first_value, second_value, line_valued);
 }
-Result<int16_t> mtm_cross_state(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k, int b) {
-    const Status run = calc_mtm(w, s, code, m, n, k);
+Result<int16_t> mtm_cross_state(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n, int k, int b) {
+    const Status run = calc_mtm(w, s, window, m, n, k);
     if (!run.ok()) return run.failure();
     return series_state(s, b, first_value, second_value, line_valued);
 }
-Result<float> mtm_level(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n, int k, int N) {
-    KAVO_WINDOW(v, w, code);
+Result<float> mtm_level(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n, int k, int N) {
+    KAVO_WINDOW(v, w, window);
     KAVO_SUM16(deeper, long(m) + N);
-    const Status run = calc_mtm(w, s, code, deeper, n, k);
+    const Status run = calc_mtm(w, s, window, deeper, n, k);
     if (!run.ok()) return run.failure();
-    return series_level(v, s, code, m, N, 100);
+    return series_level(v, s, window, m, N, 100);
 }
 
-Result<int16_t> gap_type(const PeriodWindows& w, int code, int m) {
-    KAVO_WINDOW(v, w, code);
+Result<int16_t> gap_type(const PeriodWindows& w, int window, int m) {
+    KAVO_WINDOW(v, w, window);
     const int b = 250 - m;
     if (!positions_ok(b - 1, b)) return position_error(b > 250 ? b : b - 1);
     if (v.at(b, kLow) > v.at(b - 1, kHigh)) return int16_t(1);
@@ -1380,7 +1380,7 @@ Result<int16_t> gap_type(const PeriodWindows& w, int code, int m) {
 
 namespace {
 
-Status rsi_run(const WindowView& v, IndicatorStores& s, int code, int m, int n) {
+Status rsi_run(const WindowView& v, IndicatorStores& s, int window, int m, int n) {
     KAVO_SUM16(first, long(m) + 2L * n);
     auto& series = s.series();
     if (n <= 0 || v.count() < first) {
@@ -1406,7 +1406,7 @@ Status rsi_run(const WindowView& v, IndicatorStores& s, int code, int m, int n) 
     // about 197 when at all), so it neither looks for it nor keeps one.
     const bool forgets =
         n == 1 || kNewestPosition - first > std::log(double(n) * 16777216.0) / std::log(double(n) / (double(n) - 1));
-    Trail* trail = forgets ? &trail_slot(s, kRsi, code, n) : nullptr;
+    Trail* trail = forgets ? &trail_slot(s, kRsi, window, n) : nullptr;
     const int shift = trail ? trail_shift(*trail, v) : kNoShift;
     TrailState* states = trail ? trail_states(*trail).data() : nullptr;
     auto store = [&](int i) {
@@ -1442,7 +1442,7 @@ Status rsi_run(const WindowView& v, IndicatorStores& s, int code, int m, int n) 
         last = states[e][2];
         i = e;
     }
-    if (trail) keep_trail(*trail, kRsi, code, n, v, from, first, shift, check, inputs);
+    if (trail) keep_trail(*trail, kRsi, window, n, v, from, first, shift, check, inputs);
     return {};
 }
 
@@ -1601,19 +1601,19 @@ Status wrsi_run(const WindowView& v, IndicatorStores& s, int m, int n) {
 
 }  // namespace
 
-Status calc_rsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    const CalcMemo key = memo_key(kRsi, w, code, {m, n, 0, 0});
+Status calc_rsi(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
+    const CalcMemo key = memo_key(kRsi, w, window, {m, n, 0, 0});
     return memoised_series(s, key, [&]() -> Status {
         const auto fill = [&](SeriesBatch& b, int lanes) { return rsi_batch(v, s, b, lanes, m, n); };
         if (batched_series(s, key, v, kBatchLanes, fill)) return {};
-        return rsi_run(v, s, code, m, n);
+        return rsi_run(v, s, window, m, n);
     });
 }
 
-Status calc_wrsi(const PeriodWindows& w, IndicatorStores& s, int code, int m, int n) {
-    KAVO_WINDOW(v, w, code);
-    return memoised_series(s, memo_key(kWrsi, w, code, {m, n, 0, 0}), [&] { return wrsi_run(v, s, m, n); });
+Status calc_wrsi(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n) {
+    KAVO_WINDOW(v, w, window);
+    return memoised_series(s, memo_key(kWrsi, w, window, {m, n, 0, 0}), [&] { return wrsi_run(v, s, m, n); });
 }
 
 }  // namespace kavo
