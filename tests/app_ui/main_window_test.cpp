@@ -304,6 +304,8 @@ TEST_F(MainWindowTest, TheControlsKeepTheirNames) {
     kavo::ChartArea& chart = window->chart();
     kavo::ManualOrderPanel& manual = *window->manual_order_panel();
     kavo::StrategyPanel& strategy = *window->strategy_panel();
+    // P_imm's controls and P_mnu are made when P_imm first opens.
+    window->manual_button()->click();
     // The parameter prompt is built when a program first asks.
     strategy.answer_prompt = [](std::array<QLineEdit*, 8>&) {};
     strategy.ask_parameters({});
@@ -407,6 +409,56 @@ TEST_F(MainWindowTest, TheHiddenPanelsAreBuiltWhenFirstOpened) {
     }
     EXPECT_EQ(window->bars().period_index, 3) << "P_min's button picked its period";
     EXPECT_EQ(chart.period_caption()->text(), QStringLiteral("10分鐘線"));
+}
+
+// P_imm's controls and P_mnu are made when P_imm first opens or P_mnu first shows: then they are
+// what a window that made them before it showed has, in their places, and wired.
+TEST_F(MainWindowTest, TheManualOrderControlsAreMadeWhenFirstShown) {
+    auto made_at_start = start();
+    made_at_start->manual_order_panel()->make_controls();
+    made_at_start->show();
+    made_at_start->manual_button()->click();
+    const kavo::ManualOrderPanel& reference = *made_at_start->manual_order_panel();
+    QWidget* reference_panel = reference.start_button()->parentWidget();
+    struct Case {
+        const char* what;
+        std::function<void(kavo::MainWindow&)> first_show;
+    };
+    const Case cases[] = {
+        {"P_imm opened", [](kavo::MainWindow& w) { w.manual_button()->click(); }},
+        {"P_mnu shown",
+         [](kavo::MainWindow& w) { w.manual_order_panel()->show_notice(QStringLiteral("需停止手動下單!!"), QString()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = start();
+        window->show();
+        kavo::ManualOrderPanel& manual = *window->manual_order_panel();
+        EXPECT_EQ(manual.start_button(), nullptr);
+        EXPECT_EQ(manual.notice(), nullptr);
+        c.first_show(*window);
+        ASSERT_NE(manual.start_button(), nullptr);
+        QWidget* panel = manual.start_button()->parentWidget();
+        EXPECT_EQ(panel->objectName(), QStringLiteral("P_imm"));
+        EXPECT_EQ(panel_controls(*panel), panel_controls(*reference_panel));
+        EXPECT_EQ(panel->grab().toImage(), reference_panel->grab().toImage());
+        ASSERT_NE(manual.notice(), nullptr);
+        EXPECT_EQ(manual.notice()->parentWidget(), &window->chart());
+        EXPECT_EQ(manual.notice()->geometry(), reference.notice()->geometry());
+        EXPECT_EQ(panel_controls(*manual.notice()), panel_controls(*reference.notice()));
+
+        QPushButton* start_button = manual.start_button();
+        window->info_button()->click();
+        window->manual_button()->click();
+        EXPECT_EQ(manual.start_button(), start_button) << "made once";
+        EXPECT_TRUE(start_button->isVisible());
+        start_button->click();
+        EXPECT_TRUE(manual.confirm_button()->isEnabled());
+        manual.confirm_button()->click();
+        EXPECT_TRUE(manual.monitor().isActive());
+        EXPECT_TRUE(window->strategy_control()->manual_order_armed);
+        EXPECT_EQ(start_button->palette().color(QPalette::Button), QColor(255, 45, 150));
+    }
 }
 
 // P_spar is built when a program first asks for its parameters: in its place over the chart,

@@ -27,6 +27,8 @@ protected:
         MainWindowFixture::SetUp();
         start_window();
         window->strategy_panel()->answer_start_question = [] { return true; };
+        // Its controls are made when it first opens.
+        window->manual_button()->click();
     }
     kavo::ManualOrderPanel& panel() { return *window->manual_order_panel(); }
 };

@@ -220,11 +220,13 @@ void MainWindow::build_right_column() {
     manual_button_ = manual;
     info_button_ = info;
     // The manual-order panel sits further right than the information panels over it; under them
-    // its right edge would show beside them, so it is hidden while they are shown.
+    // its right edge would show beside them, so it is hidden while they are shown. Hidden at start,
+    // its controls are made when it first shows.
     connect(manual, &QPushButton::clicked, this, [this] {
         order_list_->hide();
         message_panel_->hide();
         report_panel_->hide();
+        manual_->panel()->make_controls();
         order_panel_->show();
     });
     connect(info, &QPushButton::clicked, this, [this] {

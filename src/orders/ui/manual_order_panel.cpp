@@ -94,11 +94,16 @@ ManualOrderPanel::ManualOrderPanel(Parts parts) : parts_(parts) {
     model_ = std::make_unique<ManualOrder>(parts_.bars, parts_.drives, parts_.code_page, *this);
     monitor_.setInterval(kManualTickMs);
     connect(&monitor_, &QTimer::timeout, this, &ManualOrderPanel::tick);
-    build();
     arming_changed();
 }
 
 ManualOrderPanel::~ManualOrderPanel() = default;
+
+void ManualOrderPanel::make_controls() {
+    if (start_) return;
+    build();
+    show_arming();
+}
 
 void ManualOrderPanel::build() {
     QWidget& panel = parts_.order_panel;
@@ -236,11 +241,12 @@ void ManualOrderPanel::build() {
     notice_close_->setGeometry(90, 62, 60, 24);
     connect(notice_close_, &QPushButton::clicked, notice_, &QWidget::hide);
     notice_->hide();
-    place_notice(5880);
+    place_notice(notice_left_twips_);
 }
 
 void ManualOrderPanel::place_notice(double left_twips) {
-    notice_->setGeometry(to_pixels(left_twips, PixelFraction::dropped), 200, 240, 94);
+    notice_left_twips_ = left_twips;
+    if (notice_) notice_->setGeometry(to_pixels(left_twips, PixelFraction::dropped), 200, 240, 94);
 }
 
 void ManualOrderPanel::tick() {
@@ -259,6 +265,7 @@ void ManualOrderPanel::read_inputs() {
 }
 
 void ManualOrderPanel::show_notice(const QString& caption, const QString& detail) {
+    make_controls();
     notice_caption_->setText(caption);
     notice_detail_->setText(detail);
     notice_->show();
@@ -276,6 +283,16 @@ void ManualOrderPanel::play_wav(const QString& file_name) {
 void ManualOrderPanel::process_events() { QCoreApplication::processEvents(); }
 
 void ManualOrderPanel::arming_changed() {
+    if (start_) show_arming();
+    if (model_->armed()) {
+        monitor_.start();
+    } else {
+        monitor_.stop();
+    }
+    if (armed_changed) armed_changed(model_->armed());
+}
+
+void ManualOrderPanel::show_arming() {
     const ManualArming state = model_->arming();
     const bool armed = state == ManualArming::Armed;
     start_->setText(armed ? QStringLiteral("中止執行") : QStringLiteral("開始執行"));
@@ -290,12 +307,6 @@ void ManualOrderPanel::arming_changed() {
     start_->setEnabled(state != ManualArming::Confirming);
     confirm_->setEnabled(state == ManualArming::Confirming);
     cancel_->setEnabled(!armed);
-    if (armed) {
-        monitor_.start();
-    } else {
-        monitor_.stop();
-    }
-    if (armed_changed) armed_changed(armed);
 }
 
 bool ManualOrderPanel::eventFilter(QObject* watched, QEvent* event) {

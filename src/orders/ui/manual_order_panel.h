@@ -1,6 +1,7 @@
 #pragma once
 // The controls of the manual order panel P_imm and the notice panel P_mnu; the order itself
-// lives in ManualOrder.
+// lives in ManualOrder. P_imm is hidden at start: its controls and P_mnu are made when it is first
+// opened or P_mnu first shows, while the order and its timer are there from the start.
 
 #include "common/notifier.h"
 #include "orders/manual_order.h"
@@ -35,6 +36,9 @@ public:
     ~ManualOrderPanel() override;
 
     ManualOrder& model() { return *model_; }
+    // The controls of P_imm and P_mnu, once: before P_imm first shows. Until then the controls'
+    // members are null.
+    void make_controls();
     // Where the order log and the sounds go, and what the arming tells the strategy button.
     std::function<void(const QString&)> order_log;
     std::function<void(const QString&)> sound;
@@ -78,6 +82,8 @@ protected:
 
 private:
     void build();
+    // The buttons as the arming stands.
+    void show_arming();
     // The controls into the model, before it acts.
     void read_inputs();
     void pick_file();
@@ -100,6 +106,7 @@ private:
     QLabel* notice_caption_ = nullptr;  // Label42
     QLabel* notice_detail_ = nullptr;   // L_mnu
     QPushButton* notice_close_ = nullptr;  // C_mnuclose
+    double notice_left_twips_ = 5880;
     bool refocusing_ = false;
 };
 
