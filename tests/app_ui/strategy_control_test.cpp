@@ -30,6 +30,7 @@
 #include <QSet>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -833,6 +834,54 @@ TEST(ImportPanelLinks, ABoxWhosePublisherWentAwayLinksAgainWhenItIsBack) {
     ASSERT_TRUE(pump_until([&] { return panel.box(0)->text() == QStringLiteral("17101"); }));
     EXPECT_FALSE(panel.link(1).is_open());
     EXPECT_EQ(panel.box(1)->text(), QStringLiteral("17000"));
+}
+
+// P_dde makes its title, boxes and links when a box is first used: whichever use comes first, it
+// then holds what a panel used at once holds, at the size it was given before.
+TEST(ImportPanelBoxes, AreMadeWhenABoxIsFirstUsed) {
+    auto controls = [](const kavo::ImportPanel& panel) {
+        QStringList shown;
+        for (const QWidget* w : panel.findChildren<QWidget*>()) {
+            const auto* edit = qobject_cast<const QLineEdit*>(w);
+            const auto* label = qobject_cast<const QLabel*>(w);
+            const QRect g = w->geometry();
+            shown << QStringLiteral("%1 %2,%3 %4x%5 %6 %7 %8")
+                         .arg(QLatin1String(w->metaObject()->className()))
+                         .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                         .arg(edit ? edit->text() : label ? label->text() : QString())
+                         .arg(edit && edit->isReadOnly())
+                         .arg(w->styleSheet());
+        }
+        return shown;
+    };
+    kavo::ImportPanel used_at_once;
+    used_at_once.set_text(0, QStringLiteral("0"));
+    used_at_once.set_panel_size(4395, 4275, 900);
+    struct Case {
+        const char* what;
+        std::function<void(kavo::ImportPanel&)> first_use;
+    };
+    const Case cases[] = {
+        {"a caption", [](kavo::ImportPanel& p) { p.set_caption(3, QStringLiteral("標題")); }},
+        {"a text", [](kavo::ImportPanel& p) { p.set_text(3, QStringLiteral("0")); }},
+        {"a link", [](kavo::ImportPanel& p) { p.set_link(3, QStringLiteral("NOAPP|t"), QStringLiteral("x")); }},
+        {"an unlink", [](kavo::ImportPanel& p) { p.unlink(3); }},
+        {"the panel shown", [](kavo::ImportPanel& p) { p.show_panel(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kavo::ImportPanel panel;
+        EXPECT_EQ(panel.title(), nullptr);
+        EXPECT_EQ(panel.text(5), QStringLiteral("0"));
+        panel.show_panel(false);
+        EXPECT_EQ(panel.box(5), nullptr);
+        panel.set_panel_size(4395, 4275, 900);
+        c.first_use(panel);
+        ASSERT_NE(panel.box(5), nullptr);
+        EXPECT_EQ(panel.size(), used_at_once.size());
+        EXPECT_EQ(controls(panel), controls(used_at_once));
+        EXPECT_FALSE(panel.link(5).is_open());
+    }
 }
 
 TEST_F(StrategyButtonsTest, AnImportedItemLinksItsBoxFollowsThePublisherAndIsSavedAtTheStop) {

@@ -2,6 +2,8 @@
 // P_dde: the panel of the items a running strategy imports over DDE, one text box T_imp with its
 // label L_imp per item, under the title Label25. Each box follows its item through a DDE link; a
 // link the publisher dropped is opened again every kImportRetryMs until the publisher is back.
+// Hidden until a program imports, the panel makes its title, boxes and links when a box is first
+// used.
 
 #include "platform/dde_link.h"
 #include "strategy/runtime/imported_info.h"
@@ -32,12 +34,17 @@ public:
     void set_panel_size(int width, int title_width, int height) override;
     void show_panel(bool shown) override;
 
+    // Null until a box is first used.
     QLabel* title() const { return title_; }
     QLabel* caption_label(int box) const { return captions_[size_t(box)]; }
     QLineEdit* box(int box) const { return boxes_[size_t(box)]; }
-    DdeLink& link(int box) { return *links_[size_t(box)]; }
+    DdeLink& link(int box) {
+        make_boxes();
+        return *links_[size_t(box)];
+    }
 
 private:
+    void make_boxes();
     void retry_lost_links();
 
     QLabel* title_ = nullptr;
@@ -46,6 +53,7 @@ private:
     std::array<DdeLink*, kImportBoxCount> links_{};
     // The boxes in automatic mode, whether their link is open now or lost.
     std::array<bool, kImportBoxCount> automatic_{};
+    int title_width_twips_ = 0;
     QTimer retry_;
 };
 
