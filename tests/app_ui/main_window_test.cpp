@@ -538,6 +538,37 @@ TEST_F(MainWindowTest, ReportGridEndsInsideTheWindow) {
     }
 }
 
+// P_rep gives the report grid and the report list's drop-down their looks: they paint as they did
+// with those looks as sheets of their own.
+TEST_F(MainWindowTest, TheReportGridAndListLookAsWithSheetsOfTheirOwn) {
+    auto window = start();
+    window->show();
+    const auto& report = window->messages_area().report_panel().controls();
+    report.MSF1->setItem(0, 1, new QTableWidgetItem(QStringLiteral("策略 12")));
+    report.Cb_rep->addItems({QStringLiteral("報表一"), QStringLiteral("報表二")});
+    report.Cb_rep->showPopup();
+    struct Case {
+        const char* what;
+        QWidget* sheet_holder;
+        QWidget* painted;
+        const char* sheet;
+    };
+    const Case cases[] = {
+        {"the grid", report.MSF1, report.MSF1,
+         "QTableWidget { background: white; color: black; border: 1px solid gray; }"},
+        {"the drop-down", report.Cb_rep, report.Cb_rep->view(),
+         "QComboBox QAbstractItemView { background: white; color: black; }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage given = c.painted->grab().toImage();
+        EXPECT_EQ(given.pixelColor(given.width() / 2, given.height() - 4), QColor(Qt::white));
+        c.sheet_holder->setStyleSheet(QLatin1String(c.sheet));
+        EXPECT_EQ(given, c.painted->grab().toImage());
+    }
+    report.Cb_rep->hidePopup();
+}
+
 TEST(StageTwo, ProductRows) {
     struct Case {
         const char* code;

@@ -187,12 +187,15 @@ void MainWindow::build_right_column() {
         return w;
     };
     // Their contents (manual orders, messages, reports) arrive with their own windows. The order
-    // list's look is P_msg's, given before the list: a sheet of its own, set once it has its parts,
-    // works out every part's look again. By kind, as the list may take its look before its name.
+    // list's look is P_msg's, and the report grid's and list's are P_rep's, given before them: a
+    // sheet of their own, set once they have their parts, works out every part's look again. By
+    // kind, as a control may take its look before its name; each panel holds one of each.
     order_panel_ = panel("P_imm", QString());
     message_panel_ = panel("P_msg", QStringLiteral("QListWidget { background: black; color: white;"
                                                    " border: 1px solid rgb(64,64,64); }"));
-    report_panel_ = panel("P_rep", QString());
+    // The panel's dark look would reach the report list's drop-down.
+    report_panel_ = panel("P_rep", QStringLiteral("QTableWidget { background: white; color: black; border: 1px solid gray; }"
+                                                  "QComboBox QAbstractItemView { background: white; color: black; }"));
     // The order lines of the run and of manual orders, over the strategy's rows of P_msg.
     auto* orders = new QListWidget(message_panel_);
     orders->setObjectName(QStringLiteral("List_ord"));

@@ -59,6 +59,8 @@ ReportPanelView::ReportPanelView(ReportPanelViewSetup setup, QWidget& frame)
 
 ReportPanelView::~ReportPanelView() = default;
 
+// The grid's and the list's looks come with the frame's sheet (the main window's P_rep), given
+// before them.
 void ReportPanelView::build(QWidget& frame) {
     c_.C_rep = new QPushButton(QString::fromUtf16(kReportSwitchOnCaption), &frame);
     c_.C_rep->setObjectName(QStringLiteral("C_rep"));
@@ -71,8 +73,6 @@ void ReportPanelView::build(QWidget& frame) {
     c_.Cb_rep->setEditable(false);
     c_.Cb_rep->setFont(ming_font(9));
     c_.Cb_rep->setGeometry(twips_dropped(1380, 60, 2175, 300));
-    // The frame's dark look would reach the drop-down list.
-    c_.Cb_rep->setStyleSheet(QStringLiteral("QComboBox QAbstractItemView { background: white; color: black; }"));
 
     c_.Shp3 = new QLabel(&frame);
     c_.Shp3->setObjectName(QStringLiteral("Shp3"));
@@ -87,7 +87,6 @@ void ReportPanelView::build(QWidget& frame) {
     c_.MSF1->verticalHeader()->setDefaultSectionSize(std::max(1, to_pixels(setup_.row_height_twips, PixelFraction::dropped)));
     c_.MSF1->horizontalHeader()->setDefaultSectionSize(to_pixels(kColumnWidth, PixelFraction::dropped));
     c_.MSF1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    c_.MSF1->setStyleSheet(QStringLiteral("QTableWidget { background: white; color: black; border: 1px solid gray; }"));
     c_.MSF1->setGeometry(twips_dropped(kGridLeft, kGridTop, kGridWidth, kGridDesignHeight));
     fit_columns(*c_.MSF1);
 
