@@ -36,6 +36,7 @@
 #include <utility>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTableWidget>
@@ -538,31 +539,36 @@ TEST_F(MainWindowTest, ReportGridEndsInsideTheWindow) {
     }
 }
 
-// P_rep gives the report grid and the report list's drop-down their looks: they paint as they did
-// with those looks as sheets of their own.
-TEST_F(MainWindowTest, TheReportGridAndListLookAsWithSheetsOfTheirOwn) {
+// P_msg gives the message list, and P_rep the report grid and the report list's drop-down, their
+// looks: they paint as they did with those looks as sheets of their own.
+TEST_F(MainWindowTest, TheMessageAndReportListsLookAsWithSheetsOfTheirOwn) {
     auto window = start();
     window->show();
     const auto& report = window->messages_area().report_panel().controls();
+    QListWidget* messages = window->messages_area().message_panel().controls().List1;
     report.MSF1->setItem(0, 1, new QTableWidgetItem(QStringLiteral("策略 12")));
     report.Cb_rep->addItems({QStringLiteral("報表一"), QStringLiteral("報表二")});
     report.Cb_rep->showPopup();
+    messages->addItem(QStringLiteral("#1  0901 今日留倉空單"));
     struct Case {
         const char* what;
         QWidget* sheet_holder;
         QWidget* painted;
         const char* sheet;
+        QColor background;
     };
     const Case cases[] = {
+        {"the message list", messages, messages,
+         "QListWidget { background: black; color: white; border: 1px solid rgb(64,64,64); }", Qt::black},
         {"the grid", report.MSF1, report.MSF1,
-         "QTableWidget { background: white; color: black; border: 1px solid gray; }"},
+         "QTableWidget { background: white; color: black; border: 1px solid gray; }", Qt::white},
         {"the drop-down", report.Cb_rep, report.Cb_rep->view(),
-         "QComboBox QAbstractItemView { background: white; color: black; }"},
+         "QComboBox QAbstractItemView { background: white; color: black; }", Qt::white},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QImage given = c.painted->grab().toImage();
-        EXPECT_EQ(given.pixelColor(given.width() / 2, given.height() - 4), QColor(Qt::white));
+        EXPECT_EQ(given.pixelColor(given.width() / 2, given.height() - 4), c.background);
         c.sheet_holder->setStyleSheet(QLatin1String(c.sheet));
         EXPECT_EQ(given, c.painted->grab().toImage());
     }

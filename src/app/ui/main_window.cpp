@@ -187,9 +187,9 @@ void MainWindow::build_right_column() {
         return w;
     };
     // Their contents (manual orders, messages, reports) arrive with their own windows. The order
-    // list's look is P_msg's, and the report grid's and list's are P_rep's, given before them: a
-    // sheet of their own, set once they have their parts, works out every part's look again. By
-    // kind, as a control may take its look before its name; each panel holds one of each.
+    // and message lists' look is P_msg's, and the report grid's and list's are P_rep's, given
+    // before them: a sheet of their own, set once they have their parts, works out every part's
+    // look again. By kind, as a control may take its look before its name.
     order_panel_ = panel("P_imm", QString());
     message_panel_ = panel("P_msg", QStringLiteral("QListWidget { background: black; color: white;"
                                                    " border: 1px solid rgb(64,64,64); }"));

@@ -79,8 +79,7 @@ MessagePanelView::MessagePanelView(MessagePanelSetup setup, QWidget& panel) : se
     c_.Shp2->setObjectName(QStringLiteral("Shp2"));
     c_.List1 = new QListWidget(&panel);
     c_.List1->setObjectName(QStringLiteral("List1"));
-    c_.List1->setStyleSheet(
-        QStringLiteral("QListWidget { background: black; color: white; border: 1px solid rgb(64,64,64); }"));
+    // Its look comes with the panel's sheet (the main window's P_msg), given before it.
     // Lines wrap at 38 columns of the code page: a face whose Latin letters are half a Chinese
     // character wide, narrowed to the list's width (place), keeps them inside it.
     c_.List1->setFont(ming_font(kPanelPoints));
