@@ -53,6 +53,27 @@ TEST(ImportedInfo, KeysAndBoxNumbers) {
     }
 }
 
+// Every value reads 0 until one is kept, also after the oldest rows gave way; the first one kept
+// leaves the others at 0 and moves with its bar.
+TEST(ImportedInfo, ValuesReadZeroUntilOneIsKept) {
+    Fixture f;
+    const std::pair<int, int> cells[] = {{0, 0}, {0, 10}, {5, 7}, {5, 8}, {kImportBoxCount, kImportLastRow}};
+    auto kept = [&] {
+        QStringList values;
+        for (const auto& [column, row] : cells) {
+            values << QStringLiteral("%1/%2").arg(f.table.value(column, row)).arg(f.table.fallback_value(column, row));
+        }
+        return values.join(u' ');
+    };
+    EXPECT_EQ(kept(), u("0/0 0/0 0/0 0/0 0/0"));
+    f.table.drop_oldest_rows(3);
+    EXPECT_EQ(kept(), u("0/0 0/0 0/0 0/0 0/0"));
+    f.table.set_value(5, 8, 2.5f);
+    EXPECT_EQ(kept(), u("0/0 0/0 0/0 2.5/0 0/0"));
+    f.table.drop_oldest_rows(1);
+    EXPECT_EQ(kept(), u("0/0 0/0 2.5/0 0/0 0/0"));
+}
+
 TEST(ImportedInfo, FirstUseLinksTheNextBoxAndReadsZeroUntilValuesCome) {
     Fixture f;
     f.boxes.answer_all = true;

@@ -44,9 +44,7 @@ ImportedInfoTable::ImportedInfoTable(const BarTable& display_bars, const int16_t
       boxes_(boxes),
       drives_(std::move(drives)),
       code_page_(std::move(code_page)),
-      base_folder_(std::move(base_folder)),
-      values_(size_t(kColumns) * (kImportLastRow + 1), 0.0f),
-      fallback_values_(size_t(kColumns) * (kImportLastRow + 1), 0.0f) {}
+      base_folder_(std::move(base_folder)) {}
 
 int ImportedInfoTable::find_link(const QString& topic, const QString& item) const {
     for (int k = 1; k <= link_count_; ++k)
@@ -151,6 +149,11 @@ QString ImportedInfoTable::history_file(const QString& key) const {
     return base_folder_ + u'\\' + key + u'5' + QString::number(period_index_) + QStringLiteral(".dat");
 }
 
+std::vector<float>& ImportedInfoTable::made(std::vector<float>& table) {
+    if (table.empty()) table.assign(size_t(kColumns) * (kImportLastRow + 1), 0.0f);
+    return table;
+}
+
 Status ImportedInfoTable::load_history(const QString& key, std::vector<float>& table, int column) {
     const Result<QString> path = drives_.host_path(history_file(key));
     if (!path) return path.failure();
@@ -169,7 +172,7 @@ Status ImportedInfoTable::load_history(const QString& key, std::vector<float>& t
         }
         for (int b = start; b <= bars.count; ++b) {
             if (bars(b, kBarDate) != record[0] || bars(b, kBarTime) != record[1]) continue;
-            if (b <= kImportLastRow) table[index(column, b)] = record[2];
+            if (b <= kImportLastRow) made(table)[index(column, b)] = record[2];
             start = b;
             break;
         }

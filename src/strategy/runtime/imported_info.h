@@ -91,14 +91,18 @@ public:
     const ImportLink& link(int k) const { return links_[size_t(k - 1)]; }          // 1 to link_count
     const ImportFallback& fallback(int j) const { return fallbacks_[size_t(j - 1)]; }  // 1 to fallback_count
     // Column c (0 to 33) at row r (0 to kImportLastRow).
-    float value(int column, int row) const { return values_[index(column, row)]; }
-    float fallback_value(int column, int row) const { return fallback_values_[index(column, row)]; }
-    void set_value(int column, int row, float v) { values_[index(column, row)] = v; }
+    float value(int column, int row) const { return values_.empty() ? 0.0f : values_[index(column, row)]; }
+    float fallback_value(int column, int row) const {
+        return fallback_values_.empty() ? 0.0f : fallback_values_[index(column, row)];
+    }
+    void set_value(int column, int row, float v) { made(values_)[index(column, row)] = v; }
     // The oldest k display bars left the chart: every column's rows follow the bars.
     void drop_oldest_rows(int k);
 
 private:
     static size_t index(int column, int row) { return size_t(column) * (kImportLastRow + 1) + size_t(row); }
+    // The table, made with every value 0 the first time one is kept.
+    static std::vector<float>& made(std::vector<float>& table);
     int find_link(const QString& topic, const QString& item) const;
     int find_fallback(const QString& topic, const QString& item) const;
     void append_fallback(const QString& topic, const QString& item);
@@ -116,7 +120,9 @@ private:
     int link_count_ = 0;
     std::array<ImportFallback, kImportBoxCount> fallbacks_;
     int fallback_count_ = 0;
-    // Column 34 is never used, as the panel has 34 boxes.
+    // Column 34 is never used, as the panel has 34 boxes. Each table is made when a value is first
+    // kept in it: most programs import nothing, and a start need not clear megabytes. Until then
+    // every value reads 0.
     std::vector<float> values_;
     std::vector<float> fallback_values_;
 };
