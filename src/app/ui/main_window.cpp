@@ -188,8 +188,9 @@ void MainWindow::build_right_column() {
     };
     // Their contents (manual orders, messages, reports) arrive with their own windows. The order
     // and message lists' look is P_msg's, and the report grid's and list's are P_rep's, given
-    // before them: a sheet of their own, set once they have their parts, works out every part's
-    // look again. By kind, as a control may take its look before its name.
+    // before them: a sheet of their own, set once they are made with their scroll bars and views,
+    // works out the look of each of those again. By kind, as a control may take its look before
+    // its name.
     order_panel_ = panel("P_imm", QString());
     message_panel_ = panel("P_msg", QStringLiteral("QListWidget { background: black; color: white;"
                                                    " border: 1px solid rgb(64,64,64); }"));
