@@ -60,6 +60,9 @@ enum class FlowStep : uint8_t {
 // way, which gives the value or the fault. A line whose expression is one numeric list with value
 // functions runs the same way up to its first value function; the call has effects on the stores,
 // so from there on such a value is finished by the evaluator, with the operands already read.
+// The distinct window reads of a compiled pass whose read-backs a run() keeps.
+inline constexpr int kRememberedReads = 32;
+
 class CompiledPass {
 public:
     // Of the statements a pass hands back, those the run carries out. The chart's runs carry out
@@ -154,6 +157,9 @@ private:
         int16_t window = 0;
         int16_t plane = 0;
         int back = 0;
+        // Window, StoreWindow: where a run() keeps the read-back of this read from its first on
+        // (one place for each distinct read), or -1.
+        int8_t remembered = -1;
         // StoreConstant, ForNumbers: what the constant, the counter's start, reads back as.
         float known = 0;
         float end = 0, step = 0;  // ForNumbers, NextNumbers
@@ -230,6 +236,9 @@ private:
     // What the averages read of each view, found at the first average of a run() that asks it:
     // neither the views nor the fixed rows change during one.
     std::array<ExactCloses, kMinuteSlots + kLongWindows> closes_;
+    // The read-backs of the window reads a run() made, by Instruction::remembered: for the same
+    // reason they stay.
+    std::array<float, kRememberedReads> remembered_{};
 };
 
 }  // namespace kavo
