@@ -6,6 +6,7 @@
 #include "strategy/runtime/run_error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -455,6 +456,9 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
     directs_.clear();
     line_start_.assign(size_t(program.line_count) + 2, 0);
     program_ = &program;
+    // Unique among every compile of every thread, so that a LineFlow knows its constants loaded.
+    static std::atomic<uint64_t> compiles{0};
+    serial_ = ++compiles;
     registers_ = 0;
     value_capacity_ = 0;
     constants_.clear();
@@ -737,7 +741,11 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     const PreparedProgram& program = *pass.program_;
     if (registers_.size() < size_t(pass.registers_)) registers_.resize(size_t(pass.registers_));
     float* const reg = registers_.data();
-    std::copy(pass.constants_.begin(), pass.constants_.end(), reg + pass.constant_base_);
+    // No instruction writes the constants' registers.
+    if (constants_of_ != pass.serial_) {
+        std::copy(pass.constants_.begin(), pass.constants_.end(), reg + pass.constant_base_);
+        constants_of_ = pass.serial_;
+    }
     Evaluator& ev = evaluator_;
     StrategyRuntime& rt = rt_;
     ev.reserve_numeric(pass.value_capacity_);

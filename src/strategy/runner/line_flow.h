@@ -198,6 +198,7 @@ private:
     const PreparedProgram* program_ = nullptr;
     int registers_ = 0;
     int value_capacity_ = 0;  // the evaluator's, for the value-function lines
+    uint64_t serial_ = 0;     // which compile made this code
 };
 
 enum class PassStop : uint8_t {
@@ -231,6 +232,7 @@ private:
     StrategyRuntime& rt_;
     Evaluator& evaluator_;
     std::vector<float> registers_;  // the compiled pass's
+    uint64_t constants_of_ = 0;     // the serial of the compile whose constants registers_ holds
     // The runtime's windows by the index a compiled window read names.
     std::array<const WindowView*, kMinuteSlots + kLongWindows> views_;
     // What the averages read of each view, found at the first average of a run() that asks it:
