@@ -340,6 +340,8 @@ float simple_mean(const WindowView& v, int lo, int hi, int n) {
 constexpr double kExactUnits = double(kExactCloseUnits);
 constexpr int kFinestCloseScale = 16;
 
+}  // namespace
+
 // One scale serves every row: the finest one a close needs, up to kFinestCloseScale. A row that
 // is no whole number of its units, or alone reaches 2^24 of them, holds back every sum over it.
 void make_close_sums(IndicatorStores& s) {
@@ -387,6 +389,8 @@ void make_close_sums(IndicatorStores& s) {
         magnitudes_sum[r + 1] = magnitude_total;
     }
 }
+
+namespace {
 
 // The row of the fixed rows that position lo of the view reads when positions lo to hi all are
 // held and fixed rows; -1 otherwise.
@@ -596,22 +600,6 @@ Result<float> calc_ma(const PeriodWindows& w, int window, int m, int n) {
     const AveragePlan plan = average_plan(v, m, n, 0);
     if (plan.fault) return plan_error(plan);
     return plan.valued ? simple_mean(v, plan.lo, plan.hi, n) : 0.0f;
-}
-
-// The row of the fixed rows that the view's newest position reads, when the view is of fixed rows
-// with their stride: an average ending m bars back then needs no more checks than that its
-// oldest bar is a fixed row too.
-ExactCloses exact_closes(const WindowView& v, IndicatorStores& s) {
-    const FixedRows& rows = s.fixed_rows;
-    const std::uintptr_t newest = address(v.newest());
-    if (!rows.first || v.stride() != rows.stride || newest < address(rows.first) || newest > address(rows.last)) return {};
-    if (s.close_sums.scale < 0) make_close_sums(s);
-    const IndicatorStores::CloseSums& sums = s.close_sums;
-    const uint64_t offset = newest - address(rows.first);
-    const uint64_t row = (offset >> sums.row_shift) * sums.row_inverse;
-    if ((offset & ((uint64_t(1) << sums.row_shift) - 1)) != 0 || row + 1 >= sums.units.size()) return {};
-    const int reach = int(std::min<uint64_t>(row + 1, uint64_t(std::min(v.count(), kNewestPosition + 1))));
-    return {sums.units.data() + row + 1, sums.magnitudes.data() + row + 1, sums.unit, reach};
 }
 
 bool exact_ma(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n, float& mean) {
