@@ -296,6 +296,7 @@ private:
     };
     // read_back_otherwise for a value not kept, whose slot of known_ is k.
     float read_back_unknown(float value, Known& k);
+    float read_back_new(float value, Known& k);
     [[gnu::noinline]] float read_back_general(float value, Known& k);
     // An operand's read-back is mostly stored, and read as an operand again; one that is the
     // value itself is kept already.
