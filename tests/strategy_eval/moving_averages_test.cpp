@@ -83,6 +83,7 @@ TEST(MovingAverages, MeansOverFixedRowsAreThePlainOnes) {
         {"whole", [](int, uint32_t r) { return float(int(r % 2001) - 1000); }, 0},
         {"quarters, negative and -0", [](int i, uint32_t r) { return i % 7 == 0 ? -0.0f : float(int(r % 801) - 400) / 4; }, 2},
         {"whole with one half", [](int i, uint32_t r) { return i == 150 ? 0.5f : float(r % 100); }, 1},
+        {"whole with one tenth, finer than any scale", [](int i, uint32_t r) { return i == 150 ? 0.1f : float(r % 100); }, 0},
         {"fractions", [](int, uint32_t r) { return float(r % 100000) / 1000; }, kFinestCase},
         {"finest and finer fractions", [](int i, uint32_t r) { return float(r % 50) + (i % 50 == 0 ? 0x1p-17f : 0x1p-16f); }, 16},
         {"NaN and infinities", [](int i, uint32_t r) { return i == 100 ? kNan : i == 180 ? kInf : i == 181 ? -kInf : float(r % 100); }, 0},

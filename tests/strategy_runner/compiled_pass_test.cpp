@@ -58,13 +58,22 @@ struct Outcome {
     std::vector<QString> texts;  // the texts and their history
 };
 
-Outcome run(const Lines& program, bool compiled, Bars bars = Bars::Awkward) {
+// `before`, when given, runs first on the same runner.
+Outcome run(const Lines& program, bool compiled, Bars bars = Bars::Awkward, const Lines* before = nullptr) {
     RunnerFixture f;
     if (bars == Bars::Waving) waving_bars(f);
     if (bars == Bars::Awkward) awkward_bars(f);
     f.runner.compiled_pass = compiled;
+    if (before) {
+        f.load(program_of(*before));
+        f.view(1, f.book.display_bars.count);
+        f.run_fresh();
+    }
     // A Goto into a loop's body may make a pass that never ends: the run is stopped after a
     // few yields, which the two passes must reach at the same line.
+    f.host.yields = 0;
+    f.host.stop_after_yield = false;
+    f.host.delays.clear();
     f.host.on_yield = [&f] { f.host.stop_after_yield = f.host.yields > 20; };
     f.load(program_of(program));
     f.view(1, f.book.display_bars.count);
@@ -93,12 +102,12 @@ Outcome run(const Lines& program, bool compiled, Bars bars = Bars::Awkward) {
     return o;
 }
 
-// Gives the compiled pass's outcome.
-Outcome expect_same(const Lines& program, Bars bars = Bars::Awkward) {
+// Gives the compiled pass's outcome; `before` runs first on the compiled pass's runner.
+Outcome expect_same(const Lines& program, Bars bars = Bars::Awkward, const Lines* before = nullptr) {
     std::string listing;
     for (const std::string& l : program) listing += l + "\n";
     SCOPED_TRACE(listing);
-    const Outcome compiled = run(program, true, bars);
+    const Outcome compiled = run(program, true, bars, before);
     const Outcome plain = run(program, false, bars);
     EXPECT_EQ(compiled.end, plain.end);
     EXPECT_EQ(compiled.failure, plain.failure);
@@ -143,6 +152,18 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesOnGeneratedPrograms) {
     // Both endings are common enough to be compared.
     EXPECT_GT(normal, 50);
     EXPECT_GT(failed, 20);
+}
+
+// A runner given another program compiles it again: its constants are the new program's.
+TEST(CompiledPass, GivesWhatTheLineByLinePassGivesAfterAnotherProgram) {
+    const Lines first = {"Va = Va + 3 * 4", "Vb = 0.5 - Va"};
+    const Lines second = {"Va = Va + 5 * 6", "Vb = 0.25 - Va"};
+    expect_same(second, Bars::Steady, &first);
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        const Lines before = ProgramMaker(seed + 1000, false).make();
+        expect_same(ProgramMaker(seed, false).make(), Bars::Awkward, &before);
+        if (::testing::Test::HasFailure()) return;
+    }
 }
 
 TEST(CompiledPass, GivesWhatTheLineByLinePassGivesAtItsEdges) {

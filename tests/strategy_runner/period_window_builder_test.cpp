@@ -303,6 +303,9 @@ TEST_P(GeneratedRun, WindowsEqualTheWalkAtEveryCall) {
 const RunCase kRunCases[] = {
     {"TxFiveMinuteProgramOnDFI", kTx, false, mask_of({0, 2, 5}), 2, Calls::EveryBar, false, 10},
     {"TxEverySlotFullAtEveryCall", kTx, false, kAllSlots, 2, Calls::EveryBar, true, 10},
+    {"TxFiveMinuteRowsAlone", kTx, false, mask_of({0}), 2, Calls::EveryBar, false, 10},
+    {"TxFiveMinuteRowsAloneFullAtEveryCall", kTx, false, mask_of({0}), 2, Calls::EveryBar, true, 10},
+    {"DjAcrossMidnightFiveMinuteRowsAlone", kDjSummer, false, mask_of({0}), 2, Calls::EveryBar, false, 4},
     {"TxFifteenMinuteProgramUsingE", kTx, false, mask_of({1, 2, 4, 9}), 4, Calls::ProgramBars, false, 10},
     {"A50ThirtyMinuteProgramAtItsBars", kA50, false, mask_of({4, 5, 8, 9}), 6, Calls::ProgramBars, false, 8},
     {"DjAcrossMidnightEverySlot", kDjSummer, false, kAllSlots, 2, Calls::EveryBar, false, 4},
@@ -638,6 +641,9 @@ TEST_P(RememberedRows, EqualAFreshSearch) {
     // From the end of a day to the first bar of one whose times fall below it later.
     asks.push_back({rows[third.back()].date, rows[third.back()].time});
     asks.push_back({rows[fourth[0]].date, rows[fourth[0]].time});
+    // The five-minute rows asked alone take their own way to the next row.
+    const std::unique_ptr<PeriodWindowBuilder> alone = b.make_builder();
+    PeriodWindows alone_windows;
     bool asked = false;
     WindowView previous_view;
     uint32_t generation = 0;
@@ -647,22 +653,26 @@ TEST_P(RememberedRows, EqualAFreshSearch) {
             t(t.count, kBarClose) += 1;
             t(t.count, kBarTime) = k % 100 == 99 ? t(t.count - 1, kBarTime) - 5 : t(t.count, kBarTime);
             b.builder->base_bars_changed(t.count);
+            alone->base_bars_changed(t.count);
         }
         if (k % 70 == 69) {
             set_row(t, t.count + 1, {t(t.count, kBarDate), t(t.count, kBarTime) + 5, 1, 2, 0, 1, 0, 1});
             ++t.count;
             if (k % 140 == 69) b.index = day_index_of(t);
             b.builder->base_bars_changed(t.count);
+            if (k % 210 != 69) alone->base_bars_changed(t.count);  // a new row is seen without it
             asks.insert(asks.begin() + std::ptrdiff_t(k) + 1, {t(t.count, kBarDate), t(t.count, kBarTime)});
         }
         const Ask& a = asks[k];
         b.builder->build(b.windows, mask, a.date, a.time, 1, 2);
+        alone->build(alone_windows, mask_of({0}), a.date, a.time, 1, 2);
         const std::unique_ptr<PeriodWindowBuilder> fresh = b.make_builder();
         PeriodWindows searched;
         fresh->build(searched, mask, a.date, a.time, 1, 2);
         SCOPED_TRACE(::testing::Message() << "ask " << k << ": " << a.date << " " << a.time);
         const WindowView& got = b.windows.minute[0];
         ASSERT_TRUE(got == searched.minute[0]);
+        ASSERT_TRUE(alone_windows.minute[0] == searched.minute[0]);
         const WindowView& folded = b.windows.minute[2];
         ASSERT_EQ(folded.count(), searched.minute[2].count());
         for (int p = kNewestPosition - folded.count() + 1; p <= kNewestPosition; ++p) {

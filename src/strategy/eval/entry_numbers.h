@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <emmintrin.h>
+#include <limits>
 
 namespace kavo {
 
@@ -18,26 +19,46 @@ inline constexpr std::array<double, 23> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  
                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The scalings by 10^k and 10^-k for k from -22 to 22 as multipliers (index k + 22): the
-// doubles nearest them, exact where the power is a whole number (one correctly rounded division
-// of exact operands gives the others).
-struct Scale {
-    double up;
-    double down;
-};
-inline constexpr std::array<Scale, 45> kScales = [] {
-    std::array<Scale, 45> s{};
-    for (int k = 0; k <= 22; ++k) {
-        s[size_t(22 + k)] = {kPow10[size_t(k)], 1.0 / kPow10[size_t(k)]};
-        s[size_t(22 - k)] = {1.0 / kPow10[size_t(k)], kPow10[size_t(k)]};
-    }
-    return s;
-}();
 // 10^n for n from -16 to 29 (index n + 16): where the decimal exponent goes up.
 inline constexpr std::array<double, 46> kDecades = {
     1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1,
     1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
     1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,  1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29};
+
+// Scaling a magnitude by 10^k gives it seven digits before the point: the doubles nearest 10^k
+// and 10^-k, exact where the power is a whole number (one correctly rounded division of exact
+// operands gives the others).
+struct Scale {
+    double up;
+    double down;
+    int k;
+};
+// By a single's biased exponent: the scalings for the two decimal exponents its magnitudes span
+// and where the upper one begins. NaN scalings where one of them lies beyond 10^-16 .. 10^29
+// (and for zeros, subnormals, infinities and NaN) fail every test of the scaled value.
+struct Binade {
+    double upper_from;
+    Scale lower;
+    Scale upper;
+};
+inline constexpr std::array<Binade, 256> kBinades = [] {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto scale = [](int e10) {
+        const int k = 6 - e10;
+        if (e10 < -16 || e10 > 29 || k < -22 || k > 22) return Scale{nan, nan, k};
+        return k >= 0 ? Scale{kPow10[size_t(k)], 1.0 / kPow10[size_t(k)], k} : Scale{1.0 / kPow10[size_t(-k)], kPow10[size_t(-k)], k};
+    };
+    std::array<Binade, 256> b{};
+    for (int biased = 0; biased < 256; ++biased) {
+        b[size_t(biased)] = {nan, {nan, nan, 0}, {nan, nan, 0}};
+        if (biased == 0 || biased == 255) continue;
+        // floor(e2 * log10 2), exact for these exponents: the lower decimal exponent.
+        const int e10 = ((biased - 127) * 78913) >> 18;
+        if (e10 + 1 < -16 || e10 + 1 > 29) continue;
+        b[size_t(biased)] = {kDecades[size_t(e10 + 17)], scale(e10), scale(e10 + 1)};
+    }
+    return b;
+}();
 
 }  // namespace entry_numbers_detail
 
@@ -54,16 +75,10 @@ inline constexpr std::array<double, 46> kDecades = {
 // singles, both round to the same single. Near it, the exact division decides.
 inline bool operand_read_back_fast(float value, float& out, bool& reads_as_itself) {
     using namespace entry_numbers_detail;
-    const double x = std::fabs(double(value));
-    // floor(e2 * log10 2) from the binary exponent e2, exact for these exponents: the decimal
-    // exponent or one below it.
-    const int e2 = int((std::bit_cast<uint32_t>(value) >> 23) & 0xff) - 127;
-    int e10 = (e2 * 78913) >> 18;
-    if (unsigned(e10 + 17) > 45u) return false;
-    e10 += x >= kDecades[size_t(e10 + 17)];
-    const int k = 6 - e10;  // scale to seven digits before the point
-    if (k < -22 || k > 22) return false;
-    const Scale& s = kScales[size_t(k + 22)];
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const Binade& b = kBinades[(bits >> 23) & 0xff];
+    const double x = double(std::bit_cast<float>(bits & 0x7fffffffu));
+    const Scale& s = x >= b.upper_from ? b.upper : b.lower;
     const double m = x * s.up;
     // Rounded to a whole number by the addition (m is far below 2^52).
     const double digits = (m + 0x1p52) - 0x1p52;
@@ -72,13 +87,13 @@ inline bool operand_read_back_fast(float value, float& out, bool& reads_as_itsel
     double read = digits * s.down;
     const uint64_t dropped = std::bit_cast<uint64_t>(read) & 0x1fffffffu;
     if (dropped - (0x10000000u - 16u) <= 32u) [[unlikely]]
-        read = k >= 0 ? digits / kPow10[size_t(k)] : digits * kPow10[size_t(-k)];
+        read = s.k >= 0 ? digits / kPow10[size_t(s.k)] : digits * kPow10[size_t(-s.k)];
     const float single = static_cast<float>(read);
     // The single's own seven digits are the same when its scaling lies as clearly within one
     // half of them.
     const double again = double(single) * s.up;
     reads_as_itself = again >= 1e6 && std::fabs(again - digits) < 0.5 - 1e-6;
-    out = value < 0 ? -single : single;
+    out = std::bit_cast<float>(std::bit_cast<uint32_t>(single) | (bits & 0x80000000u));
     return true;
 }
 

@@ -465,24 +465,29 @@ bool Evaluator::run_list(const DecodedExpression& x, const DecodedExpression::Li
     return list.numeric ? run_numeric(x, list, out) : run_general(x, list, 0, out);
 }
 
+// In line in both callers below: one call fewer for a read-back not kept.
+[[gnu::always_inline]] inline float Evaluator::read_back_new(float value, Known& k) {
+    bool reads_as_itself = false;
+    float read = 0;
+    if (!operand_read_back_fast(value, read, reads_as_itself)) [[unlikely]] return read_back_general(value, k);
+    remember(value, read, reads_as_itself, k);
+    return read;
+}
+
 float Evaluator::read_back_otherwise(float value) {
     const uint32_t bits = std::bit_cast<uint32_t>(value);
     Known& k = known_[known_slot(bits)];
     if (k.bits == bits) return k.read;
-    return read_back_unknown(value, k);
+    return read_back_new(value, k);
 }
 
-float Evaluator::read_back_unknown(float value, Known& k) {
-    const uint32_t bits = std::bit_cast<uint32_t>(value);
+float Evaluator::read_back_unknown(float value, Known& k) { return read_back_new(value, k); }
+
+// Apart, so that the common way above keeps nothing in memory across a call.
+float Evaluator::read_back_general(float value, Known& k) {
     bool reads_as_itself = false;
-    float read = 0;
-    if (!operand_read_back_fast(value, read, reads_as_itself)) [[unlikely]]
-        read = operand_read_back_general(value, reads_as_itself);
-    k = {bits, read};
-    // An operand's read-back is mostly stored, and read as an operand again; one that is the
-    // value itself is kept already.
-    const uint32_t read_bits = std::bit_cast<uint32_t>(read);
-    if (reads_as_itself && read_bits != bits) known_[known_slot(read_bits)] = {read_bits, read};
+    const float read = operand_read_back_general(value, reads_as_itself);
+    remember(value, read, reads_as_itself, k);
     return read;
 }
 

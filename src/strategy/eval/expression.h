@@ -296,6 +296,16 @@ private:
     };
     // read_back_otherwise for a value not kept, whose slot of known_ is k.
     float read_back_unknown(float value, Known& k);
+    float read_back_new(float value, Known& k);
+    [[gnu::noinline]] float read_back_general(float value, Known& k);
+    // An operand's read-back is mostly stored, and read as an operand again; one that is the
+    // value itself is kept already.
+    void remember(float value, float read, bool reads_as_itself, Known& k) {
+        const uint32_t bits = std::bit_cast<uint32_t>(value);
+        k = {bits, read};
+        const uint32_t read_bits = std::bit_cast<uint32_t>(read);
+        if (reads_as_itself && read_bits != bits) known_[known_slot(read_bits)] = {read_bits, read};
+    }
     static constexpr size_t kKnown = 64;
     std::array<Known, kKnown> known_{};
     std::array<Known, kNumericSlots> slots_{};  // {0, 0}: +0 reads back as itself

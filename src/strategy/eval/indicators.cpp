@@ -340,27 +340,28 @@ float simple_mean(const WindowView& v, int lo, int hi, int n) {
 constexpr double kExactUnits = double(kExactCloseUnits);
 constexpr int kFinestCloseScale = 16;
 
-// The fewest fraction bits that make x a whole number of units, or -1 (NaN, inf, too large, or
-// finer than kFinestCloseScale): the place of the lowest bit its significand sets.
-int close_scale(float x) {
-    if (!(std::fabs(x) < float(kExactUnits))) return -1;
-    const uint32_t bits = std::bit_cast<uint32_t>(x);
-    const int exponent = int(bits >> 23) & 0xff;
-    const uint32_t significand = (bits & 0x7fffffu) | (exponent ? 0x800000u : 0u);
-    if (significand == 0) return 0;
-    const int lowest = (exponent ? exponent : 1) - 150 + std::countr_zero(significand);
-    return lowest >= 0 ? 0 : -lowest <= kFinestCloseScale ? -lowest : -1;
-}
+}  // namespace
 
-// One scale serves every row: the finest one a close needs. A row that is no whole number of its
-// units, or alone reaches 2^24 of them, holds back every sum over it.
+// One scale serves every row: the finest one a close needs, up to kFinestCloseScale. A row that
+// is no whole number of its units, or alone reaches 2^24 of them, holds back every sum over it.
 void make_close_sums(IndicatorStores& s) {
     const FixedRows& rows = s.fixed_rows;
     IndicatorStores::CloseSums& sums = s.close_sums;
     const std::ptrdiff_t count = (rows.last - rows.first) / rows.stride + 1;
-    const auto close = [&](std::ptrdiff_t r) { return rows.first[r * rows.stride + kClose]; };
-    int scale = 0;
-    for (std::ptrdiff_t r = 0; r < count; ++r) scale = std::max(scale, close_scale(close(r)));
+    const std::ptrdiff_t stride = rows.stride;
+    const float* const closes = rows.first + kClose;
+    // A close below 2^24 that is a whole number of the finest units sets the lowest bit of its
+    // count of them; the lowest bit any sets is the finest unit needed (a close too large, too
+    // fine, NaN or infinite sets none).
+    constexpr double kFinestUnitsPerOne = double(1 << kFinestCloseScale);
+    int64_t lowest_bits = 0;
+    for (std::ptrdiff_t r = 0; r < count; ++r) {
+        const double y = double(closes[r * stride]) * kFinestUnitsPerOne;
+        const bool small = std::fabs(y) < kExactUnits * kFinestUnitsPerOne;
+        const int64_t units = small ? int64_t(y) : 0;
+        lowest_bits |= small && double(units) == y ? units : 0;
+    }
+    const int scale = lowest_bits == 0 ? 0 : std::max(0, kFinestCloseScale - std::countr_zero(uint64_t(lowest_bits)));
     sums.scale = scale;
     sums.unit = std::ldexp(1.0, -scale);
     const uint64_t row_bytes = uint64_t(rows.stride) * sizeof(float);
@@ -371,18 +372,25 @@ void make_close_sums(IndicatorStores& s) {
     sums.row_inverse = inverse;
     sums.units.resize(size_t(count) + 1);
     sums.magnitudes.resize(size_t(count) + 1);
-    sums.units[0] = sums.magnitudes[0] = 0;
+    int64_t* const units_sum = sums.units.data();
+    int64_t* const magnitudes_sum = sums.magnitudes.data();
     const double units_per_one = std::ldexp(1.0, scale);
+    int64_t unit_total = 0, magnitude_total = 0;
+    units_sum[0] = magnitudes_sum[0] = 0;
     for (std::ptrdiff_t r = 0; r < count; ++r) {
-        const double y = double(close(r)) * units_per_one;
+        const double y = double(closes[r * stride]) * units_per_one;
         // Below 2^24 in magnitude the conversion is exact for whole numbers only.
         const bool small = std::fabs(y) < kExactUnits;
         const int64_t units = small ? int64_t(y) : 0;
         const bool whole = small && double(units) == y;
-        sums.units[size_t(r) + 1] = sums.units[size_t(r)] + (whole ? units : 0);
-        sums.magnitudes[size_t(r) + 1] = sums.magnitudes[size_t(r)] + (whole ? std::abs(units) : int64_t(kExactUnits));
+        unit_total += whole ? units : 0;
+        magnitude_total += whole ? std::abs(units) : int64_t(kExactUnits);
+        units_sum[r + 1] = unit_total;
+        magnitudes_sum[r + 1] = magnitude_total;
     }
 }
+
+namespace {
 
 // The row of the fixed rows that position lo of the view reads when positions lo to hi all are
 // held and fixed rows; -1 otherwise.
@@ -592,22 +600,6 @@ Result<float> calc_ma(const PeriodWindows& w, int window, int m, int n) {
     const AveragePlan plan = average_plan(v, m, n, 0);
     if (plan.fault) return plan_error(plan);
     return plan.valued ? simple_mean(v, plan.lo, plan.hi, n) : 0.0f;
-}
-
-// The row of the fixed rows that the view's newest position reads, when the view is of fixed rows
-// with their stride: an average ending m bars back then needs no more checks than that its
-// oldest bar is a fixed row too.
-ExactCloses exact_closes(const WindowView& v, IndicatorStores& s) {
-    const FixedRows& rows = s.fixed_rows;
-    const std::uintptr_t newest = address(v.newest());
-    if (!rows.first || v.stride() != rows.stride || newest < address(rows.first) || newest > address(rows.last)) return {};
-    if (s.close_sums.scale < 0) make_close_sums(s);
-    const IndicatorStores::CloseSums& sums = s.close_sums;
-    const uint64_t offset = newest - address(rows.first);
-    const uint64_t row = (offset >> sums.row_shift) * sums.row_inverse;
-    if ((offset & ((uint64_t(1) << sums.row_shift) - 1)) != 0 || row + 1 >= sums.units.size()) return {};
-    const int reach = int(std::min<uint64_t>(row + 1, uint64_t(std::min(v.count(), kNewestPosition + 1))));
-    return {sums.units.data() + row + 1, sums.magnitudes.data() + row + 1, sums.unit, reach};
 }
 
 bool exact_ma(const PeriodWindows& w, IndicatorStores& s, int window, int m, int n, float& mean) {

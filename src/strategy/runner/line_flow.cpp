@@ -6,6 +6,7 @@
 #include "strategy/runtime/run_error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -455,6 +456,9 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
     directs_.clear();
     line_start_.assign(size_t(program.line_count) + 2, 0);
     program_ = &program;
+    // Unique among every compile of every thread, so that a LineFlow knows its constants loaded.
+    static std::atomic<uint64_t> compiles{0};
+    serial_ = ++compiles;
     registers_ = 0;
     value_capacity_ = 0;
     constants_.clear();
@@ -657,8 +661,23 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
         }
     }
     const int last_line = program.line_count + 1;
+    struct WindowRead {
+        int16_t window, plane;
+        int back;
+    };
+    std::vector<WindowRead> window_reads;
     for (size_t k = 0; k < code_.size(); ++k) {
         Instruction& in = code_[k];
+        if (in.op == Op::Window || in.op == Op::StoreWindow) {
+            const auto same = [&](const WindowRead& w) { return w.window == in.window && w.plane == in.plane && w.back == in.back; };
+            const auto found = std::find_if(window_reads.begin(), window_reads.end(), same);
+            if (found != window_reads.end()) {
+                in.remembered = int8_t(found - window_reads.begin());
+            } else if (window_reads.size() < size_t(kRememberedReads)) {
+                in.remembered = int8_t(window_reads.size());
+                window_reads.push_back({in.window, in.plane, in.back});
+            }
+        }
         if (in.jump.kind != Jump::Ends) in.jump.to = line_start_[size_t(std::clamp(in.jump.to, 0, last_line))] - int(k);
         const int slot = in.op == Op::For || in.op == Op::ForNumbers ? program.line(in.line).target : in.stores;
         if (slot >= 0 && slot < kNumericSlots) in.kept = any || read[size_t(slot)];
@@ -722,7 +741,11 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     const PreparedProgram& program = *pass.program_;
     if (registers_.size() < size_t(pass.registers_)) registers_.resize(size_t(pass.registers_));
     float* const reg = registers_.data();
-    std::copy(pass.constants_.begin(), pass.constants_.end(), reg + pass.constant_base_);
+    // No instruction writes the constants' registers.
+    if (constants_of_ != pass.serial_) {
+        std::copy(pass.constants_.begin(), pass.constants_.end(), reg + pass.constant_base_);
+        constants_of_ = pass.serial_;
+    }
     Evaluator& ev = evaluator_;
     StrategyRuntime& rt = rt_;
     ev.reserve_numeric(pass.value_capacity_);
@@ -767,6 +790,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
         return true;
     };
     uint32_t closes_found = 0;
+    uint32_t remembered = 0;  // the places of remembered_ this run() set
     auto closes = [&](int view) -> const ExactCloses& __attribute__((always_inline)) {
         if (!(closes_found & (1u << view))) [[unlikely]] {
             closes_[size_t(view)] = exact_closes(*views[view], rt.indicators);
@@ -878,9 +902,19 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
 slot:
     if (!read(pc->a, reg[pc->r])) goto unusual;
     KAVO_STEP();
-window:
+window: {
+    const int k = pc->remembered;
+    if (k >= 0 && (remembered >> k & 1)) {
+        reg[pc->r] = remembered_[size_t(k)];
+        KAVO_STEP();
+    }
     if (!load(window_value(*pc), reg[pc->r])) goto unusual;
+    if (k >= 0) {
+        remembered_[size_t(k)] = reg[pc->r];
+        remembered |= 1u << k;
+    }
     KAVO_STEP();
+}
 named: {
     const int index = vars.named_index(*pc->name);
     if (!load(index == 0 ? 0.0f : vars.named_values[size_t(index)], reg[pc->r])) goto unusual;
@@ -973,15 +1007,26 @@ store_slot:
     if (!read(pc->a, value)) goto unusual;
     goto store;
 store_window: {
-    // A whole number is its own read-back, known for the slot's next read.
-    const float v = window_value(*pc);
-    if (!whole_below_1e7(v)) {
-        if (v - v != 0) goto unusual;
-        value = ev.read_back(v);
+    const int k = pc->remembered;
+    if (k >= 0 && (remembered >> k & 1)) {
+        value = remembered_[size_t(k)];
         goto store;
     }
-    value = v + 0.0f;
-    goto store_whole;
+    // A whole number is its own read-back, known for the slot's next read.
+    const float v = window_value(*pc);
+    const bool whole = whole_below_1e7(v);
+    if (!whole) {
+        if (v - v != 0) goto unusual;
+        value = ev.read_back(v);
+    } else {
+        value = v + 0.0f;
+    }
+    if (k >= 0) {
+        remembered_[size_t(k)] = value;
+        remembered |= 1u << k;
+    }
+    if (whole) goto store_whole;
+    goto store;
 }
 store_constant: {
     const size_t slot = size_t(pc->stores);

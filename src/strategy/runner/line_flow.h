@@ -60,6 +60,9 @@ enum class FlowStep : uint8_t {
 // way, which gives the value or the fault. A line whose expression is one numeric list with value
 // functions runs the same way up to its first value function; the call has effects on the stores,
 // so from there on such a value is finished by the evaluator, with the operands already read.
+// The distinct window reads of a compiled pass whose read-backs a run() keeps.
+inline constexpr int kRememberedReads = 32;
+
 class CompiledPass {
 public:
     // Of the statements a pass hands back, those the run carries out. The chart's runs carry out
@@ -154,6 +157,9 @@ private:
         int16_t window = 0;
         int16_t plane = 0;
         int back = 0;
+        // Window, StoreWindow: where a run() keeps the read-back of this read from its first on
+        // (one place for each distinct read), or -1.
+        int8_t remembered = -1;
         // StoreConstant, ForNumbers: what the constant, the counter's start, reads back as.
         float known = 0;
         float end = 0, step = 0;  // ForNumbers, NextNumbers
@@ -192,6 +198,7 @@ private:
     const PreparedProgram* program_ = nullptr;
     int registers_ = 0;
     int value_capacity_ = 0;  // the evaluator's, for the value-function lines
+    uint64_t serial_ = 0;     // which compile made this code
 };
 
 enum class PassStop : uint8_t {
@@ -225,11 +232,15 @@ private:
     StrategyRuntime& rt_;
     Evaluator& evaluator_;
     std::vector<float> registers_;  // the compiled pass's
+    uint64_t constants_of_ = 0;     // the serial of the compile whose constants registers_ holds
     // The runtime's windows by the index a compiled window read names.
     std::array<const WindowView*, kMinuteSlots + kLongWindows> views_;
     // What the averages read of each view, found at the first average of a run() that asks it:
     // neither the views nor the fixed rows change during one.
     std::array<ExactCloses, kMinuteSlots + kLongWindows> closes_;
+    // The read-backs of the window reads a run() made, by Instruction::remembered: for the same
+    // reason they stay.
+    std::array<float, kRememberedReads> remembered_{};
 };
 
 }  // namespace kavo

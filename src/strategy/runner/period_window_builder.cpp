@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace kavo {
 
@@ -271,6 +272,18 @@ namespace {
 
 bool same_entry(const DayIndexEntry& a, const DayIndexEntry& b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
+// Two loads each instead of a call to compare ten bytes.
+bool same_mask(const PeriodMask& a, const PeriodMask& b) {
+    static_assert(sizeof(PeriodMask) == 10);
+    uint64_t a8, b8;
+    uint16_t a2, b2;
+    std::memcpy(&a8, a.data(), 8);
+    std::memcpy(&b8, b.data(), 8);
+    std::memcpy(&a2, a.data() + 8, 2);
+    std::memcpy(&b2, b.data() + 8, 2);
+    return a8 == b8 && a2 == b2;
+}
+
 }  // namespace
 
 // Asked before every scan: the index mostly is the one seen, with no change of the base bars since.
@@ -354,8 +367,46 @@ int PeriodWindowBuilder::find_current(float bar_date, float bar_time) {
     return last.row;
 }
 
+// The main window's next bar when the run asks for the base rows alone, the same way into the same
+// windows, and the bar is the row after the last one found among the rows of the same date: the
+// one view moves a row on. False for anything else, which the full build works out.
+[[gnu::always_inline]] inline bool PeriodWindowBuilder::next_base_row(PeriodWindows& windows, const PeriodMask& mask,
+                                                                     float bar_date, float bar_time, int run_bar_number,
+                                                                     int program_period) {
+    const UsedSlots& used = used_slots_;
+    LastRows& last = last_rows_;
+    const int n = base_.count;
+    // A change of the base bars since the last build leaves last_rows_ invalid.
+    if (!used.base_only || !last.valid || !last.found || last.date != bar_date || n != known_count_ ||
+        rising_valid_ < n || last_windows_ != &windows || windows.generation != last_generation_ ||
+        used.program_period != program_period || !same_mask(used.mask, mask) || !entries_seen())
+        return false;
+    const int r = last.row + 1;
+    if (r < last.bottom || r > last.top || rising_from_[size_t(last.top)] > last.bottom || !(base_(r, kBarTime) <= bar_time) ||
+        (r < last.top && base_(r + 1, kBarTime) <= bar_time))
+        return false;
+    last.row = r;
+    anchor_ = r;
+    const WindowView& previous = windows.minute[0];
+    const int limit = run_bar_number == 1 ? kNewestPosition - kMainFloors[0] : std::min(previous.count() + 1, kNewestPosition);
+    const WindowView view(base_.row(r).data(), kBarColumnCount, std::min(limit, r));
+    if (!(view == previous)) {
+        uint32_t next = last_generation_ + 1;
+        if (next == 0) next = 1;
+        windows.generation = last_generation_ = next;
+    }
+    windows.minute[0] = view;
+    return true;
+}
+
 void PeriodWindowBuilder::build(PeriodWindows& windows, const PeriodMask& mask, float bar_date, float bar_time,
                                 int run_bar_number, int program_period) {
+    if (!next_base_row(windows, mask, bar_date, bar_time, run_bar_number, program_period))
+        build_full(windows, mask, bar_date, bar_time, run_bar_number, program_period);
+}
+
+void PeriodWindowBuilder::build_full(PeriodWindows& windows, const PeriodMask& mask, float bar_date, float bar_time,
+                                     int run_bar_number, int program_period) {
     const int n = base_.count;
     if (n != known_count_) {
         note_change(std::min(n, known_count_) + 1);
@@ -364,14 +415,15 @@ void PeriodWindowBuilder::build(PeriodWindows& windows, const PeriodMask& mask, 
 
     // A run asks with one mask on every bar: its slots are worked out once.
     UsedSlots& used = used_slots_;
-    const bool same_ask = used.valid && used.mask == mask && used.program_period == program_period;
+    const bool same_ask = used.valid && same_mask(used.mask, mask) && used.program_period == program_period;
     if (!same_ask) {
-        used = UsedSlots{true, mask, program_period, {}, 0, false};
+        used = UsedSlots{true, mask, program_period, {}, 0, false, false};
         for (int s = 0; s < kMinuteSlots; ++s) {
             if (!mask[s]) continue;
             used.list[size_t(used.count++)] = s;
             used.shorter = used.shorter || period_of(s) < program_period;
         }
+        used.base_only = kind_ == Kind::Main && used.count == 1 && used.list[0] == 0 && !used.shorter;
     }
     const bool full = kind_ == Kind::Backtest || run_bar_number == 1 || used.shorter;
 

@@ -105,6 +105,10 @@ private:
     int find_backtest(float bar_date, float bar_time);
     int scan_down(int top, int bottom, float bar_time) const;
     int scan_down_near(int top, int bottom, float bar_time, int near) const;
+    void build_full(PeriodWindows& windows, const PeriodMask& mask, float bar_date, float bar_time, int run_bar_number,
+                    int program_period);
+    bool next_base_row(PeriodWindows& windows, const PeriodMask& mask, float bar_date, float bar_time, int run_bar_number,
+                       int program_period);
 
     const Kind kind_;
     const BarTable& base_;
@@ -145,6 +149,7 @@ private:
         std::array<int, kMinuteSlots> list{};
         int count = 0;
         bool shorter = false;
+        bool base_only = false;  // the main window's five-minute slot alone, never full but on a first bar
     } used_slots_;
 };
 

@@ -13,12 +13,14 @@
 #include <QHash>
 #include <bit>
 #include <cmath>
+#include <emmintrin.h>
 
 namespace kavo {
 
 namespace {
 
-int rounded(double v) { return int(std::nearbyint(v)); }
+// As int(std::nearbyint(v)) rounds, in the current rounding mode, without a call.
+int rounded(double v) { return _mm_cvtsd_si32(_mm_set_sd(v)); }
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace kavo {
@@ -228,8 +230,20 @@ struct IndicatorStores {
         // inverse of that odd number modulo 2^64 it gives the row, beyond the rows if it is none.
         int row_shift = 0;
         uint64_t row_inverse = 1;
-        std::vector<int64_t> units;
-        std::vector<int64_t> magnitudes;
+        // Every entry is written when the sums are made: growing them fills nothing first.
+        template <class T>
+        struct Unfilled : std::allocator<T> {
+            template <class U>
+            struct rebind {
+                using other = Unfilled<U>;
+            };
+            template <class U>
+            void construct(U* p) noexcept {
+                ::new (static_cast<void*>(p)) U;
+            }
+        };
+        std::vector<int64_t, Unfilled<int64_t>> units;
+        std::vector<int64_t, Unfilled<int64_t>> magnitudes;
     };
     CloseSums close_sums;
     // Per-bar runs of KD and RSI, one slot per calculator, window and length; any slot may be

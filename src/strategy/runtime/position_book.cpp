@@ -22,9 +22,4 @@ void PositionBook::drop_empty_front() {
     count = int16_t(count - first + 1);
 }
 
-void PositionBook::copy_from(const PositionBook& other) {
-    count = other.count;
-    std::copy(other.entries.begin() + 1, other.entries.begin() + std::max<int>(other.count, 0) + 1, entries.begin() + 1);
-}
-
 }  // namespace kavo

@@ -4,6 +4,7 @@
 
 #include "common/result.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -50,8 +51,12 @@ struct PositionBook {
     // Every entry in order, with all its contracts, then an empty book.
     template <class Taken>
     Status close_all(Taken&& taken);
-    // Copies count and entries 1 to count, nothing beyond.
-    void copy_from(const PositionBook& other);
+    // Copies count and entries 1 to count, nothing beyond. In line: a run copies books on
+    // every bar, and they are mostly empty.
+    void copy_from(const PositionBook& other) {
+        count = other.count;
+        if (other.count > 0) std::copy(other.entries.begin() + 1, other.entries.begin() + other.count + 1, entries.begin() + 1);
+    }
     // The oldest k bars left the bar table: the opening bars' indexes follow; the bars before
     // the table's first come out as 0 and below, so that bars since an opening stay true.
     void drop_oldest_bars(int k) {

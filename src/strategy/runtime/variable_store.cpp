@@ -36,11 +36,6 @@ void VariableStore::clear_values() {
 
 namespace {
 
-// Texts mostly stay the same from bar to bar: a copy of the same characters is not made again.
-void assign_text(QString& to, const QString& from) {
-    if (to.constData() != from.constData() || to.size() != from.size()) to = from;
-}
-
 }  // namespace
 
 VariableHistory::VariableHistory(int last_index)
@@ -61,11 +56,6 @@ void VariableHistory::clear() {
     for (int e = 0; e < named_held_; ++e) std::fill(named_[size_t(e)].values.begin(), named_[size_t(e)].values.end(), 0.0f);
     named_held_ = 0;
     zeroed_from_ = 0;
-}
-
-void VariableHistory::record_text(int slot, const QString& value) {
-    if (!value.isNull()) texts_held_ |= 1u << slot;
-    assign_text(text_[size_t(head_)][size_t(slot)], value);
 }
 
 void VariableHistory::record_named(int entry, float value) {

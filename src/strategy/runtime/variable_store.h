@@ -54,7 +54,11 @@ public:
     // Index 0 of the numeric slots, where record_numeric writes, until the next shift.
     float* numeric_row() { return numeric_[size_t(head_)].data(); }
     void record_numeric(int slot, float value) { numeric_row()[slot] = value; }
-    void record_text(int slot, const QString& value);
+    // In line: a program's text assignments record their text on every bar.
+    void record_text(int slot, const QString& value) {
+        if (!value.isNull()) texts_held_ |= 1u << slot;
+        assign_text(text_[size_t(head_)][size_t(slot)], value);
+    }
     void record_named(int entry, float value);
     // Every index of everything back to 0 and empty texts.
     void clear();
@@ -74,6 +78,10 @@ public:
     Result<float> named(int entry, int back) const;
 
 private:
+    // Texts mostly stay the same from bar to bar: a copy of the same characters is not made again.
+    static void assign_text(QString& to, const QString& from) {
+        if (to.constData() != from.constData() || to.size() != from.size()) to = from;
+    }
     // Rows of all slots, the newest at head: numbers and texts always shift together, so one head
     // serves each; shifting moves the head instead of the values.
     int row(int back) const {
