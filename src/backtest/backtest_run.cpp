@@ -154,6 +154,14 @@ BacktestEngine::BacktestEngine(const DriveMapper& drives, CodePage code_page, QS
     runtime.code_page = code_page_;
 }
 
+// The 2.5 MB of zeros a table of the full capacity is would be written by every worker, side by
+// side with the first combination's load of the bars they read.
+BacktestEngine::BacktestEngine(const DriveMapper& drives, CodePage code_page, QString base_folder, const BacktestBars& shared)
+    : bars{BarTable(0), BarTable(0)}, shared_bars(&shared), drives_(drives), code_page_(std::move(code_page)), base_folder_(std::move(base_folder)) {
+    runtime.drives = &drives_;
+    runtime.code_page = code_page_;
+}
+
 BacktestEngine::~BacktestEngine() = default;
 
 BacktestOutcome BacktestEngine::run(BacktestHost& host, const BacktestRequest& request, db::Database* history, TradeRows& rows) {
@@ -197,6 +205,7 @@ BacktestOutcome BacktestEngine::Run::go(db::Database* history) {
         input.period_starts = backtest_period_starts();
         input.first_date = request_.first_date;
         input.last_date = request_.last_date;
+        if (e_.bars.bars.capacity() < input.capacity) e_.bars = BacktestBars{};
         Result<BacktestLoadReport> loaded = load_backtest_bars(*history, input, e_.bars);
         if (!loaded) return ended(BacktestEnd::RunFault, loaded.failure());
         outcome_.load = *loaded;

@@ -258,10 +258,9 @@ public:
 private:
     void work() {
         // Made before the first combination comes: the calling thread is loading the bars then.
-        BacktestEngine engine(sweep_.drives_, sweep_.code_page_, sweep_.base_folder_);
-        engine.runtime.reference_data = sweep_.reference_data;
         // One copy of the bars in the shared cache for all the workers.
-        engine.shared_bars = &bars_;
+        BacktestEngine engine(sweep_.drives_, sweep_.code_page_, sweep_.base_folder_, bars_);
+        engine.runtime.reference_data = sweep_.reference_data;
         for (;;) {
             CombinationRun run;
             {
