@@ -4,7 +4,9 @@
 #include "strategy/runtime/run_error.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -200,6 +202,31 @@ TEST(BarSlots, ClearsEqualAWipeOfTheWholeTable) {
                 for (int b = 0; b <= last_bar; ++b) ASSERT_EQ(seen.at(s, b), plain[size_t(s)][size_t(b)]) << "slot " << s << " bar " << b;
         }
     }
+}
+
+// A table of zeros takes memory only for the pages written, and copies and moves carry what was
+// written.
+TEST(ZeroedTable, ReadsZerosAndTakesMemoryOnlyWhereWritten) {
+    constexpr size_t kPage = 4096 / sizeof(float);
+    ZeroedTable<float> table(256 * kPage);
+    auto resident_pages = [](const ZeroedTable<float>& t) {
+        std::vector<unsigned char> in(t.size() * sizeof(float) / 4096);
+        if (mincore(const_cast<float*>(t.begin()), t.size() * sizeof(float), in.data()) != 0) return -1;
+        return int(std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1) != 0; }));
+    };
+    EXPECT_EQ(resident_pages(table), 0);
+    table[3 * kPage + 5] = 2.5f;
+    EXPECT_EQ(resident_pages(table), 1);
+    EXPECT_EQ(table[3 * kPage + 4], 0.0f);
+    EXPECT_EQ(table[table.size() - 1], 0.0f);
+
+    ZeroedTable<float> copy = table;
+    copy[0] = 1;
+    EXPECT_EQ(copy[3 * kPage + 5], 2.5f);
+    EXPECT_EQ(table[0], 0.0f);
+    const ZeroedTable<float> moved = std::move(copy);
+    EXPECT_EQ(moved[0], 1.0f);
+    EXPECT_EQ(moved[3 * kPage + 5], 2.5f);
 }
 
 TEST(PeriodWindows, ViewsReadTheNewestBarsAndZeroBeforeThem) {

@@ -129,7 +129,7 @@ void ProgramPlot::begin_bar(int bar, bool repeat) {
 }
 
 ShownValueTable::ShownValueTable() {
-    for (auto& v : values_) v.assign(size_t(kBarCapacity) + 1, 0.0f);
+    for (auto& v : values_) v = ZeroedTable<float>(size_t(kBarCapacity) + 1);
 }
 
 void ShownValueTable::drop_oldest_bars(int k, int last_bar) {

@@ -6,6 +6,7 @@
 #include "chart/chart_marks.h"
 #include "common/result.h"
 #include "marketdata/bar_table.h"
+#include "strategy/runtime/zeroed_table.h"
 
 #include <QString>
 #include <array>
@@ -96,7 +97,7 @@ public:
     void drop_oldest_bars(int k, int last_bar);
 
 private:
-    std::array<std::vector<float>, kShownSeries> values_;  // rows 0 to the bar table's size
+    std::array<ZeroedTable<float>, kShownSeries> values_;  // rows 0 to the bar table's size
     std::array<int, kShownSeries> count_{};
     std::array<QString, kShownSeries> names_;
     std::array<uint32_t, 3> colours_{};
