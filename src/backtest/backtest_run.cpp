@@ -231,12 +231,16 @@ BacktestOutcome BacktestEngine::Run::go(db::Database* history) {
     windows_->base_bars_changed(1);
     // The stored bars stay as they are through the run, so that a calculator may work out the
     // windows of upcoming bars ahead.
+    // Shared bars stay as they are from this engine's first run on: the closes' sums made over
+    // them serve its later runs too.
+    const bool shared = bars_ == e_.shared_bars;
     struct RowsReleased {
         IndicatorStores& stores;
-        ~RowsReleased() { stores.release_rows(); }
-    } rows_released{rt_.indicators};
+        bool keep_sums;
+        ~RowsReleased() { stores.release_rows(keep_sums); }
+    } rows_released{rt_.indicators, shared};
     const BarTable& base = bars_->base_bars;
-    if (base.count > 1) rt_.indicators.fix_rows({base.row(1).data(), base.row(base.count).data(), kBarColumnCount});
+    if (base.count > 1) rt_.indicators.fix_rows({base.row(1).data(), base.row(base.count).data(), kBarColumnCount}, shared);
 
     for (int b = start; b <= outcome_.last_bar; ++b) {
         host_.yield();
