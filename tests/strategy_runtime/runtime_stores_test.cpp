@@ -229,6 +229,35 @@ TEST(ZeroedTable, ReadsZerosAndTakesMemoryOnlyWhereWritten) {
     EXPECT_EQ(moved[3 * kPage + 5], 2.5f);
 }
 
+// The per-bar stores made at their first write read as empty everywhere before it, through
+// clears and moved bars, and then keep what is written at any bar.
+TEST(PerBarStores, ReadEmptyBeforeTheirFirstWrite) {
+    ActionLog log;
+    DebugRows debug;
+    for (int bar : {0, 1, kBarCapacity}) {
+        EXPECT_EQ(log.count(bar), 0);
+        EXPECT_TRUE(log.records(bar).empty());
+        EXPECT_EQ(debug.count(bar), 0);
+        EXPECT_TRUE(debug.rows(bar).isEmpty());
+        log.clear_bar(bar);
+        debug.clear_bar(bar);
+    }
+    log.drop_oldest_bars(3);
+    debug.drop_oldest_bars(3);
+    log.clear();
+    const ActionRecord mark = TextMarkRecord{MarkColour::of_number(255), QChar(u'U'), QStringLiteral("up")};
+    EXPECT_FALSE(log.find(kBarCapacity, mark));
+    for (int bar : {kBarCapacity, 0}) {
+        ASSERT_TRUE(log.append(bar, mark).ok());
+        ASSERT_TRUE(debug.append(bar, QStringLiteral("a row")));
+        EXPECT_TRUE(log.find(bar, mark));
+        EXPECT_EQ(log.count(bar), 1);
+        EXPECT_EQ(debug.rows(bar), QStringList{QStringLiteral("a row")});
+    }
+    EXPECT_EQ(log.count(1), 0);
+    EXPECT_EQ(debug.count(1), 0);
+}
+
 TEST(PeriodWindows, ViewsReadTheNewestBarsAndZeroBeforeThem) {
     BarTable table;
     table.count = 300;
