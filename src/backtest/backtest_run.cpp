@@ -154,8 +154,8 @@ BacktestEngine::BacktestEngine(const DriveMapper& drives, CodePage code_page, QS
     runtime.code_page = code_page_;
 }
 
-// The 2.5 MB of zeros a table of the full capacity is would be written by every worker, side by
-// side with the first combination's load of the bars they read.
+// Tables of the full capacity are 2.5 MB of zeros, which every worker would write side by side
+// with the first combination's load of the bars they all read.
 BacktestEngine::BacktestEngine(const DriveMapper& drives, CodePage code_page, QString base_folder, const BacktestBars& shared)
     : bars{BarTable(0), BarTable(0)}, shared_bars(&shared), drives_(drives), code_page_(std::move(code_page)), base_folder_(std::move(base_folder)) {
     runtime.drives = &drives_;
@@ -230,9 +230,8 @@ BacktestOutcome BacktestEngine::Run::go(db::Database* history) {
     windows_ = std::make_unique<PeriodWindowBuilder>(bars_->base_bars, window_starts(backtest_period_starts()));
     windows_->base_bars_changed(1);
     // The stored bars stay as they are through the run, so that a calculator may work out the
-    // windows of upcoming bars ahead.
-    // Shared bars stay as they are from this engine's first run on: the closes' sums made over
-    // them serve its later runs too.
+    // windows of upcoming bars ahead; shared bars stay so from this engine's first run on, and the
+    // closes' sums made over them serve its later runs too.
     const bool shared = bars_ == e_.shared_bars;
     struct RowsReleased {
         IndicatorStores& stores;
