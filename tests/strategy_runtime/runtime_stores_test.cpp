@@ -258,6 +258,26 @@ TEST(PerBarStores, ReadEmptyBeforeTheirFirstWrite) {
     EXPECT_EQ(debug.count(1), 0);
 }
 
+// Each series holds a row per bar of the bar table, apart from the others, and keeps them
+// through moved bars.
+TEST(ShownValueTable, EverySeriesKeepsItsOwnRows) {
+    ShownValueTable shown;
+    const auto stored = [](int series, int row) { return float(series * 100000 + row); };
+    for (int s = 0; s < kShownSeries; ++s)
+        for (int row = 1; row <= kBarCapacity; ++row) ASSERT_TRUE(shown.record(s, QStringLiteral("v"), 0, stored(s, row), true).ok());
+    EXPECT_FALSE(shown.record(0, QStringLiteral("v"), 0, 1, true).ok());
+    for (int s = 0; s < kShownSeries; ++s) {
+        EXPECT_EQ(shown.count(s), kBarCapacity);
+        for (int row : {1, 2, kBarCapacity}) EXPECT_EQ(shown.value(s, row), stored(s, row)) << s << " " << row;
+    }
+    shown.drop_oldest_bars(2, kBarCapacity);
+    for (int s = 0; s < kShownSeries; ++s) {
+        EXPECT_EQ(shown.count(s), kBarCapacity - 2);
+        EXPECT_EQ(shown.value(s, 1), stored(s, 3)) << s;
+        EXPECT_EQ(shown.value(s, kBarCapacity - 2), stored(s, kBarCapacity)) << s;
+    }
+}
+
 TEST(PeriodWindows, ViewsReadTheNewestBarsAndZeroBeforeThem) {
     BarTable table;
     table.count = 300;
