@@ -154,6 +154,14 @@ BacktestEngine::BacktestEngine(const DriveMapper& drives, CodePage code_page, QS
     runtime.code_page = code_page_;
 }
 
+// Tables of the full capacity are 2.5 MB of zeros, which every worker would write side by side
+// with the first combination's load of the bars they all read.
+BacktestEngine::BacktestEngine(const DriveMapper& drives, CodePage code_page, QString base_folder, const BacktestBars& shared)
+    : bars{BarTable(0), BarTable(0)}, shared_bars(&shared), drives_(drives), code_page_(std::move(code_page)), base_folder_(std::move(base_folder)) {
+    runtime.drives = &drives_;
+    runtime.code_page = code_page_;
+}
+
 BacktestEngine::~BacktestEngine() = default;
 
 BacktestOutcome BacktestEngine::run(BacktestHost& host, const BacktestRequest& request, db::Database* history, TradeRows& rows) {
@@ -197,6 +205,7 @@ BacktestOutcome BacktestEngine::Run::go(db::Database* history) {
         input.period_starts = backtest_period_starts();
         input.first_date = request_.first_date;
         input.last_date = request_.last_date;
+        if (e_.bars.bars.capacity() < input.capacity) e_.bars = BacktestBars{};
         Result<BacktestLoadReport> loaded = load_backtest_bars(*history, input, e_.bars);
         if (!loaded) return ended(BacktestEnd::RunFault, loaded.failure());
         outcome_.load = *loaded;
@@ -221,13 +230,16 @@ BacktestOutcome BacktestEngine::Run::go(db::Database* history) {
     windows_ = std::make_unique<PeriodWindowBuilder>(bars_->base_bars, window_starts(backtest_period_starts()));
     windows_->base_bars_changed(1);
     // The stored bars stay as they are through the run, so that a calculator may work out the
-    // windows of upcoming bars ahead.
+    // windows of upcoming bars ahead; shared bars stay so from this engine's first run on, and the
+    // closes' sums made over them serve its later runs too.
+    const bool shared = bars_ == e_.shared_bars;
     struct RowsReleased {
         IndicatorStores& stores;
-        ~RowsReleased() { stores.release_rows(); }
-    } rows_released{rt_.indicators};
+        bool keep_sums;
+        ~RowsReleased() { stores.release_rows(keep_sums); }
+    } rows_released{rt_.indicators, shared};
     const BarTable& base = bars_->base_bars;
-    if (base.count > 1) rt_.indicators.fix_rows({base.row(1).data(), base.row(base.count).data(), kBarColumnCount});
+    if (base.count > 1) rt_.indicators.fix_rows({base.row(1).data(), base.row(base.count).data(), kBarColumnCount}, shared);
 
     for (int b = start; b <= outcome_.last_bar; ++b) {
         host_.yield();

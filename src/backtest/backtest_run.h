@@ -77,6 +77,10 @@ class BacktestEngine {
 public:
     // `drives` outlives the engine; `base_folder` is the install folder, "c:\mirvap".
     BacktestEngine(const DriveMapper& drives, CodePage code_page, QString base_folder);
+    // An engine whose runs loading no bars read `shared`, which another engine keeps unchanged
+    // from this one's first run on: it makes bar tables of its own only when a run loads bars, as
+    // the sweep's workers never do.
+    BacktestEngine(const DriveMapper& drives, CodePage code_page, QString base_folder, const BacktestBars& shared);
     ~BacktestEngine();
     BacktestEngine(const BacktestEngine&) = delete;
     BacktestEngine& operator=(const BacktestEngine&) = delete;
@@ -88,9 +92,9 @@ public:
     // What a run leaves: the stores after its last bar, the bars, the program.
     StrategyRuntime runtime{RuntimeKind::Backtest};
     BacktestBars bars;
-    // Bars another engine keeps, unchanged while this one runs, that a run loading no bars reads
-    // instead of its own: the sweep's workers share the first combination's.
-    const BacktestBars* shared_bars = nullptr;
+    // Bars another engine keeps, unchanged from this one's first run on, that a run loading no
+    // bars reads instead of its own: the sweep's workers share the first combination's.
+    const BacktestBars* const shared_bars = nullptr;
     StrategyProgram program;
     int backtest_period = kBacktestFiveMinutes;
 

@@ -35,10 +35,10 @@ struct CombinationRun {
     Messages messages;  // a worker's, for the calling thread to show
 };
 
+// `list` may hold an earlier combination's rows: a worker's keeps the room they took.
 void run_combination(BacktestEngine& engine, BacktestHost& host, const BacktestRequest& request, db::Database* history,
-                     const StatsSettings& settings, CombinationRun& run) {
+                     const StatsSettings& settings, TradeList& list, CombinationRun& run) {
     engine.runtime.optimisation_values = run.combination.values();
-    TradeList list;
     run.outcome = engine.run(host, request, history, list);
     run.ran = true;
     if (run.outcome.end != BacktestEnd::Finished) return;
@@ -258,10 +258,10 @@ public:
 private:
     void work() {
         // Made before the first combination comes: the calling thread is loading the bars then.
-        BacktestEngine engine(sweep_.drives_, sweep_.code_page_, sweep_.base_folder_);
-        engine.runtime.reference_data = sweep_.reference_data;
         // One copy of the bars in the shared cache for all the workers.
-        engine.shared_bars = &bars_;
+        BacktestEngine engine(sweep_.drives_, sweep_.code_page_, sweep_.base_folder_, bars_);
+        engine.runtime.reference_data = sweep_.reference_data;
+        TradeList list;
         for (;;) {
             CombinationRun run;
             {
@@ -273,7 +273,7 @@ private:
             }
             if (!cancel_.load()) {
                 WorkerHost host(cancel_, run.messages);
-                run_combination(engine, host, request_, nullptr, settings_, run);
+                run_combination(engine, host, request_, nullptr, settings_, list, run);
             }
             const int number = run.combination.number;
             {
@@ -407,7 +407,8 @@ SweepOutcome OptimisationSweep::run(SweepHost& host, const SweepRequest& request
         CombinationRun run;
         run.combination = first.combination;
         FirstHost first_host(host, user_stop, hand_out);
-        run_combination(first_engine, first_host, first_request, history, request.settings, run);
+        TradeList list;
+        run_combination(first_engine, first_host, first_request, history, request.settings, list, run);
         if (run.outcome.end == BacktestEnd::Stopped) user_stop = true;
         // A stop here ends the sweep as one between any two rows does.
         going = take_in(run);

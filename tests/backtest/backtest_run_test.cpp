@@ -300,6 +300,32 @@ TEST_F(BacktestRun, ASecondRunCanUseTheBarsOfTheFirst) {
     EXPECT_EQ(run({"Va = Va + 1"}).bars_run, 0);
 }
 
+// An engine over another's bars runs on them without copying them, and a load of its own makes
+// its own tables, leaving the other's as they were.
+TEST_F(BacktestRun, AnEngineOverSharedBarsReadsThemUntilItLoadsItsOwn) {
+    request.program_path = write_program({"Va = Va + @0340D"});
+    ASSERT_EQ(run_file(request.program_path).end, BacktestEnd::Finished);
+    const float owner_sum = engine->runtime.variables.numeric[0];
+    BacktestEngine over(*drives, CodePage::big5(), u("c:\\mirvap"), engine->bars);
+    EXPECT_LT(over.bars.bars.capacity(), engine->bars.bars.capacity());
+    PerformTable table(*working);
+    request.load_bars = false;
+    const auto shared = over.run(host, request, history.get(), table);
+    ASSERT_EQ(shared.end, BacktestEnd::Finished);
+    EXPECT_EQ(shared.bars_run, 355);
+    EXPECT_EQ(over.runtime.variables.numeric[0], owner_sum);
+
+    store_history(history_days(july_days(11, 20)));
+    request.last_date = u("1050720");
+    request.load_bars = true;
+    const auto loaded = over.run(host, request, history.get(), table);
+    ASSERT_EQ(loaded.end, BacktestEnd::Finished);
+    EXPECT_EQ(loaded.bars_run, 355 + 10 * 60);
+    EXPECT_EQ(over.bars.bars.count, engine->bars.bars.count + 10 * 60);
+    EXPECT_EQ(bar_at(over, engine->bars.bars.count).close, bar_at(*engine, engine->bars.bars.count).close);
+    EXPECT_GT(over.runtime.variables.numeric[0], owner_sum);
+}
+
 TEST_F(BacktestRun, TheHostHearsOfLoadedBarsBeforeTheFirstBar) {
     ASSERT_EQ(run({"Va = Va + 1"}).end, BacktestEnd::Finished);
     EXPECT_EQ(host.loaded_after_checks, std::vector<int>{0});

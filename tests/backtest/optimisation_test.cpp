@@ -55,6 +55,7 @@ using kavo::optimisation_status_line;
 using kavo::read_number;
 using kavo::single_text;
 using kavo::testing::BacktestFixture;
+using kavo::testing::HistoryBar;
 using kavo::testing::RecordingHost;
 using kavo::testing::history_days;
 using kavo::testing::july_days;
@@ -598,6 +599,45 @@ TEST_F(OptimisationSweepTest, EachSweepReplacesTheRowsAndLeavesTheLastCombinatio
     EXPECT_EQ(nothing.values, std::nullopt);
     EXPECT_TRUE(optm_rows().empty());
     EXPECT_EQ(this->rows(), trades);
+}
+
+// A worker sums the closes its averages read once, at its first combination, and every later
+// one reads those sums: each row stays a single back-test's, bit for bit. The trades are at the
+// averages, over closes that rise and fall inside wide bars.
+TEST_F(OptimisationSweepTest, RowsOverAveragesAreThoseOfSingleBacktests) {
+    std::vector<HistoryBar> bars = history_days(july_days(1, 10));
+    for (size_t k = 0; k < bars.size(); ++k) {
+        HistoryBar& b = bars[k];
+        b.close = 1000 + double((k * 37) % 61);
+        b.open = b.close;
+        b.high = b.close + 100;
+        b.low = b.close - 100;
+    }
+    ASSERT_TRUE(history->exec(u("DELETE FROM tx5")).ok());
+    store_history(bars);
+    request.program_path = write_program({"Vb = @0600D020", "Vc = @0600D005", "Va = Va + 1", "If Va Mod @2541 = 0 Then",
+                                          "@2501.多單建倉/1/Vb", "ElseIf Va Mod @2541 = 1 Then", "@2503.多單平倉/全數/Vc", "EndIf"},
+                                         2, u("averages.rda"));
+    const std::vector<OptimisationRow> levels = {range("2", "11", "1")};
+    const Enumeration e = enumerate(levels);
+    std::vector<PerformanceStats> expected;
+    for (const Combination& c : e.combinations) expected.push_back(single_run(c.values()));
+    for (int workers : {1, 3}) {
+        SCOPED_TRACE(::testing::Message() << workers << " workers");
+        SweepRecorder host;
+        ASSERT_EQ(sweep(levels, workers, host).end, SweepEnd::Finished);
+        const std::vector<StoredOptmRow> rows = optm_rows();
+        ASSERT_EQ(rows.size(), expected.size());
+        std::set<uint64_t> net_profits;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            for (int kind = 0; kind < kStatsKinds; ++kind)
+                for (int fig = 1; fig <= kStatsFigures; ++fig)
+                    EXPECT_EQ(std::bit_cast<uint64_t>(expected[i].at(kind, fig)), rows[i].fld[size_t(kind * 25 + fig - 1)])
+                        << "row " << i << " fld" << kind * 25 + fig;
+            net_profits.insert(rows[i].fld[0]);
+        }
+        EXPECT_GT(net_profits.size(), 2u) << "the parameters should change the trades";
+    }
 }
 
 TEST_F(OptimisationSweepTest, AStopKeepsTheRowsWrittenBeforeIt) {

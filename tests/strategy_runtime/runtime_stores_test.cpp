@@ -4,7 +4,9 @@
 #include "strategy/runtime/run_error.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -199,6 +201,80 @@ TEST(BarSlots, ClearsEqualAWipeOfTheWholeTable) {
             for (int s = 0; s <= last_slot; ++s)
                 for (int b = 0; b <= last_bar; ++b) ASSERT_EQ(seen.at(s, b), plain[size_t(s)][size_t(b)]) << "slot " << s << " bar " << b;
         }
+    }
+}
+
+// A table of zeros takes memory only for the pages written, and copies and moves carry what was
+// written.
+TEST(ZeroedTable, ReadsZerosAndTakesMemoryOnlyWhereWritten) {
+    constexpr size_t kPage = 4096 / sizeof(float);
+    ZeroedTable<float> table(256 * kPage);
+    auto resident_pages = [](const ZeroedTable<float>& t) {
+        std::vector<unsigned char> in(t.size() * sizeof(float) / 4096);
+        if (mincore(const_cast<float*>(t.begin()), t.size() * sizeof(float), in.data()) != 0) return -1;
+        return int(std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1) != 0; }));
+    };
+    EXPECT_EQ(resident_pages(table), 0);
+    table[3 * kPage + 5] = 2.5f;
+    EXPECT_EQ(resident_pages(table), 1);
+    EXPECT_EQ(table[3 * kPage + 4], 0.0f);
+    EXPECT_EQ(table[table.size() - 1], 0.0f);
+
+    ZeroedTable<float> copy = table;
+    copy[0] = 1;
+    EXPECT_EQ(copy[3 * kPage + 5], 2.5f);
+    EXPECT_EQ(table[0], 0.0f);
+    const ZeroedTable<float> moved = std::move(copy);
+    EXPECT_EQ(moved[0], 1.0f);
+    EXPECT_EQ(moved[3 * kPage + 5], 2.5f);
+}
+
+// The per-bar stores made at their first write read as empty everywhere before it, through
+// clears and moved bars, and then keep what is written at any bar.
+TEST(PerBarStores, ReadEmptyBeforeTheirFirstWrite) {
+    ActionLog log;
+    DebugRows debug;
+    for (int bar : {0, 1, kBarCapacity}) {
+        EXPECT_EQ(log.count(bar), 0);
+        EXPECT_TRUE(log.records(bar).empty());
+        EXPECT_EQ(debug.count(bar), 0);
+        EXPECT_TRUE(debug.rows(bar).isEmpty());
+        log.clear_bar(bar);
+        debug.clear_bar(bar);
+    }
+    log.drop_oldest_bars(3);
+    debug.drop_oldest_bars(3);
+    log.clear();
+    const ActionRecord mark = TextMarkRecord{MarkColour::of_number(255), QChar(u'U'), QStringLiteral("up")};
+    EXPECT_FALSE(log.find(kBarCapacity, mark));
+    for (int bar : {kBarCapacity, 0}) {
+        ASSERT_TRUE(log.append(bar, mark).ok());
+        ASSERT_TRUE(debug.append(bar, QStringLiteral("a row")));
+        EXPECT_TRUE(log.find(bar, mark));
+        EXPECT_EQ(log.count(bar), 1);
+        EXPECT_EQ(debug.rows(bar), QStringList{QStringLiteral("a row")});
+    }
+    EXPECT_EQ(log.count(1), 0);
+    EXPECT_EQ(debug.count(1), 0);
+}
+
+// Each series holds a row per bar of the bar table, apart from the others, and keeps them
+// through moved bars.
+TEST(ShownValueTable, EverySeriesKeepsItsOwnRows) {
+    ShownValueTable shown;
+    const auto stored = [](int series, int row) { return float(series * 100000 + row); };
+    for (int s = 0; s < kShownSeries; ++s)
+        for (int row = 1; row <= kBarCapacity; ++row) ASSERT_TRUE(shown.record(s, QStringLiteral("v"), 0, stored(s, row), true).ok());
+    EXPECT_FALSE(shown.record(0, QStringLiteral("v"), 0, 1, true).ok());
+    for (int s = 0; s < kShownSeries; ++s) {
+        EXPECT_EQ(shown.count(s), kBarCapacity);
+        for (int row : {1, 2, kBarCapacity}) EXPECT_EQ(shown.value(s, row), stored(s, row)) << s << " " << row;
+    }
+    shown.drop_oldest_bars(2, kBarCapacity);
+    for (int s = 0; s < kShownSeries; ++s) {
+        EXPECT_EQ(shown.count(s), kBarCapacity - 2);
+        EXPECT_EQ(shown.value(s, 1), stored(s, 3)) << s;
+        EXPECT_EQ(shown.value(s, kBarCapacity - 2), stored(s, kBarCapacity)) << s;
     }
 }
 

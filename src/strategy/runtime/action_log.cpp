@@ -79,12 +79,13 @@ QString action_record_text(const ActionRecord& record) { return std::visit(Recor
 
 bool ActionLog::find(int bar, const ActionRecord& record) const {
     if (!bar_in_range(bar)) return false;
-    const auto& r = records_[size_t(bar)];
+    const auto& r = records(bar);
     return std::find(r.begin(), r.end(), record) != r.end();
 }
 
 Status ActionLog::append(int bar, ActionRecord record) {
     if (!bar_in_range(bar)) return run_error(RunFault::Subscript, QStringLiteral("a chart mark at bar %1, outside the bar table").arg(bar));
+    if (records_.empty()) records_.resize(size_t(kBarCapacity) + 1);
     auto& r = records_[size_t(bar)];
     if (std::find(r.begin(), r.end(), record) != r.end()) return {};
     if (int(r.size()) >= kActionRecordsLast)

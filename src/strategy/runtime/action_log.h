@@ -86,22 +86,26 @@ using ActionRecord = std::variant<TextMarkRecord, BarColourRecord, FigureRecord>
 // 51st record shows.
 QString action_record_text(const ActionRecord& record);
 
+// As many bars as the bar table holds, made at the first record: a runtime that draws no marks
+// (a back-test's) holds none.
 class ActionLog {
 public:
-    // As many bars as the bar table holds.
-    ActionLog() : records_(size_t(kBarCapacity) + 1) {}
-
     static bool bar_in_range(int bar) { return bar >= 0 && bar <= kBarCapacity; }
-    int count(int bar) const { return int(records_[size_t(bar)].size()); }
+    int count(int bar) const { return int(records(bar).size()); }
     // Record k, 1 to count(bar).
     const ActionRecord& record(int bar, int k) const { return records_[size_t(bar)][size_t(k - 1)]; }
-    const std::vector<ActionRecord>& records(int bar) const { return records_[size_t(bar)]; }
+    const std::vector<ActionRecord>& records(int bar) const {
+        static const std::vector<ActionRecord> none;
+        return records_.empty() ? none : records_[size_t(bar)];
+    }
     // Whether the bar already holds a record equal to this one.
     bool find(int bar, const ActionRecord& record) const;
     // Stores the record unless the bar holds it already; a 51st different record fails, as does
     // a bar outside the table.
     Status append(int bar, ActionRecord record);
-    void clear_bar(int bar) { records_[size_t(bar)].clear(); }
+    void clear_bar(int bar) {
+        if (!records_.empty()) records_[size_t(bar)].clear();
+    }
     void clear();
     void drop_oldest_bars(int k) { kavo::drop_oldest_bars(records_, k); }
 

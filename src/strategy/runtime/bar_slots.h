@@ -4,6 +4,7 @@
 // As large as the bar table they follow.
 
 #include "marketdata/bar_table.h"
+#include "strategy/runtime/zeroed_table.h"
 
 #include <algorithm>
 #include <array>
@@ -21,7 +22,7 @@ public:
     BarSlots(int last_slot, int last_bar)
         : last_slot_(last_slot),
           last_bar_(last_bar),
-          cells_(size_t(last_slot + 1) * size_t(last_bar + 1), 0.0f),
+          cells_(size_t(last_slot + 1) * size_t(last_bar + 1)),
           reached_(size_t(last_slot + 1), -1) {}
 
     // slot 0 to last_slot(), bar 0 to last_bar(); the caller checks the bounds.
@@ -52,7 +53,7 @@ public:
 private:
     int last_slot_;
     int last_bar_;
-    std::vector<float> cells_;
+    ZeroedTable<float> cells_;
     // Per slot, the highest bar at() may have written since the last clear (-1: none); moving
     // the oldest bars out only lowers what is written.
     std::vector<int> reached_;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace kavo {
@@ -254,17 +255,28 @@ struct IndicatorStores {
     // Off: every call works out its own bar (the tests compare whole runs both ways).
     bool batching = true;
     // Before a run that will read these rows unchanged: no batch of an earlier run survives.
-    void fix_rows(const FixedRows& rows) {
+    // `same_as_kept`: the rows are those of the run that kept its closes' sums, unchanged since,
+    // and the sums go on.
+    void fix_rows(const FixedRows& rows, bool same_as_kept = false) {
         settle();
         fixed_rows = batching ? rows : FixedRows{};
         batches.assign(size_t(kBatchSlots), SeriesBatch{});
         next_batch = 0;
         fixed_means.fill(FixedMean{});
         drop_close_sums();
+        if (same_as_kept && fixed_rows.first && fixed_rows.first == kept_rows_.first && fixed_rows.last == kept_rows_.last &&
+            fixed_rows.stride == kept_rows_.stride)
+            std::swap(close_sums, kept_sums_);
+        kept_rows_ = {};
         drop_row_reads();
     }
-    void release_rows() {
+    // `keep_sums`: the closes' sums stay aside for the next run over the same rows.
+    void release_rows(bool keep_sums = false) {
         settle();
+        if (keep_sums) {
+            kept_rows_ = fixed_rows;
+            std::swap(close_sums, kept_sums_);
+        }
         fixed_rows = {};
         for (SeriesBatch& b : batches) b.calculator = 0;
         fixed_means.fill(FixedMean{});
@@ -308,6 +320,9 @@ private:
     }
     mutable Series series_{};
     mutable std::array<ServedLane, kServedPlanes> served_{};
+    // The sums a released run kept, and the rows they were made from.
+    CloseSums kept_sums_;
+    FixedRows kept_rows_;
 };
 
 }  // namespace kavo

@@ -1,7 +1,7 @@
 #pragma once
 // What the output statements leave for the window: the Debug rows of every bar and the
 // information rows of the main chart and the three panes. Bars grow their lists only when a
-// program writes rows, so a program without Debug statements costs one empty list per bar.
+// program writes rows, so a program without Debug statements costs no list at all.
 
 #include "marketdata/bar_table.h"
 
@@ -16,20 +16,24 @@ inline constexpr int kDebugRowsLast = 20;
 
 class DebugRows {
 public:
-    DebugRows() : rows_(size_t(kBarCapacity) + 1) {}
-
     static bool bar_in_range(int bar) { return bar >= 0 && bar <= kBarCapacity; }
     // Rows 1 to count of the bar, as stored at its latest pass.
-    const QStringList& rows(int bar) const { return rows_[size_t(bar)]; }
-    int count(int bar) const { return int(rows_[size_t(bar)].size()); }
+    const QStringList& rows(int bar) const {
+        static const QStringList none;
+        return rows_.empty() ? none : rows_[size_t(bar)];
+    }
+    int count(int bar) const { return int(rows(bar).size()); }
     // False, storing nothing, once the bar holds its 20 rows.
     bool append(int bar, const QString& row) {
+        if (rows_.empty()) rows_.resize(size_t(kBarCapacity) + 1);
         QStringList& list = rows_[size_t(bar)];
         if (list.size() >= kDebugRowsLast) return false;
         list.append(row);
         return true;
     }
-    void clear_bar(int bar) { rows_[size_t(bar)].clear(); }
+    void clear_bar(int bar) {
+        if (!rows_.empty()) rows_[size_t(bar)].clear();
+    }
     void drop_oldest_bars(int k) { kavo::drop_oldest_bars(rows_, k); }
 
 private:

@@ -128,17 +128,15 @@ void ProgramPlot::begin_bar(int bar, bool repeat) {
     if (bar >= 0 && bar <= kBarCapacity) bar_reset_[size_t(bar)].fill(false);
 }
 
-ShownValueTable::ShownValueTable() {
-    for (auto& v : values_) v.assign(size_t(kBarCapacity) + 1, 0.0f);
-}
+ShownValueTable::ShownValueTable() : values_(cell(size_t(kShownSeries), 0)) {}
 
 void ShownValueTable::drop_oldest_bars(int k, int last_bar) {
     for (size_t s = 0; s < size_t(kShownSeries); ++s) {
         // Row count + bar - last_bar shows the bar: the rows of bars 1 to k go.
         const int gone = std::clamp(count_[s] - last_bar + k, 0, count_[s]);
         if (gone == 0) continue;
-        auto& rows = values_[s];
-        std::move(rows.begin() + 1 + gone, rows.begin() + 1 + count_[s], rows.begin() + 1);
+        float* rows = values_.begin() + cell(s, 0);
+        std::move(rows + 1 + gone, rows + 1 + count_[s], rows + 1);
         count_[s] -= gone;
     }
 }
@@ -153,7 +151,7 @@ Status ShownValueTable::record(int series, const QString& name, uint32_t colour,
             return run_error(RunFault::Subscript, QStringLiteral("a shown value row beyond %1 of series %2").arg(kBarCapacity).arg(series));
         ++count_[s];
     }
-    values_[s][size_t(count_[s])] = value;
+    values_[cell(s, size_t(count_[s]))] = value;
     if (series <= 2) colours_[s] = colour;
     return {};
 }

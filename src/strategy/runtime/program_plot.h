@@ -6,6 +6,7 @@
 #include "chart/chart_marks.h"
 #include "common/result.h"
 #include "marketdata/bar_table.h"
+#include "strategy/runtime/zeroed_table.h"
 
 #include <QString>
 #include <array>
@@ -85,7 +86,7 @@ public:
 
     int count(int series) const { return count_[size_t(series)]; }
     // Row 1 to count(series).
-    float value(int series, int row) const { return values_[size_t(series)][size_t(row)]; }
+    float value(int series, int row) const { return values_[cell(size_t(series), size_t(row))]; }
     const QString& name(int series) const { return names_[size_t(series)]; }
     uint32_t colour(int series) const { return colours_[size_t(series)]; }
 
@@ -96,7 +97,8 @@ public:
     void drop_oldest_bars(int k, int last_bar);
 
 private:
-    std::array<std::vector<float>, kShownSeries> values_;  // rows 0 to the bar table's size
+    static size_t cell(size_t series, size_t row) { return series * (size_t(kBarCapacity) + 1) + row; }
+    ZeroedTable<float> values_;  // per series, rows 0 to the bar table's size
     std::array<int, kShownSeries> count_{};
     std::array<QString, kShownSeries> names_;
     std::array<uint32_t, 3> colours_{};
