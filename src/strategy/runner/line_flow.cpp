@@ -393,6 +393,13 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
         in.next = int16_t(list.load_count);
         code_.push_back(in);
     }
+    value_capacity_ = std::max(value_capacity_, x.value_capacity_);
+    if (line.kind == LineKind::AssignNumeric && list.load_count == 1 && list.step_count == 0 && code_.back().op == Op::Average &&
+        code_.back().r == list.result) {
+        code_.back().op = Op::AverageStore;
+        code_.back().stores = int16_t(line.target);
+        return true;
+    }
     Instruction end = instruction(end_op(line.kind));
     end.a = int16_t(line.target);
     end.name = &line.name;
@@ -400,7 +407,6 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
     end.called = true;
     end.next = int16_t(list.load_count);
     push_end(end);
-    value_capacity_ = std::max(value_capacity_, x.value_capacity_);
     return true;
 }
 
@@ -825,7 +831,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     static const void* const kOps[] = {
         KAVO_ONE(slot), KAVO_ONE(window), KAVO_ONE(named), KAVO_ONE(constant), KAVO_ONE(group),
         KAVO_ONE(value_slot), KAVO_ONE(value_window), KAVO_ONE(value_named), KAVO_ONE(value_constant),
-        KAVO_ONE(call), KAVO_ONE(average), KAVO_ONE(average_cross), KAVO_ONE(if_depth),
+        KAVO_ONE(call), KAVO_ONE(average), KAVO_ONE(average_cross), KAVO_ONE(average_store), KAVO_ONE(if_depth),
         KAVO_FOUR(plus), KAVO_FOUR(minus), KAVO_FOUR(times), KAVO_FOUR(divide), KAVO_FOUR(int_divide), KAVO_FOUR(mod),
         KAVO_FOUR(equal), KAVO_FOUR(greater), KAVO_FOUR(greater_equal), KAVO_FOUR(less), KAVO_FOUR(less_equal),
         KAVO_FOUR(not_equal), &&not_0, &&not_0, &&not_2, &&not_2, KAVO_FOUR(and), KAVO_FOUR(or), KAVO_FOUR(xor),
@@ -946,18 +952,18 @@ call: {
     float v = 0;
     const bool valued = in.direct >= 0 ? evaluate_direct(rt, pass.directs_[size_t(in.direct)], v, ev.error_)
                                        : evaluate_value(rt, *in.operand, v, ev.error_);
-    if (!valued) {
-        // The line fails as the per-line way fails it, with what it did before its value.
-        cursor = in.line;
-        done = step_with(program.line(in.line), f, cursor, end_pass, error, [&](float&) {
-            error = ev.error_;
-            return false;
-        });
-        goto line_done;
-    }
+    if (!valued) goto call_failed;
     if (!operand(in, v)) goto unusual;
     KAVO_STEP();
 }
+call_failed:
+    // The line fails as the per-line way fails it, with what it did before its value.
+    cursor = pc->line;
+    done = step_with(program.line(pc->line), f, cursor, end_pass, error, [&](float&) {
+        error = ev.error_;
+        return false;
+    });
+    goto line_done;
 average: {
     const Instruction& in = *pc;
     float v = 0;
@@ -971,6 +977,20 @@ average_cross: {
     if (!exact_cross(rt.indicators, closes(in.window), in.back, in.a, in.b, crossed)) [[unlikely]] goto call;
     if (!operand(in, float(crossed))) goto unusual;
     KAVO_STEP();
+}
+average_store: {
+    const Instruction& in = *pc;
+    float v = 0;
+    if (!exact_close_mean(closes(in.window), in.back, in.a, v) && !evaluate_direct(rt, pass.directs_[size_t(in.direct)], v, ev.error_))
+        [[unlikely]] goto call_failed;
+    if (v - v != 0) {
+        // The evaluator finishes the line from the operand as it came.
+        ev.operands_[size_t(in.r)] = v;
+        finite = false;
+        goto unusual;
+    }
+    value = ev.read_back(v);
+    goto store;
 }
 if_depth:
     if (f.if_depth >= kFlowLevels) goto unusual;

@@ -85,6 +85,7 @@ private:
         // The same for a simple average or a cross of two, from the exact means where they answer:
         // view `window`, offset `back`, lengths a and b
         Average, AverageCross,
+        AverageStore,  // an Average that is its assignment's whole value: numeric slot `stores` = its read-back
         IfDepth,   // a value-function If that would be too deep fails before its calls
         // r = a op b, one instruction for each operator
         Plus, Minus, Times, Divide, IntDivide, Mod, Equal, Greater, GreaterEqual, Less, LessEqual, NotEqual, Not, And, Or, Xor,
