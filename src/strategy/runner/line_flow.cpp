@@ -458,6 +458,7 @@ void CompiledPass::push_end(Instruction end) {
 void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, const CarriedOut& carried_out) {
     using FlatKind = DecodedExpression::FlatKind;
     code_.clear();
+    frames_.clear();
     texts_.clear();
     directs_.clear();
     line_start_.assign(size_t(program.line_count) + 2, 0);
@@ -527,9 +528,12 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
             const std::array<ForOperand, 3>& o = line.for_operands;
             const bool numbers = std::all_of(o.begin(), o.end(), [](const ForOperand& b) { return b.kind == ForOperand::Kind::Number; });
             const float start = o[0].number, end = o[1].number, step = o[2].number;
-            if (numbers && ((step > 0 && start <= end) || (step < 0 && start >= end))) {
+            if (numbers && ((step > 0 && start <= end) || (step < 0 && start >= end)) &&
+                frames_.size() < size_t(std::numeric_limits<int16_t>::max())) {
                 in.op = Op::ForNumbers;
                 in.a = int16_t(line.target);
+                in.b = int16_t(frames_.size());
+                frames_.push_back({line.target, start, end, step, i, std::bit_cast<uint32_t>(start)});
                 in.constant = start;
                 in.known = operand_read_back(start);
                 in.end = end;
@@ -1155,7 +1159,7 @@ for_numbers: {
     const Instruction& in = *pc;
     if (f.for_depth >= kFlowLevels) goto unusual;
     const size_t slot = size_t(in.a);
-    f.for_frames[size_t(++f.for_depth)] = {in.a, in.constant, in.end, in.step, in.line, std::bit_cast<uint32_t>(in.constant)};
+    f.for_frames[size_t(++f.for_depth)] = pass.frames_[size_t(in.b)];
     numeric[slot] = in.constant;
     if (in.kept) read_backs[slot] = {std::bit_cast<uint32_t>(in.constant), in.known};
     KAVO_LINE_DONE();
@@ -1220,8 +1224,12 @@ next_numbers: {
         --f.for_depth;
         KAVO_LINE_DONE();
     }
-    jump = &pc->jump;
-    goto jump_to;
+    if (--budget == 0) [[unlikely]] {
+        cursor = pc->jump.cursor;
+        goto yield;
+    }
+    pc += pc->jump.to;
+    KAVO_NEXT();
 }
 goto_:
     if (pc->jump.kind != Jump::Ends && f.if_depth != 0 && pc->a) --f.if_depth;

@@ -191,6 +191,7 @@ private:
 
     std::vector<Instruction> code_;
     std::vector<QString> texts_;  // Text
+    std::vector<ForFrame> frames_;  // ForNumbers: the frame its loop starts with, by b
     std::vector<DirectIndicator> directs_;
     // The flat lines' constants, in the registers from constant_base_ on: set once per run.
     std::vector<float> constants_;
