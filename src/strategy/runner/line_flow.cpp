@@ -400,6 +400,11 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
         code_.back().stores = int16_t(line.target);
         return true;
     }
+    if (line.kind == LineKind::If && list.load_count == 1 && list.step_count == 0 && code_.back().op == Op::AverageCross &&
+        code_.back().r == list.result) {
+        code_.back().op = Op::AverageCrossIf;
+        return true;
+    }
     Instruction end = instruction(end_op(line.kind));
     end.a = int16_t(line.target);
     end.name = &line.name;
@@ -835,7 +840,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     static const void* const kOps[] = {
         KAVO_ONE(slot), KAVO_ONE(window), KAVO_ONE(named), KAVO_ONE(constant), KAVO_ONE(group),
         KAVO_ONE(value_slot), KAVO_ONE(value_window), KAVO_ONE(value_named), KAVO_ONE(value_constant),
-        KAVO_ONE(call), KAVO_ONE(average), KAVO_ONE(average_cross), KAVO_ONE(average_store), KAVO_ONE(if_depth),
+        KAVO_ONE(call), KAVO_ONE(average), KAVO_ONE(average_cross), KAVO_ONE(average_store), KAVO_ONE(average_cross_if), KAVO_ONE(if_depth),
         KAVO_FOUR(plus), KAVO_FOUR(minus), KAVO_FOUR(times), KAVO_FOUR(divide), KAVO_FOUR(int_divide), KAVO_FOUR(mod),
         KAVO_FOUR(equal), KAVO_FOUR(greater), KAVO_FOUR(greater_equal), KAVO_FOUR(less), KAVO_FOUR(less_equal),
         KAVO_FOUR(not_equal), &&not_0, &&not_0, &&not_2, &&not_2, KAVO_FOUR(and), KAVO_FOUR(or), KAVO_FOUR(xor),
@@ -995,6 +1000,24 @@ average_store: {
     }
     value = ev.read_back(v);
     goto store;
+}
+average_cross_if: {
+    const Instruction& in = *pc;
+    bool crossed = false;
+    if (exact_cross(rt.indicators, closes(in.window), in.back, in.a, in.b, crossed)) [[likely]] {
+        value = float(crossed);
+    } else {
+        float v = 0;
+        if (!evaluate_direct(rt, pass.directs_[size_t(in.direct)], v, ev.error_)) goto call_failed;
+        if (v - v != 0) {
+            ev.operands_[size_t(in.r)] = v;
+            finite = false;
+            goto unusual;
+        }
+        value = ev.read_back(v);
+    }
+    reg[in.r] = value;
+    goto if_test_value;
 }
 if_depth:
     if (f.if_depth >= kFlowLevels) goto unusual;

@@ -86,6 +86,7 @@ private:
         // view `window`, offset `back`, lengths a and b
         Average, AverageCross,
         AverageStore,  // an Average that is its assignment's whole value: numeric slot `stores` = its read-back
+        AverageCrossIf,  // an AverageCross that is its If's whole condition
         IfDepth,   // a value-function If that would be too deep fails before its calls
         // r = a op b, one instruction for each operator
         Plus, Minus, Times, Divide, IntDivide, Mod, Equal, Greater, GreaterEqual, Less, LessEqual, NotEqual, Not, And, Or, Xor,
@@ -170,7 +171,7 @@ private:
         // ForNumbers, NextNumbers: every value the counter takes from the start to past the end
         // is a whole number below 1e7.
         bool whole = false;
-        // If, IfTest, ElseIf, ElseIfTest: the false branch; ElseIfTaken, Else: the End If;
+        // If, IfTest, ElseIf, ElseIfTest, AverageCrossIf: the false branch; ElseIfTaken, Else: the End If;
         // Goto: the target; For: past the loop; Next: the body of its own For (jump.cursor).
         Jump jump;
     };
