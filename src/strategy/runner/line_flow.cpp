@@ -720,7 +720,14 @@ namespace {
 template <Operator op>
 [[gnu::always_inline]] inline bool fitting(float x, float y, float& out) {
     const OperatorResult r = apply_operator(op, x, y, DivideByZero::Defers);
-    return r.outcome == OperatorOutcome::Number && result_read_back(r.value, out) == ReadBack::Ok;
+    if (r.outcome != OperatorOutcome::Number) return false;
+    // A whole number below 1e7 is its own read-back, found with fewer instructions; a quotient
+    // is mostly none.
+    if (op != Operator::Divide && whole_below_1e7(r.value)) {
+        out = float(r.value) + 0.0f;
+        return true;
+    }
+    return result_read_back(r.value, out) == ReadBack::Ok;
 }
 
 // fitting() for the result of a line's last operator, which is stored: 2 when it is a whole
