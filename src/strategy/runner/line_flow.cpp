@@ -1005,8 +1005,20 @@ average_store: {
         finite = false;
         goto unusual;
     }
-    value = ev.read_back(v);
-    goto store;
+    if (whole_below_1e7(v)) {
+        value = v + 0.0f;
+        goto store_whole;
+    }
+    if (!pc->kept) {
+        value = ev.read_back_otherwise(v);
+        goto store;
+    }
+    // The slot's read-back is kept on the way.
+    value = ev.read_back_stored(pc->stores, v);
+    rt.string_result.clear();
+    numeric[size_t(pc->stores)] = value;
+    recorded[pc->stores] = value;
+    KAVO_LINE_DONE();
 }
 average_cross_if: {
     const Instruction& in = *pc;
