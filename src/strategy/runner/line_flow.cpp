@@ -711,6 +711,7 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
         }
         in.code = uint8_t(4 * int(in.op) + in.from_slots);
     }
+    remembered_reads_ = int(window_reads.size());
 }
 
 namespace {
@@ -754,6 +755,7 @@ template <Operator op>
 
 LineFlow::LineFlow(StrategyRuntime& runtime, Evaluator& evaluator) : rt_(runtime), evaluator_(evaluator) {
     for (size_t w = 0; w < views_.size(); ++w) views_[w] = &window_view(runtime, int(w));
+    remembered_.fill(std::numeric_limits<float>::quiet_NaN());
 }
 
 PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int& since_yield, Error& error) {
@@ -812,7 +814,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
         return true;
     };
     uint32_t closes_found = 0;
-    uint32_t remembered = 0;  // the places of remembered_ this run() set
+    std::fill_n(remembered_.begin(), pass.remembered_reads_, std::numeric_limits<float>::quiet_NaN());
     auto closes = [&](int view) -> const ExactCloses& __attribute__((always_inline)) {
         if (!(closes_found & (1u << view))) [[unlikely]] {
             closes_[size_t(view)] = exact_closes(*views[view], rt.indicators);
@@ -926,15 +928,12 @@ slot:
     KAVO_STEP();
 window: {
     const int k = pc->remembered;
-    if (k >= 0 && (remembered >> k & 1)) {
-        reg[pc->r] = remembered_[size_t(k)];
+    if (const float known = remembered_[size_t(k)]; known == known) {
+        reg[pc->r] = known;
         KAVO_STEP();
     }
     if (!load(window_value(*pc), reg[pc->r])) goto unusual;
-    if (k >= 0) {
-        remembered_[size_t(k)] = reg[pc->r];
-        remembered |= 1u << k;
-    }
+    if (k < kRememberedReads) remembered_[size_t(k)] = reg[pc->r];
     KAVO_STEP();
 }
 named: {
@@ -1074,8 +1073,8 @@ store_slot:
     goto store;
 store_window: {
     const int k = pc->remembered;
-    if (k >= 0 && (remembered >> k & 1)) {
-        value = remembered_[size_t(k)];
+    if (const float known = remembered_[size_t(k)]; known == known) {
+        value = known;
         goto store;
     }
     // A whole number is its own read-back, known for the slot's next read.
@@ -1087,10 +1086,7 @@ store_window: {
     } else {
         value = v + 0.0f;
     }
-    if (k >= 0) {
-        remembered_[size_t(k)] = value;
-        remembered |= 1u << k;
-    }
+    if (k < kRememberedReads) remembered_[size_t(k)] = value;
     if (whole) goto store_whole;
     goto store;
 }

@@ -160,8 +160,8 @@ private:
         int16_t plane = 0;
         int back = 0;
         // Window, StoreWindow: where a run() keeps the read-back of this read from its first on
-        // (one place for each distinct read), or -1.
-        int8_t remembered = -1;
+        // (one place for each distinct read), or kRememberedReads, the place never set.
+        int8_t remembered = kRememberedReads;
         // StoreConstant, ForNumbers: what the constant, the counter's start, reads back as.
         float known = 0;
         float end = 0, step = 0;  // ForNumbers, NextNumbers
@@ -201,6 +201,7 @@ private:
     const PreparedProgram* program_ = nullptr;
     int registers_ = 0;
     int value_capacity_ = 0;  // the evaluator's, for the value-function lines
+    int remembered_reads_ = 0;  // the places of LineFlow::remembered_ this code's reads use
     uint64_t serial_ = 0;     // which compile made this code
 };
 
@@ -242,8 +243,8 @@ private:
     // neither the views nor the fixed rows change during one.
     std::array<ExactCloses, kMinuteSlots + kLongWindows> closes_;
     // The read-backs of the window reads a run() made, by Instruction::remembered: for the same
-    // reason they stay.
-    std::array<float, kRememberedReads> remembered_{};
+    // reason they stay. A place not yet set in a run() is NaN, which no read-back is.
+    std::array<float, kRememberedReads + 1> remembered_;
 };
 
 }  // namespace kavo
