@@ -269,6 +269,9 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesOnValueFunctionLines) {
     const Lines cases[] = {
         // Averages and crosses stored, tested and in named variables.
         {"Va = @0600D003", "Vb = @0610D003005", "If @0610D005003 Then", "Vc = Vc + 1", "EndIf", "#x = @0600D005 * 2 + #y"},
+        // Averages that are their line's whole value, read on later lines; the longest ones have
+        // too few bars at first.
+        {"Va = @0600D003", "Vb = @0600E010", "Vc = Va + Vb", "Vd = @0600D251", "Ve = @0601E251", "Vf = Vd - Ve + Va"},
         // Averages of two windows and of a day window in one pass, each window's sums looked at
         // once; lengths and offsets up to the whole window and one bar beyond it.
         {"Va = @0600E004 + @0600D003 - @0600E010", "Vb = @0610E003005 + @0610D002005 + @0600A005",

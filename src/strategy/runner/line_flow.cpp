@@ -393,6 +393,18 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
         in.next = int16_t(list.load_count);
         code_.push_back(in);
     }
+    value_capacity_ = std::max(value_capacity_, x.value_capacity_);
+    if (line.kind == LineKind::AssignNumeric && list.load_count == 1 && list.step_count == 0 && code_.back().op == Op::Average &&
+        code_.back().r == list.result) {
+        code_.back().op = Op::AverageStore;
+        code_.back().stores = int16_t(line.target);
+        return true;
+    }
+    if (line.kind == LineKind::If && list.load_count == 1 && list.step_count == 0 && code_.back().op == Op::AverageCross &&
+        code_.back().r == list.result) {
+        code_.back().op = Op::AverageCrossIf;
+        return true;
+    }
     Instruction end = instruction(end_op(line.kind));
     end.a = int16_t(line.target);
     end.name = &line.name;
@@ -400,7 +412,6 @@ bool CompiledPass::compile_valued(const RunLine& line, int index) {
     end.called = true;
     end.next = int16_t(list.load_count);
     push_end(end);
-    value_capacity_ = std::max(value_capacity_, x.value_capacity_);
     return true;
 }
 
@@ -452,6 +463,7 @@ void CompiledPass::push_end(Instruction end) {
 void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, const CarriedOut& carried_out) {
     using FlatKind = DecodedExpression::FlatKind;
     code_.clear();
+    frames_.clear();
     texts_.clear();
     directs_.clear();
     line_start_.assign(size_t(program.line_count) + 2, 0);
@@ -521,9 +533,12 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
             const std::array<ForOperand, 3>& o = line.for_operands;
             const bool numbers = std::all_of(o.begin(), o.end(), [](const ForOperand& b) { return b.kind == ForOperand::Kind::Number; });
             const float start = o[0].number, end = o[1].number, step = o[2].number;
-            if (numbers && ((step > 0 && start <= end) || (step < 0 && start >= end))) {
+            if (numbers && ((step > 0 && start <= end) || (step < 0 && start >= end)) &&
+                frames_.size() < size_t(std::numeric_limits<int16_t>::max())) {
                 in.op = Op::ForNumbers;
                 in.a = int16_t(line.target);
+                in.b = int16_t(frames_.size());
+                frames_.push_back({line.target, start, end, step, i, std::bit_cast<uint32_t>(start)});
                 in.constant = start;
                 in.known = operand_read_back(start);
                 in.end = end;
@@ -696,6 +711,7 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
         }
         in.code = uint8_t(4 * int(in.op) + in.from_slots);
     }
+    remembered_reads_ = int(window_reads.size());
 }
 
 namespace {
@@ -705,7 +721,14 @@ namespace {
 template <Operator op>
 [[gnu::always_inline]] inline bool fitting(float x, float y, float& out) {
     const OperatorResult r = apply_operator(op, x, y, DivideByZero::Defers);
-    return r.outcome == OperatorOutcome::Number && result_read_back(r.value, out) == ReadBack::Ok;
+    if (r.outcome != OperatorOutcome::Number) return false;
+    // A whole number below 1e7 is its own read-back, found with fewer instructions; a quotient
+    // is mostly none.
+    if (op != Operator::Divide && whole_below_1e7(r.value)) {
+        out = float(r.value) + 0.0f;
+        return true;
+    }
+    return result_read_back(r.value, out) == ReadBack::Ok;
 }
 
 // fitting() for the result of a line's last operator, which is stored: 2 when it is a whole
@@ -732,6 +755,7 @@ template <Operator op>
 
 LineFlow::LineFlow(StrategyRuntime& runtime, Evaluator& evaluator) : rt_(runtime), evaluator_(evaluator) {
     for (size_t w = 0; w < views_.size(); ++w) views_[w] = &window_view(runtime, int(w));
+    remembered_.fill(std::numeric_limits<float>::quiet_NaN());
 }
 
 PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int& since_yield, Error& error) {
@@ -790,7 +814,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
         return true;
     };
     uint32_t closes_found = 0;
-    uint32_t remembered = 0;  // the places of remembered_ this run() set
+    std::fill_n(remembered_.begin(), pass.remembered_reads_, std::numeric_limits<float>::quiet_NaN());
     auto closes = [&](int view) -> const ExactCloses& __attribute__((always_inline)) {
         if (!(closes_found & (1u << view))) [[unlikely]] {
             closes_[size_t(view)] = exact_closes(*views[view], rt.indicators);
@@ -825,7 +849,7 @@ PassStop LineFlow::run(const CompiledPass& pass, FlowState& f, int& cursor, int&
     static const void* const kOps[] = {
         KAVO_ONE(slot), KAVO_ONE(window), KAVO_ONE(named), KAVO_ONE(constant), KAVO_ONE(group),
         KAVO_ONE(value_slot), KAVO_ONE(value_window), KAVO_ONE(value_named), KAVO_ONE(value_constant),
-        KAVO_ONE(call), KAVO_ONE(average), KAVO_ONE(average_cross), KAVO_ONE(if_depth),
+        KAVO_ONE(call), KAVO_ONE(average), KAVO_ONE(average_cross), KAVO_ONE(average_store), KAVO_ONE(average_cross_if), KAVO_ONE(if_depth),
         KAVO_FOUR(plus), KAVO_FOUR(minus), KAVO_FOUR(times), KAVO_FOUR(divide), KAVO_FOUR(int_divide), KAVO_FOUR(mod),
         KAVO_FOUR(equal), KAVO_FOUR(greater), KAVO_FOUR(greater_equal), KAVO_FOUR(less), KAVO_FOUR(less_equal),
         KAVO_FOUR(not_equal), &&not_0, &&not_0, &&not_2, &&not_2, KAVO_FOUR(and), KAVO_FOUR(or), KAVO_FOUR(xor),
@@ -904,15 +928,12 @@ slot:
     KAVO_STEP();
 window: {
     const int k = pc->remembered;
-    if (k >= 0 && (remembered >> k & 1)) {
-        reg[pc->r] = remembered_[size_t(k)];
+    if (const float known = remembered_[size_t(k)]; known == known) {
+        reg[pc->r] = known;
         KAVO_STEP();
     }
     if (!load(window_value(*pc), reg[pc->r])) goto unusual;
-    if (k >= 0) {
-        remembered_[size_t(k)] = reg[pc->r];
-        remembered |= 1u << k;
-    }
+    if (k < kRememberedReads) remembered_[size_t(k)] = reg[pc->r];
     KAVO_STEP();
 }
 named: {
@@ -946,18 +967,18 @@ call: {
     float v = 0;
     const bool valued = in.direct >= 0 ? evaluate_direct(rt, pass.directs_[size_t(in.direct)], v, ev.error_)
                                        : evaluate_value(rt, *in.operand, v, ev.error_);
-    if (!valued) {
-        // The line fails as the per-line way fails it, with what it did before its value.
-        cursor = in.line;
-        done = step_with(program.line(in.line), f, cursor, end_pass, error, [&](float&) {
-            error = ev.error_;
-            return false;
-        });
-        goto line_done;
-    }
+    if (!valued) goto call_failed;
     if (!operand(in, v)) goto unusual;
     KAVO_STEP();
 }
+call_failed:
+    // The line fails as the per-line way fails it, with what it did before its value.
+    cursor = pc->line;
+    done = step_with(program.line(pc->line), f, cursor, end_pass, error, [&](float&) {
+        error = ev.error_;
+        return false;
+    });
+    goto line_done;
 average: {
     const Instruction& in = *pc;
     float v = 0;
@@ -971,6 +992,50 @@ average_cross: {
     if (!exact_cross(rt.indicators, closes(in.window), in.back, in.a, in.b, crossed)) [[unlikely]] goto call;
     if (!operand(in, float(crossed))) goto unusual;
     KAVO_STEP();
+}
+average_store: {
+    const Instruction& in = *pc;
+    float v = 0;
+    if (!exact_close_mean(closes(in.window), in.back, in.a, v) && !evaluate_direct(rt, pass.directs_[size_t(in.direct)], v, ev.error_))
+        [[unlikely]] goto call_failed;
+    if (v - v != 0) {
+        // The evaluator finishes the line from the operand as it came.
+        ev.operands_[size_t(in.r)] = v;
+        finite = false;
+        goto unusual;
+    }
+    if (whole_below_1e7(v)) {
+        value = v + 0.0f;
+        goto store_whole;
+    }
+    if (!pc->kept) {
+        value = ev.read_back_otherwise(v);
+        goto store;
+    }
+    // The slot's read-back is kept on the way.
+    value = ev.read_back_stored(pc->stores, v);
+    rt.string_result.clear();
+    numeric[size_t(pc->stores)] = value;
+    recorded[pc->stores] = value;
+    KAVO_LINE_DONE();
+}
+average_cross_if: {
+    const Instruction& in = *pc;
+    bool crossed = false;
+    if (exact_cross(rt.indicators, closes(in.window), in.back, in.a, in.b, crossed)) [[likely]] {
+        value = float(crossed);
+    } else {
+        float v = 0;
+        if (!evaluate_direct(rt, pass.directs_[size_t(in.direct)], v, ev.error_)) goto call_failed;
+        if (v - v != 0) {
+            ev.operands_[size_t(in.r)] = v;
+            finite = false;
+            goto unusual;
+        }
+        value = ev.read_back(v);
+    }
+    reg[in.r] = value;
+    goto if_test_value;
 }
 if_depth:
     if (f.if_depth >= kFlowLevels) goto unusual;
@@ -1008,8 +1073,8 @@ store_slot:
     goto store;
 store_window: {
     const int k = pc->remembered;
-    if (k >= 0 && (remembered >> k & 1)) {
-        value = remembered_[size_t(k)];
+    if (const float known = remembered_[size_t(k)]; known == known) {
+        value = known;
         goto store;
     }
     // A whole number is its own read-back, known for the slot's next read.
@@ -1021,10 +1086,7 @@ store_window: {
     } else {
         value = v + 0.0f;
     }
-    if (k >= 0) {
-        remembered_[size_t(k)] = value;
-        remembered |= 1u << k;
-    }
+    if (k < kRememberedReads) remembered_[size_t(k)] = value;
     if (whole) goto store_whole;
     goto store;
 }
@@ -1135,7 +1197,7 @@ for_numbers: {
     const Instruction& in = *pc;
     if (f.for_depth >= kFlowLevels) goto unusual;
     const size_t slot = size_t(in.a);
-    f.for_frames[size_t(++f.for_depth)] = {in.a, in.constant, in.end, in.step, in.line, std::bit_cast<uint32_t>(in.constant)};
+    f.for_frames[size_t(++f.for_depth)] = pass.frames_[size_t(in.b)];
     numeric[slot] = in.constant;
     if (in.kept) read_backs[slot] = {std::bit_cast<uint32_t>(in.constant), in.known};
     KAVO_LINE_DONE();
@@ -1200,8 +1262,12 @@ next_numbers: {
         --f.for_depth;
         KAVO_LINE_DONE();
     }
-    jump = &pc->jump;
-    goto jump_to;
+    if (--budget == 0) [[unlikely]] {
+        cursor = pc->jump.cursor;
+        goto yield;
+    }
+    pc += pc->jump.to;
+    KAVO_NEXT();
 }
 goto_:
     if (pc->jump.kind != Jump::Ends && f.if_depth != 0 && pc->a) --f.if_depth;

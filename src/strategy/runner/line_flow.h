@@ -85,6 +85,8 @@ private:
         // The same for a simple average or a cross of two, from the exact means where they answer:
         // view `window`, offset `back`, lengths a and b
         Average, AverageCross,
+        AverageStore,  // an Average that is its assignment's whole value: numeric slot `stores` = its read-back
+        AverageCrossIf,  // an AverageCross that is its If's whole condition
         IfDepth,   // a value-function If that would be too deep fails before its calls
         // r = a op b, one instruction for each operator
         Plus, Minus, Times, Divide, IntDivide, Mod, Equal, Greater, GreaterEqual, Less, LessEqual, NotEqual, Not, And, Or, Xor,
@@ -158,8 +160,8 @@ private:
         int16_t plane = 0;
         int back = 0;
         // Window, StoreWindow: where a run() keeps the read-back of this read from its first on
-        // (one place for each distinct read), or -1.
-        int8_t remembered = -1;
+        // (one place for each distinct read), or kRememberedReads, the place never set.
+        int8_t remembered = kRememberedReads;
         // StoreConstant, ForNumbers: what the constant, the counter's start, reads back as.
         float known = 0;
         float end = 0, step = 0;  // ForNumbers, NextNumbers
@@ -169,7 +171,7 @@ private:
         // ForNumbers, NextNumbers: every value the counter takes from the start to past the end
         // is a whole number below 1e7.
         bool whole = false;
-        // If, IfTest, ElseIf, ElseIfTest: the false branch; ElseIfTaken, Else: the End If;
+        // If, IfTest, ElseIf, ElseIfTest, AverageCrossIf: the false branch; ElseIfTaken, Else: the End If;
         // Goto: the target; For: past the loop; Next: the body of its own For (jump.cursor).
         Jump jump;
     };
@@ -190,6 +192,7 @@ private:
 
     std::vector<Instruction> code_;
     std::vector<QString> texts_;  // Text
+    std::vector<ForFrame> frames_;  // ForNumbers: the frame its loop starts with, by b
     std::vector<DirectIndicator> directs_;
     // The flat lines' constants, in the registers from constant_base_ on: set once per run.
     std::vector<float> constants_;
@@ -198,6 +201,7 @@ private:
     const PreparedProgram* program_ = nullptr;
     int registers_ = 0;
     int value_capacity_ = 0;  // the evaluator's, for the value-function lines
+    int remembered_reads_ = 0;  // the places of LineFlow::remembered_ this code's reads use
     uint64_t serial_ = 0;     // which compile made this code
 };
 
@@ -239,8 +243,8 @@ private:
     // neither the views nor the fixed rows change during one.
     std::array<ExactCloses, kMinuteSlots + kLongWindows> closes_;
     // The read-backs of the window reads a run() made, by Instruction::remembered: for the same
-    // reason they stay.
-    std::array<float, kRememberedReads> remembered_{};
+    // reason they stay. A place not yet set in a run() is NaN, which no read-back is.
+    std::array<float, kRememberedReads + 1> remembered_;
 };
 
 }  // namespace kavo
