@@ -256,8 +256,10 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesInEachFormOfALine) {
         // A pass long enough to yield on every kind of line and on the way to another.
         {"For:f:1/70000/1", "If Vf Mod 3 = 0 Then", "Va = Va + 1", "ElseIf Vf Mod 3 = 1 Then", "Vb = Vb + 1", "Else",
          "Vc = Vc + 1", "EndIf", "Next"},
-        // Texts: the same one again, another, and the first back.
+        // Texts: the same one again, another, and the first back; texts the per-line way makes
+        // right after a literal, from a number and from another text.
         {"S1$ = \"ok\"", "S2$ = \"ok\"", "S1$ = \"no\"", "S3$ = S1$", "S1$ = \"ok\"", "Va = 1"},
+        {"S1$ = \"a^b\"", "S2$ = Va + 1", "S1$ = \"ok\"", "S3$ = S1$", "If Va = 0 Then", "S4$ = S3$", "EndIf", "Va = Va + 1"},
     };
     // The steady bars run most programs to their end, the awkward ones mostly to a fault.
     for (Bars bars : {Bars::Steady, Bars::Awkward}) {

@@ -567,8 +567,7 @@ void CompiledPass::compile(const PreparedProgram& program, RuntimeKind kind, con
             Instruction in = instruction(Op::Text, i);
             in.a = int16_t(line.target);
             in.b = int16_t(texts_.size());
-            in.name = &x.texts_[size_t(x.text_literal_)];
-            QString plain = *in.name;
+            QString plain = x.texts_[size_t(x.text_literal_)];
             texts_.push_back(plain.remove(u'^'));
             code_.push_back(in);
             continue;
@@ -1014,7 +1013,6 @@ average_store: {
     }
     // The slot's read-back is kept on the way.
     value = ev.read_back_stored(pc->stores, v);
-    rt.string_result.clear();
     numeric[size_t(pc->stores)] = value;
     recorded[pc->stores] = value;
     KAVO_LINE_DONE();
@@ -1092,7 +1090,6 @@ store_window: {
 }
 store_constant: {
     const size_t slot = size_t(pc->stores);
-    rt.string_result.clear();
     numeric[slot] = pc->constant;
     if (pc->kept) read_backs[slot] = {std::bit_cast<uint32_t>(pc->constant), pc->known};
     recorded[slot] = pc->constant;
@@ -1101,7 +1098,6 @@ store_constant: {
 store_whole: {
     // A whole number is its own read-back, known for the slot's next read.
     const size_t slot = size_t(pc->stores);
-    rt.string_result.clear();
     numeric[slot] = value;
     if (pc->kept) read_backs[slot] = {std::bit_cast<uint32_t>(value), value};
     recorded[slot] = value;
@@ -1110,7 +1106,6 @@ store_whole: {
 store: {
     // `value`, a number, to its slot; the next line follows.
     const int slot = pc->stores;
-    rt.string_result.clear();
     numeric[size_t(slot)] = value;
     if (pc->kept) ev.stored(slot, value);
     recorded[slot] = value;
@@ -1126,7 +1121,6 @@ if_:
 if_test_value:
     // Too deep a block fails the per-line way.
     if (value != value || f.if_depth >= kFlowLevels) goto unusual;
-    rt.string_result.clear();
     if (value == 0 && pc->jump.kind == Jump::ClosesIf) {
         // Its block entered and closed at once: the depth is as it was, and the level above
         // is written before it is read again.
@@ -1150,7 +1144,6 @@ else_if:
 else_if_test_value:
     // Taken outside a block, it fails the per-line way.
     if (value != value || (value == 1 && (f.if_depth < 0 || f.if_depth > kFlowLevels))) goto unusual;
-    rt.string_result.clear();
     if (value == 1) {
         f.if_taken[size_t(f.if_depth)] = true;
         KAVO_LINE_DONE();
@@ -1160,7 +1153,6 @@ else_if_test_value:
 
 text: {
     const Instruction& in = *pc;
-    rt.string_result = *in.name;
     // A variable mostly takes the same text on every bar: it keeps its copy, which is then
     // the very same characters.
     QString& text = vars.text[size_t(in.a)];
@@ -1281,7 +1273,6 @@ store_named: {
     // A name not yet given a value is added the per-line way.
     const int index = vars.named_index(*in.name);
     if (index != 0) {
-        rt.string_result.clear();
         vars.named_values[size_t(index)] = v;
         rt.history.record_named(index, v);
         KAVO_LINE_DONE();

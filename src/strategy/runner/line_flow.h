@@ -104,7 +104,7 @@ private:
         ElseIfTaken,
         ElseIf, ElseIfTest,  // as If and IfTest
         Valued,    // the line's control step or named store with register r as its value
-        Text,      // text slot a = the literal `name`, texts_[b] without its marks
+        Text,      // text slot a = texts_[b], the literal without its marks
         For,       // a For with numbers and numeric slots as its bounds
         ForNumbers,  // a For with numbers as its bounds, which enters its loop
         Nothing,
@@ -138,7 +138,7 @@ private:
         int16_t r;
         int line;
         float constant;
-        const QString* name;  // Named, StoreNamed, Text
+        const QString* name;  // Named, StoreNamed
         const ValueOperand* operand = nullptr;  // Call
         int16_t direct = -1;                     // Call: its decoded indicator call in directs_, or -1
         // A value function of the line has run before this: an unusual value is finished by the

@@ -67,7 +67,10 @@ public:
 
     // What the evaluator and the value functions leave behind; each keeps what the last writer
     // left, also across expressions.
-    QString string_result;   // text of the last expression, "^" markers kept; empty for a number
+    // The text of the evaluator's last expression, "^" markers kept; empty for a number. Only a
+    // text assignment reads it, right after its own expression: a line the compiled pass does
+    // itself leaves it as it was.
+    QString string_result;
     QString function_text;   // the text a value function leaves for the evaluator
     ArgumentParts argument_parts;
     std::array<QString, kArgListLast + 1> arg_list;  // entries 1 to count of the last "/" split
