@@ -484,20 +484,16 @@ float Evaluator::read_back_otherwise(float value) {
 float Evaluator::read_back_unknown(float value, Known& k) { return read_back_new(value, k); }
 
 float Evaluator::read_back_stored(int slot, float value) {
-    const uint32_t bits = std::bit_cast<uint32_t>(value);
-    Known& k = known_[known_slot(bits)];
+    // An average is mostly a new value on every bar: known_ is neither looked at nor written.
     float read = 0;
     bool reads_as_itself = false;
-    if (k.bits == bits) {
-        read = k.read;
-    } else if (operand_read_back_fast(value, read, reads_as_itself)) [[likely]] {
-        remember(value, read, reads_as_itself, k);
+    if (operand_read_back_fast(value, read, reads_as_itself)) [[likely]] {
         if (reads_as_itself) {
             slots_[size_t(slot)] = {std::bit_cast<uint32_t>(read), read};
             return read;
         }
     } else {
-        read = read_back_general(value, k);
+        read = operand_read_back_general(value);
     }
     stored(slot, read);
     return read;

@@ -244,8 +244,8 @@ private:
         return read_back_otherwise(value);
     }
     float read_back_otherwise(float value);
-    // read_back_otherwise for a value that numeric slot `slot` is given: the slot's read-back,
-    // that of the value's read-back, kept as stored() keeps it, mostly known on the way.
+    // read_back_otherwise for a value that numeric slot `slot` is given, the average a line
+    // stores: the slot's read-back, that of the value's read-back, kept as stored() keeps it.
     float read_back_stored(int slot, float value);
     static size_t known_slot(uint32_t bits) { return (bits ^ (bits >> 9) ^ (bits >> 18)) & (kKnown - 1); }
     // A numeric variable's read-back, false when it is no finite number. A variable keeps its
