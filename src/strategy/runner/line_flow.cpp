@@ -1096,10 +1096,11 @@ store_constant: {
     KAVO_LINE_DONE();
 }
 store_whole: {
-    // A whole number is its own read-back, known for the slot's next read.
+    // A whole number is its own read-back, known for the slot's next read: kept whether a line
+    // reads the slot or not, which costs less than the test.
     const size_t slot = size_t(pc->stores);
     numeric[slot] = value;
-    if (pc->kept) read_backs[slot] = {std::bit_cast<uint32_t>(value), value};
+    read_backs[slot] = {std::bit_cast<uint32_t>(value), value};
     recorded[slot] = value;
     KAVO_LINE_DONE();
 }
