@@ -78,9 +78,10 @@ public:
     Result<float> named(int entry, int back) const;
 
 private:
-    // Texts mostly stay the same from bar to bar: a copy of the same characters is not made again.
+    // Texts mostly stay the same from bar to bar: a copy of the same characters is not made again
+    // (their places compared as they are, without the stand-in constData() gives a null text).
     static void assign_text(QString& to, const QString& from) {
-        if (to.constData() != from.constData() || to.size() != from.size()) to = from;
+        if (to.data_ptr().data() != from.data_ptr().data() || to.size() != from.size()) to = from;
     }
     // Rows of all slots, the newest at head: numbers and texts always shift together, so one head
     // serves each; shifting moves the head instead of the values.
