@@ -481,7 +481,12 @@ float Evaluator::read_back_otherwise(float value) {
     return read_back_new(value, k);
 }
 
-float Evaluator::read_back_unknown(float value, Known& k) { return read_back_new(value, k); }
+float Evaluator::read_back_fresh(float value) {
+    float read = 0;
+    bool reads_as_itself = false;
+    if (operand_read_back_fast(value, read, reads_as_itself)) [[likely]] return read;
+    return operand_read_back_general(value);
+}
 
 float Evaluator::read_back_stored(int slot, float value) {
     // An average is mostly a new value on every bar: known_ is neither looked at nor written.

@@ -264,17 +264,14 @@ private:
     // written through a reference, so that the caller's value can stay in a register.
     float read_slot_otherwise(int slot);
     // A number the compiled pass stores in a slot that some line reads: its read-back is kept
-    // for the slot now (a whole number is its own; a value function's result was mostly read back
-    // as it came), so that the slot's reads need no look-up.
+    // for the slot now (a whole number is its own), so that the slot's reads need no look-up.
     [[gnu::always_inline]] void stored(int slot, float value) {
         const uint32_t bits = std::bit_cast<uint32_t>(value);
         if (whole_below_1e7(value)) [[likely]] {
             slots_[size_t(slot)] = {bits, value + 0.0f};
             return;
         }
-        Known& k = known_[known_slot(bits)];
-        if (k.bits == bits) slots_[size_t(slot)] = k;
-        else if (value - value == 0) slots_[size_t(slot)] = {bits, read_back_unknown(value, k)};
+        if (value - value == 0) slots_[size_t(slot)] = {bits, read_back_fresh(value)};
     }
     bool read_double(int16_t id, double& out);
     bool is_number(int16_t id, bool& out);
@@ -297,8 +294,9 @@ private:
         uint32_t bits = 0;  // 0 is whole, so never looked up
         float read = 0;
     };
-    // read_back_otherwise for a value not kept, whose slot of known_ is k.
-    float read_back_unknown(float value, Known& k);
+    // operand_read_back without known_: a stored result is mostly a new value, and the look-up
+    // and the remembering cost more than they save.
+    float read_back_fresh(float value);
     float read_back_new(float value, Known& k);
     [[gnu::noinline]] float read_back_general(float value, Known& k);
     // An operand's read-back is mostly stored, and read as an operand again; one that is the
