@@ -1091,7 +1091,8 @@ store_window: {
 store_constant: {
     const size_t slot = size_t(pc->stores);
     numeric[slot] = pc->constant;
-    if (pc->kept) read_backs[slot] = {std::bit_cast<uint32_t>(pc->constant), pc->known};
+    // Kept as a whole number's is, whether a line reads the slot or not.
+    read_backs[slot] = {std::bit_cast<uint32_t>(pc->constant), pc->known};
     recorded[slot] = pc->constant;
     KAVO_LINE_DONE();
 }
@@ -1192,7 +1193,7 @@ for_numbers: {
     const size_t slot = size_t(in.a);
     f.for_frames[size_t(++f.for_depth)] = pass.frames_[size_t(in.b)];
     numeric[slot] = in.constant;
-    if (in.kept) read_backs[slot] = {std::bit_cast<uint32_t>(in.constant), in.known};
+    read_backs[slot] = {std::bit_cast<uint32_t>(in.constant), in.known};
     KAVO_LINE_DONE();
 }
 nothing:
