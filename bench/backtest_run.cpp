@@ -30,18 +30,8 @@ QList<TokenLine> program() {
     return lines;
 }
 
-struct QuietBacktestHost : BacktestHost {
-    void message(const QString&, const QString&) override {}
-};
-
-struct Installation : bench::HistoryInstallation {
-    BacktestRequest request;
-    Installation() : HistoryInstallation(QStringLiteral("bench.rda"), program()) {
-        request.program_path = program_path;
-        request.product = QStringLiteral("TX");
-        request.first_date = first_date;
-        request.last_date = last_date;
-    }
+struct Installation : bench::BacktestInstallation {
+    Installation() : BacktestInstallation(QStringLiteral("bench.rda"), program()) {}
 };
 
 Installation& installation() {
@@ -57,7 +47,7 @@ void backtest_runs(benchmark::State& state, bool loading, bool into_table) {
         return;
     }
     BacktestEngine engine(*in.drives, CodePage::big5(), QStringLiteral("c:\\mirvap"));
-    QuietBacktestHost host;
+    bench::QuietBacktestHost host;
     TradeList list;
     PerformTable table(*in.working);
     TradeRows& rows = into_table ? static_cast<TradeRows&>(table) : list;

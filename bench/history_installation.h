@@ -2,6 +2,7 @@
 // What the back-test benchmarks share: an install folder in a temporary data root with some 16000
 // five-minute sample bars of TX in qupon.fan, a working data base and one program file.
 
+#include "backtest/backtest_run.h"
 #include "install/installation.h"
 #include "marketdata/history_tables.h"
 #include "marketdata/sample_bars.h"
@@ -61,6 +62,23 @@ struct HistoryInstallation {
         }
         first_date = QString::number(bars[kWarmupDays * kSampleBarsPerDay].date);
         last_date = QString::number(bars.back().date);
+    }
+};
+
+// A back-test host that shows nothing.
+struct QuietBacktestHost : kavo::BacktestHost {
+    void message(const QString&, const QString&) override {}
+};
+
+// The installation and a back-test of its program over TX from the first date after the warm-up
+// days to the last bar's.
+struct BacktestInstallation : HistoryInstallation {
+    kavo::BacktestRequest request;
+    BacktestInstallation(const QString& file, const QList<kavo::TokenLine>& program) : HistoryInstallation(file, program) {
+        request.program_path = program_path;
+        request.product = QStringLiteral("TX");
+        request.first_date = first_date;
+        request.last_date = last_date;
     }
 };
 

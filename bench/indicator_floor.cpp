@@ -29,19 +29,8 @@ using namespace kavo;
 
 using bench::exact::rule_program;
 
-struct QuietBacktestHost : BacktestHost {
-    void message(const QString&, const QString&) override {}
-};
-
-struct Installation : bench::HistoryInstallation {
-    BacktestRequest request;
-    Installation() : HistoryInstallation(QStringLiteral("floor.rda"), rule_program()) {
-        request.program_path = program_path;
-        request.product = QStringLiteral("TX");
-        request.first_date = first_date;
-        request.last_date = last_date;
-        request.quiet_trade_messages = true;
-    }
+struct Installation : bench::BacktestInstallation {
+    Installation() : BacktestInstallation(QStringLiteral("floor.rda"), rule_program()) { request.quiet_trade_messages = true; }
 };
 
 using Clock = std::chrono::steady_clock;
@@ -131,7 +120,7 @@ void BM_IndicatorRuleAgainstTheExactFloor(benchmark::State& state) {
         return;
     }
     BacktestEngine engine(*in.drives, CodePage::big5(), QStringLiteral("c:\\mirvap"));
-    QuietBacktestHost backtest_host;
+    bench::QuietBacktestHost backtest_host;
     TradeList list;
     BacktestRequest request = in.request;
     BacktestOutcome out = engine.run(backtest_host, request, &*in.history, list);

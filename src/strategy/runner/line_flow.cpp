@@ -1159,7 +1159,7 @@ text: {
     // the very same characters.
     QString& text = vars.text[size_t(in.a)];
     const QString& plain = pass.texts_[size_t(in.b)];
-    if ((text.data_ptr().data() != plain.data_ptr().data() || text.size() != plain.size()) && text != plain) text = plain;
+    if (!same_characters(text, plain) && text != plain) text = plain;
     rt.history.record_text(in.a, text);
     KAVO_LINE_DONE();
 }

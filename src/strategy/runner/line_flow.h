@@ -20,6 +20,9 @@ namespace kavo {
 // pass, after this many lines.
 inline constexpr int kLinesBetweenYields = 1 << 16;
 
+// The distinct window reads of a compiled pass whose read-backs a run() keeps.
+inline constexpr int kRememberedReads = 32;
+
 // Written whole when its loop starts.
 struct ForFrame {
     int slot;
@@ -60,9 +63,6 @@ enum class FlowStep : uint8_t {
 // way, which gives the value or the fault. A line whose expression is one numeric list with value
 // functions runs the same way up to its first value function; the call has effects on the stores,
 // so from there on such a value is finished by the evaluator, with the operands already read.
-// The distinct window reads of a compiled pass whose read-backs a run() keeps.
-inline constexpr int kRememberedReads = 32;
-
 class CompiledPass {
 public:
     // Of the statements a pass hands back, those the run carries out. The chart's runs carry out

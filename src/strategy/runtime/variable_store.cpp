@@ -34,10 +34,6 @@ void VariableStore::clear_values() {
     for (StrategyArray& a : strategy_arrays) a.fill(0.0f);
 }
 
-namespace {
-
-}  // namespace
-
 VariableHistory::VariableHistory(int last_index)
     : last_index_(last_index),
       size_(last_index + 1),

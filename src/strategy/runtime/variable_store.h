@@ -43,6 +43,12 @@ struct VariableStore {
     void clear_values();
 };
 
+// Whether two texts are copies of the very same characters: their places compared as they are,
+// without the stand-in constData() gives a null text, so a null text is one only with a null one.
+inline bool same_characters(const QString& a, const QString& b) {
+    return a.data_ptr().data() == b.data_ptr().data() && a.size() == b.size();
+}
+
 // Values of the last bars: index n is n bars back, 0 the bar being executed.
 class VariableHistory {
 public:
@@ -78,10 +84,9 @@ public:
     Result<float> named(int entry, int back) const;
 
 private:
-    // Texts mostly stay the same from bar to bar: a copy of the same characters is not made again
-    // (their places compared as they are, without the stand-in constData() gives a null text).
+    // Texts mostly stay the same from bar to bar: a copy of the same characters is not made again.
     static void assign_text(QString& to, const QString& from) {
-        if (to.data_ptr().data() != from.data_ptr().data() || to.size() != from.size()) to = from;
+        if (!same_characters(to, from)) to = from;
     }
     // Rows of all slots, the newest at head: numbers and texts always shift together, so one head
     // serves each; shifting moves the head instead of the values.
