@@ -60,6 +60,7 @@ public:
     // The window views point into the period bars this run built: they go with it, so that the
     // runtime never holds a view of freed bars, and nothing computed over them is reused.
     ~Run() override {
+        if (windows_ && bars_ == e_.shared_bars) e_.shared_rows_ = windows_->take_row_index();
         rt_.windows.minute.fill(WindowView{});
         rt_.windows.long_windows.fill(WindowView{});
         ++rt_.windows.generation;
@@ -227,18 +228,19 @@ BacktestOutcome BacktestEngine::Run::go(db::Database* history) {
     rt_.view_last_bar = count;
     rt_.run_start_bar = start;
     rt_.pass_first_bar = start;
-    windows_ = std::make_unique<PeriodWindowBuilder>(bars_->base_bars, window_starts(backtest_period_starts()));
+    windows_ = std::make_unique<PeriodWindowBuilder>(bars_->base(), window_starts(backtest_period_starts()));
     windows_->base_bars_changed(1);
     // The stored bars stay as they are through the run, so that a calculator may work out the
     // windows of upcoming bars ahead; shared bars stay so from this engine's first run on, and the
-    // closes' sums made over them serve its later runs too.
+    // closes' sums and the window builder's index made over them serve its later runs too.
     const bool shared = bars_ == e_.shared_bars;
+    if (shared) windows_->use_row_index(std::move(e_.shared_rows_));
     struct RowsReleased {
         IndicatorStores& stores;
         bool keep_sums;
         ~RowsReleased() { stores.release_rows(keep_sums); }
     } rows_released{rt_.indicators, shared};
-    const BarTable& base = bars_->base_bars;
+    const BarTable& base = bars_->base();
     if (base.count > 1) rt_.indicators.fix_rows({base.row(1).data(), base.row(base.count).data(), kBarColumnCount}, shared);
 
     for (int b = start; b <= outcome_.last_bar; ++b) {

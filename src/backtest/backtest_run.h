@@ -14,6 +14,7 @@
 #include "platform/database.h"
 #include "platform/virtual_drive.h"
 #include "strategy/program/strategy_program.h"
+#include "strategy/runner/period_window_builder.h"
 #include "strategy/runtime/strategy_runtime.h"
 
 #include <QString>
@@ -108,6 +109,8 @@ private:
     const DriveMapper& drives_;
     CodePage code_page_;
     QString base_folder_;
+    // What a run's window builder worked out of the shared bars, for the next run over them.
+    PeriodWindowBuilder::RowIndex shared_rows_;
 };
 
 // The starts of each period's bars in the 08:45 to 13:45 session, by period index 3 to 11: the

@@ -92,6 +92,7 @@ Result<BacktestLoadReport> load_backtest_bars(db::Database& settings, const Back
     // A failure part-way leaves no counts to run on.
     out.bars.count = 0;
     out.base_bars.count = 0;
+    out.base_is_bars = false;
     Result<QString> quoted = db::quoted_identifier(*table);
     if (!quoted) return quoted.failure();
     Result<db::Statement> st = settings.prepare(
@@ -161,6 +162,7 @@ Result<BacktestLoadReport> load_backtest_bars(db::Database& settings, const Back
 
     out.bars.count = move_down(out.bars, i + 1, capacity);
     out.base_bars.count = folded ? move_down(out.base_bars, j + 1, capacity) : move_down(out.base_bars, i + 1, capacity);
+    out.base_is_bars = !folded;
     return report;
 }
 

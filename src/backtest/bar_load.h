@@ -26,6 +26,10 @@ inline constexpr int kBacktestFiveMinutes = 2;
 struct BacktestBars {
     BarTable bars{kBacktestCapacity};       // the program's period
     BarTable base_bars{kBacktestCapacity};  // the five-minute bars read, the same span of time
+    // Set by a load of five-minute bars, where both tables hold the same rows: the base rows are
+    // read from `bars`, so that a run reading both touches one table in the cache, not two.
+    bool base_is_bars = false;
+    const BarTable& base() const { return base_is_bars ? bars : base_bars; }
 };
 
 struct BacktestLoadInput {

@@ -175,10 +175,12 @@ qint64 Statement::integer(int column) const { return sqlite3_column_int64(statem
 double Statement::real(int column) const { return sqlite3_column_double(statement_, column); }
 
 std::optional<double> Statement::number(int column) const {
-    switch (sqlite3_column_type(statement_, column)) {
+    // One look-up of the column for its type and its value: each column call takes the lock.
+    sqlite3_value* value = sqlite3_column_value(statement_, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        return sqlite3_column_double(statement_, column);
+        return sqlite3_value_double(value);
     case SQLITE_TEXT:
         return read_number(text(column));
     default:

@@ -308,6 +308,30 @@ TEST_F(BarLoadTest, FoldedWarmUpStopsAfterTwoHundredPeriodBars) {
     EXPECT_EQ(out->bars(1, kBarOpen), out->base_bars(1, kBarOpen));
 }
 
+// A run reads the base rows from the period table only where a load filled both alike.
+TEST_F(BarLoadTest, TheBaseRowsAreThePeriodTableOnlyForFiveMinutes) {
+    store(days(july_days(1, 3)));
+    input.first_date = QStringLiteral("1050702");
+    input.last_date = QStringLiteral("1050703");
+    const struct {
+        const char* product;
+        int period;
+        bool loads;
+        bool base_is_bars;
+    } cases[] = {{"TX", 2, true, true}, {"TX", 3, true, false}, {"TX", 2, true, true},
+                 {"TE", 2, false, false},  // a failed load leaves no rows to read in either
+                 {"TX", 7, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.product << " period " << c.period);
+        input.product = QString::fromLatin1(c.product);
+        input.period = c.period;
+        ASSERT_EQ(load().ok(), c.loads);
+        EXPECT_EQ(out->base_is_bars, c.base_is_bars);
+        EXPECT_EQ(&out->base(), c.base_is_bars ? &out->bars : &out->base_bars);
+        EXPECT_EQ(out->base().count, c.loads ? out->base_bars.count : 0);
+    }
+}
+
 TEST_F(BarLoadTest, RefusedInputsLeaveTheTablesAsTheyWere) {
     store(days(july_days(1, 1)));
     input.first_date = input.last_date = QStringLiteral("1050701");

@@ -228,6 +228,10 @@ struct Bench {
 
 enum class Calls { EveryBar, ProgramBars };
 
+// The back-test builder's row index: its own, or one an earlier builder made over these rows (kept
+// for the next run), over another table of the same count (dropped), or over fewer of these rows.
+enum class RowIndexFrom { Own, EarlierBuilder, OtherRows, FewerRows };
+
 struct RunCase {
     const char* name;
     int session;
@@ -237,7 +241,25 @@ struct RunCase {
     Calls calls;
     bool first_bar_every_call;  // run_bar_number 1 at every call
     int days;
+    RowIndexFrom row_index = RowIndexFrom::Own;
 };
+
+// A run of an earlier builder over its rows, then its index for the bench's builder.
+void give_earlier_index(Bench& b, RowIndexFrom from, const PeriodMask& mask, int program_period) {
+    BarTable& table = *b.table;
+    auto other = std::make_unique<BarTable>(table);
+    for (int r = 1; r <= other->count; ++r) (*other)(r, kBarDate) += 1;  // another day each
+    const BarTable& rows = from == RowIndexFrom::OtherRows ? *other : table;
+    const int16_t count = table.count;
+    if (from == RowIndexFrom::FewerRows) table.count = int16_t(count - 1);
+    PeriodWindowBuilder earlier(rows, backtest_starts());
+    PeriodWindows windows;
+    for (int r = 1; r <= rows.count; ++r) earlier.build(windows, mask, rows(r, kBarDate), rows(r, kBarTime), r, program_period);
+    PeriodWindowBuilder::RowIndex index = earlier.take_row_index();
+    ASSERT_EQ(index.rows, &rows);
+    table.count = count;
+    b.builder->use_row_index(std::move(index));
+}
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
@@ -246,6 +268,9 @@ class GeneratedRun : public ::testing::TestWithParam<RunCase> {};
 TEST_P(GeneratedRun, WindowsEqualTheWalkAtEveryCall) {
     const RunCase& c = GetParam();
     Bench b(c.session, c.backtest, generated_days(c.session, c.days, 7700 + uint32_t(c.session)));
+    if (c.row_index != RowIndexFrom::Own) {
+        ASSERT_NO_FATAL_FAILURE(give_earlier_index(b, c.row_index, c.mask, c.program_period));
+    }
     const BarTable& t = *b.table;
     const Lists lists = b.lists();
     const Lists program_lists{false, &boundaries_of(c.session)};
@@ -313,6 +338,11 @@ const RunCase kRunCases[] = {
     {"TwoSessionsTenMinuteProgram", kTwoSessions, false, mask_of({1, 5, 9}), 3, Calls::ProgramBars, false, 4},
     {"BacktestTxEverySlot", kTx, true, kAllSlots, 2, Calls::EveryBar, false, 10},
     {"BacktestListsOnALongerSession", kTwoSessions, true, kAllSlots, 2, Calls::EveryBar, false, 3},
+    {"BacktestWithAnEarlierBuildersIndex", kTx, true, kAllSlots, 2, Calls::EveryBar, false, 10, RowIndexFrom::EarlierBuilder},
+    {"BacktestFiveMinutesWithAnEarlierBuildersIndex", kTx, true, mask_of({0}), 2, Calls::EveryBar, false, 10,
+     RowIndexFrom::EarlierBuilder},
+    {"BacktestDropsAnIndexOfOtherRows", kTx, true, kAllSlots, 2, Calls::EveryBar, false, 10, RowIndexFrom::OtherRows},
+    {"BacktestWithAnIndexOfFewerRows", kTx, true, kAllSlots, 2, Calls::EveryBar, false, 10, RowIndexFrom::FewerRows},
 };
 
 INSTANTIATE_TEST_SUITE_P(PeriodWindowBuilder, GeneratedRun, ::testing::ValuesIn(kRunCases),

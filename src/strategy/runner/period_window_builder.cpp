@@ -70,6 +70,30 @@ PeriodWindowBuilder::PeriodWindowBuilder(const BarTable& base_bars, const Backte
 
 void PeriodWindowBuilder::base_bars_changed(int first_row) { note_change(std::max(1, first_row)); }
 
+PeriodWindowBuilder::RowIndex PeriodWindowBuilder::take_row_index() {
+    RowIndex index;
+    const int n = base_.count;
+    if (kind_ != Kind::Backtest || rising_valid_ != n || date_runs_stale_) return index;
+    index.rows = &base_;
+    index.count = n;
+    index.rising_from = std::move(rising_from_);
+    index.date_runs = std::move(date_runs_);
+    rising_valid_ = 0;
+    date_runs_stale_ = true;
+    return index;
+}
+
+void PeriodWindowBuilder::use_row_index(RowIndex&& index) {
+    if (kind_ != Kind::Backtest || index.rows != &base_ || index.count != base_.count) return;
+    // Everything else is worked out again, as after a change of every row.
+    note_change(1);
+    known_count_ = index.count;
+    rising_from_ = std::move(index.rising_from);
+    date_runs_ = std::move(index.date_runs);
+    rising_valid_ = index.count;
+    date_runs_stale_ = false;
+}
+
 void PeriodWindowBuilder::set_boundaries(const PeriodBoundaries& boundaries) {
     boundaries_ = &boundaries;
     for (Series& s : series_) {

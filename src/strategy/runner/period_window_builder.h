@@ -51,6 +51,26 @@ public:
     void build(PeriodWindows& windows, const PeriodMask& mask, float bar_date, float bar_time, int run_bar_number,
                int program_period);
 
+    // Base rows of one date in a row, for the back-test's scan by date.
+    struct DateRun {
+        float date;
+        int32_t first;
+        int32_t last;
+    };
+    // What a back-test builder works out of its base rows alone, for the next builder over the
+    // same rows: a sweep's worker runs every combination over bars that never change.
+    struct RowIndex {
+        const BarTable* rows = nullptr;  // the table it was made of; none when it holds nothing
+        int count = 0;
+        std::vector<int32_t> rising_from;
+        std::vector<DateRun> date_runs;
+    };
+    // The index as far as this builder made it; empty unless it covers every base row.
+    RowIndex take_row_index();
+    // An index another builder gave over this builder's base table, whose rows have not changed
+    // since; one of other rows or of another count is dropped.
+    void use_row_index(RowIndex&& index);
+
 private:
     enum class Kind { Main, Backtest };
 
@@ -73,13 +93,6 @@ private:
         int cut_bar = -1;            // the bar holding a partial bar, or -1
         int cut_row = 0;
         int touched_from = INT_MAX;  // lowest bar rewritten since the last build
-    };
-
-    // Base rows of one date in a row, for the back-test's scan by date.
-    struct DateRun {
-        float date;
-        int32_t first;
-        int32_t last;
     };
 
     PeriodWindowBuilder(Kind kind, const BarTable& base_bars);
