@@ -237,6 +237,13 @@ TEST(CompiledPass, GivesWhatTheLineByLinePassGivesInEachFormOfALine) {
         {"Va = 0", "Vb = 1234567.5", "Vc = 0.1", "Vd = -0", "Ve = 3E+38", "Vf = 1E-30", "Vg = Va + 1", "Vh = Vb - 1", "Vi = Vc * 3",
          "Vj = Vd - 1", "Vk = Ve / 7", "Vl = Vf * 1E+30"},
         {"Va = @0340D", "Vb = Va", "Vc = @0320D", "Vd = Vc", "Ve = Vd + Vb", "Vf = @0340D100", "Vg = Vf + 1"},
+        // More distinct window reads than a pass keeps the read-backs of: those beyond are read
+        // each time.
+        {"Va = @0340D + @0330D - @0320D", "Vb = @0341D + @0331D - @0321D", "Vc = @0342D + @0332D - @0322D",
+         "Vd = @0343D + @0333D - @0323D", "Ve = @0344D + @0334D - @0324D", "Vf = @0345D + @0335D - @0325D",
+         "Vg = @0346D + @0336D - @0326D", "Vh = @0347D + @0337D - @0327D", "Vi = @0348D + @0338D - @0328D",
+         "Vj = @0349D + @0339D - @0329D", "Vk = @0340E + @0341E + @0342E + @0343E - @0340D", "Vl = @0344E + @0349D + Vk",
+         "Vm = @0345E", "Vn = @0346E", "Vo = Vm - Vn"},
         // Results that are 0, and -0.
         {"Va = @0340D", "Vb = Va - Va", "Vc = 0 * Va", "Vd = -1 * 0", "Ve = Vb + Vc + Vd"},
         // Loops with numbers as their bounds: up and down, steps that are no whole number, counters
